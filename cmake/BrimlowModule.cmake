@@ -1,0 +1,52 @@
+# One subsystem = one static library + one QML module.
+#
+#   brimlow_add_module(kit URI Brimlow.Kit
+#       SOURCES Theme.cpp Theme.h ...
+#       QML_FILES FeedbackButton.qml ...
+#       RESOURCES fonts/x.ttf
+#       LIBS brimlow_platform Qt6::Quick)
+#
+# Creates target brimlow_<name> and its plugin brimlow_<name>plugin. Executables that load
+# the module link the plugin and say Q_IMPORT_QML_PLUGIN(<Uri with dots removed>Plugin),
+# e.g. Q_IMPORT_QML_PLUGIN(Brimlow_KitPlugin). Headers are included as "<name>/File.h".
+function(brimlow_add_module name)
+  cmake_parse_arguments(M "" "URI" "SOURCES;QML_FILES;RESOURCES;LIBS;IMPORTS" ${ARGN})
+  set(target brimlow_${name})
+  qt_add_library(${target} STATIC)
+  set(extra)
+  if(M_QML_FILES)
+    list(APPEND extra QML_FILES ${M_QML_FILES})
+  endif()
+  if(M_RESOURCES)
+    list(APPEND extra RESOURCES ${M_RESOURCES})
+  endif()
+  if(M_IMPORTS)
+    list(APPEND extra IMPORTS ${M_IMPORTS})
+  endif()
+  string(REPLACE "." "/" uri_path ${M_URI})
+  qt_add_qml_module(${target}
+    URI ${M_URI}
+    OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/qml/${uri_path}
+    VERSION 1.0
+    RESOURCE_PREFIX /
+    SOURCES ${M_SOURCES}
+    ${extra}
+    NO_PLUGIN_OPTIONAL)
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/extensions)
+  target_link_libraries(${target} PUBLIC Qt6::Core Qt6::Gui Qt6::Qml Qt6::Quick ${M_LIBS})
+  target_compile_definitions(${target} PRIVATE QT_NO_CAST_FROM_ASCII)
+endfunction()
+
+# A QtTest executable run by CTest offscreen, with a private runtime folder.
+#   brimlow_add_test(tst_settings SOURCES tst_settings.cpp LIBS brimlow_platform)
+function(brimlow_add_test name)
+  cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
+  qt_add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE Qt6::Test brimlow_testsupport ${T_LIBS})
+  add_test(NAME ${name} COMMAND ${name})
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 300)
+  endif()
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT}
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_CONTROLS_STYLE=Basic;QT_MEDIA_BACKEND=ffmpeg;${T_ENV}")
+endfunction()

@@ -1,0 +1,35 @@
+#pragma once
+// The app's configuration: what an Info.plist and build settings carry on a phone.
+// Read from <AppConfigLocation>/config.json (keys as named below), then overridden by the
+// environment (BRIMLOW_<KEY in upper snake case>, e.g. BRIMLOW_CLIENT_TOKEN), with the CMake
+// cache defaults underneath. The client token and keys have no built-in value and are never
+// logged.
+#include <QString>
+#include <QUrl>
+
+namespace platform {
+
+struct AppConfig {
+    QUrl backendBaseUrl;      // "backendBaseURL"     env BRIMLOW_BACKEND_URL
+    QString clientToken;      // "clientToken"        env BRIMLOW_CLIENT_TOKEN
+    QUrl probeUrl;            // "probeURL"           env BRIMLOW_PROBE_URL
+    QUrl websiteUrl;          // "websiteURL"         env BRIMLOW_WEBSITE_URL
+    QString supabaseUrl;      // "SupabaseURL"        env BRIMLOW_SUPABASE_URL
+    QString supabaseAnonKey;  // "SupabaseAnonKey"    env BRIMLOW_SUPABASE_ANON_KEY
+    QString appGroupId;       // "AppGroupID"         env BRIMLOW_APP_GROUP_ID
+    QString shortVersion;     // "CFBundleShortVersionString"
+    QString buildVersion;     // "CFBundleVersion"
+    QString extraCaFile;      // "extraCAFile"        env BRIMLOW_EXTRA_CA_FILE: a PEM file of
+                              // authorities trusted in addition to the system's
+    QString configFilePath;   // where the file was looked for
+};
+
+namespace Config {
+const AppConfig &get();
+// Re-reads file and environment (tests, or after the file changed).
+void reload();
+// Tests: replace the whole configuration.
+void setForTesting(const AppConfig &config);
+}  // namespace Config
+
+}  // namespace platform

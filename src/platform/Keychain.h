@@ -1,0 +1,50 @@
+#pragma once
+// Generic-password items of the service "Brimlow", addressed by account name. On Linux this
+// is the Secret Service through QtKeychain (never its plain-text fallback).
+//
+// get() and set() are synchronous with a hard time-out (an absent value / false on time-out).
+// mirror() is for store copies: it queues the newest bytes per account on a worker thread and
+// returns at once, so no save waits on the keyring; flush() waits for the queue (called at
+// quit). With no Secret Service at all, reads give absent and writes return false.
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <memory>
+#include <optional>
+
+namespace platform {
+
+class KeychainBackend {
+public:
+    virtual ~KeychainBackend() = default;
+    virtual std::optional<QByteArray> get(const QString &account) = 0;
+    virtual bool set(const QByteArray &data, const QString &account) = 0;  // delete + add
+    virtual bool remove(const QString &account) = 0;
+};
+
+// An in-memory backend for tests; can be told to fail.
+class InMemoryKeychain : public KeychainBackend {
+public:
+    std::optional<QByteArray> get(const QString &account) override;
+    bool set(const QByteArray &data, const QString &account) override;
+    bool remove(const QString &account) override;
+    bool failWrites = false;
+    bool failReads = false;
+    QHash<QString, QByteArray> items;
+};
+
+namespace Keychain {
+inline constexpr const char *service = "Brimlow";
+
+std::optional<QByteArray> get(const QString &account);
+bool set(const QByteArray &data, const QString &account);
+bool remove(const QString &account);
+void mirror(const QByteArray &data, const QString &account);
+void flush();
+
+// Tests: route every call to `backend` (mirror() then writes through synchronously).
+// Passing nullptr restores the real keychain.
+void setBackendForTesting(std::shared_ptr<KeychainBackend> backend);
+}  // namespace Keychain
+
+}  // namespace platform

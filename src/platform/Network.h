@@ -1,0 +1,15 @@
+#pragma once
+// The process's one QNetworkAccessManager. TLS is never relaxed: the only change to the
+// system's trust is the extra authority named by the configuration (extraCAFile), added to
+// the default TLS configuration when the manager is first made. Redirects are not followed
+// across origins.
+#include <QNetworkAccessManager>
+#include <QSslConfiguration>
+
+namespace platform {
+QNetworkAccessManager &network();
+// The TLS configuration with the configured extra authority (also for QSslSocket users).
+QSslConfiguration sslConfiguration();
+// Applies the current configuration's extra authority again (tests that switch it).
+void reloadNetworkTrust();
+}  // namespace platform

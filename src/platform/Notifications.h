@@ -1,0 +1,63 @@
+#pragma once
+// Local notifications: requests with a calendar trigger, kept by identifier (adding one
+// replaces a pending request of the same identifier). The desktop centre keeps the pending
+// requests in <AppDataLocation>/notifications.json and shows each through the desktop
+// notification service when its time comes while the app runs. Tests install a recorder.
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <functional>
+#include <memory>
+
+namespace platform {
+
+// The fields of a calendar trigger that are set; an unset field matches any value.
+struct DateComponents {
+    std::optional<int> year, month, day, hour, minute, second;
+    std::optional<int> weekday;  // 1 = Sunday ... 7 = Saturday, as the platform counts
+    bool operator==(const DateComponents &) const = default;
+};
+
+struct NotificationRequest {
+    QString identifier;
+    QString title;
+    QString body;
+    bool sound = true;
+    DateComponents trigger;
+    bool repeats = false;
+    bool operator==(const NotificationRequest &) const = default;
+
+    // The next moment after `after` matching the trigger (absent when none).
+    std::optional<QDateTime> nextFireDate(const QDateTime &after) const;
+};
+
+class NotificationCenter {
+public:
+    virtual ~NotificationCenter() = default;
+    // Asks for permission (alert, sound, badge); the answer goes to `done`.
+    virtual void requestAuthorization(std::function<void(bool granted)> done) = 0;
+    virtual void add(const NotificationRequest &request) = 0;
+    virtual void removePending(const QStringList &identifiers) = 0;
+    virtual void removeAllPending() = 0;
+    virtual QList<NotificationRequest> pending() const = 0;
+
+    static NotificationCenter &current();
+    static void setForTesting(std::shared_ptr<NotificationCenter> center);
+};
+
+// Keeps requests in memory; records nothing else. For tests.
+class RecordingNotificationCenter : public NotificationCenter {
+public:
+    void requestAuthorization(std::function<void(bool)> done) override { ++authorizationRequests; done(grant); }
+    void add(const NotificationRequest &request) override;
+    void removePending(const QStringList &identifiers) override;
+    void removeAllPending() override { requests.clear(); }
+    QList<NotificationRequest> pending() const override { return requests; }
+    QList<NotificationRequest> requests;
+    int authorizationRequests = 0;
+    bool grant = true;
+};
+
+}  // namespace platform

@@ -1,0 +1,58 @@
+#pragma once
+// Typed key-value settings kept in a JSON file: our stand-in for the standard and the
+// app-group user defaults. Values keep their types (bool, integer, double, date, string,
+// bytes, arrays and maps of those); an integer stays distinct from a double. Every write is
+// saved at once (atomic replace under a lock file) so another process sees it on its next
+// read; readers in this process are told through changed(). The store re-reads its file
+// whenever the file changed on disk, so values written by another process are seen.
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+#include <QVariant>
+#include <optional>
+
+namespace platform {
+
+class SettingsStore : public QObject {
+    Q_OBJECT
+public:
+    explicit SettingsStore(QString filePath, QObject *parent = nullptr);
+    ~SettingsStore() override;
+
+    // The app's own settings ("UserDefaults.standard"): <AppDataLocation>/settings.json.
+    static SettingsStore &standard();
+    // The settings shared with the extensions and intents: <appGroupFolder()>/settings.json.
+    static SettingsStore &appGroup();
+    // Tests: drop the cached singletons so the next call opens the files anew.
+    static void resetSharedForTesting();
+
+    QString filePath() const;
+
+    bool contains(const QString &key) const;
+    // The raw value: QVariant of type bool, qint64, double, QDateTime (UTC), QString,
+    // QByteArray, QVariantList or QVariantMap; invalid when absent.
+    QVariant value(const QString &key) const;
+
+    // Typed reads with the platform's defaults for a missing or mistyped key.
+    bool boolValue(const QString &key) const;                 // false
+    qint64 integerValue(const QString &key) const;            // 0 (a double is truncated)
+    double doubleValue(const QString &key) const;             // 0.0 (an integer is widened)
+    std::optional<QDateTime> dateValue(const QString &key) const;  // absent unless a date
+    std::optional<QString> stringValue(const QString &key) const;
+    std::optional<QByteArray> dataValue(const QString &key) const;
+    std::optional<QVariantList> arrayValue(const QString &key) const;
+
+    // Writes; a QVariant of type int/long long/uint is stored as an integer, double/float as
+    // a double, QDateTime as a date. Returns false when the file could not be written.
+    bool setValue(const QString &key, const QVariant &value);
+    bool remove(const QString &key);
+
+signals:
+    void changed(const QString &key);
+
+private:
+    struct Impl;
+    Impl *d;
+};
+
+}  // namespace platform

@@ -1,0 +1,40 @@
+#pragma once
+// Per-user folders under Application Support and the atomic, private file writes that every
+// store uses.
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+namespace platform {
+
+// <AppDataLocation> ("Application Support"), created 0700 when missing.
+QString applicationSupportDir();
+
+// Application Support/users/<id with "/" replaced by "_">, created with its parents (0700).
+// Absent when the id is unsafe as a folder name ("", ".", "..", control characters) or the
+// folder cannot be made.
+std::optional<QString> userFolder(const QString &userId);
+// The folder name an id maps to, or absent when unsafe; does not touch the disk.
+std::optional<QString> userFolderName(const QString &userId);
+
+// Creates a folder (and parents) with mode 0700.
+bool ensurePrivateDir(const QString &path, QString *error = nullptr);
+
+// Writes bytes to path atomically (temporary file + rename), mode 0600. On failure returns
+// false, leaves the old file untouched and describes the failure in *error.
+bool writeFileAtomic(const QString &path, const QByteArray &bytes, QString *error = nullptr);
+
+// Reads a whole file. Absent when it does not exist or cannot be read.
+std::optional<QByteArray> readFile(const QString &path);
+
+// Moves a file that could not be decoded out of the way ("<name>.damaged-<UTC stamp>"), so
+// the next save cannot overwrite what the user had. Returns the new path, or empty.
+QString setAsideDamaged(const QString &path);
+
+}  // namespace platform
+
+namespace platform {
+// The shared folder of an app group (what the app, its extensions and the intents share):
+// <GenericDataLocation>/brimlow-groups/<groupId>, created 0700.
+QString appGroupFolder(const QString &groupId);
+}  // namespace platform
