@@ -1,0 +1,133 @@
+#include "platform/Config.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMutex>
+#include <QStandardPaths>
+
+#include <optional>
+
+namespace platform {
+namespace {
+
+struct State {
+    QMutex mutex;
+    bool loaded = false;
+    AppConfig config;
+};
+
+State &state() {
+    static State s;
+    return s;
+}
+
+AppConfig defaults() {
+    AppConfig c;
+    c.backendBaseUrl = QUrl(QStringLiteral(BRIMLOW_DEFAULT_BACKEND_URL));
+    c.probeUrl = QUrl(QStringLiteral(BRIMLOW_DEFAULT_PROBE_URL));
+    c.websiteUrl = QUrl(QStringLiteral(BRIMLOW_DEFAULT_WEBSITE_URL));
+    c.appGroupId = QStringLiteral(BRIMLOW_DEFAULT_APP_GROUP_ID);
+    c.shortVersion = QStringLiteral(BRIMLOW_SHORT_VERSION);
+    c.buildVersion = QStringLiteral(BRIMLOW_BUILD_VERSION);
+    // The client token and the Supabase key have no built-in value.
+    return c;
+}
+
+std::optional<QString> envText(const char *name) {
+    if (!qEnvironmentVariableIsSet(name))
+        return std::nullopt;
+    return qEnvironmentVariable(name);
+}
+
+AppConfig load() {
+    AppConfig c = defaults();
+    const QString dir = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    c.configFilePath = dir + QStringLiteral("/config.json");
+
+    QFile file(c.configFilePath);
+    if (file.open(QIODevice::ReadOnly)) {
+        QJsonParseError err{};
+        const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &err);
+        if (err.error != QJsonParseError::NoError || !doc.isObject()) {
+            // The file may hold secrets: name the file and the position, never its text.
+            qWarning("Configuration file %s is not a JSON object (%s at offset %d); ignoring it",
+                     qPrintable(c.configFilePath), qPrintable(err.errorString()), int(err.offset));
+        } else {
+            const QJsonObject o = doc.object();
+            auto text = [&o](const char *key, QString &target) {
+                const QJsonValue v = o.value(QLatin1String(key));
+                if (v.isString())
+                    target = v.toString();
+                else if (!v.isUndefined() && !v.isNull())
+                    qWarning("Configuration key %s is not a text; ignoring it", key);
+            };
+            auto url = [&text](const char *key, QUrl &target) {
+                QString s;
+                text(key, s);
+                if (!s.isNull())
+                    target = QUrl(s);
+            };
+            url("backendBaseURL", c.backendBaseUrl);
+            text("clientToken", c.clientToken);
+            url("probeURL", c.probeUrl);
+            url("websiteURL", c.websiteUrl);
+            text("SupabaseURL", c.supabaseUrl);
+            text("SupabaseAnonKey", c.supabaseAnonKey);
+            text("AppGroupID", c.appGroupId);
+            text("CFBundleShortVersionString", c.shortVersion);
+            text("CFBundleVersion", c.buildVersion);
+            text("extraCAFile", c.extraCaFile);
+        }
+    }
+
+    if (auto v = envText("BRIMLOW_BACKEND_URL"))
+        c.backendBaseUrl = QUrl(*v);
+    if (auto v = envText("BRIMLOW_CLIENT_TOKEN"))
+        c.clientToken = *v;
+    if (auto v = envText("BRIMLOW_PROBE_URL"))
+        c.probeUrl = QUrl(*v);
+    if (auto v = envText("BRIMLOW_WEBSITE_URL"))
+        c.websiteUrl = QUrl(*v);
+    if (auto v = envText("BRIMLOW_SUPABASE_URL"))
+        c.supabaseUrl = *v;
+    if (auto v = envText("BRIMLOW_SUPABASE_ANON_KEY"))
+        c.supabaseAnonKey = *v;
+    if (auto v = envText("BRIMLOW_APP_GROUP_ID"))
+        c.appGroupId = *v;
+    if (auto v = envText("BRIMLOW_EXTRA_CA_FILE"))
+        c.extraCaFile = *v;
+    return c;
+}
+
+}  // namespace
+
+namespace Config {
+
+const AppConfig &get() {
+    State &s = state();
+    QMutexLocker lock(&s.mutex);
+    if (!s.loaded) {
+        s.config = load();
+        s.loaded = true;
+    }
+    return s.config;
+}
+
+void reload() {
+    State &s = state();
+    AppConfig fresh = load();
+    QMutexLocker lock(&s.mutex);
+    s.config = std::move(fresh);
+    s.loaded = true;
+}
+
+void setForTesting(const AppConfig &config) {
+    State &s = state();
+    QMutexLocker lock(&s.mutex);
+    s.config = config;
+    s.loaded = true;
+}
+
+}  // namespace Config
+}  // namespace platform

@@ -1,0 +1,522 @@
+#include "platform/Settings.h"
+
+#include "platform/Config.h"
+#include "platform/UserFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLockFile>
+#include <QMutex>
+#include <QPointer>
+#include <QStandardPaths>
+#include <QStringList>
+#include <QTimeZone>
+
+#include <cmath>
+#include <limits>
+#include <sys/stat.h>
+
+// On disk every value is a one-member object naming its type, so that an integer stays
+// distinct from a double and dates and bytes survive the round trip:
+//   {"flag": {"bool": true}, "count": {"int": "3"}, "ratio": {"double": 1.0},
+//    "at": {"date": "2024-01-02T03:04:05.678Z"}, "name": {"string": "x"},
+//    "blob": {"data": "<base64>"}, "list": {"array": [...]}, "dict": {"map": {...}}}
+// Integers are kept as text so that every 64-bit value survives; doubles that JSON cannot
+// hold (infinities, NaN) as the texts "inf", "-inf" and "nan".
+
+namespace platform {
+namespace {
+
+QJsonValue encode(const QVariant &v, bool *ok);
+
+QJsonValue encodeDouble(double d) {
+    if (std::isnan(d))
+        return QStringLiteral("nan");
+    if (std::isinf(d))
+        return d > 0 ? QStringLiteral("inf") : QStringLiteral("-inf");
+    return d;
+}
+
+QJsonValue encode(const QVariant &v, bool *ok) {
+    auto tagged = [](const char *tag, const QJsonValue &value) {
+        QJsonObject o;
+        o.insert(QLatin1String(tag), value);
+        return QJsonValue(o);
+    };
+    switch (v.metaType().id()) {
+    case QMetaType::Bool:
+        return tagged("bool", v.toBool());
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+        return tagged("int", QString::number(v.toLongLong()));
+    case QMetaType::ULong:
+    case QMetaType::ULongLong: {
+        const qulonglong u = v.toULongLong();
+        if (u > qulonglong(std::numeric_limits<qint64>::max())) {
+            *ok = false;
+            return {};
+        }
+        return tagged("int", QString::number(qint64(u)));
+    }
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return tagged("double", encodeDouble(v.toDouble()));
+    case QMetaType::QDateTime: {
+        const QDateTime t = v.toDateTime();
+        if (!t.isValid()) {
+            *ok = false;
+            return {};
+        }
+        return tagged("date", t.toUTC().toString(Qt::ISODateWithMs));
+    }
+    case QMetaType::QString:
+        return tagged("string", v.toString());
+    case QMetaType::QByteArray:
+        return tagged("data", QString::fromLatin1(v.toByteArray().toBase64()));
+    case QMetaType::QStringList:
+    case QMetaType::QVariantList: {
+        QJsonArray a;
+        const QVariantList list = v.toList();
+        for (const QVariant &item : list) {
+            a.append(encode(item, ok));
+            if (!*ok)
+                return {};
+        }
+        return tagged("array", a);
+    }
+    case QMetaType::QVariantMap:
+    case QMetaType::QVariantHash: {
+        QJsonObject m;
+        const QVariantMap map = v.toMap();
+        for (auto it = map.cbegin(); it != map.cend(); ++it) {
+            m.insert(it.key(), encode(it.value(), ok));
+            if (!*ok)
+                return {};
+        }
+        return tagged("map", m);
+    }
+    default:
+        *ok = false;
+        return {};
+    }
+}
+
+// An invalid QVariant when the stored form is not one we know.
+QVariant decode(const QJsonValue &stored) {
+    if (!stored.isObject())
+        return {};
+    const QJsonObject o = stored.toObject();
+    if (o.size() != 1)
+        return {};
+    const QString tag = o.begin().key();
+    const QJsonValue v = o.begin().value();
+    if (tag == QLatin1String("bool") && v.isBool())
+        return v.toBool();
+    if (tag == QLatin1String("int") && v.isString()) {
+        bool ok = false;
+        const qint64 n = v.toString().toLongLong(&ok);
+        return ok ? QVariant(n) : QVariant();
+    }
+    if (tag == QLatin1String("double")) {
+        if (v.isDouble())
+            return v.toDouble();
+        const QString s = v.toString();
+        if (s == QLatin1String("nan"))
+            return std::numeric_limits<double>::quiet_NaN();
+        if (s == QLatin1String("inf"))
+            return std::numeric_limits<double>::infinity();
+        if (s == QLatin1String("-inf"))
+            return -std::numeric_limits<double>::infinity();
+        return {};
+    }
+    if (tag == QLatin1String("date") && v.isString()) {
+        const QDateTime t = QDateTime::fromString(v.toString(), Qt::ISODateWithMs);
+        return t.isValid() ? QVariant(t.toUTC()) : QVariant();
+    }
+    if (tag == QLatin1String("string") && v.isString())
+        return v.toString();
+    if (tag == QLatin1String("data") && v.isString()) {
+        auto r = QByteArray::fromBase64Encoding(v.toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+        return r ? QVariant(*r) : QVariant();
+    }
+    if (tag == QLatin1String("array") && v.isArray()) {
+        QVariantList list;
+        for (const QJsonValue &item : v.toArray()) {
+            QVariant d = decode(item);
+            if (!d.isValid())
+                return {};
+            list.append(d);
+        }
+        return list;
+    }
+    if (tag == QLatin1String("map") && v.isObject()) {
+        QVariantMap map;
+        const QJsonObject m = v.toObject();
+        for (auto it = m.begin(); it != m.end(); ++it) {
+            QVariant d = decode(it.value());
+            if (!d.isValid())
+                return {};
+            map.insert(it.key(), d);
+        }
+        return map;
+    }
+    return {};
+}
+
+struct FileStamp {
+    bool exists = false;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    qint64 size = 0;
+    qint64 mtimeNs = 0;
+    qint64 ctimeNs = 0;
+    bool operator==(const FileStamp &) const = default;
+};
+
+FileStamp stampOf(const QString &path) {
+    struct stat st {};
+    FileStamp s;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return s;
+    s.exists = true;
+    s.dev = st.st_dev;
+    s.ino = st.st_ino;
+    s.size = st.st_size;
+    s.mtimeNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    s.ctimeNs = qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    return s;
+}
+
+// Every store of the same file in this process, so that a write through one notifies all.
+struct Registry {
+    QMutex mutex;
+    QMultiHash<QString, QPointer<SettingsStore>> stores;
+    SettingsStore *standard = nullptr;
+    SettingsStore *appGroup = nullptr;
+};
+
+Registry &registry() {
+    static Registry r;
+    return r;
+}
+
+QString normalPath(const QString &path) {
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+// Every store of the file in this process hears of a write, saved or not (the value is in
+// effect for this process either way).
+void notifyStores(const QString &path, const QString &key) {
+    QList<QPointer<SettingsStore>> stores;
+    {
+        Registry &r = registry();
+        QMutexLocker lock(&r.mutex);
+        stores = r.stores.values(path);
+    }
+    for (const QPointer<SettingsStore> &s : stores) {
+        if (s)
+            emit s->changed(key);
+    }
+}
+
+}  // namespace
+
+struct SettingsStore::Impl {
+    QString path;
+    QString key;  // normalised path, the registry key
+    mutable QMutex mutex;
+    mutable QJsonObject raw;        // the file as last read
+    mutable FileStamp stamp;        // of the file as last read
+    // Writes that could not be saved: kept for this process on top of the file, and saved
+    // with the next successful write.
+    QHash<QString, std::optional<QJsonValue>> unsaved;
+
+    // The file's values; damaged files read as empty (they are set aside on the next write).
+    static QJsonObject readRaw(const QString &path, bool *damaged) {
+        *damaged = false;
+        const std::optional<QByteArray> bytes = readFile(path);
+        if (!bytes || bytes->isEmpty())
+            return {};
+        QJsonParseError err{};
+        const QJsonDocument doc = QJsonDocument::fromJson(*bytes, &err);
+        if (err.error != QJsonParseError::NoError || !doc.isObject()) {
+            *damaged = true;
+            return {};
+        }
+        return doc.object();
+    }
+
+    void refreshLocked() const {
+        const FileStamp now = stampOf(path);
+        if (now == stamp && (now.exists || raw.isEmpty()))
+            return;
+        bool damaged = false;
+        raw = now.exists ? readRaw(path, &damaged) : QJsonObject();
+        stamp = now;
+    }
+
+    QJsonValue storedLocked(const QString &k) const {
+        refreshLocked();
+        auto it = unsaved.constFind(k);
+        if (it != unsaved.constEnd())
+            return it.value() ? *it.value() : QJsonValue(QJsonValue::Undefined);
+        return raw.value(k);
+    }
+
+    // Read-modify-write of the whole file under the lock file, so that writers in other
+    // processes changing other keys are not lost.
+    bool writeLocked(const QString &k, const std::optional<QJsonValue> &value) {
+        unsaved.insert(k, value);
+        const QFileInfo info(path);
+        if (!ensurePrivateDir(info.absolutePath())) {
+            qWarning("Settings: could not create the folder of %s", qPrintable(path));
+            return false;
+        }
+        QLockFile lock(path + QStringLiteral(".lock"));
+        lock.setStaleLockTime(10000);
+        if (!lock.tryLock(5000)) {
+            qWarning("Settings: could not lock %s", qPrintable(path));
+            return false;
+        }
+        bool damaged = false;
+        QJsonObject current = readRaw(path, &damaged);
+        if (damaged) {
+            const QString aside = setAsideDamaged(path);
+            qWarning("Settings: %s could not be read; moved aside to %s", qPrintable(path),
+                     qPrintable(aside));
+        }
+        for (auto it = unsaved.cbegin(); it != unsaved.cend(); ++it) {
+            if (it.value())
+                current.insert(it.key(), *it.value());
+            else
+                current.remove(it.key());
+        }
+        QString error;
+        if (!writeFileAtomic(path, QJsonDocument(current).toJson(QJsonDocument::Indented), &error)) {
+            qWarning("Settings: could not save %s: %s", qPrintable(path), qPrintable(error));
+            return false;
+        }
+        unsaved.clear();
+        raw = current;
+        stamp = stampOf(path);
+        return true;
+    }
+};
+
+SettingsStore::SettingsStore(QString filePath, QObject *parent) : QObject(parent), d(new Impl) {
+    d->path = std::move(filePath);
+    d->key = normalPath(d->path);
+    Registry &r = registry();
+    QMutexLocker lock(&r.mutex);
+    r.stores.insert(d->key, QPointer<SettingsStore>(this));
+}
+
+SettingsStore::~SettingsStore() {
+    {
+        Registry &r = registry();
+        QMutexLocker lock(&r.mutex);
+        for (auto it = r.stores.find(d->key); it != r.stores.end() && it.key() == d->key;) {
+            if (it.value().isNull() || it.value().data() == this)
+                it = r.stores.erase(it);
+            else
+                ++it;
+        }
+    }
+    delete d;
+}
+
+SettingsStore &SettingsStore::standard() {
+    Registry &r = registry();
+    QMutexLocker lock(&r.mutex);
+    if (!r.standard) {
+        const QString path = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
+            + QStringLiteral("/settings.json");
+        lock.unlock();
+        auto *store = new SettingsStore(path);
+        lock.relock();
+        if (r.standard)
+            delete store;  // lost a race with another thread
+        else
+            r.standard = store;
+    }
+    return *r.standard;
+}
+
+SettingsStore &SettingsStore::appGroup() {
+    Registry &r = registry();
+    QMutexLocker lock(&r.mutex);
+    if (!r.appGroup) {
+        lock.unlock();
+        QString folder = appGroupFolder(Config::get().appGroupId);
+        if (folder.isEmpty()) {
+            qWarning("Settings: the app group id is not usable as a folder name; using the app's folder");
+            folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
+                + QStringLiteral("/group");
+        }
+        auto *store = new SettingsStore(folder + QStringLiteral("/settings.json"));
+        lock.relock();
+        if (r.appGroup)
+            delete store;
+        else
+            r.appGroup = store;
+    }
+    return *r.appGroup;
+}
+
+void SettingsStore::resetSharedForTesting() {
+    Registry &r = registry();
+    SettingsStore *standard = nullptr;
+    SettingsStore *group = nullptr;
+    {
+        QMutexLocker lock(&r.mutex);
+        std::swap(standard, r.standard);
+        std::swap(group, r.appGroup);
+    }
+    delete standard;
+    delete group;
+}
+
+QString SettingsStore::filePath() const {
+    return d->path;
+}
+
+bool SettingsStore::contains(const QString &key) const {
+    return value(key).isValid();
+}
+
+QVariant SettingsStore::value(const QString &key) const {
+    QMutexLocker lock(&d->mutex);
+    const QJsonValue stored = d->storedLocked(key);
+    if (stored.isUndefined())
+        return {};
+    return decode(stored);
+}
+
+bool SettingsStore::boolValue(const QString &key) const {
+    const QVariant v = value(key);
+    switch (v.metaType().id()) {
+    case QMetaType::Bool:
+        return v.toBool();
+    case QMetaType::LongLong:
+        return v.toLongLong() != 0;
+    case QMetaType::Double:
+        return v.toDouble() != 0.0;
+    case QMetaType::QString: {
+        const QString s = v.toString().trimmed().toLower();
+        return s == QLatin1String("true") || s == QLatin1String("yes") || s.toLongLong() != 0;
+    }
+    default:
+        return false;
+    }
+}
+
+qint64 SettingsStore::integerValue(const QString &key) const {
+    const QVariant v = value(key);
+    switch (v.metaType().id()) {
+    case QMetaType::Bool:
+        return v.toBool() ? 1 : 0;
+    case QMetaType::LongLong:
+        return v.toLongLong();
+    case QMetaType::Double: {
+        const double x = v.toDouble();
+        if (!std::isfinite(x) || x >= 9.2233720368547758e18 || x < -9.2233720368547758e18)
+            return 0;
+        return qint64(x);  // truncates toward zero
+    }
+    case QMetaType::QString: {
+        bool ok = false;
+        const qint64 n = v.toString().toLongLong(&ok);
+        return ok ? n : 0;
+    }
+    default:
+        return 0;
+    }
+}
+
+double SettingsStore::doubleValue(const QString &key) const {
+    const QVariant v = value(key);
+    switch (v.metaType().id()) {
+    case QMetaType::Bool:
+        return v.toBool() ? 1.0 : 0.0;
+    case QMetaType::LongLong:
+        return double(v.toLongLong());
+    case QMetaType::Double:
+        return v.toDouble();
+    case QMetaType::QString: {
+        bool ok = false;
+        const double x = v.toString().toDouble(&ok);
+        return ok && std::isfinite(x) ? x : 0.0;
+    }
+    default:
+        return 0.0;
+    }
+}
+
+std::optional<QDateTime> SettingsStore::dateValue(const QString &key) const {
+    const QVariant v = value(key);
+    if (v.metaType().id() != QMetaType::QDateTime)
+        return std::nullopt;
+    return v.toDateTime();
+}
+
+std::optional<QString> SettingsStore::stringValue(const QString &key) const {
+    const QVariant v = value(key);
+    if (v.metaType().id() != QMetaType::QString)
+        return std::nullopt;
+    return v.toString();
+}
+
+std::optional<QByteArray> SettingsStore::dataValue(const QString &key) const {
+    const QVariant v = value(key);
+    if (v.metaType().id() != QMetaType::QByteArray)
+        return std::nullopt;
+    return v.toByteArray();
+}
+
+std::optional<QVariantList> SettingsStore::arrayValue(const QString &key) const {
+    const QVariant v = value(key);
+    if (v.metaType().id() != QMetaType::QVariantList)
+        return std::nullopt;
+    return v.toList();
+}
+
+bool SettingsStore::setValue(const QString &key, const QVariant &value) {
+    if (!value.isValid())
+        return remove(key);
+    bool ok = true;
+    const QJsonValue encoded = encode(value, &ok);
+    if (!ok) {
+        qWarning("Settings: a value of type %s cannot be stored (key %s)", value.typeName(),
+                 qPrintable(key));
+        return false;
+    }
+    bool saved;
+    {
+        QMutexLocker lock(&d->mutex);
+        saved = d->writeLocked(key, encoded);
+    }
+    notifyStores(d->key, key);
+    return saved;
+}
+
+bool SettingsStore::remove(const QString &key) {
+    bool saved;
+    {
+        QMutexLocker lock(&d->mutex);
+        saved = d->writeLocked(key, std::nullopt);
+    }
+    notifyStores(d->key, key);
+    return saved;
+}
+
+}  // namespace platform

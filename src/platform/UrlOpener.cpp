@@ -1,0 +1,90 @@
+#include "platform/UrlOpener.h"
+
+#include <QDesktopServices>
+#include <QMutex>
+#include <QProcess>
+#include <QRegularExpression>
+
+namespace platform {
+namespace {
+
+// The desktop's handlers: QDesktopServices opens, xdg-mime says whether a scheme has one.
+class DesktopUrlHandler : public UrlHandler {
+public:
+    bool open(const QUrl &url) override {
+        if (!url.isValid())
+            return false;
+        return QDesktopServices::openUrl(url);
+    }
+
+    bool canOpen(const QUrl &url) override {
+        const QString scheme = url.scheme().toLower();
+        if (scheme == QLatin1String("http") || scheme == QLatin1String("https")
+            || scheme == QLatin1String("file"))
+            return true;
+        // The scheme goes to xdg-mime as one argument (no shell); still, only a well-formed
+        // scheme name is asked about.
+        static const QRegularExpression valid(QStringLiteral("^[a-z][a-z0-9+.-]*$"));
+        if (!valid.match(scheme).hasMatch())
+            return false;
+        QProcess process;
+        process.start(QStringLiteral("xdg-mime"),
+                      {QStringLiteral("query"), QStringLiteral("default"),
+                       QStringLiteral("x-scheme-handler/") + scheme});
+        if (!process.waitForStarted(1000))
+            return false;
+        if (!process.waitForFinished(2000)) {
+            process.kill();
+            process.waitForFinished(500);
+            return false;
+        }
+        if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+            return false;
+        return !process.readAllStandardOutput().trimmed().isEmpty();
+    }
+};
+
+struct State {
+    QMutex mutex;
+    std::shared_ptr<UrlHandler> handler = std::make_shared<DesktopUrlHandler>();
+};
+
+State &state() {
+    static State s;
+    return s;
+}
+
+std::shared_ptr<UrlHandler> handler() {
+    QMutexLocker lock(&state().mutex);
+    return state().handler;
+}
+
+}  // namespace
+
+UrlOpener::UrlOpener(QObject *parent) : QObject(parent) {}
+
+UrlOpener *UrlOpener::instance() {
+    static UrlOpener *opener = new UrlOpener;  // lives as long as the process
+    return opener;
+}
+
+UrlOpener *UrlOpener::create(QQmlEngine *, QJSEngine *) {
+    UrlOpener *o = instance();
+    QJSEngine::setObjectOwnership(o, QJSEngine::CppOwnership);
+    return o;
+}
+
+void UrlOpener::setHandlerForTesting(std::shared_ptr<UrlHandler> h) {
+    QMutexLocker lock(&state().mutex);
+    state().handler = h ? std::move(h) : std::make_shared<DesktopUrlHandler>();
+}
+
+bool UrlOpener::open(const QUrl &url) {
+    return handler()->open(url);
+}
+
+bool UrlOpener::canOpen(const QUrl &url) {
+    return handler()->canOpen(url);
+}
+
+}  // namespace platform

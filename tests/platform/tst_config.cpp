@@ -1,0 +1,124 @@
+#include "platform/Config.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStandardPaths>
+#include <QTest>
+
+namespace {
+
+QStringList messages;
+const char *const tokenInFile = "FILETOKEN0123456789abcdefABCDEF01";
+const char *const tokenInEnv = "ENVTOKEN0123456789abcdefABCDEF012";
+const char *const keyInFile = "anon-key-from-file";
+
+void collect(QtMsgType, const QMessageLogContext &, const QString &text) {
+    messages.append(text);
+}
+
+void writeConfig(const QByteArray &bytes) {
+    const QString dir = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    QDir().mkpath(dir);
+    QFile f(dir + u"/config.json"_qs);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+const char *const envNames[] = {"BRIMLOW_BACKEND_URL", "BRIMLOW_CLIENT_TOKEN", "BRIMLOW_PROBE_URL",
+                                "BRIMLOW_WEBSITE_URL", "BRIMLOW_SUPABASE_URL", "BRIMLOW_SUPABASE_ANON_KEY",
+                                "BRIMLOW_APP_GROUP_ID", "BRIMLOW_EXTRA_CA_FILE"};
+
+}  // namespace
+
+class TstConfig : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        QStandardPaths::setTestModeEnabled(true);
+        for (const char *name : envNames)
+            qunsetenv(name);
+        qInstallMessageHandler(collect);
+    }
+
+    void cleanup() {
+        for (const char *name : envNames)
+            qunsetenv(name);
+        QFile::remove(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + u"/config.json"_qs);
+    }
+
+    void cleanupTestCase() {
+        qInstallMessageHandler(nullptr);
+        // Whatever was logged along the way, no secret was in it.
+        for (const QString &m : std::as_const(messages)) {
+            QVERIFY2(!m.contains(QLatin1String(tokenInFile)) && !m.contains(QLatin1String(tokenInEnv))
+                         && !m.contains(QLatin1String(keyInFile)),
+                     qPrintable(m));
+        }
+    }
+
+    void buildDefaultsWithoutFile() {
+        platform::Config::reload();
+        const platform::AppConfig &c = platform::Config::get();
+        QCOMPARE(c.backendBaseUrl, QUrl(QStringLiteral(BRIMLOW_TEST_DEFAULT_BACKEND_URL)));
+        QCOMPARE(c.appGroupId, QStringLiteral(BRIMLOW_TEST_DEFAULT_APP_GROUP_ID));
+        QVERIFY(c.clientToken.isEmpty());  // no built-in secret
+        QVERIFY(c.supabaseAnonKey.isEmpty());
+        QVERIFY(c.configFilePath.endsWith(u"/config.json"_qs));
+    }
+
+    void fileThenEnvironment() {
+        QJsonObject o;
+        o.insert(u"backendBaseURL"_qs, u"https://file.example:8443"_qs);
+        o.insert(u"clientToken"_qs, QLatin1String(tokenInFile));
+        o.insert(u"SupabaseURL"_qs, u"https://proj.supabase.co"_qs);
+        o.insert(u"SupabaseAnonKey"_qs, QLatin1String(keyInFile));
+        o.insert(u"AppGroupID"_qs, u"group.file"_qs);
+        o.insert(u"extraCAFile"_qs, u"/tmp/ca.pem"_qs);
+        o.insert(u"probeURL"_qs, 5);
+        writeConfig(QJsonDocument(o).toJson());
+        platform::Config::reload();
+        {
+            const platform::AppConfig &c = platform::Config::get();
+            QCOMPARE(c.backendBaseUrl, QUrl(u"https://file.example:8443"_qs));
+            QCOMPARE(c.clientToken, QLatin1String(tokenInFile));
+            QCOMPARE(c.supabaseUrl, u"https://proj.supabase.co"_qs);
+            QCOMPARE(c.supabaseAnonKey, QLatin1String(keyInFile));
+            QCOMPARE(c.appGroupId, u"group.file"_qs);
+            QCOMPARE(c.extraCaFile, u"/tmp/ca.pem"_qs);
+            // A key of the wrong type keeps the default.
+            QCOMPARE(c.probeUrl, QUrl(QStringLiteral(BRIMLOW_TEST_DEFAULT_PROBE_URL)));
+        }
+        qputenv("BRIMLOW_CLIENT_TOKEN", tokenInEnv);
+        qputenv("BRIMLOW_BACKEND_URL", "https://env.example:8443");
+        qputenv("BRIMLOW_APP_GROUP_ID", "");  // set but empty still overrides
+        platform::Config::reload();
+        const platform::AppConfig &c = platform::Config::get();
+        QCOMPARE(c.clientToken, QLatin1String(tokenInEnv));
+        QCOMPARE(c.backendBaseUrl, QUrl(u"https://env.example:8443"_qs));
+        QCOMPARE(c.appGroupId, QString());
+        QCOMPARE(c.supabaseAnonKey, QLatin1String(keyInFile));
+    }
+
+    void malformedFileIsIgnoredWithoutShowingIt() {
+        messages.clear();
+        writeConfig(QByteArray("{\"clientToken\": \"") + tokenInFile + "\", ");
+        platform::Config::reload();
+        QVERIFY(platform::Config::get().clientToken.isEmpty());
+        QVERIFY(!messages.isEmpty());  // the problem is reported ...
+        QVERIFY(messages.first().contains(u"config.json"_qs));  // ... naming the file
+    }
+
+    void setForTesting() {
+        platform::AppConfig c;
+        c.clientToken = u"t"_qs;
+        platform::Config::setForTesting(c);
+        QCOMPARE(platform::Config::get().clientToken, u"t"_qs);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstConfig)
+#include "tst_config.moc"

@@ -1,0 +1,255 @@
+#include "platform/Settings.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimeZone>
+#include <QPoint>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <cmath>
+#include <limits>
+
+using platform::SettingsStore;
+
+namespace {
+
+// Child mode: "--write <file> <prefix> <count>" writes <prefix>0..<prefix><count-1> as
+// integers, one write each, as another process sharing the file would.
+int childWrite(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    if (argc < 5)
+        return 2;
+    SettingsStore store(QString::fromLocal8Bit(argv[2]));
+    const QString prefix = QString::fromLocal8Bit(argv[3]);
+    const int count = QByteArray(argv[4]).toInt();
+    for (int i = 0; i < count; ++i) {
+        if (!store.setValue(prefix + QString::number(i), i))
+            return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+class TstSettings : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir dir;
+    QString file() const { return dir.filePath(QStringLiteral("prefs/settings.json")); }
+
+private slots:
+    void initTestCase() {
+        QStandardPaths::setTestModeEnabled(true);
+        QVERIFY(dir.isValid());
+    }
+
+    void init() {
+        QFile::remove(file());
+    }
+
+    void typesSurviveTheFile_data() {
+        QTest::addColumn<QVariant>("written");
+        QTest::addColumn<QVariant>("expected");
+        const QDateTime at = QDateTime(QDate(2024, 2, 29), QTime(23, 59, 58, 123), Qt::UTC);
+        QTest::newRow("bool") << QVariant(true) << QVariant(true);
+        QTest::newRow("int 1") << QVariant(1) << QVariant(qint64(1));
+        QTest::newRow("double 1.0") << QVariant(1.0) << QVariant(1.0);
+        QTest::newRow("int64 max") << QVariant(std::numeric_limits<qint64>::max())
+                                   << QVariant(std::numeric_limits<qint64>::max());
+        QTest::newRow("negative int") << QVariant(-42) << QVariant(qint64(-42));
+        QTest::newRow("double 0.1") << QVariant(0.1) << QVariant(0.1);
+        QTest::newRow("double inf") << QVariant(std::numeric_limits<double>::infinity())
+                                    << QVariant(std::numeric_limits<double>::infinity());
+        QTest::newRow("date, UTC") << QVariant(at) << QVariant(at);
+        QTest::newRow("date, other zone") << QVariant(at.toOffsetFromUtc(3600 * 5 + 1800)) << QVariant(at);
+        QTest::newRow("string") << QVariant(QStringLiteral("Ünïcode ✓ “x”")) << QVariant(QStringLiteral("Ünïcode ✓ “x”"));
+        QTest::newRow("empty string") << QVariant(QString(u""_qs)) << QVariant(QString(u""_qs));
+        QTest::newRow("bytes") << QVariant(QByteArray("\0\x01\xff", 3)) << QVariant(QByteArray("\0\x01\xff", 3));
+        QTest::newRow("empty bytes") << QVariant(QByteArray("")) << QVariant(QByteArray(""));
+        QTest::newRow("string list") << QVariant(QStringList{QStringLiteral("a"), QStringLiteral("b")})
+                                     << QVariant(QVariantList{QStringLiteral("a"), QStringLiteral("b")});
+        const QVariantList mixed{1, 1.0, QStringLiteral("x"), false, at, QByteArray("z")};
+        const QVariantList mixedRead{qint64(1), 1.0, QStringLiteral("x"), false, at, QByteArray("z")};
+        QTest::newRow("mixed array") << QVariant(mixed) << QVariant(mixedRead);
+        QTest::newRow("nested map") << QVariant(QVariantMap{{QStringLiteral("n"), 2}, {QStringLiteral("l"), QVariantList{3.5}}})
+                                    << QVariant(QVariantMap{{QStringLiteral("n"), qint64(2)}, {QStringLiteral("l"), QVariantList{3.5}}});
+    }
+
+    void typesSurviveTheFile() {
+        QFETCH(QVariant, written);
+        QFETCH(QVariant, expected);
+        {
+            SettingsStore writer(file());
+            QVERIFY(writer.setValue(QStringLiteral("k"), written));
+        }
+        SettingsStore reader(file());
+        const QVariant read = reader.value(QStringLiteral("k"));
+        QCOMPARE(read.metaType(), expected.metaType());
+        QCOMPARE(read, expected);
+    }
+
+    void nanSurvives() {
+        SettingsStore(file()).setValue(QStringLiteral("n"), std::numeric_limits<double>::quiet_NaN());
+        QVERIFY(std::isnan(SettingsStore(file()).value(QStringLiteral("n")).toDouble()));
+    }
+
+    void typedReads() {
+        SettingsStore s(file());
+        s.setValue(QStringLiteral("d"), 2.9);
+        s.setValue(QStringLiteral("negd"), -2.9);
+        s.setValue(QStringLiteral("i"), 7);
+        s.setValue(QStringLiteral("s"), QStringLiteral("text"));
+        s.setValue(QStringLiteral("b"), true);
+        QCOMPARE(s.integerValue(QStringLiteral("d")), 2);
+        QCOMPARE(s.integerValue(QStringLiteral("negd")), -2);
+        QCOMPARE(s.doubleValue(QStringLiteral("i")), 7.0);
+        QCOMPARE(s.integerValue(QStringLiteral("b")), 1);
+        QVERIFY(s.boolValue(QStringLiteral("i")));
+        // Missing or mistyped: the defaults.
+        QCOMPARE(s.integerValue(QStringLiteral("missing")), 0);
+        QCOMPARE(s.doubleValue(QStringLiteral("missing")), 0.0);
+        QVERIFY(!s.boolValue(QStringLiteral("missing")));
+        QVERIFY(!s.dateValue(QStringLiteral("s")));
+        QVERIFY(!s.dataValue(QStringLiteral("s")));
+        QVERIFY(!s.arrayValue(QStringLiteral("s")));
+        QVERIFY(!s.stringValue(QStringLiteral("i")));
+        QCOMPARE(s.stringValue(QStringLiteral("s")), QStringLiteral("text"));
+        QVERIFY(!s.contains(QStringLiteral("missing")));
+        QVERIFY(!s.value(QStringLiteral("missing")).isValid());
+    }
+
+    void removeAndInvalidValue() {
+        SettingsStore s(file());
+        s.setValue(QStringLiteral("a"), 1);
+        s.setValue(QStringLiteral("b"), 2);
+        QVERIFY(s.remove(QStringLiteral("a")));
+        QVERIFY(s.setValue(QStringLiteral("b"), QVariant()));  // storing nothing removes
+        SettingsStore other(file());
+        QVERIFY(!other.contains(QStringLiteral("a")));
+        QVERIFY(!other.contains(QStringLiteral("b")));
+    }
+
+    void unsupportedTypeIsRefused() {
+        SettingsStore s(file());
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("cannot be stored")));
+        QVERIFY(!s.setValue(QStringLiteral("p"), QVariant(QPoint(1, 2))));
+        QVERIFY(!s.contains(QStringLiteral("p")));
+    }
+
+    void fileAndFolderArePrivate() {
+        SettingsStore s(file());
+        QVERIFY(s.setValue(QStringLiteral("x"), 1));
+        QCOMPARE(QFileInfo(file()).permissions() & 0x7777,
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
+        const QFileDevice::Permissions folder = QFileInfo(QFileInfo(file()).absolutePath()).permissions();
+        QVERIFY(folder & QFileDevice::ExeOwner);
+        QVERIFY(!(folder & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::ExeOther)));
+    }
+
+    void otherInstanceSeesWritesAndIsNotified() {
+        SettingsStore a(file());
+        SettingsStore b(file());
+        SettingsStore elsewhere(dir.filePath(QStringLiteral("other/settings.json")));
+        QCOMPARE(b.integerValue(QStringLiteral("n")), 0);  // b has read the (empty) file
+        QSignalSpy aSpy(&a, &SettingsStore::changed);
+        QSignalSpy bSpy(&b, &SettingsStore::changed);
+        QSignalSpy otherSpy(&elsewhere, &SettingsStore::changed);
+        QVERIFY(a.setValue(QStringLiteral("n"), 5));
+        QCOMPARE(b.integerValue(QStringLiteral("n")), 5);
+        QCOMPARE(aSpy.count(), 1);
+        QCOMPARE(bSpy.count(), 1);
+        QCOMPARE(bSpy.at(0).at(0).toString(), QStringLiteral("n"));
+        QCOMPARE(otherSpy.count(), 0);
+        // A write through b keeps what a wrote.
+        QVERIFY(b.setValue(QStringLiteral("m"), 6));
+        QCOMPARE(a.integerValue(QStringLiteral("n")), 5);
+        QCOMPARE(a.integerValue(QStringLiteral("m")), 6);
+    }
+
+    void anotherProcessSeesWritesAndNothingIsLost() {
+        SettingsStore mine(file());
+        QVERIFY(mine.setValue(QStringLiteral("before"), 1));
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--write"), file(), QStringLiteral("child"), QStringLiteral("40")});
+        QVERIFY(child.waitForStarted());
+        // Write other keys while the child writes its own: the lock file serialises the
+        // read-modify-write cycles, so every key survives.
+        for (int i = 0; i < 40; ++i)
+            QVERIFY(mine.setValue(QStringLiteral("parent") + QString::number(i), i));
+        QVERIFY(child.waitForFinished(30000));
+        QCOMPARE(child.exitCode(), 0);
+        for (int i = 0; i < 40; ++i) {
+            QCOMPARE(mine.integerValue(QStringLiteral("child") + QString::number(i)), i);
+            QCOMPARE(mine.integerValue(QStringLiteral("parent") + QString::number(i)), i);
+        }
+        QCOMPARE(mine.integerValue(QStringLiteral("before")), 1);
+    }
+
+    void damagedFileIsSetAsideNotOverwritten() {
+        QDir().mkpath(QFileInfo(file()).absolutePath());
+        {
+            QFile f(file());
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("{ not json");
+        }
+        SettingsStore s(file());
+        QVERIFY(!s.contains(QStringLiteral("x")));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("moved aside")));
+        QVERIFY(s.setValue(QStringLiteral("x"), 1));
+        const QStringList aside = QDir(QFileInfo(file()).absolutePath())
+                                      .entryList({QStringLiteral("settings.json.damaged-*")});
+        QCOMPARE(aside.size(), 1);
+        QFile old(QFileInfo(file()).absolutePath() + QLatin1Char('/') + aside.first());
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("{ not json"));
+        QFile::remove(old.fileName());
+    }
+
+    void failedWriteReportsFalseAndKeepsValueForThisProcess() {
+        // A file where the folder should be: the settings file cannot be written.
+        const QString blocker = dir.filePath(QStringLiteral("blocked"));
+        {
+            QFile f(blocker);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        SettingsStore s(blocker + QStringLiteral("/settings.json"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("could not create")));
+        QVERIFY(!s.setValue(QStringLiteral("x"), 3));
+        QCOMPARE(s.integerValue(QStringLiteral("x")), 3);
+    }
+
+    void sharedStoresUseTheirFiles() {
+        SettingsStore::resetSharedForTesting();
+        QVERIFY(SettingsStore::standard().filePath().endsWith(QStringLiteral("/settings.json")));
+        QVERIFY(SettingsStore::standard().filePath().startsWith(
+            QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)));
+        QVERIFY(SettingsStore::appGroup().filePath().contains(QStringLiteral("/brimlow-groups/")));
+        QCOMPARE(&SettingsStore::standard(), &SettingsStore::standard());
+        SettingsStore sameFile(SettingsStore::appGroup().filePath());
+        QSignalSpy spy(&SettingsStore::appGroup(), &SettingsStore::changed);
+        QVERIFY(sameFile.setValue(QStringLiteral("lock.strong"), true));
+        QCOMPARE(spy.count(), 1);
+        QVERIFY(SettingsStore::appGroup().boolValue(QStringLiteral("lock.strong")));
+        QFile::remove(SettingsStore::appGroup().filePath());
+        SettingsStore::resetSharedForTesting();
+    }
+};
+
+int main(int argc, char **argv) {
+    if (argc > 1 && QByteArray(argv[1]) == "--write")
+        return childWrite(argc, argv);
+    QCoreApplication app(argc, argv);
+    TstSettings t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_settings.moc"

@@ -1,0 +1,178 @@
+#include "platform/UserFolder.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+namespace {
+
+int modeOf(const QString &path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return -1;
+    return int(st.st_mode & 07777);
+}
+
+// Makes every file write beyond `bytes` fail (EFBIG) while alive; works for root too, where
+// a read-only folder would not stop a write.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &old);
+        rlimit limit = old;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &old); }
+
+private:
+    rlimit old{};
+};
+
+}  // namespace
+
+class TstUserFolder : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        QStandardPaths::setTestModeEnabled(true);
+        QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).removeRecursively();
+    }
+
+    void folderNames_data() {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("expected");  // null = refused
+        QTest::newRow("plain") << u"local-6F9619FF-8B86-D011-B42D-00C04FC964FF"_qs << u"local-6F9619FF-8B86-D011-B42D-00C04FC964FF"_qs;
+        QTest::newRow("slash") << u"a/b"_qs << u"a_b"_qs;
+        QTest::newRow("only slash") << u"/"_qs << u"_"_qs;
+        QTest::newRow("dot-dot then slash") << u"../etc"_qs << u".._etc"_qs;
+        QTest::newRow("leading slash") << u"/etc/passwd"_qs << u"_etc_passwd"_qs;
+        QTest::newRow("unicode kept") << u"Zoë ✓"_qs << u"Zoë ✓"_qs;
+        QTest::newRow("three dots") << u"..."_qs << u"..."_qs;
+        QTest::newRow("empty") << u""_qs << QString();
+        QTest::newRow("dot") << u"."_qs << QString();
+        QTest::newRow("dot-dot") << u".."_qs << QString();
+        QTest::newRow("newline") << u"a\nb"_qs << QString();
+        QTest::newRow("tab") << u"\t"_qs << QString();
+        QTest::newRow("nul") << QString(QChar(0)) << QString();
+        QTest::newRow("delete") << u"a\x7f"_qs << QString();
+        QTest::newRow("C1 control") << QString(QChar(0x85)) << QString();
+    }
+
+    void folderNames() {
+        QFETCH(QString, id);
+        QFETCH(QString, expected);
+        const std::optional<QString> name = platform::userFolderName(id);
+        if (expected.isNull()) {
+            QVERIFY(!name);
+            QVERIFY(!platform::userFolder(id));
+        } else {
+            QCOMPARE(name.value_or(QString()), expected);
+        }
+    }
+
+    void userFolderIsPrivateAndInsideApplicationSupport() {
+        const QString base = platform::applicationSupportDir();
+        const std::optional<QString> folder = platform::userFolder(u"x/y"_qs);
+        QVERIFY(folder);
+        QCOMPARE(*folder, base + u"/users/x_y"_qs);
+        QVERIFY(QFileInfo(*folder).isDir());
+        QCOMPARE(modeOf(*folder), 0700);
+        QCOMPARE(modeOf(base + u"/users"_qs), 0700);
+        QCOMPARE(modeOf(base), 0700);
+    }
+
+    void ensurePrivateDirNarrowsItsFolderOnly() {
+        QTemporaryDir tmp;
+        const QString path = tmp.filePath(u"a/b/c"_qs);
+        QVERIFY(platform::ensurePrivateDir(path));
+        QCOMPARE(modeOf(tmp.filePath(u"a"_qs)), 0700);
+        QCOMPARE(modeOf(path), 0700);
+        ::chmod(QFile::encodeName(path).constData(), 0755);
+        QVERIFY(platform::ensurePrivateDir(path));
+        QCOMPARE(modeOf(path), 0700);
+        // A file in the way is an error, with a reason.
+        QFile blocker(tmp.filePath(u"file"_qs));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        QString error;
+        QVERIFY(!platform::ensurePrivateDir(tmp.filePath(u"file/sub"_qs), &error));
+        QVERIFY(!error.isEmpty());
+    }
+
+    void atomicWritesArePrivateAndReplace() {
+        QTemporaryDir tmp;
+        const QString path = tmp.filePath(u"doc.json"_qs);
+        QVERIFY(platform::writeFileAtomic(path, "first"));
+        QCOMPARE(modeOf(path), 0600);
+        ::chmod(QFile::encodeName(path).constData(), 0644);
+        QVERIFY(platform::writeFileAtomic(path, "second"));
+        QCOMPARE(modeOf(path), 0600);
+        QCOMPARE(platform::readFile(path), std::optional<QByteArray>("second"));
+        QCOMPARE(QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"doc.json"_qs});
+    }
+
+    void failedWriteKeepsTheOldFile() {
+        QTemporaryDir tmp;
+        const QString path = tmp.filePath(u"doc.json"_qs);
+        QVERIFY(platform::writeFileAtomic(path, "old content"));
+        QString error;
+        {
+            FileSizeLimit limit(64);
+            QVERIFY(!platform::writeFileAtomic(path, QByteArray(4096, 'x'), &error));
+        }
+        QVERIFY(!error.isEmpty());
+        QCOMPARE(platform::readFile(path), std::optional<QByteArray>("old content"));
+        // No temporary file is left behind.
+        QCOMPARE(QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"doc.json"_qs});
+        // A missing folder fails with a reason too.
+        QVERIFY(!platform::writeFileAtomic(tmp.filePath(u"missing/doc.json"_qs), "x", &error));
+    }
+
+    void readFileTellsMissingFromEmpty() {
+        QTemporaryDir tmp;
+        QVERIFY(!platform::readFile(tmp.filePath(u"nothing"_qs)));
+        QVERIFY(platform::writeFileAtomic(tmp.filePath(u"empty"_qs), QByteArray()));
+        const std::optional<QByteArray> empty = platform::readFile(tmp.filePath(u"empty"_qs));
+        QVERIFY(empty);
+        QVERIFY(empty->isEmpty());
+        QVERIFY(!platform::readFile(tmp.path()));  // a folder is not a file
+    }
+
+    void damagedFileIsSetAside() {
+        QTemporaryDir tmp;
+        const QString path = tmp.filePath(u"data.json"_qs);
+        QVERIFY(platform::writeFileAtomic(path, "garbage"));
+        const QString first = platform::setAsideDamaged(path);
+        QVERIFY(first.startsWith(path + u".damaged-"_qs));
+        QVERIFY(!QFileInfo::exists(path));
+        QCOMPARE(platform::readFile(first), std::optional<QByteArray>("garbage"));
+        // A second one in the same second gets its own name.
+        QVERIFY(platform::writeFileAtomic(path, "more garbage"));
+        const QString second = platform::setAsideDamaged(path);
+        QVERIFY(!second.isEmpty());
+        QVERIFY(second != first);
+        QCOMPARE(platform::readFile(first), std::optional<QByteArray>("garbage"));
+        QCOMPARE(platform::setAsideDamaged(path), QString());  // nothing left to move
+    }
+
+    void appGroupFolder() {
+        const QString folder = platform::appGroupFolder(u"group.app.brimlow"_qs);
+        QVERIFY(folder.endsWith(u"/brimlow-groups/group.app.brimlow"_qs));
+        QCOMPARE(modeOf(folder), 0700);
+        QCOMPARE(platform::appGroupFolder(u".."_qs), QString());
+    }
+};
+
+QTEST_GUILESS_MAIN(TstUserFolder)
+#include "tst_userfolder.moc"
