@@ -1,0 +1,91 @@
+#pragma once
+// A scripted HTTPS server on 127.0.0.1 for tests of network clients, and the engine of the
+// brimlow-backend program.
+//
+// The certificate authority is made when first needed, once per process, so every server in
+// a process shares it: point platform::Config's extraCaFile at caFile() and call
+// platform::reloadNetworkTrust(). Its server certificate names 127.0.0.1 (IP) and localhost.
+//
+//   TestHttpsServer server;
+//   QVERIFY(server.start());
+//   server.route("POST", "/v1/reset/send", [](const TestHttpsServer::Request &r) {
+//       return TestHttpsServer::Reply{200, R"({"ok":true})"};
+//   });
+//   server.enqueue("POST", "/v1/reset/send", {.action = TestHttpsServer::Reply::Drop});
+//
+// Every reply closes its connection (Connection: close). Request paths are matched exactly,
+// as sent on the wire (still percent-encoded), without the query.
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QPair>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+#include <functional>
+#include <memory>
+
+class QSslServer;
+class QSslSocket;
+
+class TestHttpsServer : public QObject {
+    Q_OBJECT
+public:
+    struct Request {
+        QByteArray method;
+        QString path;                          // raw path, without the query
+        QString query;                         // raw query, without the "?"
+        QMap<QByteArray, QByteArray> headers;  // lower-case names
+        QByteArray body;
+    };
+    struct Reply {
+        int status = 200;
+        QByteArray body;
+        QList<QPair<QByteArray, QByteArray>> headers;  // "content-type: application/json" unless given
+        int delayMs = 0;
+        enum Action { Respond, Drop, Stall } action = Respond;
+    };
+    using Handler = std::function<Reply(const Request &)>;
+
+    explicit TestHttpsServer(QObject *parent = nullptr);
+    ~TestHttpsServer() override;
+
+    // Listens on 127.0.0.1 (port 0: any free port). False when the port is taken or TLS
+    // cannot be set up; errorString() says why.
+    bool start(quint16 port = 0);
+    void stop();  // closes every connection, stalled ones included
+    bool isListening() const;
+    quint16 port() const;
+    QUrl baseUrl() const;  // https://127.0.0.1:<port>
+    QString caFile() const;
+    static QByteArray caPem();  // the authority's certificate, PEM
+    QString errorString() const { return m_error; }
+
+    void route(const QByteArray &method, const QString &path, Handler handler);
+    // Queued replies for (method, path) are used in order before the route's handler.
+    void enqueue(const QByteArray &method, const QString &path, const Reply &reply);
+
+    QList<Request> requests() const { return m_requests; }
+    void clearRequests() { m_requests.clear(); }
+
+signals:
+    // After a request was recorded, before it is answered.
+    void requestReceived(const TestHttpsServer::Request &request);
+
+private:
+    struct Connection;
+    void onPending();
+    void onReadyRead(QSslSocket *socket);
+    void answer(QSslSocket *socket, const Request &request);
+    static void writeReply(QSslSocket *socket, const Reply &reply);
+
+    QSslServer *m_server = nullptr;
+    QString m_error;
+    QHash<QByteArray, Handler> m_routes;          // key: method + ' ' + path
+    QHash<QByteArray, QList<Reply>> m_queues;     // same key
+    QList<Request> m_requests;
+    QHash<QSslSocket *, QByteArray> m_buffers;
+    QList<QPointer<QSslSocket>> m_sockets;
+};
