@@ -1,0 +1,131 @@
+#include "kit/Fmt.h"
+
+#include "platform/Clock.h"
+
+#include <QTextBoundaryFinder>
+#include <QTimeZone>
+
+#include <memory>
+#include <unicode/dtptngen.h>
+#include <unicode/smpdtfmt.h>
+#include <unicode/timezone.h>
+
+namespace kit::Fmt {
+namespace {
+
+icu::UnicodeString toIcu(const QString &s) {
+    return icu::UnicodeString(reinterpret_cast<const UChar *>(s.utf16()), int32_t(s.size()));
+}
+
+QString fromIcu(const icu::UnicodeString &s) {
+    return QString(reinterpret_cast<const QChar *>(s.getBuffer()), s.length());
+}
+
+// Formats with the locale's own pattern for a set of fields (an ICU skeleton), so the
+// order and punctuation come from the locale as the platform would choose them.
+QString formatSkeleton(const QDateTime &date, const QString &skeleton, const QLocale &locale) {
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Locale icuLocale(locale.name().toLatin1().constData());
+    std::unique_ptr<icu::DateTimePatternGenerator> generator(
+        icu::DateTimePatternGenerator::createInstance(icuLocale, status));
+    if (U_FAILURE(status) || !generator)
+        return locale.toString(date.toLocalTime(), QLocale::ShortFormat);
+    const icu::UnicodeString pattern = generator->getBestPattern(toIcu(skeleton), status);
+    icu::SimpleDateFormat formatter(pattern, icuLocale, status);
+    if (U_FAILURE(status))
+        return locale.toString(date.toLocalTime(), QLocale::ShortFormat);
+    const QByteArray zoneId = QTimeZone::systemTimeZoneId();
+    icu::TimeZone *zone = zoneId.isEmpty()
+        ? icu::TimeZone::createDefault()
+        : icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(zoneId.constData()));
+    formatter.adoptTimeZone(zone);
+    icu::UnicodeString out;
+    formatter.format(UDate(date.toMSecsSinceEpoch()), out);
+    return fromIcu(out);
+}
+
+QString shortTime(const QDateTime &date, const QLocale &locale) {
+    return locale.toString(date.toLocalTime().time(), QLocale::ShortFormat);
+}
+
+}  // namespace
+
+QString day(const QDateTime &date, const QLocale &locale) {
+    return formatSkeleton(date, QStringLiteral("EEEdMMM"), locale);
+}
+
+QString relativeDay(const QDateTime &date, const QDateTime &now, const QLocale &locale) {
+    const QDate d = date.toLocalTime().date();
+    const QDate today = now.toLocalTime().date();
+    if (d == today)
+        return QStringLiteral("Today ") + shortTime(date, locale);
+    if (d == today.addDays(1))
+        return QStringLiteral("Tomorrow ") + shortTime(date, locale);
+    return formatSkeleton(date, QStringLiteral("EEEEjmm"), locale);
+}
+
+QString relativeDay(const QDateTime &date) { return relativeDay(date, platform::Clock::now()); }
+
+}  // namespace kit::Fmt
+
+namespace kit {
+namespace {
+
+QStringList graphemes(const QString &s) {
+    QStringList out;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, s);
+    qsizetype start = 0;
+    while (finder.toNextBoundary() != -1) {
+        const qsizetype end = finder.position();
+        if (end > start)
+            out.append(s.mid(start, end - start));
+        start = end;
+    }
+    return out;
+}
+
+// The platform's "whitespaces" set: tab and every space separator, but no line breaks.
+bool isBlank(char32_t c) {
+    return c == U'\t' || QChar::category(c) == QChar::Separator_Space;
+}
+
+QString trimBlanks(const QString &s) {
+    const QList<uint> scalars = s.toUcs4();
+    qsizetype from = 0;
+    qsizetype to = scalars.size();
+    while (from < to && isBlank(scalars.at(from)))
+        ++from;
+    while (to > from && isBlank(scalars.at(to - 1)))
+        --to;
+    return QString::fromUcs4(reinterpret_cast<const char32_t *>(scalars.constData() + from), to - from);
+}
+
+}  // namespace
+
+QString makeInitials(const QString &name) {
+    // Separators are whole characters: a hyphen carrying a combining mark is not one.
+    static const QStringList separators = {QStringLiteral(" "), QStringLiteral("-"), QStringLiteral("&")};
+    QList<QStringList> words;
+    QStringList current;
+    for (const QString &ch : graphemes(name)) {
+        if (separators.contains(ch)) {
+            if (!current.isEmpty())
+                words.append(current);
+            current.clear();
+        } else {
+            current.append(ch);
+        }
+    }
+    if (!current.isEmpty())
+        words.append(current);
+
+    if (words.size() >= 2)
+        return (words.at(0).first() + words.at(1).first()).toUpper();
+
+    const QStringList trimmed = graphemes(trimBlanks(name));
+    if (trimmed.isEmpty())
+        return QStringLiteral("?");
+    return trimmed.mid(0, 2).join(QString()).toUpper();
+}
+
+}  // namespace kit

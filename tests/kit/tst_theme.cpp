@@ -1,0 +1,171 @@
+// Palette, section colours, date texts and section initials.
+#include "kit/Fmt.h"
+#include "kit/Theme.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimeZone>
+#include <limits>
+
+class TstTheme : public QObject {
+    Q_OBJECT
+private slots:
+    void chipColor_data();
+    void chipColor();
+    void chipColorFromQmlNumbers();
+    void paletteValues();
+    void configureAppearanceMakesBarsOpaque();
+
+    void initials_data();
+    void initials();
+
+    void relativeDay_data();
+    void relativeDay();
+    void dayHasNoYearOrTime_data();
+    void dayHasNoYearOrTime();
+};
+
+void TstTheme::chipColor_data() {
+    QTest::addColumn<qint64>("index");
+    QTest::addColumn<QString>("hex");
+    QTest::newRow("0") << qint64(0) << "#3b82f6";
+    QTest::newRow("7") << qint64(7) << "#dc2626";
+    QTest::newRow("9") << qint64(9) << "#9333ea";
+    QTest::newRow("10") << qint64(10) << "#3b82f6";
+    QTest::newRow("-1") << qint64(-1) << "#9333ea";
+    QTest::newRow("-10") << qint64(-10) << "#3b82f6";
+    QTest::newRow("-11") << qint64(-11) << "#9333ea";
+    QTest::newRow("1234567") << qint64(1234567) << "#dc2626";
+    QTest::newRow("min") << std::numeric_limits<qint64>::min() << "#06b6d4";
+    QTest::newRow("max") << std::numeric_limits<qint64>::max() << "#dc2626";
+}
+
+void TstTheme::chipColor() {
+    QFETCH(qint64, index);
+    QFETCH(QString, hex);
+    QCOMPARE(kit::Theme::chipColor(index).name(), hex);
+    QCOMPARE(kit::Theme::chipColor(index).alpha(), 255);
+}
+
+void TstTheme::chipColorFromQmlNumbers() {
+    kit::ThemeObject face;
+    QCOMPARE(face.chipColor(-11).name(), QStringLiteral("#9333ea"));
+    QCOMPARE(face.chipColor(3.7).name(), QStringLiteral("#0d9488"));  // truncated, like an Int
+    QCOMPARE(face.chipColor(1e300).name(), QStringLiteral("#dc2626"));
+    QCOMPARE(face.chipColor(-1e300).name(), QStringLiteral("#06b6d4"));
+    QCOMPARE(face.chipColor(std::numeric_limits<double>::quiet_NaN()).name(), QStringLiteral("#3b82f6"));
+    QCOMPARE(face.chipColors().size(), 10);
+}
+
+void TstTheme::paletteValues() {
+    using namespace kit::Theme;
+    const QList<QPair<QColor, QString>> expected = {
+        {bg(), "#0e1117"},   {card(), "#161a22"},    {card2(), "#1c212b"}, {line(), "#272d39"},
+        {text(), "#e8ecf4"}, {muted(), "#9aa4b5"},   {accent(), "#7090ff"}, {accent2(), "#7b5cff"},
+        {good(), "#34d399"}, {bad(), "#f87171"},     {warn(), "#fbbf24"},  {aqua(), "#22d3ee"},
+        {gradientStart(), "#7090ff"}, {gradientEnd(), "#7b5cff"},
+    };
+    for (const auto &[color, hex] : expected)
+        QCOMPARE(color.name(), hex);
+}
+
+void TstTheme::configureAppearanceMakesBarsOpaque() {
+    kit::ThemeObject face;
+    QSignalSpy changed(&face, &kit::ThemeObject::appearanceChanged);
+    QVERIFY(!face.barsOpaque());
+    kit::Theme::configureAppearance();
+    QCOMPARE(changed.count(), 1);
+    QVERIFY(face.barsOpaque());
+    QCOMPARE(face.tabBarBackground(), kit::Theme::bg());
+    QCOMPARE(face.navBarBackground(), kit::Theme::bg());
+    QCOMPARE(face.tabBarShadow(), kit::Theme::line());
+    QCOMPARE(face.navBarShadow(), kit::Theme::line());
+    QCOMPARE(face.navBarTitle(), kit::Theme::text());
+}
+
+void TstTheme::initials_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("one word") << "Health" << "HE";
+    QTest::newRow("hyphen") << "self-care" << "SC";
+    QTest::newRow("ampersand") << "Friends & Family" << "FF";
+    QTest::newRow("spaces around") << "  school  " << "SC";
+    QTest::newRow("three words") << "a b c" << "AB";
+    QTest::newRow("one letter") << "x" << "X";
+    QTest::newRow("empty") << "" << "?";
+    QTest::newRow("spaces only") << "    " << "?";
+    QTest::newRow("no-break spaces only") << QStringLiteral("\u00a0\u2003") << "?";
+    QTest::newRow("separators only") << "--" << "--";
+    QTest::newRow("leading tab") << "\tmoney" << "MO";
+    QTest::newRow("tab is no separator") << "ab\tcd" << "AB";
+    QTest::newRow("newline kept") << "\nx" << "\nX";
+    QTest::newRow("emoji family is one character")
+        << QStringLiteral("\U0001F468\u200D\U0001F469\u200D\U0001F467 Home")
+        << QStringLiteral("\U0001F468\u200D\U0001F469\u200D\U0001F467H");
+    QTest::newRow("flag then word") << QStringLiteral("\U0001F1F3\U0001F1F1x") << QStringLiteral("\U0001F1F3\U0001F1F1X");
+    QTest::newRow("combining accent") << QStringLiteral("e\u0301cole") << QStringLiteral("E\u0301C");
+    QTest::newRow("hyphen with accent is a letter") << QStringLiteral("-\u0301ab") << QStringLiteral("-\u0301A");
+    QTest::newRow("sharp s upper-cases to two") << QStringLiteral("\u00dfx") << "SSX";
+    QTest::newRow("no locale i") << "istanbul" << "IS";
+}
+
+void TstTheme::initials() {
+    QFETCH(QString, name);
+    QFETCH(QString, expected);
+    QCOMPARE(kit::makeInitials(name), expected);
+}
+
+void TstTheme::relativeDay_data() {
+    QTest::addColumn<QDateTime>("now");
+    QTest::addColumn<QDateTime>("date");
+    QTest::addColumn<QString>("expected");
+    const QTimeZone ams("Europe/Amsterdam");
+    auto at = [&](int d, int h, int m) { return QDateTime(QDate(2026, 12, d), QTime(h, m), ams); };
+    // 14 December 2026 is a Monday.
+    QTest::newRow("later today") << at(14, 9, 0) << at(14, 17, 0) << "Today 5:00\u202fPM";
+    QTest::newRow("earlier today") << at(14, 18, 0) << at(14, 0, 5) << "Today 12:05\u202fAM";
+    QTest::newRow("just before midnight, same day") << at(14, 23, 59) << at(14, 23, 59) << "Today 11:59\u202fPM";
+    QTest::newRow("00:30 tomorrow") << at(14, 23, 59) << at(15, 0, 30) << "Tomorrow 12:30\u202fAM";
+    QTest::newRow("after midnight it is today") << at(15, 0, 1) << at(15, 0, 30) << "Today 12:30\u202fAM";
+    QTest::newRow("day after tomorrow") << at(14, 12, 0) << at(16, 17, 0) << "Wednesday 5:00\u202fPM";
+    QTest::newRow("yesterday") << at(14, 12, 0) << at(13, 17, 0) << "Sunday 5:00\u202fPM";
+    QTest::newRow("utc input, local day") << at(14, 12, 0)
+        << QDateTime(QDate(2026, 12, 14), QTime(23, 30), QTimeZone::utc()) << "Tomorrow 12:30\u202fAM";
+}
+
+void TstTheme::relativeDay() {
+    QFETCH(QDateTime, now);
+    QFETCH(QDateTime, date);
+    QFETCH(QString, expected);
+    QString got = kit::Fmt::relativeDay(date, now, QLocale(QLocale::English, QLocale::UnitedStates));
+    // Whether the marker is preceded by a narrow or a plain space depends on the locale data.
+    got.replace(QChar(0x202f), QChar(' '));
+    expected.replace(QChar(0x202f), QChar(' '));
+    QCOMPARE(got, expected);
+
+    const QString german = kit::Fmt::relativeDay(date, now, QLocale(QLocale::German, QLocale::Germany));
+    QCOMPARE(german.startsWith(QStringLiteral("Today ")), expected.startsWith(QStringLiteral("Today ")));
+    QCOMPARE(german.startsWith(QStringLiteral("Tomorrow ")), expected.startsWith(QStringLiteral("Tomorrow ")));
+}
+
+void TstTheme::dayHasNoYearOrTime_data() {
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("en_US") << QLocale(QLocale::English, QLocale::UnitedStates) << "Sat, Mar 7";
+    QTest::newRow("en_GB") << QLocale(QLocale::English, QLocale::UnitedKingdom) << "Sat, 7 Mar";
+    QTest::newRow("de_DE") << QLocale(QLocale::German, QLocale::Germany) << "Sa., 7. März";
+    QTest::newRow("nl_NL") << QLocale(QLocale::Dutch, QLocale::Netherlands) << "za 7 mrt";
+}
+
+void TstTheme::dayHasNoYearOrTime() {
+    QFETCH(QLocale, locale);
+    QFETCH(QString, expected);
+    const QDateTime date(QDate(2020, 3, 7), QTime(21, 45), QTimeZone("Europe/Amsterdam"));
+    const QString text = kit::Fmt::day(date, locale);
+    QCOMPARE(text, expected);
+    QVERIFY(!text.contains(QStringLiteral("2020")) && !text.contains(QStringLiteral("20")));
+    QVERIFY(!text.contains(QLatin1Char(':')));
+}
+
+QTEST_GUILESS_MAIN(TstTheme)
+#include "tst_theme.moc"
