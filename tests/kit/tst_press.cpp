@@ -1,0 +1,173 @@
+// The 0.4 s action gate and the press-episode rules behind every kit button.
+#include "kit/PressGate.h"
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTest>
+
+using kit::PressFeedback;
+using kit::PressGate;
+
+class TstPress : public QObject {
+    Q_OBJECT
+private slots:
+    void tapsInsideTheWindowAreDropped();
+    void tapsFurtherApartBothRun();
+    void quickTapFlashesThenFadesOnce();
+    void cancelledPressFadesAfterRelease();
+    void tapWithoutPressDownGetsFullEpisode();
+    void longPressStartsFreshEpisode();
+    void secondPressDuringWindowKeepsFirstActionAndFadesOnce();
+};
+
+void TstPress::tapsInsideTheWindowAreDropped() {
+    PressGate gate;
+    QSignalSpy fired(&gate, &PressGate::triggered);
+    QElapsedTimer clock;
+    clock.start();
+    qint64 firedAt = -1;
+    connect(&gate, &PressGate::triggered, this, [&] { firedAt = clock.elapsed(); });
+
+    QVERIFY(gate.tap());
+    QVERIFY(gate.waiting());
+    QTest::qWait(150);
+    QVERIFY(!gate.tap());
+    QVERIFY(!gate.tap());
+    QCOMPARE(gate.taps(), 1);
+    QCOMPARE(fired.count(), 0);
+
+    QTRY_COMPARE_WITH_TIMEOUT(fired.count(), 1, 2000);
+    QVERIFY2(firedAt >= 400, qPrintable(QString::number(firedAt)));
+    QVERIFY(!gate.waiting());
+    QTest::qWait(500);
+    QCOMPARE(fired.count(), 1);
+}
+
+void TstPress::tapsFurtherApartBothRun() {
+    PressGate gate;
+    QSignalSpy fired(&gate, &PressGate::triggered);
+    QVERIFY(gate.tap());
+    QTest::qWait(500);
+    QCOMPARE(fired.count(), 1);
+    QVERIFY(gate.tap());
+    QTRY_COMPARE_WITH_TIMEOUT(fired.count(), 2, 2000);
+    QCOMPARE(gate.taps(), 2);
+}
+
+namespace {
+struct Recorder {
+    explicit Recorder(PressFeedback &f)
+        : reset(&f, &PressFeedback::resetRipple), ripple(&f, &PressFeedback::animateRipple),
+          light(&f, &PressFeedback::animateLight), fade(&f, &PressFeedback::fadeOut) {}
+    QSignalSpy reset, ripple, light, fade;
+    QList<qreal> lightTargets() const {
+        QList<qreal> out;
+        for (const auto &args : light)
+            out.append(args.at(0).toReal());
+        return out;
+    }
+};
+}  // namespace
+
+void TstPress::quickTapFlashesThenFadesOnce() {
+    PressFeedback f;
+    qint64 now = 10'000;
+    f.setClockForTesting([&] { return now; });
+    Recorder rec(f);
+
+    f.setPressed(true);
+    QCOMPARE(f.round(), 1);
+    QCOMPARE(rec.reset.count(), 1);
+    QCOMPARE(rec.lightTargets(), QList<qreal>{0.3});
+    QCOMPARE(rec.ripple.count(), 0);  // grows from the next turn of the loop
+    QTRY_COMPARE(rec.ripple.count(), 1);
+    QCOMPARE(rec.ripple.first().at(1).toInt(), PressFeedback::RippleMs);
+
+    now += 120;
+    f.setPressed(false);
+    f.tapped();
+    QCOMPARE(f.tappedRound(), 1);
+    QCOMPARE(rec.lightTargets(), (QList<qreal>{0.3, 1.0}));
+    QTest::qWait(400);  // past the release check: it sees the tap and keeps the glow
+    QCOMPARE(rec.fade.count(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(rec.fade.count(), 1, 1000);
+    QTest::qWait(300);
+    QCOMPARE(rec.fade.count(), 1);
+}
+
+void TstPress::cancelledPressFadesAfterRelease() {
+    PressFeedback f;
+    Recorder rec(f);
+    f.setPressed(true);
+    f.setPressed(false);
+    QTest::qWait(200);
+    QCOMPARE(rec.fade.count(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(rec.fade.count(), 1, 1000);
+    QCOMPARE(f.tappedRound(), -1);
+    QCOMPARE(rec.lightTargets(), QList<qreal>{0.3});
+}
+
+void TstPress::tapWithoutPressDownGetsFullEpisode() {
+    PressFeedback f;
+    Recorder rec(f);
+    f.tapped();
+    QCOMPARE(f.round(), 1);
+    QCOMPARE(f.tappedRound(), 1);
+    QCOMPARE(rec.reset.count(), 1);
+    QCOMPARE(rec.lightTargets(), (QList<qreal>{0.3, 1.0}));
+    QTRY_COMPARE(rec.ripple.count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(rec.fade.count(), 1, 1000);
+}
+
+void TstPress::longPressStartsFreshEpisode() {
+    PressFeedback f;
+    qint64 now = 0;
+    f.setClockForTesting([&] { return now; });
+    Recorder rec(f);
+    f.setPressed(true);
+    now += 1500;
+    f.setPressed(false);
+    f.tapped();
+    QCOMPARE(f.round(), 2);
+    QCOMPARE(f.tappedRound(), 2);
+    QCOMPARE(rec.reset.count(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(rec.fade.count(), 1, 1000);
+    QTest::qWait(200);
+    QCOMPARE(rec.fade.count(), 1);
+
+    // Exactly one second is not "more than one second".
+    PressFeedback g;
+    g.setClockForTesting([&] { return now; });
+    g.setPressed(true);
+    now += 1000;
+    g.setPressed(false);
+    g.tapped();
+    QCOMPARE(g.round(), 1);
+}
+
+void TstPress::secondPressDuringWindowKeepsFirstActionAndFadesOnce() {
+    PressGate gate;
+    PressFeedback f;
+    connect(&gate, &PressGate::tapsChanged, &f, &PressFeedback::tapped);
+    QSignalSpy fired(&gate, &PressGate::triggered);
+    Recorder rec(f);
+
+    f.setPressed(true);
+    f.setPressed(false);
+    QVERIFY(gate.tap());
+    QTest::qWait(150);
+    f.setPressed(true);  // a new episode: ripple and glow restart
+    QCOMPARE(f.round(), 2);
+    f.setPressed(false);
+    QVERIFY(!gate.tap());  // dropped: no flash
+    QCOMPARE(rec.lightTargets(), (QList<qreal>{0.3, 1.0, 0.3}));
+
+    QTRY_COMPARE_WITH_TIMEOUT(fired.count(), 1, 1000);
+    QTRY_COMPARE_WITH_TIMEOUT(rec.fade.count(), 1, 1000);
+    QTest::qWait(400);
+    QCOMPARE(rec.fade.count(), 1);
+    QCOMPARE(fired.count(), 1);
+}
+
+QTEST_GUILESS_MAIN(TstPress)
+#include "tst_press.moc"
