@@ -1,0 +1,87 @@
+#include "lockrules/AppGroup.h"
+
+#include "platform/Config.h"
+#include "platform/UserFolder.h"
+
+#include <QMutex>
+
+namespace lockrules::AppGroup {
+namespace {
+
+struct State {
+    QMutex mutex;
+    platform::SettingsStore *store = nullptr;
+    bool owned = false;
+};
+
+State &state() {
+    static State s;
+    return s;
+}
+
+QString stripSuffix(QString id, const QString &suffix) {
+    if (id.endsWith(suffix))
+        id.chop(suffix.size());
+    return id;
+}
+
+platform::SettingsStore *resolve(bool *owned) {
+    const QString configured = platform::Config::get().appGroupId;
+    const QStringList ids = candidateIds(configured, bundleIdentifier());
+    for (const QString &id : ids) {
+        const QString folder = platform::appGroupFolder(id);
+        if (folder.isEmpty())
+            continue;
+        // The platform's own app-group store already sits on the configured group's file;
+        // share it so every reader in this process hears the same change notifications.
+        if (id == configured) {
+            *owned = false;
+            return &platform::SettingsStore::appGroup();
+        }
+        *owned = true;
+        return new platform::SettingsStore(folder + QStringLiteral("/settings.json"));
+    }
+    qWarning("AppGroup: no usable app group; the lock settings stay with this program only");
+    *owned = false;
+    return &platform::SettingsStore::standard();
+}
+
+}  // namespace
+
+QString bundleIdentifier() {
+    return QStringLiteral("app.brimlow");
+}
+
+QStringList candidateIds(const QString &configured, const QString &bundleId) {
+    QStringList ids;
+    if (!configured.isEmpty())
+        ids.append(configured);
+    if (!bundleId.isEmpty()) {
+        const QString base = stripSuffix(stripSuffix(bundleId, QStringLiteral(".monitor")),
+                                         QStringLiteral(".shield"));
+        const QString derived = QStringLiteral("group.") + base;
+        if (!ids.contains(derived))
+            ids.append(derived);
+    }
+    return ids;
+}
+
+platform::SettingsStore &defaults() {
+    State &s = state();
+    QMutexLocker lock(&s.mutex);
+    if (!s.store)
+        s.store = resolve(&s.owned);
+    return *s.store;
+}
+
+void resetForTesting() {
+    State &s = state();
+    QMutexLocker lock(&s.mutex);
+    if (s.owned)
+        delete s.store;
+    s.store = nullptr;
+    s.owned = false;
+    platform::SettingsStore::resetSharedForTesting();
+}
+
+}  // namespace lockrules::AppGroup
