@@ -1,0 +1,173 @@
+#include "platform/Keychain.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUuid>
+
+using namespace platform;
+
+namespace {
+
+// Child mode "--no-bus": the process has no session bus at all.
+int childWithoutBus(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    QElapsedTimer timer;
+    timer.start();
+    if (Keychain::get(u"session.v1"_qs))
+        return 1;
+    if (Keychain::set("x", u"session.v1"_qs))
+        return 2;
+    if (Keychain::remove(u"session.v1"_qs))
+        return 3;
+    Keychain::mirror("x", u"backup.accounts"_qs);
+    Keychain::flush();
+    if (Keychain::get(u"backup.accounts"_qs))
+        return 4;
+    printf("%lld\n", static_cast<long long>(timer.elapsed()));
+    return 0;
+}
+
+bool secretServiceRunning() {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return false;
+    QDBusMessage m = QDBusMessage::createMethodCall(u"org.freedesktop.DBus"_qs, u"/org/freedesktop/DBus"_qs,
+                                                    u"org.freedesktop.DBus"_qs, u"NameHasOwner"_qs);
+    m << u"org.freedesktop.secrets"_qs;
+    const QDBusMessage reply = bus.call(m, QDBus::Block, 2000);
+    return reply.type() == QDBusMessage::ReplyMessage && reply.arguments().value(0).toBool();
+}
+
+QByteArray randomBytes(int size) {
+    QByteArray bytes(size, Qt::Uninitialized);
+    QRandomGenerator::global()->fillRange(reinterpret_cast<quint32 *>(bytes.data()), size / 4);
+    return bytes;
+}
+
+}  // namespace
+
+class TstKeychain : public QObject {
+    Q_OBJECT
+
+private slots:
+    void fakeKeepsAbsentAndEmptyApart() {
+        auto fake = std::make_shared<InMemoryKeychain>();
+        Keychain::setBackendForTesting(fake);
+        QVERIFY(!Keychain::get(u"a"_qs));
+        QVERIFY(Keychain::set(QByteArray(), u"a"_qs));
+        QCOMPARE(Keychain::get(u"a"_qs), std::optional<QByteArray>(QByteArray("")));
+        QVERIFY(Keychain::set("one", u"a"_qs));
+        QVERIFY(Keychain::set("two", u"a"_qs));
+        QCOMPARE(Keychain::get(u"a"_qs), std::optional<QByteArray>("two"));
+        QCOMPARE(fake->items.size(), 1);
+        Keychain::mirror("mirrored", u"backup.b"_qs);  // writes through with a fake
+        Keychain::flush();
+        QCOMPARE(fake->items.value(u"backup.b"_qs), QByteArray("mirrored"));
+        QVERIFY(Keychain::remove(u"a"_qs));
+        QVERIFY(!Keychain::get(u"a"_qs));
+        QVERIFY(Keychain::get(u"backup.b"_qs));
+        Keychain::setBackendForTesting(nullptr);
+    }
+
+    void fakeFailures() {
+        auto fake = std::make_shared<InMemoryKeychain>();
+        Keychain::setBackendForTesting(fake);
+        QVERIFY(Keychain::set("kept?", u"a"_qs));
+        fake->failReads = true;
+        QVERIFY(!Keychain::get(u"a"_qs));
+        fake->failReads = false;
+        fake->failWrites = true;
+        // The delete happens before the add fails, as with the real keychain.
+        QVERIFY(!Keychain::set("new", u"a"_qs));
+        QVERIFY(!Keychain::get(u"a"_qs));
+        QVERIFY(!Keychain::remove(u"a"_qs));
+        Keychain::setBackendForTesting(nullptr);
+    }
+
+    void realSecretService() {
+        if (!secretServiceRunning())
+            QSKIP("No Secret Service on the session bus (scripts/test provides one)");
+        const QString p = u"tst."_qs + QUuid::createUuid().toString(QUuid::WithoutBraces) + u"."_qs;
+
+        QVERIFY(!Keychain::get(p + u"never"_qs));  // never written: absent
+
+        QVERIFY(Keychain::set(QByteArray(), p + u"empty"_qs));
+        const std::optional<QByteArray> empty = Keychain::get(p + u"empty"_qs);
+        QVERIFY(empty);  // empty, not absent
+        QVERIFY(empty->isEmpty());
+
+        QVERIFY(Keychain::set("first", p + u"A"_qs));
+        QVERIFY(Keychain::set(QByteArray("se\0c\xffnd", 7), p + u"A"_qs));
+        QCOMPARE(Keychain::get(p + u"A"_qs), std::optional<QByteArray>(QByteArray("se\0c\xffnd", 7)));
+
+        // Keys are used as given: no trimming, no case folding.
+        QVERIFY(Keychain::set("spaced", p + u"Key "_qs));
+        QVERIFY(Keychain::set("lower", p + u"key"_qs));
+        QCOMPARE(Keychain::get(p + u"Key "_qs), std::optional<QByteArray>("spaced"));
+        QCOMPARE(Keychain::get(p + u"key"_qs), std::optional<QByteArray>("lower"));
+        QVERIFY(!Keychain::get(p + u"Key"_qs));
+
+        // Removing one key leaves the others.
+        QVERIFY(Keychain::remove(p + u"key"_qs));
+        QVERIFY(!Keychain::get(p + u"key"_qs));
+        QCOMPARE(Keychain::get(p + u"Key "_qs), std::optional<QByteArray>("spaced"));
+        QCOMPARE(Keychain::get(p + u"A"_qs), std::optional<QByteArray>(QByteArray("se\0c\xffnd", 7)));
+        QVERIFY(Keychain::remove(p + u"never"_qs));  // removing nothing is fine
+
+        const QByteArray big = randomBytes(2 * 1024 * 1024);
+        QVERIFY(Keychain::set(big, p + u"big"_qs));
+        QCOMPARE(Keychain::get(p + u"big"_qs), std::optional<QByteArray>(big));
+
+        // Mirrors: only the newest bytes per account reach the keyring, after flush().
+        for (int i = 0; i < 5; ++i)
+            Keychain::mirror("v" + QByteArray::number(i), p + u"m1"_qs);
+        Keychain::mirror("other", p + u"m2"_qs);
+        QCOMPARE(Keychain::get(p + u"m1"_qs), std::optional<QByteArray>("v4"));  // seen at once
+        Keychain::flush();
+        QCOMPARE(Keychain::get(p + u"m1"_qs), std::optional<QByteArray>("v4"));
+        QCOMPARE(Keychain::get(p + u"m2"_qs), std::optional<QByteArray>("other"));
+        // A direct write wins over a mirror still waiting.
+        Keychain::mirror("stale", p + u"m1"_qs);
+        QVERIFY(Keychain::set("direct", p + u"m1"_qs));
+        Keychain::flush();
+        QCOMPARE(Keychain::get(p + u"m1"_qs), std::optional<QByteArray>("direct"));
+
+        for (const char *k : {"empty", "A", "Key ", "big", "m1", "m2"})
+            QVERIFY(Keychain::remove(p + QLatin1String(k)));
+        QVERIFY(!Keychain::get(p + u"A"_qs));
+    }
+
+    void noSessionBusFailsQuickly() {
+        QTemporaryDir runtime;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(u"DBUS_SESSION_BUS_ADDRESS"_qs);
+        env.remove(u"DISPLAY"_qs);
+        env.remove(u"WAYLAND_DISPLAY"_qs);
+        env.insert(u"XDG_RUNTIME_DIR"_qs, runtime.path());  // no user bus socket there
+        QProcess child;
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {u"--no-bus"_qs});
+        QVERIFY(child.waitForStarted());
+        QVERIFY2(child.waitForFinished(20000), "the keychain hung without a session bus");
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(child.exitCode() == 0, child.readAllStandardError().constData());
+        const qint64 ms = child.readAllStandardOutput().trimmed().toLongLong();
+        qInfo("without a bus: all calls answered in %lld ms", static_cast<long long>(ms));
+    }
+};
+
+int main(int argc, char **argv) {
+    if (argc > 1 && QByteArray(argv[1]) == "--no-bus")
+        return childWithoutBus(argc, argv);
+    QCoreApplication app(argc, argv);
+    TstKeychain t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_keychain.moc"
