@@ -2,6 +2,7 @@
 // The built-in catalogue of common problems: ten categories of ten problems, each with three
 // tips. Constant data compiled into the app; it feeds the onboarding picker, the adoption of
 // picked problems into sections, and the tip matcher. Nothing here is stored per user.
+#include <QHashFunctions>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -23,6 +24,12 @@ enum class StarterCategory {
     Money,
     Future,
 };
+
+// So a category can key a QHash or QSet as well as a QMap.
+inline size_t qHash(StarterCategory category, size_t seed = 0) noexcept
+{
+    return ::qHash(static_cast<int>(category), seed);
+}
 
 struct StarterEntry {
     QString text;      // first-person sentence without a closing full stop

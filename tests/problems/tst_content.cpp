@@ -129,6 +129,8 @@ private slots:
         QVERIFY(!StarterCatalogue::fromRawValue(QString()));
         QVERIFY(!StarterCatalogue::fromRawValue(QStringLiteral("sleep ")));
         QCOMPARE(StarterCatalogue::fromRawValue(QStringLiteral("sleep")), StarterCategory::Sleep);
+        const auto &cats = StarterCatalogue::allCategories();
+        QCOMPARE(QSet<StarterCategory>(cats.cbegin(), cats.cend()).size(), 10);
     }
 
     void givenTipsVerbatim_data()
