@@ -1,0 +1,347 @@
+#include "platform/DocumentStore.h"
+
+#include "platform/Calendar.h"
+#include "platform/Clock.h"
+#include "platform/Keychain.h"
+#include "platform/UserFolder.h"
+
+#include <QLocale>
+#include <QTimeZone>
+#include <cctype>
+#include <cmath>
+#include <limits>
+
+namespace platform {
+
+// --- Timestamp ---------------------------------------------------------------------------
+
+Timestamp Timestamp::fromDateTime(const QDateTime &t) {
+    return Timestamp{double(t.toMSecsSinceEpoch()) / 1000.0 - referenceOffset};
+}
+
+Timestamp Timestamp::now() {
+    return fromDateTime(Clock::now());
+}
+
+QDateTime Timestamp::toDateTime() const {
+    const double ms = std::floor((seconds + referenceOffset) * 1000.0 + 0.5);
+    return QDateTime::fromMSecsSinceEpoch(qint64(ms), QTimeZone::utc());
+}
+
+// --- UUIDs -------------------------------------------------------------------------------
+
+QString uuidText(const QUuid &id) {
+    return id.toString(QUuid::WithoutBraces).toUpper();
+}
+
+std::optional<QUuid> parseUuid(const QString &text) {
+    if (text.size() != 36)
+        return std::nullopt;
+    for (int i = 0; i < 36; ++i) {
+        const QChar c = text.at(i);
+        const bool dash = (i == 8 || i == 13 || i == 18 || i == 23);
+        if (dash ? c != QLatin1Char('-') : !isxdigit(c.toLatin1()) || c.unicode() > 0x7f)
+            return std::nullopt;
+    }
+    const QUuid id = QUuid::fromString(text);
+    if (id.isNull() && text != QLatin1String("00000000-0000-0000-0000-000000000000"))
+        return std::nullopt;
+    return id;
+}
+
+// --- JsonFields --------------------------------------------------------------------------
+
+JsonFields::JsonFields(const QJsonValue &value) {
+    if (value.isObject())
+        m_object = value.toObject();
+    else
+        m_ok = false;
+}
+
+bool JsonFields::has(QLatin1String key) const {
+    const auto it = m_object.constFind(key);
+    return it != m_object.constEnd() && !it->isNull() && !it->isUndefined();
+}
+
+QJsonValue JsonFields::take(QLatin1String key, bool (QJsonValue::*is)() const) {
+    if (!m_ok)
+        return {};
+    const auto it = m_object.constFind(key);
+    if (it == m_object.constEnd()) {
+        m_ok = false;
+        return {};
+    }
+    const QJsonValue v = *it;
+    if (!(v.*is)()) {
+        m_ok = false;
+        return {};
+    }
+    return v;
+}
+
+std::optional<qint64> JsonFields::toInteger(const QJsonValue &v) {
+    if (!v.isDouble())
+        return std::nullopt;
+    // Whole numbers only (3 and 3.0 alike); a fraction is not an integer.
+    constexpr qint64 sentinel = std::numeric_limits<qint64>::min();
+    const qint64 i = v.toInteger(sentinel);
+    if (i != sentinel || v.toDouble() == double(sentinel))
+        return i;
+    return std::nullopt;
+}
+
+std::optional<Timestamp> JsonFields::toDate(const QJsonValue &v) {
+    if (!v.isDouble())
+        return std::nullopt;
+    return Timestamp{v.toDouble()};
+}
+
+QString JsonFields::string(QLatin1String key) {
+    return take(key, &QJsonValue::isString).toString();
+}
+
+qint64 JsonFields::integer(QLatin1String key) {
+    const QJsonValue v = take(key, &QJsonValue::isDouble);
+    if (!m_ok)
+        return 0;
+    if (std::optional<qint64> i = toInteger(v))
+        return *i;
+    m_ok = false;
+    return 0;
+}
+
+double JsonFields::number(QLatin1String key) {
+    return take(key, &QJsonValue::isDouble).toDouble();
+}
+
+bool JsonFields::boolean(QLatin1String key) {
+    return take(key, &QJsonValue::isBool).toBool();
+}
+
+QUuid JsonFields::uuid(QLatin1String key) {
+    const QString text = string(key);
+    if (!m_ok)
+        return {};
+    if (std::optional<QUuid> id = parseUuid(text))
+        return *id;
+    m_ok = false;
+    return {};
+}
+
+Timestamp JsonFields::date(QLatin1String key) {
+    return Timestamp{number(key)};
+}
+
+QJsonArray JsonFields::array(QLatin1String key) {
+    return take(key, &QJsonValue::isArray).toArray();
+}
+
+QJsonObject JsonFields::subobject(QLatin1String key) {
+    return take(key, &QJsonValue::isObject).toObject();
+}
+
+std::optional<QString> JsonFields::optionalString(QLatin1String key) {
+    if (!m_ok || !has(key))
+        return std::nullopt;
+    return string(key);
+}
+
+std::optional<double> JsonFields::optionalNumber(QLatin1String key) {
+    if (!m_ok || !has(key))
+        return std::nullopt;
+    return number(key);
+}
+
+std::optional<bool> JsonFields::optionalBoolean(QLatin1String key) {
+    if (!m_ok || !has(key))
+        return std::nullopt;
+    return boolean(key);
+}
+
+std::optional<Timestamp> JsonFields::optionalDate(QLatin1String key) {
+    if (!m_ok || !has(key))
+        return std::nullopt;
+    return date(key);
+}
+
+std::optional<QByteArray> JsonFields::optionalBase64(QLatin1String key) {
+    if (!m_ok || !has(key))
+        return std::nullopt;
+    const QString text = string(key);
+    if (!m_ok)
+        return std::nullopt;
+    auto decoded = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded) {
+        m_ok = false;
+        return std::nullopt;
+    }
+    return *decoded;
+}
+
+// --- JsonWriter --------------------------------------------------------------------------
+
+void JsonWriter::separator() {
+    if (m_afterKey) {
+        m_afterKey = false;
+        return;
+    }
+    if (!m_first.isEmpty()) {
+        if (!m_first.last())
+            m_out += ',';
+        m_first.last() = false;
+    }
+}
+
+void JsonWriter::beginObject() {
+    separator();
+    m_out += '{';
+    m_first.append(true);
+}
+
+void JsonWriter::endObject() {
+    m_out += '}';
+    m_first.removeLast();
+}
+
+void JsonWriter::beginArray() {
+    separator();
+    m_out += '[';
+    m_first.append(true);
+}
+
+void JsonWriter::endArray() {
+    m_out += ']';
+    m_first.removeLast();
+}
+
+void JsonWriter::key(QLatin1String name) {
+    key(QString(name));
+}
+
+void JsonWriter::key(const QString &name) {
+    string(name);
+    m_out += ':';
+    m_afterKey = true;
+}
+
+void JsonWriter::string(const QString &text) {
+    separator();
+    const QByteArray utf8 = text.toUtf8();
+    m_out.reserve(m_out.size() + utf8.size() + 2);
+    m_out += '"';
+    static const char hex[] = "0123456789abcdef";
+    for (const char ch : utf8) {
+        const auto c = static_cast<unsigned char>(ch);
+        switch (c) {
+        case '"': m_out += "\\\""; break;
+        case '\\': m_out += "\\\\"; break;
+        case '\n': m_out += "\\n"; break;
+        case '\r': m_out += "\\r"; break;
+        case '\t': m_out += "\\t"; break;
+        case '\b': m_out += "\\b"; break;
+        case '\f': m_out += "\\f"; break;
+        default:
+            if (c < 0x20) {
+                m_out += "\\u00";
+                m_out += hex[c >> 4];
+                m_out += hex[c & 0xf];
+            } else {
+                m_out += ch;
+            }
+        }
+    }
+    m_out += '"';
+}
+
+void JsonWriter::number(double value) {
+    separator();
+    if (!std::isfinite(value)) {
+        if (m_error.isEmpty())
+            m_error = QStringLiteral("The number %1 has no JSON form").arg(value);
+        m_out += '0';
+        return;
+    }
+    // Shortest text that reads back to the same double.
+    m_out += QByteArray::number(value, 'g', QLocale::FloatingPointShortest);
+}
+
+void JsonWriter::integer(qint64 value) {
+    separator();
+    m_out += QByteArray::number(value);
+}
+
+void JsonWriter::boolean(bool value) {
+    separator();
+    m_out += value ? "true" : "false";
+}
+
+void JsonWriter::base64(const QByteArray &bytes) {
+    string(QString::fromLatin1(bytes.toBase64()));
+}
+
+// --- DocumentFile ------------------------------------------------------------------------
+
+DocumentFile::DocumentFile(const QString &userId, const QString &fileName, const QString &mirrorWord)
+    : m_mirrorAccount(QStringLiteral("backup.") + mirrorWord + userId) {
+    if (const std::optional<QString> name = userFolderName(userId)) {
+        // The path is fixed even when the folder cannot be made now; reads and writes then
+        // fail on their own.
+        m_folder = applicationSupportDir() + QStringLiteral("/users/") + *name;
+        m_filePath = m_folder + QLatin1Char('/') + fileName;
+        userFolder(userId);
+    }
+}
+
+std::optional<QByteArray> DocumentFile::readFile() const {
+    if (m_filePath.isEmpty())
+        return std::nullopt;
+    return platform::readFile(m_filePath);
+}
+
+std::optional<QByteArray> DocumentFile::readMirror() const {
+    return Keychain::get(m_mirrorAccount);
+}
+
+bool DocumentFile::write(const QByteArray &bytes, QString *error) const {
+    if (m_filePath.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("The user id cannot name a folder");
+        return false;
+    }
+    return writeFileAtomic(m_filePath, bytes, error);
+}
+
+void DocumentFile::mirror(const QByteArray &bytes) const {
+    Keychain::mirror(bytes, m_mirrorAccount);
+}
+
+void DocumentFile::setAside() {
+    m_setAsidePath = setAsideDamaged(m_filePath);
+    if (!m_setAsidePath.isEmpty())
+        qWarning("%s did not decode; kept as %s", qPrintable(m_filePath), qPrintable(m_setAsidePath));
+    else
+        qWarning("%s did not decode and could not be moved aside", qPrintable(m_filePath));
+}
+
+// --- StoreDates --------------------------------------------------------------------------
+
+namespace StoreDates {
+
+QString dayKey(const QDateTime &t) {
+    const QDate d = Calendar::dayOf(t);
+    return QString::asprintf("%04d-%02d-%02d", d.year(), d.month(), d.day());
+}
+
+QDateTime addDaysKeepingTime(const QDateTime &t, qint64 days) {
+    const QDateTime local = t.toTimeZone(Calendar::zone());
+    const QTime time = local.time();
+    const std::optional<QDateTime> moved =
+        Calendar::dateAt(Calendar::addDays(local.date(), days), time.hour(), time.minute(), time.second());
+    if (!moved)
+        return t;
+    return moved->addMSecs(time.msec());
+}
+
+}  // namespace StoreDates
+
+}  // namespace platform
