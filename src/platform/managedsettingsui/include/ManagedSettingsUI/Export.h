@@ -1,0 +1,8 @@
+#pragma once
+#include <QtGlobal>
+
+#if defined(BRIMLOW_MANAGEDSETTINGSUI_BUILD)
+#define MANAGEDSETTINGSUI_EXPORT Q_DECL_EXPORT
+#else
+#define MANAGEDSETTINGSUI_EXPORT Q_DECL_IMPORT
+#endif
