@@ -47,6 +47,33 @@ public:
     static void setForTesting(std::shared_ptr<NotificationCenter> center);
 };
 
+// The desktop centre behind NotificationCenter::current(): pending requests in a JSON file,
+// shown through `show` (the desktop notification service by default) when due while the
+// process runs. A request that comes due while the process is not running is shown late if
+// it is at most ten minutes overdue, else skipped; a non-repeating request is dropped once
+// its moment has passed.
+class DesktopNotificationCenter : public NotificationCenter {
+public:
+    using Presenter = std::function<void(const NotificationRequest &)>;
+    // An empty presenter uses org.freedesktop.Notifications on the session bus.
+    explicit DesktopNotificationCenter(QString filePath, Presenter show = {});
+    ~DesktopNotificationCenter() override;
+
+    void requestAuthorization(std::function<void(bool granted)> done) override;  // granted
+    void add(const NotificationRequest &request) override;
+    void removePending(const QStringList &identifiers) override;
+    void removeAllPending() override;
+    QList<NotificationRequest> pending() const override;
+
+    // Shows what is due at `now` (the centre's timer calls it with Clock::now()).
+    void deliverDue(const QDateTime &now);
+    QString filePath() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
 // Keeps requests in memory; records nothing else. For tests.
 class RecordingNotificationCenter : public NotificationCenter {
 public:

@@ -1,28 +1,11 @@
 #include "platform/Calendar.h"
 
 #include <QTest>
-#include <ctime>
+
+#include "ZoneTesting.h"
 
 using namespace platform;
 
-namespace {
-
-void useZone(const QByteArray &tz) {
-    qputenv("TZ", tz);
-    ::tzset();
-}
-
-QDateTime utc(const char *iso) {
-    QDateTime t = QDateTime::fromString(QString::fromLatin1(iso), Qt::ISODate);
-    Q_ASSERT(t.isValid());
-    return t.toUTC();
-}
-
-QDate day(const char *iso) {
-    return QDate::fromString(QString::fromLatin1(iso), Qt::ISODate);
-}
-
-}  // namespace
 
 class TstCalendar : public QObject {
     Q_OBJECT

@@ -1,0 +1,94 @@
+#include "platform/Network.h"
+
+#include "platform/Config.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QMutex>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QSslCertificate>
+#include <QThread>
+
+namespace platform {
+namespace {
+
+struct State {
+    QMutex mutex;
+    bool trustApplied = false;
+    QPointer<QNetworkAccessManager> manager;
+};
+
+State &state() {
+    static State s;
+    return s;
+}
+
+QList<QSslCertificate> extraAuthorities() {
+    const QString file = Config::get().extraCaFile;
+    if (file.isEmpty())
+        return {};
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) {
+        qWarning("Network: the extra certificate authority file %s cannot be read; not trusted",
+                 qPrintable(file));
+        return {};
+    }
+    const QList<QSslCertificate> certs = QSslCertificate::fromData(f.readAll(), QSsl::Pem);
+    if (certs.isEmpty())
+        qWarning("Network: %s holds no PEM certificate; nothing added", qPrintable(file));
+    return certs;
+}
+
+void applyTrustLocked(State &s) {
+    s.trustApplied = true;
+    QSslConfiguration conf = QSslConfiguration::defaultConfiguration();
+    const QList<QSslCertificate> extra = extraAuthorities();
+    if (extra.isEmpty()) {
+        // Plain system trust (loaded on demand); undoes an extra authority set before.
+        conf.setCaCertificates(QSslConfiguration::systemCaCertificates());
+    } else {
+        // Setting the list turns off on-demand loading, so the system's authorities are
+        // listed explicitly: the extra ones are trusted in addition, never instead.
+        conf.setCaCertificates(QSslConfiguration::systemCaCertificates() + extra);
+    }
+    // Verification stays as strict as Qt's default (VerifyPeer for clients).
+    QSslConfiguration::setDefaultConfiguration(conf);
+}
+
+}  // namespace
+
+QNetworkAccessManager &network() {
+    State &s = state();
+    QMutexLocker lock(&s.mutex);
+    if (!s.trustApplied && !Config::get().extraCaFile.isEmpty())
+        applyTrustLocked(s);
+    if (!s.manager) {
+        if (QCoreApplication::instance() && QThread::currentThread() != QCoreApplication::instance()->thread())
+            qWarning("Network: the network manager is made on a thread other than the main thread");
+        s.manager = new QNetworkAccessManager;
+        // Gone before the application object is: its sockets' teardown still needs it.
+        qAddPostRoutine([] { delete state().manager.data(); });
+        // Follow redirects only within the same scheme, host and port.
+        s.manager->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
+    }
+    return *s.manager;
+}
+
+QSslConfiguration sslConfiguration() {
+    State &s = state();
+    QMutexLocker lock(&s.mutex);
+    if (!s.trustApplied && !Config::get().extraCaFile.isEmpty())
+        applyTrustLocked(s);
+    return QSslConfiguration::defaultConfiguration();
+}
+
+void reloadNetworkTrust() {
+    State &s = state();
+    QMutexLocker lock(&s.mutex);
+    applyTrustLocked(s);
+    if (s.manager)
+        s.manager->clearConnectionCache();
+}
+
+}  // namespace platform
