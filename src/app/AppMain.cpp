@@ -1,15 +1,17 @@
 #include "app/AppMain.h"
 
-#include "accounts/AuthService.h"
-#include "lock/LockManager.h"
+#include "app/AppStartup.h"
+#include "app/DevModes.h"
+#include "platform/managedsettingsui/host/ShieldViewer.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
-#include <QQmlContext>
-#include <QQuickStyle>
 #include <QQuickWindow>
 #include <QtQml/qqmlextensionplugin.h>
+#include <cstdio>
+#include <cstring>
 
+// Every QML module the app loads (static libraries: the plugin must be linked and imported).
 Q_IMPORT_QML_PLUGIN(Brimlow_PlatformPlugin)
 Q_IMPORT_QML_PLUGIN(Brimlow_KitPlugin)
 Q_IMPORT_QML_PLUGIN(Brimlow_AccountsPlugin)
@@ -18,23 +20,56 @@ Q_IMPORT_QML_PLUGIN(Brimlow_AppPlugin)
 
 namespace app {
 
-int run(int argc, char **argv) {
-    QCoreApplication::setOrganizationName(QStringLiteral("Brimlow"));
-    QCoreApplication::setApplicationName(QStringLiteral("Brimlow"));
-    QQuickStyle::setStyle(QStringLiteral("Basic"));
+namespace {
+
+int runApp(int argc, char **argv) {
+    prepareProcess();
     QGuiApplication app(argc, argv);
-
-    // App-wide objects, in this order: sign-in first (it restores the session), then lock.
-    auto *auth = new accounts::AuthService(&app);
-    auto *lock = new lock::LockManager(&app);
-
+    // Sign-in first (it restores the saved session, so a signed-in user's first frame is
+    // already the shell), then the lock.
+    const AppObjects objects = createAppObjects(&app);
     QQmlApplicationEngine engine;
-    engine.setInitialProperties({{QStringLiteral("auth"), QVariant::fromValue(auth)},
-                                 {QStringLiteral("lock"), QVariant::fromValue(lock)}});
-    engine.load(QUrl(QStringLiteral("qrc:/Brimlow/App/Main.qml")));
-    if (engine.rootObjects().isEmpty())
+    QQuickWindow *window = loadRootWindow(engine, objects);
+    if (!window) {
+        flushAtQuit();
         return 1;
+    }
+    reportFirstFrame(window);
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, [] { flushAtQuit(); });
     return app.exec();
+}
+
+int printHelp(int, char **);
+
+// Subcommands of the executable: the first argument picks one. Add a line per command.
+struct Subcommand {
+    const char *name;
+    int (*run)(int argc, char **argv);
+    const char *help;
+};
+const Subcommand subcommands[] = {
+    {"--self-test", runSelfTest, "load every screen on a throw-away data folder; fail on any QML warning"},
+    {"--screenshot", runScreenshot, "<name> <out.png> [--size WxH] [--delay ms] | --list: render a screen to PNG"},
+    {"shield-view", managedsettingsui::host::shieldViewMain, "[application|application-category|webdomain|webdomain-category] [--screenshot out.png]: draw the shield extension's shield"},
+    {"--help", printHelp, "this text"},
+};
+
+int printHelp(int, char **) {
+    std::printf("usage: brimlow [command]\n\nWithout a command the app starts. Commands:\n");
+    for (const Subcommand &c : subcommands)
+        std::printf("  %-14s %s\n", c.name, c.help);
+    return 0;
+}
+
+}  // namespace
+
+int run(int argc, char **argv) {
+    if (argc > 1) {
+        for (const Subcommand &c : subcommands)
+            if (std::strcmp(argv[1], c.name) == 0)
+                return c.run(argc, argv);
+    }
+    return runApp(argc, argv);
 }
 
 }  // namespace app

@@ -1,17 +1,44 @@
 import QtQuick
-import QtQuick.Window
+import QtQuick.Controls.Basic
+import Brimlow.Kit
 import Brimlow.Accounts
 import Brimlow.Lock
 
-Window {
+// The app's one window: phone-sized, always dark, tinted with the accent. The kit's buttons
+// carry the app-wide default press look themselves, so nothing here has to install it.
+ApplicationWindow {
     id: window
     required property AuthService auth
     required property LockManager lock
+
     width: 390
     height: 844
     visible: true
     title: "Steadfell"
-    color: "#0B0D12"
+    color: Theme.bg
+
+    // The dark scheme, forced: controls without a look of their own read these.
+    palette {
+        window: Theme.bg
+        windowText: Theme.text
+        base: Theme.card
+        alternateBase: Theme.card2
+        text: Theme.text
+        button: Theme.card
+        buttonText: Theme.accent
+        brightText: Theme.text
+        highlight: Theme.accent
+        highlightedText: Theme.text
+        link: Theme.accent
+        placeholderText: Theme.muted
+        mid: Theme.line
+        dark: Theme.line
+        light: Theme.card2
+        midlight: Theme.card2
+        shadow: "black"
+        toolTipBase: Theme.card2
+        toolTipText: Theme.text
+    }
 
     RootView {
         anchors.fill: parent

@@ -1,0 +1,130 @@
+#include "app/AppStartup.h"
+#include "app/DevModes.h"
+#include "app/DevSandbox.h"
+#include "app/DevScreens.h"
+
+#include "kit/Theme.h"
+
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QImage>
+#include <QQmlApplicationEngine>
+#include <QQmlComponent>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QRegularExpression>
+#include <QTimer>
+#include <cstdio>
+#include <memory>
+
+namespace app {
+
+namespace {
+
+int usage() {
+    std::fprintf(stderr,
+                 "usage: brimlow --screenshot <name> <out.png> [--size WxH] [--delay ms]\n"
+                 "       brimlow --screenshot --list\n");
+    return 2;
+}
+
+}  // namespace
+
+int runScreenshot(int argc, char **argv) {
+    DevSandbox sandbox;
+    if (!sandbox.isValid()) {
+        std::fprintf(stderr, "screenshot: cannot create a temporary data folder\n");
+        return 2;
+    }
+    prepareProcess();
+    QGuiApplication app(argc, argv);  // takes Qt's own options (-platform ...) out first
+
+    QStringList args = app.arguments().mid(1);
+    args.removeAll(QStringLiteral("--screenshot"));
+    if (args.value(0) == QLatin1String("--list")) {
+        for (const DevScreen &s : devScreens())
+            std::printf("%s\t%s\n", s.name, s.url);
+        return 0;
+    }
+    QSize size(390, 844);
+    int delayMs = 400;  // lets opening animations finish
+    QStringList positional;
+    for (int i = 0; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--size") && i + 1 < args.size()) {
+            const auto m = QRegularExpression(QStringLiteral("^(\\d{2,5})x(\\d{2,5})$")).match(args[++i]);
+            if (!m.hasMatch())
+                return usage();
+            size = QSize(m.captured(1).toInt(), m.captured(2).toInt());
+        } else if (args[i] == QLatin1String("--delay") && i + 1 < args.size()) {
+            bool ok = false;
+            delayMs = args[++i].toInt(&ok);
+            if (!ok || delayMs < 0 || delayMs > 60000)
+                return usage();
+        } else if (args[i].startsWith(QLatin1String("--"))) {
+            return usage();
+        } else {
+            positional << args[i];
+        }
+    }
+    if (positional.size() != 2)
+        return usage();
+    const DevScreen *screen = findDevScreen(positional[0]);
+    if (!screen) {
+        std::fprintf(stderr, "screenshot: no screen named \"%s\" (see --screenshot --list)\n",
+                     qPrintable(positional[0]));
+        return 2;
+    }
+    const QString out = positional[1];
+
+    const AppObjects objects = createAppObjects(&app);
+    QObject sampleOwner;
+    const QVariantMap props = screen->properties(DevScreenContext{objects, &sampleOwner});
+
+    QQmlApplicationEngine engine;
+    configureEngine(engine);
+    QQmlComponent component(&engine, QUrl(QString::fromLatin1(screen->url)), QQmlComponent::PreferSynchronous);
+    std::unique_ptr<QObject> root(component.isReady() ? component.createWithInitialProperties(props) : nullptr);
+    if (!root) {
+        std::fprintf(stderr, "screenshot: %s failed:\n%s\n", screen->url, qPrintable(component.errorString()));
+        flushAtQuit();
+        return 1;
+    }
+    std::unique_ptr<QQuickWindow> host;
+    QQuickWindow *window = qobject_cast<QQuickWindow *>(root.get());
+    if (!window) {
+        auto *item = qobject_cast<QQuickItem *>(root.get());
+        if (!item) {
+            std::fprintf(stderr, "screenshot: %s is neither a window nor an item\n", screen->url);
+            return 1;
+        }
+        host = std::make_unique<QQuickWindow>();
+        host->setColor(kit::Theme::bg());
+        item->setParentItem(host->contentItem());
+        item->setSize(size);
+        window = host.get();
+    }
+    window->resize(size);
+    window->show();
+    if (!waitForFrames(window, 2, 10000)) {
+        std::fprintf(stderr, "screenshot: the window showed no frame\n");
+        return 1;
+    }
+    QEventLoop settle;
+    QTimer::singleShot(delayMs, &settle, &QEventLoop::quit);
+    settle.exec();
+
+    const QImage image = window->grabWindow();
+    int status = 0;
+    if (image.isNull() || !image.save(out, "PNG")) {
+        std::fprintf(stderr, "screenshot: cannot write %s\n", qPrintable(out));
+        status = 1;
+    } else {
+        std::printf("%s: %dx%d -> %s\n", screen->name, image.width(), image.height(), qPrintable(out));
+    }
+    root.reset();
+    host.reset();
+    flushAtQuit();
+    return status;
+}
+
+}  // namespace app

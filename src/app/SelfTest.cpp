@@ -1,0 +1,189 @@
+#include "app/AppStartup.h"
+#include "app/DevModes.h"
+#include "app/DevSandbox.h"
+
+#include "accounts/AuthService.h"
+#include "lock/LockManager.h"
+
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQmlComponent>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTimer>
+#include <atomic>
+#include <cstdio>
+
+namespace app {
+
+namespace {
+
+std::atomic<int> g_problems{0};
+QtMessageHandler g_previous = nullptr;
+
+// Messages of the platform layer that say nothing about our QML.
+bool isPlatformNoise(const QString &msg) {
+    static const char *const noise[] = {
+        "This plugin does not support propagateSizeHints()",
+        "This plugin does not support setParent!",
+    };
+    for (const char *n : noise)
+        if (msg.contains(QLatin1String(n)))
+            return true;
+    return false;
+}
+
+void countingHandler(QtMsgType type, const QMessageLogContext &ctx, const QString &msg) {
+    if (type != QtDebugMsg && type != QtInfoMsg && !isPlatformNoise(msg))
+        ++g_problems;
+    if (g_previous)
+        g_previous(type, ctx, msg);
+}
+
+void pump(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// Objects handed to components whose required properties carry these names. Add a fake
+// here when a screen needs one that the app objects do not cover.
+QVariantMap fakesFor(const AppObjects &objects) {
+    return {{QStringLiteral("auth"), QVariant::fromValue(objects.auth)},
+            {QStringLiteral("lock"), QVariant::fromValue(objects.lock)},
+            {QStringLiteral("user"), QVariantMap{{QStringLiteral("id"), QStringLiteral("local-self-test")},
+                                                 {QStringLiteral("email"), QStringLiteral("self-test@example.com")},
+                                                 {QStringLiteral("isCloud"), false}}}};
+}
+
+struct Outcome {
+    bool ok = true;
+    bool compiledOnly = false;
+};
+
+Outcome loadOne(QQmlEngine &engine, QQuickWindow *host, const QString &path, const QVariantMap &fakes) {
+    const QUrl url(QStringLiteral("qrc") + path);
+    QQmlComponent component(&engine, url, QQmlComponent::PreferSynchronous);
+    if (component.isLoading())
+        pump(50);
+    if (!component.isReady()) {
+        std::fprintf(stderr, "self-test: %s does not compile:\n%s\n", qPrintable(url.toString()),
+                     qPrintable(component.errorString()));
+        return {false, false};
+    }
+    QFile source(path);
+    if (source.open(QIODevice::ReadOnly) && source.readAll().contains("pragma Singleton"))
+        return {true, true};  // created by the engine on first use
+
+    QObject *object = component.beginCreate(engine.rootContext());
+    if (!object) {
+        std::fprintf(stderr, "self-test: %s cannot be created:\n%s\n", qPrintable(url.toString()),
+                     qPrintable(component.errorString()));
+        return {false, false};
+    }
+    // Qt 6.4 cannot list a QML type's required properties, so every fake whose name the
+    // object has is handed in; what is still missing shows up as "Required property" errors.
+    QVariantMap given;
+    const QMetaObject *meta = object->metaObject();
+    for (auto it = fakes.cbegin(); it != fakes.cend(); ++it)
+        if (meta->indexOfProperty(it.key().toLatin1().constData()) >= 0)
+            given.insert(it.key(), it.value());
+    component.setInitialProperties(object, given);
+    if (auto *item = qobject_cast<QQuickItem *>(object))
+        item->setParentItem(host->contentItem());
+    component.completeCreate();
+    Outcome outcome;
+    for (const QQmlError &e : component.errors()) {
+        if (e.description().contains(QLatin1String("Required property"))) {
+            outcome.compiledOnly = true;  // needs a fake we do not have
+        } else {
+            std::fprintf(stderr, "self-test: %s: %s\n", qPrintable(url.toString()), qPrintable(e.toString()));
+            outcome.ok = false;
+        }
+    }
+    pump(30);  // let bindings, loaders and first timers run
+    delete object;
+    return outcome;
+}
+
+}  // namespace
+
+int runSelfTest(int argc, char **argv) {
+    DevSandbox sandbox;
+    if (!sandbox.isValid()) {
+        std::fprintf(stderr, "self-test: cannot create a temporary data folder\n");
+        return 2;
+    }
+    g_previous = qInstallMessageHandler(countingHandler);
+    prepareProcess();
+    QGuiApplication app(argc, argv);
+    const AppObjects objects = createAppObjects(&app);
+
+    int failures = 0;
+    QQmlApplicationEngine engine;
+    QQuickWindow *window = loadRootWindow(engine, objects);
+    if (!window) {
+        std::fprintf(stderr, "self-test: the root window did not load\n");
+        flushAtQuit();
+        return 1;
+    }
+    if (!waitForFrames(window, 1, 10000)) {
+        std::fprintf(stderr, "self-test: the root window showed no frame\n");
+        ++failures;
+    }
+
+    QStringList files;
+    QDirIterator it(QStringLiteral(":/Brimlow"), {QStringLiteral("*.qml")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << it.next();
+    files.sort();
+    files.removeAll(QStringLiteral(":/Brimlow/App/Main.qml"));  // already built above
+
+    const QVariantMap fakes = fakesFor(objects);
+    int created = 0, compiledOnly = 0;
+    for (const QString &path : std::as_const(files)) {
+        const int before = g_problems;
+        const Outcome o = loadOne(engine, window, path, fakes);
+        if (!o.ok || g_problems != before) {
+            ++failures;
+            if (o.ok)
+                std::fprintf(stderr, "self-test: %s printed warnings\n", qPrintable(path));
+        } else if (o.compiledOnly) {
+            ++compiledOnly;
+        } else {
+            ++created;
+        }
+    }
+    waitForFrames(window, 1, 2000);
+    pump(100);
+    flushAtQuit();
+    const int problems = g_problems;
+    std::fprintf(stderr, "self-test: %lld QML files, %d created, %d compiled only, %d failed, %d warnings\n",
+                 static_cast<long long>(files.size() + 1), created, compiledOnly, failures, problems);
+    qInstallMessageHandler(g_previous);
+    return (failures == 0 && problems == 0) ? 0 : 1;
+}
+
+bool waitForFrames(QQuickWindow *window, int frames, int timeoutMs) {
+    if (!window)
+        return false;
+    QEventLoop loop;
+    auto seen = std::make_shared<std::atomic<int>>(0);
+    // frameSwapped comes from the render thread; quit the loop from the GUI thread.
+    const auto conn = QObject::connect(window, &QQuickWindow::frameSwapped, &loop, [&loop, seen, frames] {
+        if (++*seen >= frames)
+            QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    }, Qt::DirectConnection);
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    window->update();
+    loop.exec();
+    QObject::disconnect(conn);
+    return *seen >= frames;
+}
+
+}  // namespace app

@@ -1,0 +1,77 @@
+// The app's developer modes, run as separate processes on isolated folders.
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TstDevModes : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir;
+
+    QProcessEnvironment isolated() const {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        const QString home = dir.filePath(QStringLiteral("home"));
+        env.insert(QStringLiteral("HOME"), home);
+        env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/.cache"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        return env;
+    }
+    int runApp(const QStringList &args, QByteArray *err = nullptr) {
+        QProcess p;
+        p.setProcessEnvironment(isolated());
+        p.start(QStringLiteral(BRIMLOW_APP_PATH), args);
+        if (!p.waitForFinished(120000)) {
+            p.kill();
+            p.waitForFinished();
+            return -1;
+        }
+        if (err)
+            *err = p.readAllStandardError();
+        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(dir.isValid()); }
+
+    void screenshotOfRootIsAPhoneSizedPng() {
+        const QString out = dir.filePath(QStringLiteral("root.png"));
+        QByteArray err;
+        QCOMPARE(runApp({QStringLiteral("--screenshot"), QStringLiteral("root"), out}, &err), 0);
+        QImage image(out);
+        QVERIFY2(!image.isNull(), err.constData());
+        QCOMPARE(image.size(), QSize(390, 844));
+        // Not blank: the dark background and some lighter text.
+        QCOMPARE(image.pixelColor(5, 5).name(), QStringLiteral("#0e1117"));
+        bool lighter = false;
+        for (int y = 0; y < image.height() && !lighter; y += 2)
+            for (int x = 0; x < image.width() && !lighter; x += 2)
+                lighter = image.pixelColor(x, y).lightness() > 128;
+        QVERIFY(lighter);
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("home/.local/share/Brimlow"))));  // sandboxed
+    }
+
+    void screenshotRejectsBadArguments_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("unknown screen") << QStringList{QStringLiteral("--screenshot"), QStringLiteral("nope"), dir.filePath(QStringLiteral("x.png"))};
+        QTest::newRow("no output") << QStringList{QStringLiteral("--screenshot"), QStringLiteral("root")};
+        QTest::newRow("bad size") << QStringList{QStringLiteral("--screenshot"), QStringLiteral("root"), dir.filePath(QStringLiteral("y.png")), QStringLiteral("--size"), QStringLiteral("big")};
+    }
+    void screenshotRejectsBadArguments() {
+        QFETCH(QStringList, args);
+        QCOMPARE(runApp(args), 2);
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("x.png"))));
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("y.png"))));
+    }
+
+    void screenshotHonoursSize() {
+        const QString out = dir.filePath(QStringLiteral("small.png"));
+        QCOMPARE(runApp({QStringLiteral("--screenshot"), QStringLiteral("root"), out, QStringLiteral("--size"),
+                         QStringLiteral("320x568"), QStringLiteral("--delay"), QStringLiteral("0")}), 0);
+        QCOMPARE(QImage(out).size(), QSize(320, 568));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstDevModes)
+#include "tst_devmodes.moc"

@@ -1,0 +1,204 @@
+// The root switch: which content shows for which user, the 0.25 s cross-fade with both
+// contents alive, and a fresh signed-in content per user id.
+#include <QPointer>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtQml/qqmlextensionplugin.h>
+#include <QtTest>
+
+Q_IMPORT_QML_PLUGIN(Brimlow_PlatformPlugin)
+Q_IMPORT_QML_PLUGIN(Brimlow_KitPlugin)
+Q_IMPORT_QML_PLUGIN(Brimlow_AccountsPlugin)
+Q_IMPORT_QML_PLUGIN(Brimlow_LockPlugin)
+Q_IMPORT_QML_PLUGIN(Brimlow_AppPlugin)
+
+// What the root reads of the sign-in service.
+class FakeAuth : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QVariantMap user READ user NOTIFY userChanged)
+    Q_PROPERTY(QString userId READ userId NOTIFY userChanged)
+public:
+    QVariantMap user() const { return m_user; }
+    QString userId() const { return m_user.value(QStringLiteral("id")).toString(); }
+    Q_INVOKABLE void logout() { setUser({}); }
+    void setUser(const QVariantMap &u) {
+        if (u == m_user)
+            return;
+        m_user = u;
+        emit userChanged();
+    }
+signals:
+    void userChanged();
+private:
+    QVariantMap m_user;
+};
+
+namespace {
+QVariantMap user(const QString &id, const QString &email = QStringLiteral("a@example.com")) {
+    return {{QStringLiteral("id"), id}, {QStringLiteral("email"), email}, {QStringLiteral("isCloud"), false}};
+}
+
+// Marked contents, so the test sees exactly which one is which.
+const QByteArray markedRoot = R"(
+import QtQuick
+import Brimlow.App
+RootView {
+    width: 390; height: 844
+    signedOutContent: Component { Item { objectName: "out"
+        required property QtObject auth; required property QtObject lock } }
+    signedInContent: Component { Item { objectName: "in"
+        required property QtObject auth; required property QtObject lock; required property var user } }
+}
+)";
+const QByteArray plainRoot = R"(
+import QtQuick
+import Brimlow.App
+RootView { width: 390; height: 844 }
+)";
+}  // namespace
+
+class TstRootSwitch : public QObject {
+    Q_OBJECT
+    QQmlEngine *engine = nullptr;
+    QQuickWindow *window = nullptr;
+    FakeAuth *auth = nullptr;
+    QObject *lock = nullptr;
+    QQuickItem *root = nullptr;
+
+    void build(const QByteArray &qml = markedRoot) {
+        QQmlComponent c(engine);
+        c.setData(qml, QUrl(QStringLiteral("qrc:/tst_rootswitch/Root.qml")));
+        QVERIFY2(c.isReady(), qPrintable(c.errorString()));
+        // (root stays null on failure; cleanup copes)
+        QObject *o = c.createWithInitialProperties({{QStringLiteral("auth"), QVariant::fromValue<QObject *>(auth)},
+                                                    {QStringLiteral("lock"), QVariant::fromValue(lock)}});
+        QVERIFY2(o, qPrintable(c.errorString()));
+        root = qobject_cast<QQuickItem *>(o);
+        QVERIFY(root);
+        root->setParentItem(window->contentItem());
+    }
+    QQuickItem *current() const { return root->property("currentContent").value<QQuickItem *>(); }
+    static qreal pageOpacity(QQuickItem *content) { return content->parentItem()->opacity(); }
+    int liveContents() const {
+        int n = 0;
+        for (QQuickItem *page : root->childItems())
+            for (QQuickItem *c : page->childItems())
+                if (c->objectName() == QLatin1String("in") || c->objectName() == QLatin1String("out"))
+                    ++n;
+        return n;
+    }
+
+private slots:
+    void init() {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+        engine = new QQmlEngine;
+        engine->addImportPath(QStringLiteral("qrc:/"));
+        window = new QQuickWindow;
+        window->resize(390, 844);
+        window->show();
+        auth = new FakeAuth;
+        lock = new QObject;
+    }
+    void cleanup() {
+        delete root;
+        root = nullptr;
+        delete window;
+        delete engine;
+        delete auth;
+        delete lock;
+    }
+
+    void startsWithoutFadeOnEitherSide() {
+        QFETCH(bool, signedIn);
+        if (signedIn)
+            auth->setUser(user(QStringLiteral("local-1")));
+        build();
+        QQuickItem *c = current();
+        QVERIFY(c);
+        QCOMPARE(c->objectName(), signedIn ? QStringLiteral("in") : QStringLiteral("out"));
+        QCOMPARE(pageOpacity(c), 1.0);  // the first frame already shows it
+        QCOMPARE(c->size(), QSizeF(390, 844));
+        QCOMPARE(root->property("contentUserId").toString(), signedIn ? QStringLiteral("local-1") : QString());
+        if (signedIn)
+            QCOMPARE(c->property("user").toMap().value(QStringLiteral("id")).toString(), QStringLiteral("local-1"));
+    }
+    void startsWithoutFadeOnEitherSide_data() {
+        QTest::addColumn<bool>("signedIn");
+        QTest::newRow("signed out") << false;
+        QTest::newRow("saved session") << true;
+    }
+
+    void signInCrossFadesWithBothAlive() {
+        build();
+        QPointer<QQuickItem> out = current();
+        auth->setUser(user(QStringLiteral("local-1")));
+        QPointer<QQuickItem> in = current();
+        QVERIFY(in && in != out);
+        QCOMPARE(in->objectName(), QStringLiteral("in"));
+        QVERIFY(out);
+        QTest::qWait(100);  // mid-fade
+        QVERIFY(out);
+        QCOMPARE(liveContents(), 2);
+        QVERIFY(pageOpacity(in) > 0.0 && pageOpacity(in) < 1.0);
+        QVERIFY(pageOpacity(out) > 0.0 && pageOpacity(out) < 1.0);
+        QTRY_VERIFY(!out);  // destroyed after the fade
+        QCOMPARE(pageOpacity(in), 1.0);
+        QCOMPARE(liveContents(), 1);
+    }
+
+    void contentIsKeyedByUserId() {
+        auth->setUser(user(QStringLiteral("local-1")));
+        build();
+        QPointer<QQuickItem> first = current();
+
+        // Same id, other details: same content, new details.
+        auth->setUser(user(QStringLiteral("local-1"), QStringLiteral("b@example.com")));
+        QCOMPARE(current(), first.data());
+        QCOMPARE(first->property("user").toMap().value(QStringLiteral("email")).toString(),
+                 QStringLiteral("b@example.com"));
+
+        // Another id: a new content for it; the old one goes after the fade.
+        auth->setUser(user(QStringLiteral("cloud-2")));
+        QPointer<QQuickItem> second = current();
+        QVERIFY(second && second != first);
+        QCOMPARE(second->property("user").toMap().value(QStringLiteral("id")).toString(), QStringLiteral("cloud-2"));
+        QTRY_VERIFY(!first);
+
+        // Logout and back in as the same user still builds a fresh content.
+        auth->logout();
+        QCOMPARE(current()->objectName(), QStringLiteral("out"));
+        auth->setUser(user(QStringLiteral("cloud-2")));
+        QPointer<QQuickItem> third = current();
+        QVERIFY(third && third != second);
+        QTRY_VERIFY(!second);
+        QTRY_COMPARE(liveContents(), 1);
+    }
+
+    void switchDuringAFadeSettlesOnTheLast() {
+        build();
+        auth->setUser(user(QStringLiteral("local-1")));
+        QTest::qWait(60);
+        auth->setUser(user(QStringLiteral("local-2")));
+        QTest::qWait(60);
+        auth->logout();
+        QPointer<QQuickItem> last = current();
+        QTRY_COMPARE(liveContents(), 1);
+        QVERIFY(last);
+        QCOMPARE(last->objectName(), QStringLiteral("out"));
+        QTRY_COMPARE(pageOpacity(last), 1.0);
+    }
+
+    void placeholdersFillBothSides() {
+        build(plainRoot);
+        QVERIFY(current());
+        auth->setUser(user(QStringLiteral("local-1")));
+        QQuickItem *in = current();
+        QVERIFY(in);
+        QCOMPARE(in->property("user").toMap().value(QStringLiteral("id")).toString(), QStringLiteral("local-1"));
+    }
+};
+
+QTEST_MAIN(TstRootSwitch)
+#include "tst_rootswitch.moc"
