@@ -1,0 +1,74 @@
+// Measures the time from starting the brimlow process to its first frame on screen, over
+// several runs on a fresh, empty data folder each, and reports the median.
+//
+// The app, started with BRIMLOW_REPORT_FIRST_FRAME=exit, prints the CLOCK_MONOTONIC time of
+// its first frame and quits; the clock is read here just before the process is started, so
+// the figure includes exec, loading the libraries and building the root window.
+// Uses the xcb platform when DISPLAY is set (e.g. under Xvfb), else offscreen.
+#include <QCoreApplication>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+
+namespace {
+long long monotonicNs() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
+}
+}  // namespace
+
+int main(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    QString appPath = QStringLiteral(BRIMLOW_APP_PATH);
+    int runs = 9;
+    for (int i = 0; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--app") && i + 1 < args.size())
+            appPath = args[++i];
+        else if (args[i].toInt() > 0)
+            runs = args[i].toInt();
+    }
+    const QString platform = qEnvironmentVariableIsSet("DISPLAY") ? QStringLiteral("xcb") : QStringLiteral("offscreen");
+    const QRegularExpression marker(QStringLiteral("first-frame-monotonic-ns (\\d+)"));
+
+    QList<double> ms;
+    for (int run = 0; run < runs + 1; ++run) {  // the first run warms the file cache, not counted
+        QTemporaryDir home;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), home.path());
+        env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("share")));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+        env.insert(QStringLiteral("QT_QUICK_CONTROLS_STYLE"), QStringLiteral("Basic"));
+        env.insert(QStringLiteral("QT_MEDIA_BACKEND"), QStringLiteral("ffmpeg"));
+        env.insert(QStringLiteral("BRIMLOW_REPORT_FIRST_FRAME"), QStringLiteral("exit"));
+        QProcess p;
+        p.setProcessEnvironment(env);
+        const long long start = monotonicNs();
+        p.start(appPath, {});
+        if (!p.waitForFinished(60000)) {
+            p.kill();
+            p.waitForFinished();
+            std::fprintf(stderr, "bench_startup: run %d did not finish\n", run);
+            return 1;
+        }
+        const auto m = marker.match(QString::fromUtf8(p.readAllStandardError()));
+        if (!m.hasMatch()) {
+            std::fprintf(stderr, "bench_startup: run %d reported no first frame (exit %d)\n", run, p.exitCode());
+            return 1;
+        }
+        const double elapsed = (m.captured(1).toLongLong() - start) / 1e6;
+        if (run > 0)
+            ms << elapsed;
+    }
+    std::sort(ms.begin(), ms.end());
+    const double median = ms.size() % 2 ? ms[ms.size() / 2] : (ms[ms.size() / 2 - 1] + ms[ms.size() / 2]) / 2;
+    std::printf("start to first frame (%s, %lld runs, empty data): median %.1f ms, min %.1f ms, max %.1f ms\n",
+                qPrintable(platform), static_cast<long long>(ms.size()), median, ms.first(), ms.last());
+    return 0;
+}
