@@ -1,10 +1,25 @@
 #pragma once
-// Stand-in sign-in service until local and cloud accounts land: no user is ever signed in.
+// Decides who is signed in. One app-wide object: its `user` switches the window between the
+// sign-in screen and the signed-in shell. Accounts live on this machine, or with a Supabase
+// project when the configuration names one (fixed at start). Every successful register,
+// login and password reset saves the session; logout deletes it.
+#include "accounts/AppUser.h"
+#include "accounts/AuthError.h"
+#include "accounts/SupabaseApi.h"
+
 #include <QObject>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
+#include <optional>
+
+#include <QCoroTask>
 
 namespace accounts {
+
+enum class RegisterOutcome {
+    SignedIn,
+    NeedsConfirmation,  // the cloud account exists but the address must be confirmed first
+};
 
 class AuthService : public QObject {
     Q_OBJECT
@@ -13,20 +28,46 @@ class AuthService : public QObject {
     // The signed-in user as {id, email, isCloud}; empty when signed out.
     Q_PROPERTY(QVariantMap user READ user NOTIFY userChanged)
     Q_PROPERTY(QString userId READ userId NOTIFY userChanged)
+    // True when accounts are kept with the Supabase project.
+    Q_PROPERTY(bool cloudMode READ cloudMode CONSTANT)
 public:
-    explicit AuthService(QObject *parent = nullptr) : QObject(parent) {}
-    QVariantMap user() const { return m_user; }
-    QString userId() const { return m_user.value(QStringLiteral("id")).toString(); }
-    Q_INVOKABLE void logout() { setUser({}); }
-    void setUser(const QVariantMap &u) {
-        if (u == m_user) return;
-        m_user = u;
-        emit userChanged();
-    }
+    // Reads the cloud configuration and restores the saved session.
+    explicit AuthService(QObject *parent = nullptr);
+    AuthService(std::optional<SupabaseConfig> cloud, QObject *parent = nullptr);
+
+    QVariantMap user() const;
+    QString userId() const;
+    bool cloudMode() const { return m_cloud.has_value(); }
+    const std::optional<AppUser> &currentUser() const { return m_user; }
+    const std::optional<SupabaseConfig> &cloud() const { return m_cloud; }
+
+    QCoro::Task<Result<RegisterOutcome>> registerAccount(QString email, QString password,
+                                                         QString confirm);
+    QCoro::Task<Status> login(QString email, QString password);
+    Q_INVOKABLE void logout();
+    // Sets a new password on the account kept on this machine and signs its user in; the
+    // caller has already had the e-mailed code accepted.
+    Status resetPassword(const QString &email, const QString &password, const QString &confirm);
+    // Has the Supabase project e-mail a recovery link; does nothing without a configuration.
+    QCoro::Task<Status> sendCloudReset(QString email);
+
+    static QString normalizedEmail(const QString &email);
+    static bool isValidEmail(const QString &normalized);
+    // Length in user-perceived characters (a flag or a family emoji counts once).
+    static int characterCount(const QString &text);
+    // Equal under Unicode canonical equivalence.
+    static bool samePassword(const QString &a, const QString &b);
+
 signals:
     void userChanged();
+
 private:
-    QVariantMap m_user;
+    void signIn(const AppUser &user, const std::optional<QString> &refreshToken);
+    void setUser(const std::optional<AppUser> &user);
+    std::optional<AppUser> cloudUser(const QJsonObject &reply, const QString &typedEmail) const;
+
+    std::optional<SupabaseConfig> m_cloud;
+    std::optional<AppUser> m_user;
 };
 
 }  // namespace accounts

@@ -1,0 +1,90 @@
+#include "accounts/AppUser.h"
+
+#include "platform/Keychain.h"
+#include "platform/Settings.h"
+
+#include <QJsonDocument>
+#include <QJsonValue>
+
+namespace accounts {
+
+QJsonObject AppUser::toJson() const {
+    return QJsonObject{{QStringLiteral("id"), id},
+                       {QStringLiteral("email"), email},
+                       {QStringLiteral("isCloud"), isCloud}};
+}
+
+std::optional<AppUser> AppUser::fromJson(const QJsonObject &o) {
+    const QJsonValue id = o.value(QStringLiteral("id"));
+    const QJsonValue email = o.value(QStringLiteral("email"));
+    const QJsonValue cloud = o.value(QStringLiteral("isCloud"));
+    if (!id.isString() || !email.isString() || !cloud.isBool())
+        return std::nullopt;
+    return AppUser{id.toString(), email.toString(), cloud.toBool()};
+}
+
+QVariantMap AppUser::toVariantMap() const {
+    return {{QStringLiteral("id"), id},
+            {QStringLiteral("email"), email},
+            {QStringLiteral("isCloud"), isCloud}};
+}
+
+namespace SessionStore {
+
+namespace {
+QString accountName() { return QString::fromLatin1(key); }
+
+std::optional<AppUser> decode(const QByteArray &bytes) {
+    QJsonParseError err{};
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &err);
+    if (err.error != QJsonParseError::NoError || !doc.isObject())
+        return std::nullopt;
+    const QJsonObject saved = doc.object();
+    const QJsonValue user = saved.value(QStringLiteral("user"));
+    if (!user.isObject())
+        return std::nullopt;
+    // A refresh token of the wrong type makes the record unreadable, as a strict decoder
+    // would; missing or null reads as absent.
+    const QJsonValue token = saved.value(QStringLiteral("refreshToken"));
+    if (!token.isUndefined() && !token.isNull() && !token.isString())
+        return std::nullopt;
+    return AppUser::fromJson(user.toObject());
+}
+}  // namespace
+
+QByteArray encode(const AppUser &user, const std::optional<QString> &refreshToken) {
+    QJsonObject saved{{QStringLiteral("user"), user.toJson()}};
+    if (refreshToken)
+        saved.insert(QStringLiteral("refreshToken"), *refreshToken);
+    return QJsonDocument(saved).toJson(QJsonDocument::Compact);
+}
+
+void save(const AppUser &user, const std::optional<QString> &refreshToken) {
+    auto &defaults = platform::SettingsStore::standard();
+    if (platform::Keychain::set(encode(user, refreshToken), accountName())) {
+        // A copy left behind by an earlier failed keychain write would outlive this
+        // session and bring back a user who has since been replaced: drop it.
+        if (defaults.contains(accountName()))
+            defaults.remove(accountName());
+        return;
+    }
+    // The fallback copy never holds the token: only the keychain may keep a secret.
+    defaults.setValue(accountName(), encode(user, std::nullopt));
+}
+
+std::optional<AppUser> load() {
+    std::optional<QByteArray> bytes = platform::Keychain::get(accountName());
+    if (!bytes)
+        bytes = platform::SettingsStore::standard().dataValue(accountName());
+    if (!bytes)
+        return std::nullopt;
+    return decode(*bytes);
+}
+
+void remove() {
+    platform::Keychain::remove(accountName());
+    platform::SettingsStore::standard().remove(accountName());
+}
+
+}  // namespace SessionStore
+}  // namespace accounts

@@ -1,0 +1,38 @@
+#pragma once
+// Who is signed in, and the saved session that keeps them signed in across launches.
+#include <QByteArray>
+#include <QJsonObject>
+#include <QString>
+#include <QVariantMap>
+#include <optional>
+
+namespace accounts {
+
+struct AppUser {
+    QString id;     // "local-<UUID>" for an account on this machine, the server's id for cloud
+    QString email;  // trimmed and lower-cased
+    bool isCloud = false;
+
+    bool operator==(const AppUser &) const = default;
+
+    QJsonObject toJson() const;
+    // All three keys are required with their types; anything else is unreadable.
+    static std::optional<AppUser> fromJson(const QJsonObject &object);
+    QVariantMap toVariantMap() const;  // {id, email, isCloud} for QML
+};
+
+// The saved session: keychain account "session.v1" (with the refresh token), and only when
+// that write fails, a copy without the token in the standard settings under "session.v1".
+namespace SessionStore {
+inline constexpr const char *key = "session.v1";
+
+void save(const AppUser &user, const std::optional<QString> &refreshToken);
+std::optional<AppUser> load();
+// Deletes both copies (logout).
+void remove();
+
+// The stored record's bytes (exposed for tests of the stored form).
+QByteArray encode(const AppUser &user, const std::optional<QString> &refreshToken);
+}  // namespace SessionStore
+
+}  // namespace accounts

@@ -1,0 +1,189 @@
+#include "accounts/AuthService.h"
+
+#include "accounts/LocalAccounts.h"
+#include "platform/UserFolder.h"
+
+#include <QTextBoundaryFinder>
+
+namespace accounts {
+
+namespace {
+constexpr int minimumPasswordLength = 6;
+
+// An id that cannot name a user folder (".." and the like) must never become the user.
+bool safeId(const QString &id) {
+    return platform::userFolderName(id).has_value();
+}
+
+AuthError unexpectedReply() {
+    return AuthError::server(QStringLiteral("Unexpected reply from the server."));
+}
+}  // namespace
+
+AuthService::AuthService(QObject *parent) : AuthService(SupabaseConfig::load(), parent) {}
+
+AuthService::AuthService(std::optional<SupabaseConfig> cloud, QObject *parent)
+    : QObject(parent), m_cloud(std::move(cloud)) {
+    // Restored without asking any server; a cloud user stays signed in even if the
+    // configuration has since gone.
+    if (auto saved = SessionStore::load(); saved && safeId(saved->id))
+        m_user = std::move(saved);
+}
+
+QVariantMap AuthService::user() const {
+    return m_user ? m_user->toVariantMap() : QVariantMap{};
+}
+
+QString AuthService::userId() const {
+    return m_user ? m_user->id : QString();
+}
+
+QString AuthService::normalizedEmail(const QString &email) {
+    return email.trimmed().toLower();
+}
+
+bool AuthService::isValidEmail(const QString &email) {
+    const QStringList pieces = email.split(QLatin1Char('@'), Qt::SkipEmptyParts);
+    if (pieces.size() != 2 || pieces[0].isEmpty())
+        return false;
+    const QString &domain = pieces[1];
+    if (!domain.contains(QLatin1Char('.')) || domain.startsWith(QLatin1Char('.'))
+        || domain.endsWith(QLatin1Char('.')))
+        return false;
+    return !email.contains(QLatin1Char(' '));
+}
+
+int AuthService::characterCount(const QString &text) {
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    int count = 0;
+    while (finder.toNextBoundary() != -1)
+        ++count;
+    return count;
+}
+
+bool AuthService::samePassword(const QString &a, const QString &b) {
+    return a.normalized(QString::NormalizationForm_D) == b.normalized(QString::NormalizationForm_D);
+}
+
+void AuthService::setUser(const std::optional<AppUser> &user) {
+    if (user == m_user)
+        return;
+    m_user = user;
+    emit userChanged();
+}
+
+void AuthService::signIn(const AppUser &user, const std::optional<QString> &refreshToken) {
+    SessionStore::save(user, refreshToken);
+    setUser(user);
+}
+
+std::optional<AppUser> AuthService::cloudUser(const QJsonObject &reply, const QString &typedEmail) const {
+    const auto remote = SupabaseApi::user(reply);
+    if (!remote)
+        return std::nullopt;
+    return AppUser{remote->id, remote->email.value_or(typedEmail), true};
+}
+
+namespace {
+std::optional<QString> refreshTokenOf(const QJsonObject &reply) {
+    const QJsonValue v = reply.value(QStringLiteral("refresh_token"));
+    return v.isString() ? std::optional<QString>(v.toString()) : std::nullopt;
+}
+
+// Built outside the coroutines: GCC 12 rejects braced lists inside a co_await.
+QMap<QString, QString> credentials(const QString &email, const QString &password) {
+    QMap<QString, QString> body;
+    body.insert(QStringLiteral("email"), email);
+    body.insert(QStringLiteral("password"), password);
+    return body;
+}
+}  // namespace
+
+QCoro::Task<Result<RegisterOutcome>> AuthService::registerAccount(QString emailText, QString password,
+                                                                  QString confirm) {
+    const QString email = normalizedEmail(emailText);
+    if (!isValidEmail(email))
+        co_return AuthError::of(AuthError::InvalidEmail);
+    if (characterCount(password) < minimumPasswordLength)
+        co_return AuthError::of(AuthError::WeakPassword);
+    if (!samePassword(password, confirm))
+        co_return AuthError::of(AuthError::PasswordMismatch);
+
+    if (m_cloud) {
+        const auto reply = co_await SupabaseApi::post(*m_cloud, QStringLiteral("/auth/v1/signup"),
+                                                      credentials(email, password));
+        if (!reply)
+            co_return reply.error();
+        const QJsonObject &object = reply.value();
+        const auto user = cloudUser(object, email);
+        if (!object.contains(QStringLiteral("access_token")) || !user)
+            co_return RegisterOutcome::NeedsConfirmation;
+        if (!safeId(user->id))
+            co_return unexpectedReply();
+        signIn(*user, refreshTokenOf(object));
+        co_return RegisterOutcome::SignedIn;
+    }
+
+    const auto created = LocalAccounts::registerAccount(email, password);
+    if (!created)
+        co_return created.error();
+    signIn(created.value(), std::nullopt);
+    co_return RegisterOutcome::SignedIn;
+}
+
+QCoro::Task<Status> AuthService::login(QString emailText, QString password) {
+    const QString email = normalizedEmail(emailText);
+    if (!isValidEmail(email))
+        co_return AuthError::of(AuthError::InvalidEmail);
+    if (password.isEmpty())
+        co_return AuthError::of(AuthError::WrongCredentials);
+
+    if (m_cloud) {
+        const auto reply = co_await SupabaseApi::post(
+            *m_cloud, QStringLiteral("/auth/v1/token?grant_type=password"), credentials(email, password));
+        if (!reply)
+            co_return reply.error();
+        const auto user = cloudUser(reply.value(), email);
+        if (!user || !safeId(user->id))
+            co_return unexpectedReply();
+        signIn(*user, refreshTokenOf(reply.value()));
+        co_return std::nullopt;
+    }
+
+    const auto found = LocalAccounts::login(email, password);
+    if (!found)
+        co_return found.error();
+    signIn(found.value(), std::nullopt);
+    co_return std::nullopt;
+}
+
+void AuthService::logout() {
+    SessionStore::remove();
+    setUser(std::nullopt);
+}
+
+Status AuthService::resetPassword(const QString &emailText, const QString &password,
+                                  const QString &confirm) {
+    if (characterCount(password) < minimumPasswordLength)
+        return AuthError::of(AuthError::WeakPassword);
+    if (!samePassword(password, confirm))
+        return AuthError::of(AuthError::PasswordMismatch);
+    const auto changed = LocalAccounts::setPassword(normalizedEmail(emailText), password);
+    if (!changed)
+        return changed.error();
+    signIn(changed.value(), std::nullopt);
+    return std::nullopt;
+}
+
+QCoro::Task<Status> AuthService::sendCloudReset(QString emailText) {
+    if (!m_cloud)
+        co_return std::nullopt;
+    QMap<QString, QString> body;
+    body.insert(QStringLiteral("email"), normalizedEmail(emailText));
+    const auto reply = co_await SupabaseApi::post(*m_cloud, QStringLiteral("/auth/v1/recover"), body);
+    if (!reply)
+        co_return reply.error();
+    co_return std::nullopt;
+}
+
+}  // namespace accounts

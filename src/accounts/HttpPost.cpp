@@ -1,0 +1,35 @@
+#include "accounts/HttpPost.h"
+
+#include "platform/Network.h"
+
+#include <QCoroNetworkReply>
+#include <QNetworkReply>
+#include <memory>
+
+namespace accounts::detail {
+
+QCoro::Task<HttpOutcome> post(QNetworkRequest request, QByteArray body,
+                              std::chrono::milliseconds timeout) {
+    request.setTransferTimeout(int(timeout.count()));
+    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(
+        platform::network().post(request, body), [](QNetworkReply *r) { r->deleteLater(); });
+    co_await reply.get();
+
+    HttpOutcome out;
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    // Qt reports 4xx and 5xx as errors too; only errors below the content range (connection,
+    // time-out, TLS, a reply cut short) mean that no whole reply arrived.
+    const auto error = reply->error();
+    const bool transportError = error != QNetworkReply::NoError
+                                && (error < QNetworkReply::ContentAccessDenied
+                                    || error == QNetworkReply::ProtocolUnknownError
+                                    || error == QNetworkReply::ProtocolFailure);
+    if (!status.isValid() || transportError)
+        co_return out;
+    out.delivered = true;
+    out.status = status.toInt();
+    out.body = reply->readAll();
+    co_return out;
+}
+
+}  // namespace accounts::detail

@@ -1,0 +1,22 @@
+#pragma once
+// One POST over the app's network manager, reduced to what the sign-in clients look at.
+#include <QByteArray>
+#include <QNetworkRequest>
+#include <chrono>
+
+#include <QCoroTask>
+
+namespace accounts::detail {
+
+struct HttpOutcome {
+    bool delivered = false;  // false: no HTTP reply (no connection, time-out, TLS, cut off)
+    int status = 0;
+    QByteArray body;
+};
+
+// `timeout` is the longest wait without any data moving, as the platform's request
+// time-out is.
+QCoro::Task<HttpOutcome> post(QNetworkRequest request, QByteArray body,
+                              std::chrono::milliseconds timeout);
+
+}  // namespace accounts::detail

@@ -1,0 +1,193 @@
+#include "accounts/LocalAccounts.h"
+
+#include "platform/Keychain.h"
+#include "platform/UserFolder.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMap>
+#include <QUuid>
+
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+
+namespace accounts::LocalAccounts {
+
+namespace {
+
+struct Account {
+    QString id;
+    QString email;
+    QByteArray salt;
+    QByteArray hash;
+};
+using Table = QMap<QString, Account>;
+
+struct Loaded {
+    Table table;
+    // False when a damaged file could not be moved aside: saving would then destroy it.
+    bool mayWrite = true;
+};
+
+const QString noAccountText() {
+    return QStringLiteral("There's no account with that email on this iPhone.");
+}
+
+std::optional<QByteArray> strictBase64(const QJsonValue &v) {
+    if (!v.isString())
+        return std::nullopt;
+    auto r = QByteArray::fromBase64Encoding(v.toString().toLatin1(),
+                                            QByteArray::AbortOnBase64DecodingErrors);
+    if (!r)
+        return std::nullopt;
+    return r.decoded;
+}
+
+std::optional<Table> decode(const QByteArray &bytes) {
+    QJsonParseError err{};
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &err);
+    if (err.error != QJsonParseError::NoError || !doc.isObject())
+        return std::nullopt;
+    Table table;
+    const QJsonObject root = doc.object();
+    for (auto it = root.begin(); it != root.end(); ++it) {
+        if (!it.value().isObject())
+            return std::nullopt;
+        const QJsonObject a = it.value().toObject();
+        const QJsonValue id = a.value(QStringLiteral("id"));
+        const QJsonValue email = a.value(QStringLiteral("email"));
+        const auto salt = strictBase64(a.value(QStringLiteral("salt")));
+        const auto hash = strictBase64(a.value(QStringLiteral("hash")));
+        if (!id.isString() || !email.isString() || !salt || !hash)
+            return std::nullopt;
+        table.insert(it.key(), Account{id.toString(), email.toString(), *salt, *hash});
+    }
+    return table;
+}
+
+QByteArray encode(const Table &table) {
+    QJsonObject root;
+    for (auto it = table.begin(); it != table.end(); ++it) {
+        root.insert(it.key(), QJsonObject{{QStringLiteral("id"), it->id},
+                                          {QStringLiteral("email"), it->email},
+                                          {QStringLiteral("salt"), QString::fromLatin1(it->salt.toBase64())},
+                                          {QStringLiteral("hash"), QString::fromLatin1(it->hash.toBase64())}});
+    }
+    return QJsonDocument(root).toJson(QJsonDocument::Compact);
+}
+
+std::optional<Table> fromKeychain() {
+    const auto copy = platform::Keychain::get(QString::fromLatin1(keychainAccount));
+    if (!copy)
+        return std::nullopt;
+    return decode(*copy);
+}
+
+Loaded load() {
+    const QString path = filePath();
+    if (const auto bytes = platform::readFile(path)) {
+        if (auto table = decode(*bytes))
+            return {std::move(*table), true};
+        // A file that does not decode still holds every account the user had: move it out
+        // of the way before anything can be saved over it, and fall back to the copy.
+        const bool setAside = !platform::setAsideDamaged(path).isEmpty();
+        return {fromKeychain().value_or(Table{}), setAside};
+    }
+    return {fromKeychain().value_or(Table{}), true};
+}
+
+Status saveAll(const Loaded &loaded, const Table &table) {
+    if (!loaded.mayWrite)
+        return AuthError::storage(QStringLiteral("The accounts file is damaged and could not be moved aside."));
+    const QString dir = QFileInfo(filePath()).absolutePath();
+    QString error;
+    if (!platform::ensurePrivateDir(dir, &error))
+        return AuthError::storage(error);
+    const QByteArray bytes = encode(table);
+    if (!platform::writeFileAtomic(filePath(), bytes, &error))
+        return AuthError::storage(error);
+    // The file is the primary copy; the keychain copy may fail without consequence.
+    platform::Keychain::set(bytes, QString::fromLatin1(keychainAccount));
+    return std::nullopt;
+}
+
+std::optional<QByteArray> randomSalt() {
+    QByteArray salt(saltBytes, Qt::Uninitialized);
+    if (RAND_bytes(reinterpret_cast<unsigned char *>(salt.data()), saltBytes) != 1)
+        return std::nullopt;
+    return salt;
+}
+
+bool sameHash(const QByteArray &a, const QByteArray &b) {
+    return a.size() == b.size() && CRYPTO_memcmp(a.constData(), b.constData(), size_t(a.size())) == 0;
+}
+
+AuthError noRandom() {
+    return AuthError::storage(QStringLiteral("The system could not supply random bytes."));
+}
+
+}  // namespace
+
+QString filePath() {
+    return QDir(platform::applicationSupportDir()).filePath(QStringLiteral("accounts.json"));
+}
+
+QByteArray pbkdf2(const QString &password, const QByteArray &salt) {
+    const QByteArray pw = password.toUtf8();
+    QByteArray out(hashBytes, '\0');
+    PKCS5_PBKDF2_HMAC(pw.constData(), int(pw.size()),
+                      reinterpret_cast<const unsigned char *>(salt.constData()), int(salt.size()),
+                      rounds, EVP_sha256(), hashBytes, reinterpret_cast<unsigned char *>(out.data()));
+    return out;
+}
+
+Result<AppUser> registerAccount(const QString &email, const QString &password) {
+    const Loaded loaded = load();
+    if (loaded.table.contains(email))
+        return AuthError::of(AuthError::EmailTaken);
+    const auto salt = randomSalt();
+    if (!salt)
+        return noRandom();
+    const QString id = QStringLiteral("local-")
+                       + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    Table table = loaded.table;
+    table.insert(email, Account{id, email, *salt, pbkdf2(password, *salt)});
+    if (Status failed = saveAll(loaded, table))
+        return *failed;
+    return AppUser{id, email, false};
+}
+
+Result<AppUser> login(const QString &email, const QString &password) {
+    const Loaded loaded = load();
+    const auto it = loaded.table.constFind(email);
+    if (it == loaded.table.cend())
+        return AuthError::of(AuthError::WrongCredentials);
+    if (!sameHash(pbkdf2(password, it->salt), it->hash))
+        return AuthError::of(AuthError::WrongCredentials);
+    return AppUser{it->id, email, false};
+}
+
+bool exists(const QString &email) {
+    return load().table.contains(email);
+}
+
+Result<AppUser> setPassword(const QString &email, const QString &password) {
+    const Loaded loaded = load();
+    const auto it = loaded.table.constFind(email);
+    if (it == loaded.table.cend())
+        return AuthError::server(noAccountText());
+    const auto salt = randomSalt();
+    if (!salt)
+        return noRandom();
+    const QString id = it->id;
+    Table table = loaded.table;
+    table.insert(email, Account{id, email, *salt, pbkdf2(password, *salt)});
+    if (Status failed = saveAll(loaded, table))
+        return *failed;
+    return AppUser{id, email, false};
+}
+
+}  // namespace accounts::LocalAccounts

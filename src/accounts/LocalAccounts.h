@@ -1,0 +1,32 @@
+#pragma once
+// Accounts kept on this machine: one table in "accounts.json" directly in Application
+// Support (copied to the keychain account "backup.accounts"), passwords stored as salted
+// PBKDF2-HMAC-SHA256. Every operation reads the table afresh; addresses arrive already
+// trimmed and lower-cased and are used unchanged as keys.
+#include "accounts/AppUser.h"
+#include "accounts/AuthError.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace accounts::LocalAccounts {
+
+inline constexpr int rounds = 100000;
+inline constexpr int saltBytes = 16;
+inline constexpr int hashBytes = 32;
+inline constexpr const char *keychainAccount = "backup.accounts";
+
+// EmailTaken, or Storage when the table cannot be written.
+Result<AppUser> registerAccount(const QString &email, const QString &password);
+// WrongCredentials for an unknown address and for a wrong password alike.
+Result<AppUser> login(const QString &email, const QString &password);
+bool exists(const QString &email);
+// Replaces salt and hash, keeps the id. Server("There's no account with that email on this
+// iPhone.") for an unknown address, or Storage.
+Result<AppUser> setPassword(const QString &email, const QString &password);
+
+QString filePath();
+// The derived key of a password (its UTF-8 bytes exactly as typed) and a salt.
+QByteArray pbkdf2(const QString &password, const QByteArray &salt);
+
+}  // namespace accounts::LocalAccounts

@@ -1,0 +1,64 @@
+#include "accounts/PasswordReset.h"
+
+#include "accounts/HttpPost.h"
+#include "platform/Config.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QUrl>
+
+namespace accounts::PasswordReset {
+
+using namespace std::chrono_literals;
+
+namespace {
+std::chrono::milliseconds g_timeout = 30s;
+}
+
+std::chrono::milliseconds timeout() { return g_timeout; }
+void setTimeoutForTesting(std::chrono::milliseconds t) { g_timeout = t.count() > 0 ? t : 30s; }
+
+QCoro::Task<Status> post(QString path, QMap<QString, QString> body) {
+    const auto &config = platform::Config::get();
+    const QString base = config.backendBaseUrl.toString();
+    const QUrl url(base + path, QUrl::StrictMode);
+    if (base.isEmpty() || !url.isValid() || url.host().isEmpty())
+        co_return AuthError::of(AuthError::Network);
+
+    QNetworkRequest request(url);
+    request.setRawHeader("content-type", "application/json");
+    request.setRawHeader("x-stf-client", config.clientToken.toUtf8());
+
+    QJsonObject json;
+    for (auto it = body.cbegin(); it != body.cend(); ++it)
+        json.insert(it.key(), it.value());
+    const detail::HttpOutcome out =
+        co_await detail::post(request, QJsonDocument(json).toJson(QJsonDocument::Compact), g_timeout);
+    if (!out.delivered)
+        co_return AuthError::of(AuthError::Network);
+    if (out.status == 200)
+        co_return std::nullopt;
+    const QJsonDocument doc = QJsonDocument::fromJson(out.body);
+    if (doc.isObject()) {
+        const QJsonValue detail = doc.object().value(QStringLiteral("detail"));
+        if (detail.isString())
+            co_return AuthError::server(detail.toString());
+    }
+    co_return AuthError::server(QStringLiteral("Something went wrong. Try again."));
+}
+
+QCoro::Task<Status> sendCode(QString email) {
+    // Built before the co_await: GCC 12 rejects braced lists inside one.
+    QMap<QString, QString> body;
+    body.insert(QStringLiteral("email"), email);
+    co_return co_await post(QString::fromLatin1(sendPath), body);
+}
+
+QCoro::Task<Status> verify(QString email, QString code) {
+    QMap<QString, QString> body;
+    body.insert(QStringLiteral("email"), email);
+    body.insert(QStringLiteral("code"), code);
+    co_return co_await post(QString::fromLatin1(verifyPath), body);
+}
+
+}  // namespace accounts::PasswordReset

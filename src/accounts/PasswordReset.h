@@ -1,0 +1,28 @@
+#pragma once
+// The app backend's password-reset requests for accounts kept on this machine. Every request
+// carries the client header "x-stf-client"; only status 200 is success, and a failure shows
+// the reply's "detail" text.
+#include "accounts/AuthError.h"
+
+#include <QMap>
+#include <QString>
+#include <chrono>
+
+#include <QCoroTask>
+
+namespace accounts::PasswordReset {
+
+inline constexpr const char *sendPath = "/v1/reset/send";
+inline constexpr const char *verifyPath = "/v1/reset/verify";
+
+// Posts `body` as JSON to the backend base address followed by `path`.
+QCoro::Task<Status> post(QString path, QMap<QString, QString> body);
+// Asks the backend to e-mail a 6-digit code to `email`.
+QCoro::Task<Status> sendCode(QString email);
+// Asks the backend whether `code` is the one it sent to `email`.
+QCoro::Task<Status> verify(QString email, QString code);
+
+std::chrono::milliseconds timeout();  // 30 s
+void setTimeoutForTesting(std::chrono::milliseconds timeout);  // zero restores 30 s
+
+}  // namespace accounts::PasswordReset

@@ -1,0 +1,179 @@
+#include "accounts/ResetPasswordModel.h"
+
+#include "accounts/LocalAccounts.h"
+#include "accounts/PasswordReset.h"
+#include "platform/Clock.h"
+#include "platform/Haptics.h"
+
+#include <unicode/uchar.h>
+
+namespace accounts {
+
+namespace {
+constexpr int resendWaitSeconds = 30;
+}
+
+ResetPasswordModel::ResetPasswordModel(QObject *parent)
+    : QObject(parent), m_resendAfter(platform::Clock::now()) {}
+
+void ResetPasswordModel::setAuth(AuthService *auth) {
+    if (m_auth == auth)
+        return;
+    m_auth = auth;
+    emit authChanged();
+}
+
+#define BRIMLOW_SETTER(name, member, signal) \
+    void ResetPasswordModel::name(const QString &v) { \
+        if (member == v) return; \
+        member = v; \
+        emit signal(); \
+    }
+BRIMLOW_SETTER(setCode, m_code, codeChanged)
+BRIMLOW_SETTER(setPassword, m_password, passwordChanged)
+BRIMLOW_SETTER(setConfirm, m_confirm, confirmChanged)
+BRIMLOW_SETTER(setErrorText, m_errorText, errorTextChanged)
+BRIMLOW_SETTER(setInfoText, m_infoText, infoTextChanged)
+#undef BRIMLOW_SETTER
+
+void ResetPasswordModel::setEmail(const QString &v) {
+    if (m_email == v)
+        return;
+    m_email = v;
+    emit emailChanged();
+    emit subtitleChanged();
+}
+
+void ResetPasswordModel::setBusy(bool v) {
+    if (m_busy == v)
+        return;
+    m_busy = v;
+    emit busyChanged();
+}
+
+QString ResetPasswordModel::title() const {
+    return m_codeSent ? QStringLiteral("Check your email") : QStringLiteral("Forgot your password?");
+}
+
+QString ResetPasswordModel::subtitle() const {
+    if (!m_codeSent)
+        return QStringLiteral("We'll email you a 6-digit code. Your account and everything in it stay on "
+                              "this iPhone; only the password changes.");
+    return QStringLiteral("We sent a 6-digit code to ") + m_email
+           + QStringLiteral(". Not there? Check your spam folder.");
+}
+
+QString ResetPasswordModel::codeDigits(const QString &typed) {
+    QString kept;
+    for (const char32_t c : typed.toUcs4()) {
+        if (u_getIntPropertyValue(UChar32(c), UCHAR_NUMERIC_TYPE) != U_NT_NONE)
+            kept.append(QString::fromUcs4(&c, 1));
+    }
+    return kept;
+}
+
+void ResetPasswordModel::sendCode() { sendCodeAndWait(); }
+void ResetPasswordModel::save() { saveAndWait(); }
+
+QCoro::Task<> ResetPasswordModel::sendCodeAndWait() {
+    if (m_busy || !m_auth)
+        co_return;
+    setErrorText({});
+    setInfoText({});
+    const QString address = AuthService::normalizedEmail(m_email);
+    QPointer<ResetPasswordModel> self(this);
+
+    if (m_auth->cloudMode()) {
+        setBusy(true);
+        const Status failed = co_await m_auth->sendCloudReset(address);
+        if (!self)
+            co_return;
+        if (failed)
+            setErrorText(failed->description());
+        else
+            setInfoText(QStringLiteral("Check your email for a link to pick a new password."));
+        setBusy(false);
+        co_return;
+    }
+
+    if (!LocalAccounts::exists(address)) {
+        setErrorText(QStringLiteral("There's no account with that email on this iPhone."));
+        co_return;
+    }
+    if (m_codeSent && platform::Clock::now() < m_resendAfter) {
+        setErrorText(QStringLiteral("Wait a few seconds before asking for a new code."));
+        co_return;
+    }
+    setBusy(true);
+    auto *haptics = platform::Haptics::instance();
+    const Status failed = co_await PasswordReset::sendCode(address);
+    if (!self)
+        co_return;
+    if (failed) {
+        setErrorText(failed->description());
+        haptics->warning();
+    } else {
+        setEmail(address);
+        m_resendAfter = platform::Clock::now().addSecs(resendWaitSeconds);
+        if (!m_codeSent) {
+            m_codeSent = true;
+            emit codeSentChanged();
+            emit subtitleChanged();
+        }
+        setInfoText(QStringLiteral("Code sent. It works for 15 minutes."));
+        haptics->success();
+    }
+    setBusy(false);
+}
+
+QCoro::Task<> ResetPasswordModel::saveAndWait() {
+    if (m_busy || !m_auth)
+        co_return;
+    setErrorText({});
+    setInfoText({});
+    if (AuthService::characterCount(m_password) < 6) {
+        setErrorText(AuthError::of(AuthError::WeakPassword).description());
+        co_return;
+    }
+    if (!AuthService::samePassword(m_password, m_confirm)) {
+        setErrorText(AuthError::of(AuthError::PasswordMismatch).description());
+        co_return;
+    }
+    setBusy(true);
+    const QString digits = codeDigits(m_code);
+    if (digits.toUcs4().size() != 6) {
+        setErrorText(QStringLiteral("Type the 6-digit code from the email."));
+        setBusy(false);
+        co_return;
+    }
+
+    // Closing the sheet does not cancel a running check: if the code is accepted the password
+    // is still changed and the user signed in, so keep what that needs outside the model.
+    QPointer<ResetPasswordModel> self(this);
+    QPointer<AuthService> auth = m_auth;
+    const QString email = m_email, password = m_password, confirm = m_confirm;
+    auto *haptics = platform::Haptics::instance();
+
+    const Status rejected = co_await PasswordReset::verify(email, digits);
+    if (rejected) {
+        haptics->warning();
+        if (self) {
+            setErrorText(rejected->description());
+            setBusy(false);
+        }
+        co_return;
+    }
+    if (!auth)
+        co_return;
+    const Status failed = auth->resetPassword(email, password, confirm);
+    failed ? haptics->warning() : haptics->success();
+    if (!self)
+        co_return;
+    if (failed)
+        setErrorText(failed->description());
+    setBusy(false);
+    if (!failed)
+        emit finished();
+}
+
+}  // namespace accounts

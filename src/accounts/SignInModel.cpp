@@ -1,0 +1,126 @@
+#include "accounts/SignInModel.h"
+
+#include "platform/Config.h"
+#include "platform/Haptics.h"
+
+namespace accounts {
+
+SignInModel::SignInModel(QObject *parent) : QObject(parent) {}
+
+void SignInModel::setAuth(AuthService *auth) {
+    if (m_auth == auth)
+        return;
+    m_auth = auth;
+    emit authChanged();
+}
+
+#define BRIMLOW_SETTER(name, member, signal) \
+    void SignInModel::name(const QString &v) { \
+        if (member == v) return; \
+        member = v; \
+        emit signal(); \
+    }
+BRIMLOW_SETTER(setEmail, m_email, emailChanged)
+BRIMLOW_SETTER(setPassword, m_password, passwordChanged)
+BRIMLOW_SETTER(setConfirm, m_confirm, confirmChanged)
+BRIMLOW_SETTER(setErrorText, m_errorText, errorTextChanged)
+BRIMLOW_SETTER(setInfoText, m_infoText, infoTextChanged)
+#undef BRIMLOW_SETTER
+
+void SignInModel::setBusy(bool v) {
+    if (m_busy == v)
+        return;
+    m_busy = v;
+    emit busyChanged();
+}
+
+void SignInModel::setShowReset(bool v) {
+    if (m_showReset == v)
+        return;
+    m_showReset = v;
+    emit showResetChanged();
+}
+
+QString SignInModel::submitTitle() const {
+    return m_mode == Login ? QStringLiteral("Log in") : QStringLiteral("Create account");
+}
+
+QString SignInModel::footerLine() const {
+    return m_mode == Login ? QStringLiteral("By using the app you agree to the")
+                           : QStringLiteral("By creating an account you agree to the");
+}
+
+QString SignInModel::storageText() const {
+    if (m_auth && m_auth->cloudMode())
+        return QStringLiteral("Your login is stored safely so you can use it on any phone. Your password "
+                              "is encrypted: nobody can read it, not even us. Your problems, proofs and "
+                              "photos stay on this iPhone.");
+    return QStringLiteral("Your account, problems, proofs and photos stay on this iPhone, only for you. "
+                          "Nobody can see them, not even us. Your password is encrypted.");
+}
+
+namespace {
+QUrl sitePage(const char *path) {
+    QUrl url = platform::Config::get().websiteUrl;
+    QString base = url.path();
+    while (base.endsWith(QLatin1Char('/')))
+        base.chop(1);
+    url.setPath(base + QLatin1String(path));
+    return url;
+}
+}  // namespace
+
+QUrl SignInModel::termsUrl() const { return sitePage("/eula.html"); }
+QUrl SignInModel::privacyUrl() const { return sitePage("/privacy.html"); }
+
+void SignInModel::setMode(Mode mode) {
+    if (m_mode != mode) {
+        m_mode = mode;
+        emit modeChanged();
+    }
+    setErrorText({});
+    setInfoText({});
+}
+
+void SignInModel::submit() {
+    submitAndWait();  // runs on by itself; the model is checked after every wait
+}
+
+QCoro::Task<> SignInModel::submitAndWait() {
+    if (m_busy || !m_auth)
+        co_return;
+    emit clearFocus();
+    setErrorText({});
+    setInfoText({});
+    setBusy(true);
+
+    QPointer<SignInModel> self(this);
+    QPointer<AuthService> auth = m_auth;
+    auto *haptics = platform::Haptics::instance();
+    // The haptic plays even when a sign-in has already replaced this screen.
+    if (m_mode == Login) {
+        const Status failed = co_await auth->login(m_email, m_password);
+        failed ? haptics->warning() : haptics->success();
+        if (!self)
+            co_return;
+        if (failed)
+            setErrorText(failed->description());
+    } else {
+        const auto outcome = co_await auth->registerAccount(m_email, m_password, m_confirm);
+        outcome ? haptics->success() : haptics->warning();
+        if (!self)
+            co_return;
+        if (!outcome) {
+            setErrorText(outcome.error().description());
+        } else if (outcome.value() == RegisterOutcome::NeedsConfirmation) {
+            setInfoText(QStringLiteral("Check your inbox and confirm your email, then log in."));
+            if (m_mode != Login) {
+                m_mode = Login;
+                emit modeChanged();
+            }
+        }
+    }
+    setBusy(false);
+}
+
+}  // namespace accounts

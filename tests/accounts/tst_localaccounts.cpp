@@ -1,0 +1,162 @@
+// Accounts kept on this machine: the stored form, passwords, the keychain copy and a damaged
+// or unwritable accounts file.
+#include "AccountsFixture.h"
+#include "accounts/LocalAccounts.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+using namespace accounts;
+
+namespace {
+QByteArray fileBytes() {
+    QFile f(LocalAccounts::filePath());
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+QJsonObject table() { return QJsonDocument::fromJson(fileBytes()).object(); }
+const QString pw = QStringLiteral("secret1");
+}  // namespace
+
+class TstLocalAccounts : public QObject {
+    Q_OBJECT
+    fixture::Env env;
+
+private slots:
+    void init() { env.reset(); }
+
+    void derivesPbkdf2HmacSha256WithTheFixedRounds() {
+        QByteArray salt;
+        for (int i = 0; i < 16; ++i)
+            salt.append(char(i));
+        // Reference value from an independent PBKDF2 implementation (100,000 rounds, 32 bytes).
+        QCOMPARE(LocalAccounts::pbkdf2(QStringLiteral("pässwörd 👍"), salt).toBase64(),
+                 QByteArray("865fjm3xoJDmxXBrTGOWgqYt0kyz2sRSqnUShkunYX0="));
+    }
+
+    void registerWritesTheFileAndItsKeychainCopy() {
+        const auto user = LocalAccounts::registerAccount(QStringLiteral("a@b.co"), pw);
+        QVERIFY(user);
+        QVERIFY(user.value().id.startsWith(QStringLiteral("local-")));
+        QCOMPARE(user.value().id.size(), 42);
+        QCOMPARE(user.value().id.mid(6), user.value().id.mid(6).toUpper());
+        QVERIFY(!user.value().isCloud);
+
+        const QJsonObject account = table().value(QStringLiteral("a@b.co")).toObject();
+        QCOMPARE(account.keys(), (QStringList{"email", "hash", "id", "salt"}));
+        QCOMPARE(account.value(QStringLiteral("id")).toString(), user.value().id);
+        QCOMPARE(account.value(QStringLiteral("email")).toString(), QStringLiteral("a@b.co"));
+        QCOMPARE(account.value(QStringLiteral("salt")).toString().size(), 24);
+        QCOMPARE(account.value(QStringLiteral("hash")).toString().size(), 44);
+        QCOMPARE(env.keychain->items.value(QStringLiteral("backup.accounts")), fileBytes());
+        QVERIFY(LocalAccounts::exists(QStringLiteral("a@b.co")));
+        QVERIFY(!LocalAccounts::exists(QStringLiteral("x@b.co")));
+    }
+
+    void loginNeedsTheExactPassword() {
+        const auto user = LocalAccounts::registerAccount(QStringLiteral("a@b.co"), pw);
+        QCOMPARE(LocalAccounts::login(QStringLiteral("a@b.co"), pw).value(), user.value());
+        const AuthError wrong = AuthError::of(AuthError::WrongCredentials);
+        QCOMPARE(LocalAccounts::login(QStringLiteral("a@b.co"), pw + u' ').error(), wrong);
+        QCOMPARE(LocalAccounts::login(QStringLiteral("a@b.co"), QStringLiteral("Secret1")).error(), wrong);
+        QCOMPARE(LocalAccounts::login(QStringLiteral("nobody@b.co"), pw).error(), wrong);
+        // No normalisation: a precomposed and a decomposed "é" are different passwords.
+        LocalAccounts::registerAccount(QStringLiteral("e@b.co"), QStringLiteral("caf\u00e9!!"));
+        QVERIFY(!LocalAccounts::login(QStringLiteral("e@b.co"), QStringLiteral("cafe\u0301!!")));
+    }
+
+    void registeringTwiceChangesNothing() {
+        QVERIFY(LocalAccounts::registerAccount(QStringLiteral("a@b.co"), pw));
+        const QByteArray before = fileBytes();
+        QCOMPARE(LocalAccounts::registerAccount(QStringLiteral("a@b.co"), QStringLiteral("other1")).error(),
+                 AuthError::of(AuthError::EmailTaken));
+        QCOMPARE(fileBytes(), before);
+    }
+
+    void samePasswordGetsDifferentSaltsAndHashes() {
+        LocalAccounts::registerAccount(QStringLiteral("a@b.co"), pw);
+        LocalAccounts::registerAccount(QStringLiteral("c@b.co"), pw);
+        const QJsonObject t = table();
+        const QJsonObject a = t.value(QStringLiteral("a@b.co")).toObject();
+        const QJsonObject c = t.value(QStringLiteral("c@b.co")).toObject();
+        QVERIFY(a.value(QStringLiteral("salt")) != c.value(QStringLiteral("salt")));
+        QVERIFY(a.value(QStringLiteral("hash")) != c.value(QStringLiteral("hash")));
+    }
+
+    void setPasswordKeepsTheIdAndReplacesTheSalt() {
+        const auto user = LocalAccounts::registerAccount(QStringLiteral("a@b.co"), pw);
+        const QString oldSalt = table().value(QStringLiteral("a@b.co")).toObject().value(QStringLiteral("salt")).toString();
+        const auto changed = LocalAccounts::setPassword(QStringLiteral("a@b.co"), QStringLiteral("newpass"));
+        QCOMPARE(changed.value().id, user.value().id);
+        QVERIFY(!LocalAccounts::login(QStringLiteral("a@b.co"), pw));
+        QVERIFY(LocalAccounts::login(QStringLiteral("a@b.co"), QStringLiteral("newpass")));
+        QVERIFY(table().value(QStringLiteral("a@b.co")).toObject().value(QStringLiteral("salt")).toString() != oldSalt);
+        QCOMPARE(LocalAccounts::setPassword(QStringLiteral("x@b.co"), pw).error(),
+                 AuthError::server(QStringLiteral("There's no account with that email on this iPhone.")));
+    }
+
+    void aMissingFileFallsBackToTheKeychainCopy() {
+        LocalAccounts::registerAccount(QStringLiteral("a@b.co"), pw);
+        QVERIFY(QFile::remove(LocalAccounts::filePath()));
+        QVERIFY(LocalAccounts::login(QStringLiteral("a@b.co"), pw));
+        QVERIFY(LocalAccounts::registerAccount(QStringLiteral("c@b.co"), pw));
+        QVERIFY(table().contains(QStringLiteral("a@b.co")));
+        QVERIFY(table().contains(QStringLiteral("c@b.co")));
+    }
+
+    // A file that does not decode is set aside, the keychain copy is used, and the next
+    // registration keeps every earlier account.
+    void aDamagedFileIsSetAsideAndNeverOverwritten() {
+        LocalAccounts::registerAccount(QStringLiteral("a@b.co"), pw);
+        QFile f(LocalAccounts::filePath());
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("{\"a@b.co\": {\"id\": 1}}");
+        f.close();
+
+        QVERIFY(LocalAccounts::login(QStringLiteral("a@b.co"), pw));
+        QVERIFY(LocalAccounts::registerAccount(QStringLiteral("c@b.co"), pw));
+        QVERIFY(table().contains(QStringLiteral("a@b.co")));
+        QVERIFY(table().contains(QStringLiteral("c@b.co")));
+        const QStringList aside = QDir(QFileInfo(LocalAccounts::filePath()).absolutePath())
+                                      .entryList({QStringLiteral("accounts.json.damaged*")}, QDir::Files);
+        QCOMPARE(aside.size(), 1);
+    }
+
+    void aDamagedFileWithoutACopyIsStillKept() {
+        QVERIFY(platform::ensurePrivateDir(QFileInfo(LocalAccounts::filePath()).absolutePath()));
+        QVERIFY(platform::writeFileAtomic(LocalAccounts::filePath(), "not json"));
+        QVERIFY(!LocalAccounts::exists(QStringLiteral("a@b.co")));
+        QVERIFY(LocalAccounts::registerAccount(QStringLiteral("a@b.co"), pw));
+        const QDir dir(QFileInfo(LocalAccounts::filePath()).absolutePath());
+        const QStringList aside = dir.entryList({QStringLiteral("accounts.json.damaged*")}, QDir::Files);
+        QCOMPARE(aside.size(), 1);
+        QFile kept(dir.filePath(aside.first()));
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("not json"));
+    }
+
+    void aFailedWriteIsReportedAndChangesNothing() {
+        LocalAccounts::registerAccount(QStringLiteral("a@b.co"), pw);
+        const QByteArray before = fileBytes();
+        const QByteArray copy = env.keychain->items.value(QStringLiteral("backup.accounts"));
+        {
+            fixture::FileSizeLimit limit(16);
+            const auto r = LocalAccounts::registerAccount(QStringLiteral("c@b.co"), pw);
+            QVERIFY(!r);
+            QCOMPARE(r.error().kind, AuthError::Storage);
+            QVERIFY(!r.error().description().isEmpty());
+        }
+        QCOMPARE(fileBytes(), before);
+        QCOMPARE(env.keychain->items.value(QStringLiteral("backup.accounts")), copy);
+    }
+
+    void aFailingKeychainCopyDoesNotStopTheSave() {
+        env.keychain->failWrites = true;
+        QVERIFY(LocalAccounts::registerAccount(QStringLiteral("a@b.co"), pw));
+        QVERIFY(table().contains(QStringLiteral("a@b.co")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstLocalAccounts)
+#include "tst_localaccounts.moc"
