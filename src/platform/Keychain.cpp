@@ -12,6 +12,7 @@
 #include <qt6keychain/keychain.h>
 
 #include <atomic>
+#include <mutex>
 
 // The real keychain is the Secret Service through QtKeychain. QtKeychain runs one job at a
 // time through a process-wide executor that lives in the thread of the first job, and its
@@ -136,6 +137,7 @@ private:
     int availability = Unknown;
     bool warned = false;
 
+    std::once_flag threadOnce;
     std::atomic<bool> started{false};
     QThread *thread = nullptr;
     QObject *context = nullptr;  // lives in `thread`
@@ -143,18 +145,24 @@ private:
     SecretServiceKeychain() = default;
 
     void ensureThread() {
-        if (started.exchange(true))
-            return;
-        thread = new QThread;
-        thread->setObjectName(QStringLiteral("keychain"));
-        context = new QObject;
-        context->moveToThread(thread);
-        thread->start();
-        qAddPostRoutine([] {
-            SecretServiceKeychain &k = instance();
-            k.flush();
-            k.thread->quit();
-            k.thread->wait(2000);
+        std::call_once(threadOnce, [this] {
+            thread = new QThread;
+            thread->setObjectName(QStringLiteral("keychain"));
+            context = new QObject;
+            context->moveToThread(thread);
+            thread->start();
+            started.store(true);
+            qAddPostRoutine([] {
+                SecretServiceKeychain &k = instance();
+                k.flush();
+                {
+                    // Nothing would answer calls from now on: fail them at once.
+                    QMutexLocker lock(&k.mutex);
+                    k.availability = Unavailable;
+                }
+                k.thread->quit();
+                k.thread->wait(2000);
+            });
         });
     }
 

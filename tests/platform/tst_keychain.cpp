@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusVirtualObject>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -31,6 +32,43 @@ int childWithoutBus(int argc, char **argv) {
         return 4;
     printf("%lld\n", static_cast<long long>(timer.elapsed()));
     return 0;
+}
+
+// Child mode "--stall": owns the Secret Service's name on the session bus and never answers.
+class Swallow : public QDBusVirtualObject {
+public:
+    QString introspect(const QString &) const override { return {}; }
+    bool handleMessage(const QDBusMessage &, const QDBusConnection &) override { return true; }
+};
+
+int childStall(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    Swallow swallow;
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.registerVirtualObject(u"/"_qs, &swallow, QDBusConnection::SubPath)
+        || !bus.registerService(u"org.freedesktop.secrets"_qs))
+        return 1;
+    printf("ready\n");
+    fflush(stdout);
+    return app.exec();
+}
+
+// Child mode "--stalled": the keychain against a service that never answers.
+int childStalled(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    QElapsedTimer timer;
+    timer.start();
+    if (Keychain::get(u"session.v1"_qs))
+        return 1;
+    const qint64 first = timer.restart();
+    if (Keychain::set("x", u"session.v1"_qs) || Keychain::get(u"session.v1"_qs))
+        return 2;
+    Keychain::mirror("x", u"backup.accounts"_qs);
+    Keychain::flush();
+    const qint64 later = timer.elapsed();
+    printf("%lld %lld\n", static_cast<long long>(first), static_cast<long long>(later));
+    // After the first time-out the service counts as gone: no further call waits.
+    return later < 1000 ? 0 : 3;
 }
 
 bool secretServiceRunning() {
@@ -143,6 +181,34 @@ private slots:
         QVERIFY(!Keychain::get(p + u"A"_qs));
     }
 
+    void stalledServiceTimesOutOnce() {
+        QProcess daemon;
+        daemon.start(u"dbus-daemon"_qs, {u"--session"_qs, u"--nofork"_qs, u"--nopidfile"_qs, u"--print-address=1"_qs});
+        if (!daemon.waitForStarted(5000) || !daemon.waitForReadyRead(5000))
+            QSKIP("dbus-daemon cannot be started here");
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"DBUS_SESSION_BUS_ADDRESS"_qs, QString::fromLatin1(daemon.readLine().trimmed()));
+        QProcess stall;
+        stall.setProcessEnvironment(env);
+        stall.start(QCoreApplication::applicationFilePath(), {u"--stall"_qs});
+        QVERIFY(stall.waitForReadyRead(10000));
+        QCOMPARE(stall.readLine().trimmed(), QByteArray("ready"));
+
+        QProcess child;
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {u"--stalled"_qs});
+        const bool finished = child.waitForFinished(30000);
+        stall.kill();
+        stall.waitForFinished();
+        daemon.kill();
+        daemon.waitForFinished();
+        QVERIFY2(finished, "the keychain hung on a service that does not answer");
+        const QList<QByteArray> times = child.readAllStandardOutput().trimmed().split(' ');
+        QVERIFY2(child.exitCode() == 0, child.readAllStandardError().constData());
+        qInfo("first call gave up after %s ms, later calls took %s ms", times.value(0).constData(),
+              times.value(1).constData());
+    }
+
     void noSessionBusFailsQuickly() {
         QTemporaryDir runtime;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -165,6 +231,10 @@ private slots:
 int main(int argc, char **argv) {
     if (argc > 1 && QByteArray(argv[1]) == "--no-bus")
         return childWithoutBus(argc, argv);
+    if (argc > 1 && QByteArray(argv[1]) == "--stall")
+        return childStall(argc, argv);
+    if (argc > 1 && QByteArray(argv[1]) == "--stalled")
+        return childStalled(argc, argv);
     QCoreApplication app(argc, argv);
     TstKeychain t;
     return QTest::qExec(&t, argc, argv);
