@@ -1,6 +1,8 @@
 #include "platform/UrlOpener.h"
 
 #include <QDesktopServices>
+#include <QElapsedTimer>
+#include <QHash>
 #include <QMutex>
 #include <QProcess>
 #include <QRegularExpression>
@@ -27,6 +29,27 @@ public:
         static const QRegularExpression valid(QStringLiteral("^[a-z][a-z0-9+.-]*$"));
         if (!valid.match(scheme).hasMatch())
             return false;
+        // Asking the desktop takes about a tenth of a second: keep each answer for a minute.
+        QMutexLocker lock(&cacheMutex);
+        const auto cached = cache.constFind(scheme);
+        if (cached != cache.constEnd() && cached->asked.elapsed() < 60000)
+            return cached->answer;
+        const bool answer = askDesktop(scheme);
+        QElapsedTimer asked;
+        asked.start();
+        cache.insert(scheme, {answer, asked});
+        return answer;
+    }
+
+private:
+    struct Answer {
+        bool answer;
+        QElapsedTimer asked;
+    };
+    QMutex cacheMutex;
+    QHash<QString, Answer> cache;
+
+    static bool askDesktop(const QString &scheme) {
         QProcess process;
         process.start(QStringLiteral("xdg-mime"),
                       {QStringLiteral("query"), QStringLiteral("default"),

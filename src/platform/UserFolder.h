@@ -35,6 +35,7 @@ QString setAsideDamaged(const QString &path);
 
 namespace platform {
 // The shared folder of an app group (what the app, its extensions and the intents share):
-// <GenericDataLocation>/brimlow-groups/<groupId>, created 0700.
+// <GenericDataLocation>/brimlow-groups/<groupId>, created 0700. Empty when the group id is
+// not usable as one folder name (the same rules as a user id).
 QString appGroupFolder(const QString &groupId);
 }  // namespace platform
