@@ -22,7 +22,8 @@ QString fromIcu(const icu::UnicodeString &s) {
 }
 
 // Formats with the locale's own pattern for a set of fields (an ICU skeleton), so the
-// order and punctuation come from the locale as the platform would choose them.
+// order and punctuation come from the locale as the platform would choose them. An empty
+// skeleton means the locale's short time style.
 QString formatSkeleton(const QDateTime &date, const QString &skeleton, const QLocale &locale) {
     UErrorCode status = U_ZERO_ERROR;
     const icu::Locale icuLocale(locale.name().toLatin1().constData());
@@ -30,7 +31,16 @@ QString formatSkeleton(const QDateTime &date, const QString &skeleton, const QLo
         icu::DateTimePatternGenerator::createInstance(icuLocale, status));
     if (U_FAILURE(status) || !generator)
         return locale.toString(date.toLocalTime(), QLocale::ShortFormat);
-    const icu::UnicodeString pattern = generator->getBestPattern(toIcu(skeleton), status);
+    icu::UnicodeString pattern;
+    if (skeleton.isEmpty()) {
+        std::unique_ptr<icu::DateFormat> style(icu::DateFormat::createTimeInstance(icu::DateFormat::kShort, icuLocale));
+        if (auto *simple = dynamic_cast<icu::SimpleDateFormat *>(style.get()))
+            simple->toPattern(pattern);
+        else
+            pattern = generator->getBestPattern(icu::UnicodeString(u"jmm"), status);
+    } else {
+        pattern = generator->getBestPattern(toIcu(skeleton), status);
+    }
     icu::SimpleDateFormat formatter(pattern, icuLocale, status);
     if (U_FAILURE(status))
         return locale.toString(date.toLocalTime(), QLocale::ShortFormat);
@@ -45,7 +55,9 @@ QString formatSkeleton(const QDateTime &date, const QString &skeleton, const QLo
 }
 
 QString shortTime(const QDateTime &date, const QLocale &locale) {
-    return locale.toString(date.toLocalTime().time(), QLocale::ShortFormat);
+    // The locale's short time style: hours and minutes. (Qt's own short format for the C
+    // locale carries seconds, so ask ICU like the weekday branch does.)
+    return formatSkeleton(date, QString(), locale);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@ private slots:
 
     void relativeDay_data();
     void relativeDay();
+    void shortTimeIsHoursAndMinutes();
     void dayHasNoYearOrTime_data();
     void dayHasNoYearOrTime();
 };
@@ -146,6 +147,19 @@ void TstTheme::relativeDay() {
     const QString german = kit::Fmt::relativeDay(date, now, QLocale(QLocale::German, QLocale::Germany));
     QCOMPARE(german.startsWith(QStringLiteral("Today ")), expected.startsWith(QStringLiteral("Today ")));
     QCOMPARE(german.startsWith(QStringLiteral("Tomorrow ")), expected.startsWith(QStringLiteral("Tomorrow ")));
+}
+
+void TstTheme::shortTimeIsHoursAndMinutes() {
+    const QTimeZone ams("Europe/Amsterdam");
+    const QDateTime now(QDate(2026, 12, 14), QTime(9, 0, 12), ams);
+    const QDateTime later(QDate(2026, 12, 14), QTime(17, 5, 42), ams);
+    // The C locale's own short format would show seconds.
+    QCOMPARE(kit::Fmt::relativeDay(later, now, QLocale::c()), QStringLiteral("Today 17:05"));
+    QCOMPARE(kit::Fmt::relativeDay(later, now, QLocale(QLocale::German, QLocale::Germany)), QStringLiteral("Today 17:05"));
+    QCOMPARE(kit::Fmt::relativeDay(later.addDays(1), now, QLocale(QLocale::German, QLocale::Germany)),
+             QStringLiteral("Tomorrow 17:05"));
+    QCOMPARE(kit::Fmt::relativeDay(later.addDays(2), now, QLocale(QLocale::German, QLocale::Germany)),
+             QStringLiteral("Mittwoch, 17:05"));
 }
 
 void TstTheme::dayHasNoYearOrTime_data() {

@@ -1,0 +1,12 @@
+import QtQuick
+import Brimlow.Kit
+
+// The look of any button without a style of its own: its label in the accent colour, or in
+// Theme.bad when `destructive`; dimmed to 0.4 while disabled.
+FeedbackButton {
+    property bool destructive: false
+    radius: 10
+    glowColor: Theme.accent
+    textColor: destructive ? Theme.bad : Theme.accent
+    disabledOpacity: 0.4
+}

@@ -1,0 +1,158 @@
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Templates as T
+import Brimlow.Kit
+
+// Base of every kit button. A press shrinks the look to 0.96 and lights a wash, a ripple, an
+// aqua ring and a halo; `clicked` fires 0.4 s after an accepted tap, and taps during those
+// 0.4 s are dropped. Give it a `text` (and a `symbol`) or put your own label inside.
+Item {
+    id: root
+
+    // The button's action. Fires 0.4 s after the tap, never twice for taps closer than that.
+    signal clicked()
+
+    property string text
+    property string symbol
+    property color textColor: Theme.text
+    property real fontSize: 15
+    property int fontWeight: Font.Normal
+    property real radius: 10                   // corner radius of the feedback shape
+    property color glowColor: Theme.accent     // wash inside the label
+    property color rippleColor: glowColor
+    property real disabledOpacity: 1           // opacity of the look while disabled
+    property alias background: control.background
+    default property alias contentItem: control.contentItem
+    property alias padding: control.padding
+    property alias leftPadding: control.leftPadding
+    property alias rightPadding: control.rightPadding
+    property alias topPadding: control.topPadding
+    property alias bottomPadding: control.bottomPadding
+    readonly property alias pressed: control.pressed
+
+    // For the gallery only: draw the pressed (or the tapped) state without a touch.
+    property bool forcePressed: false
+    property bool forceFlash: false
+
+    // Feedback state, animated by the instructions of PressFeedback.
+    property real light: 0
+    property real ripple: 0
+    property real rippleOpacity: 0
+    readonly property bool _down: control.pressed || forcePressed
+
+    implicitWidth: control.implicitWidth
+    implicitHeight: control.implicitHeight
+    Accessible.role: Accessible.Button
+    Accessible.name: text
+
+    PressGate {
+        id: gate
+        onTapsChanged: feedback.tapped()
+        onTriggered: root.clicked()
+    }
+
+    PressFeedback {
+        id: feedback
+        pressed: control.pressed
+    }
+
+    // The platform's ease-out curve.
+    readonly property var _easeOut: [0.0, 0.0, 0.58, 1.0, 1.0, 1.0]
+    NumberAnimation { id: lightAnim; target: root; property: "light"; easing.type: Easing.BezierSpline; easing.bezierCurve: root._easeOut }
+    NumberAnimation { id: rippleAnim; target: root; property: "ripple"; easing.type: Easing.BezierSpline; easing.bezierCurve: root._easeOut }
+    NumberAnimation { id: rippleFade; target: root; property: "rippleOpacity"; easing.type: Easing.BezierSpline; easing.bezierCurve: root._easeOut }
+
+    function _animate(anim, to, ms) {
+        anim.stop();
+        anim.to = to;
+        anim.duration = ms;
+        anim.start();
+    }
+
+    Connections {
+        target: feedback
+        function onResetRipple() {
+            rippleAnim.stop();
+            rippleFade.stop();
+            root.ripple = 0;
+            root.rippleOpacity = 1;
+        }
+        function onAnimateRipple(to, ms) { root._animate(rippleAnim, to, ms) }
+        function onAnimateLight(to, ms) { root._animate(lightAnim, to, ms) }
+        function onFadeOut(ms) {
+            root._animate(lightAnim, 0, ms);
+            root._animate(rippleFade, 0, ms);
+        }
+    }
+
+    Component.onCompleted: {
+        if (forcePressed || forceFlash) {
+            light = forceFlash ? 1 : 0.3;
+            ripple = 1;
+            rippleOpacity = 1;
+        }
+    }
+
+    T.AbstractButton {
+        id: control
+        anchors.fill: parent
+        padding: 0
+        focusPolicy: Qt.TabFocus
+        text: root.text
+        implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
+                                implicitContentWidth + leftPadding + rightPadding)
+        implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,
+                                 implicitContentHeight + topPadding + bottomPadding)
+        onClicked: gate.tap()
+        opacity: root.enabled ? 1 : root.disabledOpacity
+
+        // Press feedback: a spring-like settle (about 0.24 s response, a little overshoot).
+        scale: root._down ? 0.96 : 1
+        Behavior on scale { NumberAnimation { duration: 300; easing.type: Easing.OutBack; easing.overshoot: 1.4 } }
+        property real ringFloor: root._down ? 0.6 : 0
+        Behavior on ringFloor { NumberAnimation { duration: 300; easing.type: Easing.OutBack; easing.overshoot: 1.4 } }
+
+        contentItem: SymbolLabel {
+            text: root.text
+            symbol: root.symbol
+            color: root.textColor
+            fontSize: root.fontSize
+            fontWeight: root.fontWeight
+        }
+
+        // Halo behind the look.
+        SoftShadow {
+            z: -2
+            anchors.fill: parent
+            anchors.margins: -margin
+            margin: 24
+            blur: 14
+            radius: root.radius
+            color: Theme.aqua
+            opacity: 0.55 * root.light
+            visible: root.light > 0.001
+        }
+
+        PressOverlay {
+            z: 2
+            anchors.fill: parent
+            radius: root.radius
+            color: root.glowColor
+            rippleColor: root.rippleColor
+            light: root.light
+            ripple: root.ripple
+            rippleOpacity: root.rippleOpacity
+        }
+
+        Rectangle {
+            z: 3
+            anchors.fill: parent
+            radius: root.radius
+            color: "transparent"
+            border.width: 2
+            border.color: Theme.aqua
+            opacity: Math.max(root.light, control.ringFloor)
+            visible: opacity > 0.001
+        }
+    }
+}

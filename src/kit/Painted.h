@@ -1,0 +1,117 @@
+#pragma once
+// Small painted items the kit draws with QPainter so they look the same under the software
+// renderer (tests, offscreen) and the GPU one: the diagonal gradient fill, a soft shadow or
+// glow, and the wash and ripple of a pressed button.
+#include <QColor>
+#include <QImage>
+#include <QQuickPaintedItem>
+#include <QtQml/qqmlregistration.h>
+
+namespace kit {
+
+// A rounded rectangle (or, with radius >= half the side, a circle) filled with a linear
+// gradient from the top-leading to the bottom-trailing corner. Defaults to Theme.gradient.
+class GradientRect : public QQuickPaintedItem {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(qreal radius READ radius WRITE setRadius NOTIFY changed)
+    Q_PROPERTY(QColor startColor READ startColor WRITE setStartColor NOTIFY changed)
+    Q_PROPERTY(QColor endColor READ endColor WRITE setEndColor NOTIFY changed)
+public:
+    explicit GradientRect(QQuickItem *parent = nullptr);
+    void paint(QPainter *painter) override;
+
+    qreal radius() const { return m_radius; }
+    void setRadius(qreal r);
+    QColor startColor() const { return m_start; }
+    void setStartColor(const QColor &c);
+    QColor endColor() const { return m_end; }
+    void setEndColor(const QColor &c);
+
+signals:
+    void changed();
+
+private:
+    qreal m_radius = 0;
+    QColor m_start;
+    QColor m_end;
+};
+
+// The blurred silhouette of a rounded rectangle: a shadow or a halo. The shape is the item's
+// rectangle shrunk by `margin` on every side; the blur spreads into the margin, so place the
+// item with anchors.margins: -margin around the shape it belongs to.
+class SoftShadow : public QQuickPaintedItem {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY changed)
+    Q_PROPERTY(qreal radius READ radius WRITE setRadius NOTIFY changed)
+    Q_PROPERTY(qreal blur READ blur WRITE setBlur NOTIFY changed)
+    Q_PROPERTY(qreal margin READ margin WRITE setMargin NOTIFY changed)
+public:
+    explicit SoftShadow(QQuickItem *parent = nullptr);
+    void paint(QPainter *painter) override;
+
+    QColor color() const { return m_color; }
+    void setColor(const QColor &c);
+    qreal radius() const { return m_radius; }
+    void setRadius(qreal r);
+    qreal blur() const { return m_blur; }
+    void setBlur(qreal b);
+    qreal margin() const { return m_margin; }
+    void setMargin(qreal m);
+
+signals:
+    void changed();
+
+private:
+    QColor m_color = Qt::black;
+    qreal m_radius = 0;
+    qreal m_blur = 10;
+    qreal m_margin = 20;
+    QImage m_cache;
+    QString m_cacheKey;
+};
+
+// Wash and ripple of a pressed button, clipped to its rounded shape: the wash is `color` at
+// 0.18 x light; the ripple a circle as wide as the diagonal, scaled by `ripple`, filled with
+// a radial gradient of rippleColor from 0.3 at the centre to 0.5 at the rim.
+class PressOverlay : public QQuickPaintedItem {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(qreal radius READ radius WRITE setRadius NOTIFY changed)
+    Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY changed)
+    Q_PROPERTY(QColor rippleColor READ rippleColor WRITE setRippleColor NOTIFY changed)
+    Q_PROPERTY(qreal light READ light WRITE setLight NOTIFY changed)
+    Q_PROPERTY(qreal ripple READ ripple WRITE setRipple NOTIFY changed)
+    Q_PROPERTY(qreal rippleOpacity READ rippleOpacity WRITE setRippleOpacity NOTIFY changed)
+public:
+    explicit PressOverlay(QQuickItem *parent = nullptr);
+    void paint(QPainter *painter) override;
+
+    qreal radius() const { return m_radius; }
+    void setRadius(qreal r);
+    QColor color() const { return m_color; }
+    void setColor(const QColor &c);
+    QColor rippleColor() const { return m_rippleColor; }
+    void setRippleColor(const QColor &c);
+    qreal light() const { return m_light; }
+    void setLight(qreal v);
+    qreal ripple() const { return m_ripple; }
+    void setRipple(qreal v);
+    qreal rippleOpacity() const { return m_rippleOpacity; }
+    void setRippleOpacity(qreal v);
+
+signals:
+    void changed();
+
+private:
+    void refresh();
+    qreal m_radius = 10;
+    QColor m_color;
+    QColor m_rippleColor;
+    qreal m_light = 0;
+    qreal m_ripple = 0;
+    qreal m_rippleOpacity = 0;
+};
+
+}  // namespace kit

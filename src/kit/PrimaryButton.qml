@@ -1,0 +1,19 @@
+import QtQuick
+import QtQuick.Layouts
+import Brimlow.Kit
+
+// The main call to action: white bold text on the accent gradient, full width, 52 high.
+FeedbackButton {
+    radius: 14
+    glowColor: Theme.accent2
+    rippleColor: "white"
+    textColor: "white"
+    fontSize: 16
+    fontWeight: Font.Bold
+    disabledOpacity: 0.45
+    implicitHeight: 52
+    Layout.fillWidth: true
+    leftPadding: 16
+    rightPadding: 16
+    background: GradientRect { radius: 14 }
+}

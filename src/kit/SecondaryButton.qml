@@ -1,0 +1,17 @@
+import QtQuick
+import QtQuick.Layouts
+import Brimlow.Kit
+
+// A quieter full-width button on a card surface; `textColor` colours its label.
+FeedbackButton {
+    radius: 12
+    glowColor: Theme.accent
+    textColor: Theme.text
+    fontSize: 15
+    fontWeight: Font.DemiBold
+    implicitHeight: 48
+    Layout.fillWidth: true
+    leftPadding: 16
+    rightPadding: 16
+    background: Surface {}
+}

@@ -1,0 +1,51 @@
+import QtQuick
+import Brimlow.Kit
+
+// A symbol followed by a text, as one label. Either part may be empty. The text wraps
+// when the label is narrower than it.
+Item {
+    id: label
+    property string text
+    property string symbol
+    property color color: Theme.text
+    property color symbolColor: color
+    property real fontSize: 15
+    property int fontWeight: Font.Normal
+    property real spacing: 6
+    property int alignment: Qt.AlignHCenter
+
+    readonly property real _symbolWidth: icon.visible ? icon.implicitWidth + (caption.text !== "" ? spacing : 0) : 0
+    implicitWidth: _symbolWidth + caption.implicitWidth
+    implicitHeight: Math.max(icon.visible ? icon.implicitHeight : 0, caption.implicitHeight)
+
+    Row {
+        id: row
+        spacing: icon.visible && caption.text !== "" ? label.spacing : 0
+        anchors.verticalCenter: parent.verticalCenter
+        x: label.alignment === Qt.AlignLeft ? 0
+           : label.alignment === Qt.AlignRight ? label.width - width
+           : (label.width - width) / 2
+
+        Symbol {
+            id: icon
+            name: label.symbol
+            size: label.fontSize
+            color: label.symbolColor
+            anchors.verticalCenter: parent.verticalCenter
+        }
+        Text {
+            id: caption
+            text: label.text
+            visible: text !== ""
+            width: Math.min(implicitWidth, Math.max(0, label.width - label._symbolWidth))
+            color: label.color
+            font.pixelSize: label.fontSize
+            font.weight: label.fontWeight
+            wrapMode: Text.Wrap
+            horizontalAlignment: label.alignment === Qt.AlignLeft ? Text.AlignLeft
+                                 : label.alignment === Qt.AlignRight ? Text.AlignRight : Text.AlignHCenter
+            textFormat: Text.PlainText
+            anchors.verticalCenter: parent.verticalCenter
+        }
+    }
+}

@@ -1,0 +1,41 @@
+#pragma once
+// Symbol names (the platform's system-symbol names the screens are written with) drawn with
+// glyphs of the embedded Material Design Icons font. A name the table does not know has no
+// glyph, and the Symbol item then draws nothing.
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+namespace kit {
+
+struct SymbolGlyph {
+    QString mdiName;
+    char32_t codePoint = 0;
+};
+
+// The whole table, read once from the resource :/Brimlow/Kit/symbols.json.
+const QHash<QString, SymbolGlyph> &symbolTable();
+// The glyph as text, or an empty string for an unknown name.
+QString symbolText(const QString &name);
+// Family name of the icon font (available after installFonts()).
+QString symbolFontFamily();
+
+// Loads the icon font and makes Inter, with Noto Color Emoji for emoji, the application font.
+// Call once after the QGuiApplication exists.
+void installFonts();
+
+// QML face: the singleton `Symbols` of Brimlow.Kit.
+class SymbolsObject : public QObject {
+    Q_OBJECT
+    QML_NAMED_ELEMENT(Symbols)
+    QML_SINGLETON
+    Q_PROPERTY(QString fontFamily READ fontFamily CONSTANT)
+public:
+    explicit SymbolsObject(QObject *parent = nullptr);
+    Q_INVOKABLE QString glyph(const QString &name) const { return symbolText(name); }
+    Q_INVOKABLE bool has(const QString &name) const { return symbolTable().contains(name); }
+    QString fontFamily() const { return symbolFontFamily(); }
+};
+
+}  // namespace kit

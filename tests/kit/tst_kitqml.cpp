@@ -1,0 +1,265 @@
+// Every QML view of the kit loads and draws without a warning; buttons, confetti and the
+// developer gallery behave on a real window.
+#include "kit/Confetti.h"
+#include "kit/Symbols.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QRandomGenerator>
+#include <QSignalSpy>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Brimlow_KitPlugin)
+
+namespace {
+
+QStringList g_warnings;
+
+void recordWarnings(QtMsgType type, const QMessageLogContext &, const QString &msg) {
+    if (type != QtDebugMsg && type != QtInfoMsg)
+        g_warnings.append(msg);
+}
+
+}  // namespace
+
+class TstKitQml : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void everyComponentLoadsAndDraws_data();
+    void everyComponentLoadsAndDraws();
+    void buttonRunsActionOnceAfterDelay();
+    void disabledLooks_data();
+    void disabledLooks();
+    void unknownSymbolDrawsNothing();
+    void confettiFallsAndStops();
+    void confettiEndTimes();
+    void confettiLetsTouchesThrough();
+    void galleryLoads();
+
+private:
+    std::unique_ptr<QQuickView> show(const QByteArray &qml, QSize size = QSize(390, 844));
+    QtMessageHandler m_previous = nullptr;
+};
+
+void TstKitQml::initTestCase() {
+    kit::installFonts();
+    m_previous = qInstallMessageHandler(recordWarnings);
+}
+
+void TstKitQml::init() { g_warnings.clear(); }
+
+void TstKitQml::cleanup() {
+    if (!g_warnings.isEmpty())
+        QFAIL(qPrintable(QStringLiteral("QML warnings:\n") + g_warnings.join(QLatin1Char('\n'))));
+}
+
+std::unique_ptr<QQuickView> TstKitQml::show(const QByteArray &qml, QSize size) {
+    auto view = std::make_unique<QQuickView>();
+    view->engine()->addImportPath(QStringLiteral("qrc:/"));
+    view->setResizeMode(QQuickView::SizeRootObjectToView);
+    QQmlComponent component(view->engine());
+    component.setData(qml, QUrl(QStringLiteral("qrc:/test/Inline.qml")));
+    if (!component.isReady()) {
+        qWarning().noquote() << component.errorString();
+        return view;
+    }
+    view->setContent(component.url(), &component, component.create());
+    view->resize(size);
+    view->show();
+    if (!QTest::qWaitForWindowExposed(view.get()))
+        qWarning("window not exposed");
+    return view;
+}
+
+void TstKitQml::everyComponentLoadsAndDraws_data() {
+    QTest::addColumn<QString>("name");
+    const QStringList files = QDir(QStringLiteral(":/Brimlow/Kit")).entryList({QStringLiteral("*.qml")});
+    QVERIFY(files.size() >= 18);
+    for (const QString &file : files)
+        QTest::newRow(qPrintable(file)) << file.chopped(4);
+    QTest::newRow("ConfettiView") << QStringLiteral("ConfettiView");
+    QTest::newRow("GradientRect") << QStringLiteral("GradientRect");
+    QTest::newRow("SoftShadow") << QStringLiteral("SoftShadow");
+}
+
+void TstKitQml::everyComponentLoadsAndDraws() {
+    QFETCH(QString, name);
+    const QByteArray qml = "import QtQuick\nimport Brimlow.Kit\nItem {\n  " + name.toUtf8()
+                           + " { id: subject; width: 300; height: 120 }\n}\n";
+    auto view = show(qml, QSize(390, 300));
+    QVERIFY(view->rootObject());
+    const QImage frame = view->grabWindow();
+    QVERIFY(!frame.isNull());
+}
+
+void TstKitQml::buttonRunsActionOnceAfterDelay() {
+    auto view = show(R"(
+import QtQuick
+import Brimlow.Kit
+Item {
+    property int runs: 0
+    property double firstRunAt: 0
+    PrimaryButton { objectName: "button"; width: 300; text: "Go"; onClicked: { if (runs === 0) firstRunAt = Date.now(); runs++ } }
+})");
+    QObject *root = view->rootObject();
+    QVERIFY(root);
+    auto *button = root->findChild<QQuickItem *>(QStringLiteral("button"));
+    QVERIFY(button);
+    const QPoint centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint();
+
+    const double tappedAt = double(QDateTime::currentMSecsSinceEpoch());
+    QTest::mouseClick(view.get(), Qt::LeftButton, {}, centre);
+    QTest::qWait(100);
+    QTest::mouseClick(view.get(), Qt::LeftButton, {}, centre);  // inside the window: dropped
+    QCOMPARE(root->property("runs").toInt(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(root->property("runs").toInt(), 1, 2000);
+    QVERIFY(root->property("firstRunAt").toDouble() - tappedAt >= 400);
+    QVERIFY(button->property("light").toDouble() > 0);  // the flash is still on
+
+    QTest::qWait(200);
+    QTest::mouseClick(view.get(), Qt::LeftButton, {}, centre);
+    QTRY_COMPARE_WITH_TIMEOUT(root->property("runs").toInt(), 2, 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(button->property("light").toDouble(), 0.0, 2000);
+}
+
+void TstKitQml::disabledLooks_data() {
+    QTest::addColumn<QString>("look");
+    QTest::addColumn<double>("opacity");
+    QTest::newRow("primary") << "PrimaryButton" << 0.45;
+    QTest::newRow("default") << "DefaultButton" << 0.4;
+    QTest::newRow("secondary") << "SecondaryButton" << 1.0;
+    QTest::newRow("hero") << "HeroButton" << 1.0;
+}
+
+void TstKitQml::disabledLooks() {
+    QFETCH(QString, look);
+    QFETCH(double, opacity);
+    auto view = show("import QtQuick\nimport Brimlow.Kit\nItem {\n " + look.toUtf8()
+                     + " { objectName: \"button\"; text: \"Go\"; enabled: false; width: 200 } }");
+    auto *button = view->rootObject()->findChild<QQuickItem *>(QStringLiteral("button"));
+    QVERIFY(button);
+    auto *control = button->childItems().constLast();
+    QCOMPARE(control->opacity(), opacity);
+}
+
+void TstKitQml::unknownSymbolDrawsNothing() {
+    auto view = show(R"(
+import QtQuick
+import Brimlow.Kit
+Row {
+    Symbol { objectName: "known"; name: "lock.fill" }
+    Symbol { objectName: "unknown"; name: "no.such.symbol" }
+})");
+    auto *known = view->rootObject()->findChild<QQuickItem *>(QStringLiteral("known"));
+    auto *unknown = view->rootObject()->findChild<QQuickItem *>(QStringLiteral("unknown"));
+    QVERIFY(known->implicitWidth() > 0);
+    QVERIFY(!unknown->isVisible());
+    QCOMPARE(unknown->property("text").toString(), QString());
+}
+
+void TstKitQml::confettiFallsAndStops() {
+    auto view = show("import QtQuick\nimport Brimlow.Kit\nConfettiView { objectName: \"confetti\" }",
+                     QSize(390, 120));
+    auto *confetti = qobject_cast<kit::ConfettiView *>(view->rootObject());
+    QVERIFY(confetti);
+    QCOMPARE(confetti->particles().size(), 110);
+    QVERIFY(confetti->running());
+    QSignalSpy frames(confetti, &kit::ConfettiView::frame);
+    const double end = kit::Confetti::endTime(confetti->particles(), 120);
+    QVERIFY(end > 0.3 && end < 1.3);
+    QTRY_VERIFY_WITH_TIMEOUT(!confetti->running(), 3000);
+    QVERIFY(confetti->elapsed() >= end);
+    QVERIFY(frames.count() > 5);
+    QVERIFY(kit::Confetti::piecesAt(confetti->particles(), confetti->elapsed(), 390, 120).isEmpty());
+    const qsizetype framesAtStop = frames.count();
+    QTest::qWait(200);
+    QCOMPARE(frames.count(), framesAtStop);
+}
+
+void TstKitQml::confettiEndTimes() {
+    auto piece = [](double x, double delay, double speed, double spin, double drift) {
+        kit::ConfettiParticle p;
+        p.x = x;
+        p.delay = delay;
+        p.speed = speed;
+        p.size = 10;
+        p.color = Qt::red;
+        p.spin = spin;
+        p.drift = drift;
+        return p;
+    };
+    // On an 800-point canvas the slowest, latest piece is gone after about 2.50 s, the fastest,
+    // earliest after about 1.23 s.
+    QCOMPARE(qRound(kit::Confetti::endTime({piece(0, 0.7, 220, 0, 0)}, 800) * 100), 250);
+    QCOMPARE(qRound(kit::Confetti::endTime({piece(0, 0, 520, 0, 0)}, 800) * 100), 123);
+
+    const QList<kit::ConfettiParticle> one = {piece(1, 0.2, 300, 0, 0)};
+    QVERIFY(kit::Confetti::piecesAt(one, 0.2, 400, 800).isEmpty());  // dt = 0: not released
+    const auto first = kit::Confetti::piecesAt(one, 0.2001, 400, 800);
+    QCOMPARE(first.size(), 1);
+    QVERIFY(first.first().centre.y() < -19.9 && first.first().centre.y() > -20);
+    QCOMPARE(first.first().centre.x(), 400.0);  // x 1 is the right edge; no drift, no clamp
+    QCOMPARE(first.first().angle, 0.0);
+
+    const auto swaying = kit::Confetti::piecesAt({piece(0.5, 0, 300, 2, 70)}, 0.5, 400, 800);
+    QCOMPARE(swaying.first().centre.x(), 200 + std::sin(1.1) * 70);
+    QCOMPARE(swaying.first().centre.y(), 140 * 0.25 + 150 - 20.0);
+    QCOMPARE(swaying.first().angle, 1.0);
+
+    QRandomGenerator random(7);
+    for (const kit::ConfettiParticle &p : kit::Confetti::makeParticles(random)) {
+        QVERIFY(p.x >= 0 && p.x <= 1 && p.delay >= 0 && p.delay <= 0.7);
+        QVERIFY(p.speed >= 220 && p.speed <= 520 && p.size >= 6 && p.size <= 12);
+        QVERIFY(p.spin >= -7 && p.spin <= 7 && p.drift >= -70 && p.drift <= 70);
+    }
+}
+
+void TstKitQml::confettiLetsTouchesThrough() {
+    auto view = show(R"(
+import QtQuick
+import Brimlow.Kit
+Item {
+    property int taps: 0
+    MouseArea { anchors.fill: parent; onClicked: parent.taps++ }
+    ConfettiView { anchors.fill: parent }
+})");
+    QTest::mouseClick(view.get(), Qt::LeftButton, {}, QPoint(100, 100));
+    QCOMPARE(view->rootObject()->property("taps").toInt(), 1);
+}
+
+void TstKitQml::galleryLoads() {
+    auto view = std::make_unique<QQuickView>();
+    view->engine()->addImportPath(QStringLiteral("qrc:/"));
+    view->setSource(QUrl::fromLocalFile(QStringLiteral(BRIMLOW_SOURCE_DIR "/src/app/dev/Gallery.qml")));
+    QCOMPARE(view->status(), QQuickView::Ready);
+    view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+    QCOMPARE(view->rootObject()->width(), 390.0);
+    QCOMPARE(view->rootObject()->height(), 844.0);
+    QTest::qWait(100);
+    const QImage frame = view->grabWindow();
+    QVERIFY(!frame.isNull());
+    // For looking at it: KIT_GALLERY_PNG=/path/gallery.png
+    const QString out = qEnvironmentVariable("KIT_GALLERY_PNG");
+    if (!out.isEmpty()) {
+        QVERIFY(frame.save(out));
+        // ... and the bottom of the page.
+        auto *flick = view->rootObject()->findChild<QQuickItem *>(QStringLiteral("galleryFlick"));
+        QVERIFY(flick);
+        flick->setProperty("contentY", flick->property("contentHeight").toDouble() - flick->height());
+        QTest::qWait(100);
+        QVERIFY(view->grabWindow().save(QString(out).replace(QStringLiteral(".png"), QStringLiteral("-end.png"))));
+    }
+}
+
+QTEST_MAIN(TstKitQml)
+#include "tst_kitqml.moc"

@@ -1,0 +1,87 @@
+// The symbol table: every entry has a glyph in the embedded icon font and names the icon the
+// font's own style sheet gives that code point; every symbol name the QML uses is mapped.
+#include "kit/Symbols.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QRawFont>
+#include <QRegularExpression>
+#include <QTest>
+
+class TstSymbols : public QObject {
+    Q_OBJECT
+private slots:
+    void everyEntryHasAGlyph();
+    void entriesMatchTheIconNames();
+    void everySymbolUsedInQmlIsMapped();
+};
+
+void TstSymbols::everyEntryHasAGlyph() {
+    QFile file(QStringLiteral(":/Brimlow/Kit/fonts/materialdesignicons.ttf"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QRawFont font(file.readAll(), 24);
+    QVERIFY(font.isValid());
+    const auto &table = kit::symbolTable();
+    QVERIFY2(table.size() >= 90, qPrintable(QString::number(table.size())));
+    for (auto it = table.begin(); it != table.end(); ++it)
+        QVERIFY2(font.supportsCharacter(uint(it->codePoint)), qPrintable(it.key()));
+    QCOMPARE(kit::symbolText(QStringLiteral("lock.fill")).size(), 2);  // a plane-15 code point
+    QVERIFY(kit::symbolText(QStringLiteral("no.such.symbol")).isEmpty());
+}
+
+void TstSymbols::entriesMatchTheIconNames() {
+    QFile css(QStringLiteral(BRIMLOW_MDI_CSS));
+    QVERIFY2(css.open(QIODevice::ReadOnly), BRIMLOW_MDI_CSS);
+    const QString sheet = QString::fromUtf8(css.readAll());
+    QHash<QString, uint> codes;
+    static const QRegularExpression rule(QStringLiteral(R"re(\.mdi-([a-z0-9-]+)::before\s*\{\s*content:\s*"\\([0-9A-F]+)")re"));
+    for (const auto &m : rule.globalMatch(sheet))
+        codes.insert(m.captured(1), m.captured(2).toUInt(nullptr, 16));
+    QVERIFY(codes.size() > 7000);
+    const auto &table = kit::symbolTable();
+    for (auto it = table.begin(); it != table.end(); ++it) {
+        QVERIFY2(codes.contains(it->mdiName), qPrintable(it.key() + QStringLiteral(" -> ") + it->mdiName));
+        QCOMPARE(codes.value(it->mdiName), uint(it->codePoint));
+    }
+}
+
+void TstSymbols::everySymbolUsedInQmlIsMapped() {
+    // Symbol names reach the kit through `symbol:`, `systemName:` and `icon:` properties, and
+    // `name:` inside a Symbol item; every string literal on such a line is taken as a name.
+    static const QRegularExpression property(QStringLiteral(R"(\b(?:symbol|systemName|icon)\s*:\s*(.+)$)"),
+                                             QRegularExpression::MultilineOption);
+    static const QRegularExpression symbolBlock(QStringLiteral(R"(\bSymbol\s*\{([^{}]*)\})"));
+    static const QRegularExpression nameLine(QStringLiteral(R"(\bname\s*:\s*([^;\n]+))"));
+    static const QRegularExpression literal(QStringLiteral(R"re("([a-z0-9]+(?:\.[a-z0-9]+)*)")re"));
+
+    QStringList unmapped;
+    int uses = 0;
+    QDirIterator files(QStringLiteral(BRIMLOW_SOURCE_DIR "/src"), {QStringLiteral("*.qml")}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString path = files.next();
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(file.readAll());
+        QStringList found;
+        auto takeLiterals = [&](const QString &fragment) {
+            for (const auto &m : literal.globalMatch(fragment))
+                found.append(m.captured(1));
+        };
+        for (const auto &m : property.globalMatch(text))
+            takeLiterals(m.captured(1));
+        for (const auto &block : symbolBlock.globalMatch(text))
+            for (const auto &m : nameLine.globalMatch(block.captured(1)))
+                takeLiterals(m.captured(1));
+        for (const QString &name : found) {
+            ++uses;
+            if (!kit::symbolTable().contains(name))
+                unmapped.append(QDir(QStringLiteral(BRIMLOW_SOURCE_DIR)).relativeFilePath(path) + QStringLiteral(": ") + name);
+        }
+    }
+    QVERIFY(uses > 10);  // the scan itself works: the kit and its gallery use symbols
+    QVERIFY2(unmapped.isEmpty(), qPrintable(QStringLiteral("Symbols without a glyph:\n") + unmapped.join(QLatin1Char('\n'))));
+}
+
+QTEST_MAIN(TstSymbols)
+#include "tst_symbols.moc"
