@@ -3,6 +3,7 @@
 #include "platform/Config.h"
 #include "platform/UserFolder.h"
 
+#include <QFileInfo>
 #include <QMutex>
 
 namespace lockrules::AppGroup {
@@ -72,6 +73,10 @@ platform::SettingsStore &defaults() {
     if (!s.store)
         s.store = resolve(&s.owned);
     return *s.store;
+}
+
+QString folder() {
+    return QFileInfo(defaults().filePath()).absolutePath();
 }
 
 void resetForTesting() {

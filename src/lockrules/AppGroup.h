@@ -20,6 +20,9 @@ QStringList candidateIds(const QString &configured, const QString &bundleId);
 // Resolved once per process (thread-safe) and kept.
 platform::SettingsStore &defaults();
 
+// The folder holding defaults(): where the app and its extensions share further state.
+QString folder();
+
 // Tests: forget the resolved store so the next defaults() resolves afresh.
 void resetForTesting();
 

@@ -1,0 +1,94 @@
+#include "lock/LockBackup.h"
+
+#include "lockrules/AppGroup.h"
+#include "lockrules/LockSettings.h"
+#include "platform/Keychain.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <cmath>
+
+namespace lock::LockBackup {
+namespace {
+
+// 2001-01-01 00:00:00 UTC, the reference date of the stored seconds.
+const qint64 referenceMs = QDateTime(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC).toMSecsSinceEpoch();
+
+double toReference(const QDateTime &t) {
+    return double(t.toMSecsSinceEpoch() - referenceMs) / 1000.0;
+}
+
+std::optional<QDateTime> fromReference(double seconds) {
+    if (!std::isfinite(seconds) || std::fabs(seconds) > 1e11)
+        return std::nullopt;
+    return QDateTime::fromMSecsSinceEpoch(referenceMs + qint64(std::llround(seconds * 1000.0)), Qt::UTC);
+}
+
+// False when the value is present but not of the wanted type.
+bool readDate(const QJsonObject &o, const char *key, std::optional<QDateTime> *out) {
+    const QJsonValue v = o.value(QLatin1String(key));
+    if (v.isUndefined() || v.isNull())
+        return true;
+    if (!v.isDouble())
+        return false;
+    *out = fromReference(v.toDouble());
+    return out->has_value();
+}
+
+}  // namespace
+
+QByteArray Snapshot::toJson() const {
+    QJsonObject o;
+    if (enabledAt)
+        o.insert(QStringLiteral("enabledAt"), toReference(*enabledAt));
+    if (credited)
+        o.insert(QStringLiteral("credited"), toReference(*credited));
+    if (strongLock)
+        o.insert(QStringLiteral("strongLock"), *strongLock);
+    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+}
+
+std::optional<Snapshot> Snapshot::fromJson(const QByteArray &bytes) {
+    QJsonParseError err{};
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &err);
+    if (err.error != QJsonParseError::NoError || !doc.isObject())
+        return std::nullopt;
+    const QJsonObject o = doc.object();
+    Snapshot s;
+    if (!readDate(o, "enabledAt", &s.enabledAt) || !readDate(o, "credited", &s.credited))
+        return std::nullopt;
+    const QJsonValue strong = o.value(QLatin1String("strongLock"));
+    if (strong.isBool())
+        s.strongLock = strong.toBool();
+    else if (!strong.isUndefined() && !strong.isNull())
+        return std::nullopt;
+    return s;
+}
+
+void save() {
+    using namespace lockrules;
+    Snapshot s;
+    s.enabledAt = LockSettings::enabledAt();
+    s.credited = LockSettings::creditedLockStart();
+    s.strongLock = LockSettings::flag(LockSettings::strongKey);
+    platform::Keychain::set(s.toJson(), QString::fromLatin1(account));
+}
+
+void restoreIfNeeded() {
+    using namespace lockrules;
+    if (LockSettings::enabledAt())
+        return;
+    const std::optional<QByteArray> bytes = platform::Keychain::get(QString::fromLatin1(account));
+    if (!bytes)
+        return;
+    const std::optional<Snapshot> s = Snapshot::fromJson(*bytes);
+    if (!s)
+        return;
+    LockSettings::setEnabledAt(s->enabledAt);
+    if (!LockSettings::creditedLockStart())
+        LockSettings::setCreditedLockStart(s->credited);
+    if (s->strongLock)
+        LockSettings::setFlag(LockSettings::strongKey, *s->strongLock);
+}
+
+}  // namespace lock::LockBackup

@@ -1,0 +1,32 @@
+#pragma once
+// A copy of the lock state in the keychain (account "backup.lock"), which outlives the app's
+// settings: a fresh installation continues the earlier lock instead of starting free.
+#include <QByteArray>
+#include <QDateTime>
+#include <optional>
+
+namespace lock::LockBackup {
+
+inline constexpr const char *account = "backup.lock";
+
+struct Snapshot {
+    std::optional<QDateTime> enabledAt;
+    std::optional<QDateTime> credited;
+    std::optional<bool> strongLock;
+    bool operator==(const Snapshot &) const = default;
+
+    // Dates as seconds since 2001-01-01 00:00:00 UTC; absent fields are left out.
+    QByteArray toJson() const;
+    // Absent when not an object or when a present field has the wrong type; other keys and
+    // null values are ignored.
+    static std::optional<Snapshot> fromJson(const QByteArray &bytes);
+};
+
+// Copies the current settings to the keychain; failures are ignored.
+void save();
+
+// When the settings have no "lock.enabledAt", takes the state back from the keychain copy
+// (an existing credit wins over the copy's).
+void restoreIfNeeded();
+
+}  // namespace lock::LockBackup

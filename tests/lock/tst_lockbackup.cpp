@@ -1,0 +1,201 @@
+// The keychain copy of the lock state and the 17:00 reminders.
+#include "lock/LockBackup.h"
+#include "lock/NotificationScheduler.h"
+#include "lockrules/LockTestEnv.h"
+#include "platform/Clock.h"
+#include "platform/Keychain.h"
+#include "platform/Notifications.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
+
+using namespace lock;
+using locktest::local;
+namespace LockSettings = lockrules::LockSettings;
+
+namespace {
+
+std::optional<QDateTime> opt(const QString &text) {
+    if (text.isEmpty())
+        return std::nullopt;
+    return local(text.toLatin1().constData());
+}
+
+QDateTime fromReference(double seconds) {
+    return QDateTime(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC).addMSecs(qint64(seconds * 1000));
+}
+
+}  // namespace
+
+class TstLockBackup : public QObject {
+    Q_OBJECT
+    std::unique_ptr<locktest::IsolatedHome> home;
+    std::shared_ptr<platform::InMemoryKeychain> keychain;
+    std::shared_ptr<platform::RecordingNotificationCenter> center;
+
+private slots:
+    void initTestCase() {
+        locktest::useZone("Europe/Amsterdam");
+        home = std::make_unique<locktest::IsolatedHome>();
+    }
+    void init() {
+        locktest::clearLockSettings();
+        keychain = std::make_shared<platform::InMemoryKeychain>();
+        platform::Keychain::setBackendForTesting(keychain);
+        center = std::make_shared<platform::RecordingNotificationCenter>();
+        platform::NotificationCenter::setForTesting(center);
+    }
+    void cleanup() {
+        platform::Keychain::setBackendForTesting(nullptr);
+        platform::NotificationCenter::setForTesting(nullptr);
+        platform::Clock::setForTesting({});
+    }
+
+    void snapshotDecoding_data() {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<bool>("readable");
+        QTest::addColumn<bool>("hasEnabled");
+        QTest::addColumn<bool>("hasCredited");
+        QTest::addColumn<int>("strong");  // -1 absent
+        QTest::newRow("full") << QByteArray(R"({"enabledAt": 700000000.5, "credited": 700010000, "strongLock": true})") << true << true << true << 1;
+        QTest::newRow("empty object") << QByteArray("{}") << true << false << false << -1;
+        QTest::newRow("nulls count as absent") << QByteArray(R"({"enabledAt": null, "strongLock": null})") << true << false << false << -1;
+        QTest::newRow("other keys ignored") << QByteArray(R"({"strongLock": false, "extra": "x"})") << true << false << false << 0;
+        QTest::newRow("date as text") << QByteArray(R"({"enabledAt": "2024-01-01"})") << false << false << false << -1;
+        QTest::newRow("flag as number") << QByteArray(R"({"strongLock": 1})") << false << false << false << -1;
+        QTest::newRow("not an object") << QByteArray("[1]") << false << false << false << -1;
+        QTest::newRow("not JSON") << QByteArray("\x00\x01", 2) << false << false << false << -1;
+    }
+    void snapshotDecoding() {
+        QFETCH(QByteArray, json);
+        QFETCH(bool, readable);
+        QFETCH(bool, hasEnabled);
+        QFETCH(bool, hasCredited);
+        QFETCH(int, strong);
+        const auto s = LockBackup::Snapshot::fromJson(json);
+        QCOMPARE(s.has_value(), readable);
+        if (!s)
+            return;
+        QCOMPARE(s->enabledAt.has_value(), hasEnabled);
+        QCOMPARE(s->credited.has_value(), hasCredited);
+        QCOMPARE(s->strongLock.has_value() ? int(*s->strongLock) : -1, strong);
+        if (hasEnabled)
+            QCOMPARE(*s->enabledAt, fromReference(700000000.5));
+    }
+
+    void saveWritesAllThreeFields() {
+        LockSettings::setEnabledAt(local("2026-03-10 09:00:00"));
+        LockBackup::save();
+        const auto saved = LockBackup::Snapshot::fromJson(keychain->items.value(QStringLiteral("backup.lock")));
+        QVERIFY(saved);
+        QCOMPARE(saved->enabledAt, local("2026-03-10 09:00:00"));
+        QVERIFY(!saved->credited);
+        QCOMPARE(saved->strongLock, std::optional<bool>(false));
+        const QJsonObject raw = QJsonDocument::fromJson(keychain->items.value(QStringLiteral("backup.lock"))).object();
+        QVERIFY(!raw.contains(QStringLiteral("credited")));
+        QVERIFY(raw.value(QStringLiteral("enabledAt")).isDouble());
+    }
+
+    void restore_data() {
+        QTest::addColumn<QByteArray>("copy");           // empty: no keychain item
+        QTest::addColumn<QString>("enabledBefore");
+        QTest::addColumn<QString>("creditedBefore");
+        QTest::addColumn<bool>("strongBefore");
+        QTest::addColumn<QString>("enabledAfter");
+        QTest::addColumn<QString>("creditedAfter");
+        QTest::addColumn<bool>("strongAfter");
+        const LockBackup::Snapshot full{local("2026-02-01 10:00:00"), local("2026-03-09 17:00:00"), true};
+        const QByteArray fullJson = full.toJson();
+        QTest::newRow("fresh installation") << fullJson << "" << "" << false << "2026-02-01 10:00:00" << "2026-03-09 17:00:00" << true;
+        QTest::newRow("settings intact: copy unread") << fullJson << "2026-03-01 08:00:00" << "" << false << "2026-03-01 08:00:00" << "" << false;
+        QTest::newRow("existing credit wins") << fullJson << "" << "2026-03-10 17:00:00" << false << "2026-02-01 10:00:00" << "2026-03-10 17:00:00" << true;
+        QTest::newRow("copy without enabledAt") << QByteArray(R"({"strongLock": true})") << "" << "" << false << "" << "" << true;
+        QTest::newRow("copy without strongLock keeps the flag") << LockBackup::Snapshot{local("2026-02-01 10:00:00"), {}, {}}.toJson() << "" << "" << true << "2026-02-01 10:00:00" << "" << true;
+        QTest::newRow("unreadable copy") << QByteArray("garbage") << "" << "" << false << "" << "" << false;
+        QTest::newRow("no copy") << QByteArray() << "" << "" << false << "" << "" << false;
+    }
+    void restore() {
+        QFETCH(QByteArray, copy);
+        QFETCH(QString, enabledBefore);
+        QFETCH(QString, creditedBefore);
+        QFETCH(bool, strongBefore);
+        QFETCH(QString, enabledAfter);
+        QFETCH(QString, creditedAfter);
+        QFETCH(bool, strongAfter);
+        if (!copy.isEmpty())
+            keychain->items.insert(QStringLiteral("backup.lock"), copy);
+        LockSettings::setEnabledAt(opt(enabledBefore));
+        LockSettings::setCreditedLockStart(opt(creditedBefore));
+        LockSettings::setFlag(LockSettings::strongKey, strongBefore);
+        keychain->failReads = !enabledBefore.isEmpty();  // an intact state must not even read it
+        LockBackup::restoreIfNeeded();
+        QCOMPARE(LockSettings::enabledAt(), opt(enabledAfter));
+        QCOMPARE(LockSettings::creditedLockStart(), opt(creditedAfter));
+        QCOMPARE(LockSettings::flag(LockSettings::strongKey), strongAfter);
+    }
+
+    void reminderPlan_data() {
+        QTest::addColumn<QString>("enabled");
+        QTest::addColumn<QString>("credited");
+        QTest::addColumn<bool>("bypass");
+        QTest::addColumn<QString>("now");
+        QTest::addColumn<QList<int>>("offsets");
+        const QString longAgo = "2026-01-01 09:00:00";
+        const QList<int> all{0, 1, 2, 3, 4, 5, 6, 7};
+        const QList<int> fromTomorrow{1, 2, 3, 4, 5, 6, 7};
+        QTest::newRow("10:00") << longAgo << "" << false << "2026-03-10 10:00:00" << all;
+        QTest::newRow("16:00, today paid ahead") << longAgo << "2026-03-10 17:00:00" << false << "2026-03-10 16:00:00" << fromTomorrow;
+        QTest::newRow("16:59:59") << longAgo << "" << false << "2026-03-10 16:59:59" << all;
+        QTest::newRow("17:00:00") << longAgo << "" << false << "2026-03-10 17:00:00" << fromTomorrow;
+        QTest::newRow("18:00") << longAgo << "" << false << "2026-03-10 18:00:00" << fromTomorrow;
+        QTest::newRow("18:00, tomorrow paid ahead") << longAgo << "2026-03-11 17:00:00" << false << "2026-03-10 18:00:00" << QList<int>{2, 3, 4, 5, 6, 7};
+        QTest::newRow("first start at 10:00") << "2026-03-10 10:00:00" << "" << false << "2026-03-10 10:00:00" << all;
+        QTest::newRow("enabled after today's 17:00") << "2026-03-10 18:30:00" << "" << false << "2026-03-10 12:00:00" << fromTomorrow;
+        QTest::newRow("bypass") << longAgo << "" << true << "2026-03-10 10:00:00" << QList<int>{};
+    }
+    void reminderPlan() {
+        QFETCH(QString, enabled);
+        QFETCH(QString, credited);
+        QFETCH(bool, bypass);
+        QFETCH(QString, now);
+        QFETCH(QList<int>, offsets);
+        LockSettings::setEnabledAt(opt(enabled));
+        LockSettings::setCreditedLockStart(opt(credited));
+        LockSettings::setFlag(LockSettings::bypassKey, bypass);
+        // A stale reminder from an earlier run is always replaced or removed.
+        center->add({QStringLiteral("lock-0"), QStringLiteral("old"), QStringLiteral("old"), true, {}, false});
+        center->add({QStringLiteral("savings-reminder"), QStringLiteral("s"), QStringLiteral("s"), true, {}, false});
+        platform::Clock::setFixedForTesting(*opt(now));
+        NotificationScheduler::reschedule();
+
+        QList<int> got;
+        const QDate today = locktest::local(now.toLatin1().constData()).date();
+        for (const platform::NotificationRequest &r : std::as_const(center->requests)) {
+            if (r.identifier == QLatin1String("savings-reminder"))
+                continue;
+            const int offset = r.identifier.mid(5).toInt();
+            got.append(offset);
+            QCOMPARE(r.identifier, QStringLiteral("lock-%1").arg(offset));
+            QCOMPARE(r.title, QStringLiteral("🔒 17:00 — your apps are locked"));
+            QCOMPARE(r.body, QStringLiteral("Time to Tacklewise. Open Steadfell, roll today's problem and show proof to unlock."));
+            QVERIFY(r.sound);
+            QVERIFY(!r.repeats);
+            const QDate day = today.addDays(offset);
+            platform::DateComponents expected;
+            expected.year = day.year();
+            expected.month = day.month();
+            expected.day = day.day();
+            expected.hour = 17;
+            expected.minute = 0;
+            QCOMPARE(r.trigger, expected);
+        }
+        std::sort(got.begin(), got.end());
+        QCOMPARE(got, offsets);
+        QVERIFY(std::any_of(center->requests.cbegin(), center->requests.cend(),
+                            [](const auto &r) { return r.identifier == QLatin1String("savings-reminder"); }));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstLockBackup)
+#include "tst_lockbackup.moc"
