@@ -1,0 +1,469 @@
+#include "problems/ProblemStore.h"
+
+#include "goals/SavingsReminder.h"
+#include "platform/Calendar.h"
+#include "platform/Clock.h"
+#include "platform/UserFolder.h"
+
+#include <QFile>
+#include <QSet>
+#include <cmath>
+#include <cstdio>
+
+namespace problems {
+
+using platform::Timestamp;
+
+namespace {
+
+// Line breaks a text field may hold; each one ends a problem.
+bool isLineBreak(QChar c) {
+    switch (c.unicode()) {
+    case 0x000A: case 0x000B: case 0x000C: case 0x000D: case 0x0085: case 0x2028: case 0x2029:
+        return true;
+    default:
+        return false;
+    }
+}
+
+Problem newProblem(const QString &text) {
+    Problem p;
+    p.id = QUuid::createUuid();
+    p.text = text;
+    p.createdAt = Timestamp::now();
+    return p;
+}
+
+}  // namespace
+
+ProblemStore::ProblemStore(const QString &userID, QObject *parent)
+    : QObject(parent), m_userID(userID),
+      m_file(userID, QStringLiteral("data.json"), QStringLiteral("problems.")) {
+    if (!m_file.folder().isEmpty())
+        platform::ensurePrivateDir(proofsFolder());  // a failure shows later as failed writes
+    const auto decode = [](const QByteArray &bytes) { return UserData::decode(bytes); };
+    if (std::optional<UserData> loaded = m_file.load<UserData>(decode, decode)) {
+        m_data = std::move(*loaded);
+        notify(All);
+    }
+}
+
+QString ProblemStore::proofsFolder() const {
+    return m_file.folder().isEmpty() ? QString() : m_file.folder() + QStringLiteral("/proofs");
+}
+
+void ProblemStore::notify(int parts) {
+    if (parts & Sections)
+        emit sectionsChanged();
+    if (parts & Pick)
+        emit pickChanged();
+    if (parts & Proofs)
+        emit proofsChanged();
+    if (parts & Onboarded)
+        emit onboardedChanged();
+    if (parts & Savings)
+        emit savingsChanged();
+    if (parts & Goals)
+        emit goalsChanged();
+    emit changed();
+}
+
+void ProblemStore::commit(int parts) {
+    notify(parts);
+    save();
+}
+
+void ProblemStore::save() {
+    QString error;
+    const std::optional<QByteArray> bytes = m_data.encode(&error);
+    if (!bytes || !m_file.write(*bytes, &error)) {
+        // The change stays in memory; the next successful save writes it.
+        std::fprintf(stdout, "Save failed: %s\n", qPrintable(error));
+        std::fflush(stdout);
+        return;
+    }
+    m_file.mirror(*bytes);
+}
+
+ProblemSection *ProblemStore::section(const QUuid &id) {
+    for (ProblemSection &s : m_data.sections) {
+        if (s.id == id)
+            return &s;
+    }
+    return nullptr;
+}
+
+// --- Sections and problems ---------------------------------------------------------------
+
+ProblemSection ProblemStore::addSection(const QString &name) {
+    const QString trimmed = name.trimmed();
+    ProblemSection s;
+    s.id = QUuid::createUuid();
+    s.name = trimmed.isEmpty() ? QStringLiteral("New section") : trimmed;
+    // Colours follow each other through the chip colours; they may repeat after deletions.
+    s.colorIndex = m_data.sections.size();
+    s.createdAt = Timestamp::now();
+    m_data.sections.append(s);
+    commit(Sections);
+    return s;
+}
+
+void ProblemStore::renameSection(const QUuid &sectionID, const QString &name) {
+    const QString trimmed = name.trimmed();
+    if (trimmed.isEmpty())
+        return;
+    if (ProblemSection *s = section(sectionID))
+        s->name = trimmed;
+    commit(Sections);
+}
+
+void ProblemStore::deleteSection(const QUuid &sectionID) {
+    int parts = Sections;
+    m_data.sections.removeIf([&](const ProblemSection &s) { return s.id == sectionID; });
+    if (m_data.currentPick && m_data.currentPick->sectionID == sectionID) {
+        m_data.currentPick.reset();
+        parts |= Pick;
+    }
+    commit(parts);
+}
+
+void ProblemStore::addProblems(const QString &text, const QUuid &sectionID) {
+    QStringList pieces;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        if (i == text.size() || isLineBreak(text.at(i))) {
+            const QString piece = text.mid(start, i - start).trimmed();
+            if (!piece.isEmpty())
+                pieces.append(piece);
+            start = i + 1;
+        }
+    }
+    if (pieces.isEmpty())
+        return;
+    if (ProblemSection *s = section(sectionID)) {
+        for (const QString &piece : pieces)
+            s->problems.append(newProblem(piece));
+    }
+    commit(Sections);
+}
+
+void ProblemStore::updateProblem(const QUuid &problemID, const QUuid &sectionID, const QString &text) {
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return;
+    if (ProblemSection *s = section(sectionID)) {
+        for (Problem &p : s->problems) {
+            if (p.id == problemID) {
+                p.text = trimmed;
+                break;
+            }
+        }
+    }
+    commit(Sections);
+}
+
+void ProblemStore::deleteProblem(const QUuid &problemID, const QUuid &sectionID) {
+    if (ProblemSection *s = section(sectionID))
+        s->problems.removeIf([&](const Problem &p) { return p.id == problemID; });
+    commit(Sections);
+}
+
+void ProblemStore::updateNotes(const QString &notes, const QUuid &problemID, const QUuid &sectionID) {
+    const QString trimmed = notes.trimmed();
+    ProblemSection *s = section(sectionID);
+    if (!s)
+        return;
+    for (Problem &p : s->problems) {
+        if (p.id != problemID)
+            continue;
+        if (trimmed == p.notes.value_or(QString()))
+            return;
+        if (trimmed.isEmpty())
+            p.notes.reset();
+        else
+            p.notes = trimmed;
+        commit(Sections);
+        return;
+    }
+}
+
+void ProblemStore::setSolved(bool solved, const QUuid &problemID, const QUuid &sectionID) {
+    if (ProblemSection *s = section(sectionID)) {
+        for (Problem &p : s->problems) {
+            if (p.id == problemID) {
+                if (solved)
+                    p.solvedAt = Timestamp::now();
+                else
+                    p.solvedAt.reset();
+                break;
+            }
+        }
+    }
+    commit(Sections);
+}
+
+// --- Onboarding --------------------------------------------------------------------------
+
+void ProblemStore::addStarterProblems(const QHash<StarterCategory, QStringList> &picked) {
+    for (const StarterCategory category : StarterCatalogue::allCategories()) {
+        const QStringList texts = picked.value(category);
+        if (texts.isEmpty())
+            continue;
+        const QString title = StarterCatalogue::title(category);
+        qsizetype index = -1;
+        for (qsizetype i = 0; i < m_data.sections.size(); ++i) {
+            if (m_data.sections[i].name == title) {
+                index = i;
+                break;
+            }
+        }
+        if (index < 0) {
+            ProblemSection s;
+            s.id = QUuid::createUuid();
+            s.name = title;
+            s.colorIndex = StarterCatalogue::colorIndex(category);
+            s.createdAt = Timestamp::now();
+            m_data.sections.append(s);
+            index = m_data.sections.size() - 1;
+        }
+        ProblemSection &s = m_data.sections[index];
+        QSet<QString> existing;
+        for (const Problem &p : s.problems)
+            existing.insert(p.text);
+        for (const QString &text : texts) {
+            if (!existing.contains(text))
+                s.problems.append(newProblem(text));
+        }
+    }
+    m_data.onboarded = true;
+    commit(Sections | Onboarded);
+}
+
+void ProblemStore::markOnboarded() {
+    m_data.onboarded = true;
+    commit(Onboarded);
+}
+
+// --- The daily pick and proofs -----------------------------------------------------------
+
+void ProblemStore::pick(const Problem &problem, const ProblemSection &section) {
+    DailyPick p;
+    p.sectionID = section.id;
+    p.problemID = problem.id;
+    p.problemText = problem.text;
+    p.sectionName = section.name;
+    p.sectionColor = section.colorIndex;
+    p.pickedAt = Timestamp::now();
+    m_data.currentPick = p;
+    commit(Pick);
+}
+
+void ProblemStore::submitProof(const DailyPick &pick, const QString &note, const QList<ProofMedia> &media,
+                               bool solved, std::optional<bool> aiChecked) {
+    const Timestamp now = Timestamp::now();
+    ProofEntry e;
+    e.id = QUuid::createUuid();
+    e.date = now;
+    e.sectionName = pick.sectionName;
+    e.sectionColor = pick.sectionColor;
+    e.problemText = pick.problemText;
+    e.note = note.trimmed();
+    e.media = media;
+    e.solved = solved;
+    e.aiChecked = aiChecked;
+    m_data.proofs.append(e);
+
+    int parts = Proofs | Pick;
+    if (ProblemSection *s = section(pick.sectionID)) {
+        for (Problem &p : s->problems) {
+            if (p.id == pick.problemID) {
+                p.timesWorked += 1;
+                if (solved)
+                    p.solvedAt = now;
+                parts |= Sections;
+                break;
+            }
+        }
+    }
+    m_data.currentPick.reset();
+    commit(parts);
+}
+
+// --- Savings goal ------------------------------------------------------------------------
+
+bool ProblemStore::setSavingsGoal(const QString &name, double amount, GoalPeriod period, const QString &currency,
+                                  std::optional<double> target) {
+    if (!std::isfinite(amount) || (target && !std::isfinite(*target)))
+        return false;
+    if (!m_data.savings) {
+        SavingsGoal g;
+        g.createdAt = Timestamp::now();
+        m_data.savings = g;
+    } else if (m_data.savings->effectivePeriod() != period) {
+        m_data.savings->checkIns.clear();
+    }
+    SavingsGoal &g = *m_data.savings;
+    g.name = name;
+    g.weeklyAmount = amount;
+    g.period = period;
+    g.currency = currency;
+    g.target = target;
+    commit(Savings);
+    goals::SavingsReminder::schedule(m_data.savings);
+    return true;
+}
+
+void ProblemStore::checkInSavings(bool saved) {
+    if (!m_data.savings)
+        return;
+    SavingsGoal &g = *m_data.savings;
+    g.checkIns.insert(g.effectivePeriod().key(platform::Clock::now()), saved ? g.weeklyAmount : 0.0);
+    commit(Savings);
+}
+
+void ProblemStore::undoSavingsCheckIn() {
+    if (m_data.savings)
+        m_data.savings->checkIns.remove(m_data.savings->effectivePeriod().key(platform::Clock::now()));
+    commit(Savings);
+}
+
+void ProblemStore::deleteSavingsGoal() {
+    m_data.savings.reset();
+    commit(Savings);
+    goals::SavingsReminder::schedule(std::nullopt);
+}
+
+// --- Personal goals ----------------------------------------------------------------------
+
+void ProblemStore::addGoal(const QString &title, GoalPeriod period) {
+    const QString trimmed = title.trimmed();
+    if (trimmed.isEmpty())
+        return;
+    PersonalGoal g;
+    g.id = QUuid::createUuid();
+    g.title = trimmed;
+    g.period = period;
+    g.createdAt = Timestamp::now();
+    m_data.goals.append(g);
+    commit(Goals);
+}
+
+void ProblemStore::deleteGoal(const QUuid &goalID) {
+    m_data.goals.removeIf([&](const PersonalGoal &g) { return g.id == goalID; });
+    commit(Goals);
+}
+
+void ProblemStore::checkInGoal(const QUuid &goalID, std::optional<bool> done) {
+    for (PersonalGoal &g : m_data.goals) {
+        if (g.id != goalID)
+            continue;
+        const QString key = g.period.key(platform::Clock::now());
+        if (done)
+            g.checkIns.insert(key, *done);
+        else
+            g.checkIns.remove(key);
+        break;
+    }
+    commit(Goals);
+}
+
+// --- Queries -----------------------------------------------------------------------------
+
+int ProblemStore::streak() const {
+    QSet<QDate> days;
+    for (const ProofEntry &e : m_data.proofs)
+        days.insert(platform::Calendar::dayOf(e.date.toDateTime()));
+    QDate day = platform::Calendar::dayOf(platform::Clock::now());
+    if (!days.contains(day))
+        day = day.addDays(-1);
+    int count = 0;
+    while (day.isValid() && days.contains(day)) {
+        ++count;
+        day = day.addDays(-1);
+    }
+    return count;
+}
+
+std::optional<ProofEntry> ProblemStore::todaysProof() const {
+    const QDate today = platform::Calendar::dayOf(platform::Clock::now());
+    for (auto it = m_data.proofs.crbegin(); it != m_data.proofs.crend(); ++it) {
+        if (platform::Calendar::dayOf(it->date.toDateTime()) == today)
+            return *it;
+    }
+    return std::nullopt;
+}
+
+int ProblemStore::workedDays() const {
+    QSet<QDate> days;
+    for (const ProofEntry &e : m_data.proofs)
+        days.insert(platform::Calendar::dayOf(e.date.toDateTime()));
+    return int(days.size());
+}
+
+int ProblemStore::solvedCount() const {
+    int n = 0;
+    for (const ProblemSection &s : m_data.sections) {
+        for (const Problem &p : s.problems)
+            n += p.solvedAt ? 1 : 0;
+    }
+    return n;
+}
+
+// --- Proof files -------------------------------------------------------------------------
+
+bool ProblemStore::isPlainFileName(const QString &name) {
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return false;
+    for (const QChar c : name) {
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.category() == QChar::Other_Control)
+            return false;
+    }
+    return true;
+}
+
+QString ProblemStore::proofFilePath(const QString &fileName) const {
+    if (!isPlainFileName(fileName) || proofsFolder().isEmpty())
+        return {};
+    return proofsFolder() + QLatin1Char('/') + fileName;
+}
+
+std::optional<QString> ProblemStore::newMediaName(const QString &ext) const {
+    const QString name = platform::uuidText(QUuid::createUuid()) + QLatin1Char('.') + ext;
+    if (!isPlainFileName(name))
+        return std::nullopt;
+    return name;
+}
+
+std::optional<QString> ProblemStore::saveMedia(const QByteArray &bytes, const QString &ext) {
+    const std::optional<QString> name = newMediaName(ext);
+    if (!name || proofFilePath(*name).isEmpty() || !platform::writeFileAtomic(proofFilePath(*name), bytes))
+        return std::nullopt;
+    return name;
+}
+
+std::optional<QString> ProblemStore::importMedia(const QString &sourcePath) {
+    const QString base = sourcePath.section(QLatin1Char('/'), -1);
+    const qsizetype dot = base.lastIndexOf(QLatin1Char('.'));
+    // A leading dot starts a hidden name, not an extension.
+    QString ext = dot > 0 ? base.mid(dot + 1).toLower() : QString();
+    if (ext.isEmpty())
+        ext = QStringLiteral("mov");
+    const std::optional<QString> name = newMediaName(ext);
+    if (!name || proofFilePath(*name).isEmpty())
+        return std::nullopt;
+    const QString target = proofFilePath(*name);
+    if (!QFile::copy(sourcePath, target))
+        return std::nullopt;
+    QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return name;
+}
+
+void ProblemStore::deleteMedia(const QStringList &names) {
+    for (const QString &name : names) {
+        const QString path = proofFilePath(name);
+        if (!path.isEmpty())
+            QFile::remove(path);
+    }
+}
+
+}  // namespace problems

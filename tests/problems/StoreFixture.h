@@ -1,0 +1,64 @@
+#pragma once
+// A clean world for store tests: private Application Support under QStandardPaths' test
+// mode, an in-memory keychain, a recording notification centre, a fixed clock and zone.
+#include "platform/Clock.h"
+#include "platform/Keychain.h"
+#include "platform/Notifications.h"
+#include "platform/UserFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QtTest>
+#include <ctime>
+#include <memory>
+
+struct StoreFixture {
+    std::shared_ptr<platform::InMemoryKeychain> keychain;
+    std::shared_ptr<platform::RecordingNotificationCenter> notifications;
+
+    static void setUpProcess() {
+        qputenv("TZ", "Europe/Amsterdam");
+        tzset();
+        QStandardPaths::setTestModeEnabled(true);
+    }
+
+    void setUp() {
+        QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).removeRecursively();
+        keychain = std::make_shared<platform::InMemoryKeychain>();
+        platform::Keychain::setBackendForTesting(keychain);
+        notifications = std::make_shared<platform::RecordingNotificationCenter>();
+        platform::NotificationCenter::setForTesting(notifications);
+        setNow(QDateTime(QDate(2026, 1, 14), QTime(10, 0), Qt::LocalTime));
+    }
+
+    void tearDown() {
+        platform::Keychain::setBackendForTesting(nullptr);
+        platform::NotificationCenter::setForTesting(nullptr);
+        platform::Clock::setForTesting({});
+        QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).removeRecursively();
+    }
+
+    static void setNow(const QDateTime &at) { platform::Clock::setFixedForTesting(at); }
+
+    static QString userDir(const QString &folderName) {
+        return platform::applicationSupportDir() + QStringLiteral("/users/") + folderName;
+    }
+
+    static QByteArray read(const QString &path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    static void write(const QString &path, const QByteArray &bytes) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    }
+
+    std::optional<QByteArray> mirror(const QString &account) const {
+        return keychain->items.contains(account) ? std::optional<QByteArray>(keychain->items.value(account))
+                                                 : std::nullopt;
+    }
+};
