@@ -120,13 +120,15 @@ Item {
             fontWeight: root.fontWeight
         }
 
-        // Halo behind the look.
+        // Halo behind the look: the glow of the whole look where it has a background, else
+        // of its ring. It widens with the light.
         SoftShadow {
             z: -2
             anchors.fill: parent
             anchors.margins: -margin
             margin: 24
-            blur: 14
+            blur: Math.max(1, Math.round(14 * root.light))
+            strokeWidth: control.background ? 0 : 2
             radius: root.radius
             color: Theme.aqua
             opacity: 0.55 * root.light

@@ -101,7 +101,8 @@ void SoftShadow::paint(QPainter *p) {
         return;
     // The blurred mask depends only on geometry; colour changes reuse it.
     const QString key = QStringLiteral("%1x%2/%3/%4/%5")
-                            .arg(size.width()).arg(size.height()).arg(m_radius).arg(m_blur).arg(m_margin);
+                            .arg(size.width()).arg(size.height()).arg(m_radius).arg(m_blur).arg(m_margin)
+                            + QString::number(m_strokeWidth);
     if (key != m_cacheKey) {
         QImage mask(size, QImage::Format_Alpha8);
         mask.fill(0);
@@ -109,7 +110,9 @@ void SoftShadow::paint(QPainter *p) {
             QPainter mp(&mask);
             mp.setRenderHint(QPainter::Antialiasing);
             const QRectF shape = QRectF(QPointF(0, 0), QSizeF(size)).adjusted(m_margin, m_margin, -m_margin, -m_margin);
-            if (shape.isValid())
+            if (shape.isValid() && m_strokeWidth > 0)
+                mp.strokePath(roundedPath(shape, m_radius), QPen(Qt::black, m_strokeWidth));
+            else if (shape.isValid())
                 mp.fillPath(roundedPath(shape, m_radius), Qt::black);
         }
         // A box of radius b/2, three times, spreads about as far as a Gaussian of radius b.
@@ -137,6 +140,10 @@ void SoftShadow::setRadius(qreal r) {
 }
 void SoftShadow::setBlur(qreal b) {
     if (assign(m_blur, std::max<qreal>(0, b)))
+        emit changed();
+}
+void SoftShadow::setStrokeWidth(qreal w) {
+    if (assign(m_strokeWidth, std::max<qreal>(0, w)))
         emit changed();
 }
 void SoftShadow::setMargin(qreal m) {

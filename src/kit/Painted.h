@@ -39,7 +39,8 @@ private:
 
 // The blurred silhouette of a rounded rectangle: a shadow or a halo. The shape is the item's
 // rectangle shrunk by `margin` on every side; the blur spreads into the margin, so place the
-// item with anchors.margins: -margin around the shape it belongs to.
+// item with anchors.margins: -margin around the shape it belongs to. With a strokeWidth the
+// silhouette is the shape's outline only (the glow of a ring), else the filled shape.
 class SoftShadow : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
@@ -47,6 +48,7 @@ class SoftShadow : public QQuickPaintedItem {
     Q_PROPERTY(qreal radius READ radius WRITE setRadius NOTIFY changed)
     Q_PROPERTY(qreal blur READ blur WRITE setBlur NOTIFY changed)
     Q_PROPERTY(qreal margin READ margin WRITE setMargin NOTIFY changed)
+    Q_PROPERTY(qreal strokeWidth READ strokeWidth WRITE setStrokeWidth NOTIFY changed)
 public:
     explicit SoftShadow(QQuickItem *parent = nullptr);
     void paint(QPainter *painter) override;
@@ -59,12 +61,15 @@ public:
     void setBlur(qreal b);
     qreal margin() const { return m_margin; }
     void setMargin(qreal m);
+    qreal strokeWidth() const { return m_strokeWidth; }
+    void setStrokeWidth(qreal w);
 
 signals:
     void changed();
 
 private:
     QColor m_color = Qt::black;
+    qreal m_strokeWidth = 0;
     qreal m_radius = 0;
     qreal m_blur = 10;
     qreal m_margin = 20;

@@ -34,6 +34,7 @@ Rectangle {
             PrimaryButton { text: "Pressed"; symbol: "dice.fill"; forcePressed: true }
             PrimaryButton { text: "Disabled"; enabled: false }
             SecondaryButton { text: "Submit without AI check"; symbol: "checkmark"; textColor: Theme.text }
+            SecondaryButton { text: "Pressed"; symbol: "checkmark"; textColor: Theme.good; forcePressed: true }
             SecondaryButton { text: "Log out"; symbol: "rectangle.portrait.and.arrow.right"; textColor: Theme.bad; forceFlash: true }
             GradientRect {
                 Layout.fillWidth: true

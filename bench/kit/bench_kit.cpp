@@ -1,0 +1,60 @@
+// Cost of one confetti frame (110 pieces on a 390 x 844 canvas, mid-fall) and of one frame of
+// a button's wash and ripple, painted as the software renderer would. Prints medians in
+// microseconds; a frame at 60 Hz has 16 667.
+#include "kit/Confetti.h"
+#include "kit/Painted.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+template <typename Paint>
+double medianMicros(int runs, Paint paint) {
+    QList<double> times;
+    QImage canvas(390, 844, QImage::Format_ARGB32_Premultiplied);
+    for (int i = 0; i < runs; ++i) {
+        canvas.fill(Qt::transparent);
+        QPainter p(&canvas);
+        QElapsedTimer t;
+        t.start();
+        paint(&p, i);
+        times.append(t.nsecsElapsed() / 1000.0);
+    }
+    std::sort(times.begin(), times.end());
+    return times.at(times.size() / 2);
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    QGuiApplication app(argc, argv);
+
+    kit::ConfettiView confetti;
+    confetti.setSize(QSizeF(390, 844));
+    double t = 0.6;
+    confetti.setClockForTesting([&] { return t; });
+    const double confettiUs = medianMicros(300, [&](QPainter *p, int i) {
+        t = 0.4 + (i % 100) * 0.016;  // the busy part of the fall
+        confetti.paint(p);
+    });
+    const double end = kit::Confetti::endTime(confetti.particles(), 844);
+
+    kit::PressOverlay overlay;
+    overlay.setSize(QSizeF(358, 52));
+    overlay.setRadius(14);
+    overlay.setLight(0.3);
+    overlay.setRippleOpacity(1);
+    const double overlayUs = medianMicros(300, [&](QPainter *p, int i) {
+        overlay.setRipple((i % 20) / 20.0);
+        overlay.paint(p);
+    });
+
+    std::printf("confetti frame: %.0f us (110 pieces, clock stops after %.2f s)\n", confettiUs, end);
+    std::printf("press wash+ripple frame: %.0f us\n", overlayUs);
+    return 0;
+}
