@@ -1,0 +1,89 @@
+#include "nutrition/TrackerStore.h"
+
+#include "platform/Clock.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace nutrition {
+
+using platform::StoreDates::addDaysKeepingTime;
+
+TrackerStore::TrackerStore(const QString &userID, QObject *parent)
+    : QObject(parent), m_backupName(QStringLiteral("tracker.") + userID),
+      m_file(userID, QStringLiteral("tracker.json"), QStringLiteral("tracker.")) {
+    if (std::optional<DayMap> loaded = m_file.load<DayMap>(decodeDays, decodeDays))
+        m_days = std::move(*loaded);  // loading does not prune
+}
+
+QString TrackerStore::key(const QDateTime &date) {
+    return platform::StoreDates::dayKey(date);
+}
+
+DayLog TrackerStore::today() const {
+    return m_days.value(key(platform::Clock::now()));
+}
+
+NutritionTotals TrackerStore::totals(const QDateTime &date) const {
+    NutritionTotals t;
+    const auto it = m_days.constFind(key(date));
+    if (it == m_days.constEnd())
+        return t;
+    for (const FoodEntry &e : it->entries) {
+        t.kcal += e.kcal;
+        t.protein += e.protein;
+        t.carbs += e.carbs;
+        t.fat += e.fat;
+    }
+    return t;
+}
+
+QList<DayTotals> TrackerStore::lastDays(int n) const {
+    const QDateTime now = platform::Clock::now();
+    QList<DayTotals> out;
+    for (int i = n - 1; i >= 0; --i) {
+        const QDateTime date = addDaysKeepingTime(now, -i);
+        out.append({date, totals(date)});
+    }
+    return out;
+}
+
+bool TrackerStore::add(const FoodEntry &entry) {
+    if (!entry.hasFiniteAmounts())
+        return false;
+    m_days[key(platform::Clock::now())].entries.append(entry);
+    save();
+    return true;
+}
+
+void TrackerStore::remove(const QUuid &id) {
+    const auto it = m_days.find(key(platform::Clock::now()));
+    if (it == m_days.end())
+        return;
+    it->entries.removeIf([&](const FoodEntry &e) { return e.id == id; });
+    save();
+}
+
+void TrackerStore::addWater(qint64 ml) {
+    DayLog &day = m_days[key(platform::Clock::now())];
+    qint64 sum = 0;
+    if (__builtin_add_overflow(day.waterMl, ml, &sum))
+        sum = ml < 0 ? 0 : std::numeric_limits<qint64>::max();
+    day.waterMl = std::max<qint64>(0, sum);
+    save();
+}
+
+void TrackerStore::save() {
+    // Keys sort as dates, so everything before the cut-off key is older than 90 days.
+    const QString cutoff = key(addDaysKeepingTime(platform::Clock::now(), -keptDays));
+    m_days.removeIf([&](const DayMap::iterator &it) { return it.key() < cutoff; });
+    emit daysChanged();
+
+    const std::optional<QByteArray> bytes = encodeDays(m_days);
+    if (!bytes)
+        return;
+    m_file.write(*bytes);  // a failure is not shown; the copy below still follows the log
+    m_file.mirror(*bytes);
+}
+
+}  // namespace nutrition

@@ -1,0 +1,207 @@
+// The food log store on real files: day keys, totals, the 90-day window, water, and the
+// file / keychain-copy rules (damaged, missing, failing write).
+#include "nutrition/TrackerStore.h"
+#include "problems/StoreFixture.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace nutrition;
+
+namespace {
+
+const QString user = QStringLiteral("cloud/1234");
+const QString account = QStringLiteral("backup.tracker.cloud/1234");
+
+QDateTime local(int y, int m, int d, int h = 12, int min = 0) {
+    return QDateTime(QDate(y, m, d), QTime(h, min), Qt::LocalTime);
+}
+
+FoodEntry food(const QString &name, double kcal, const QDateTime &time = local(2026, 1, 14)) {
+    FoodEntry e;
+    e.id = QUuid::createUuid();
+    e.name = name;
+    e.kcal = kcal;
+    e.protein = kcal / 10;
+    e.carbs = kcal / 5;
+    e.fat = kcal / 20;
+    e.time = platform::Timestamp::fromDateTime(time);
+    return e;
+}
+
+QString filePath() {
+    return StoreFixture::userDir(QStringLiteral("cloud_1234")) + QStringLiteral("/tracker.json");
+}
+
+}  // namespace
+
+class TestTrackerStore : public QObject {
+    Q_OBJECT
+    StoreFixture fx;
+
+private slots:
+    void initTestCase() { StoreFixture::setUpProcess(); }
+    void init() { fx.setUp(); }
+    void cleanup() { fx.tearDown(); }
+
+    void dayKeys_data() {
+        QTest::addColumn<QDateTime>("at");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("zero-filled") << local(2026, 1, 5) << "2026-01-05";
+        QTest::newRow("local day, not UTC") << local(2026, 7, 1, 0, 30) << "2026-07-01";
+        QTest::newRow("four-digit year") << local(999, 12, 31) << "0999-12-31";
+    }
+    void dayKeys() {
+        QFETCH(QDateTime, at);
+        QFETCH(QString, key);
+        QCOMPARE(TrackerStore::key(at), key);
+    }
+
+    void addLandsInTodayAndSaves() {
+        TrackerStore store(user);
+        QCOMPARE(store.today(), DayLog{});
+        QVERIFY(store.days().isEmpty());  // reading created nothing
+        QVERIFY(!QFile::exists(filePath()));
+
+        const FoodEntry yesterdays = food(QStringLiteral("Apple"), 52, local(2026, 1, 13, 20));
+        QSignalSpy changed(&store, &TrackerStore::daysChanged);
+        QVERIFY(store.add(yesterdays));
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(store.today().entries, QList<FoodEntry>{yesterdays});  // keeps its own time
+        QCOMPARE(store.days().keys(), QStringList{"2026-01-14"});
+        const QByteArray file = StoreFixture::read(filePath());
+        QCOMPARE(fx.mirror(account), std::optional<QByteArray>(file));
+        QCOMPARE(decodeDays(file), std::optional<DayMap>(store.days()));
+
+        // Right after midnight a new day starts; yesterday's log stays as it was.
+        StoreFixture::setNow(local(2026, 1, 15, 0, 1));
+        store.add(food(QStringLiteral("Toast"), 80));
+        QCOMPARE(store.days().value(QStringLiteral("2026-01-14")).entries.size(), 1);
+        QCOMPARE(store.today().entries.size(), 1);
+    }
+
+    void totalsAndLastDays() {
+        TrackerStore store(user);
+        StoreFixture::setNow(local(2026, 1, 12, 9));
+        store.add(food(QStringLiteral("a"), 100));
+        StoreFixture::setNow(local(2026, 1, 14, 18, 30));
+        store.add(food(QStringLiteral("b"), 200));
+        store.add(food(QStringLiteral("c"), 50));
+        QCOMPARE(store.totals(local(2026, 1, 14)), (NutritionTotals{250, 25, 50, 12.5}));
+        QCOMPARE(store.totals(local(2026, 1, 13)), NutritionTotals{});
+
+        const QList<DayTotals> week = store.lastDays(7);
+        QCOMPARE(week.size(), 7);
+        QCOMPARE(week.first().date, local(2026, 1, 8, 18, 30));
+        QCOMPARE(week.last().date, local(2026, 1, 14, 18, 30));
+        QCOMPARE(week[4].totals.kcal, 100.0);
+        QCOMPARE(week[6].totals.kcal, 250.0);
+        QVERIFY(store.lastDays(0).isEmpty());
+    }
+
+    void removeOnlyTouchesToday() {
+        TrackerStore store(user);
+        StoreFixture::setNow(local(2026, 1, 13));
+        const FoodEntry old = food(QStringLiteral("old"), 10);
+        store.add(old);
+        StoreFixture::setNow(local(2026, 1, 14));
+        QFile::remove(filePath());
+        store.remove(old.id);  // today has no log: nothing, no save
+        QVERIFY(!QFile::exists(filePath()));
+        QVERIFY(store.days().contains(QStringLiteral("2026-01-13")));
+
+        const FoodEntry a = food(QStringLiteral("a"), 1);
+        const FoodEntry b = food(QStringLiteral("b"), 2);
+        store.add(a);
+        store.add(b);
+        store.add(a);
+        QFile::remove(filePath());
+        store.remove(QUuid::createUuid());  // no match: unchanged, still saved
+        QCOMPARE(store.today().entries.size(), 3);
+        QVERIFY(QFile::exists(filePath()));
+        store.remove(a.id);
+        QCOMPARE(store.today().entries, QList<FoodEntry>{b});
+    }
+
+    void water() {
+        TrackerStore store(user);
+        store.addWater(-250);  // creates today's log at 0
+        QCOMPARE(store.today(), DayLog{});
+        QVERIFY(store.days().contains(QStringLiteral("2026-01-14")));
+        store.addWater(100);
+        store.addWater(-250);
+        QCOMPARE(store.today().waterMl, 0);
+        store.addWater(330);
+        store.addWater(std::numeric_limits<qint64>::max());
+        QCOMPARE(store.today().waterMl, std::numeric_limits<qint64>::max());
+    }
+
+    void ninetyDayWindow() {
+        DayMap days;
+        for (const char *key : {"2025-12-30", "2025-12-31", "2026-03-30"})
+            days.insert(QString::fromLatin1(key), DayLog{{}, 100});
+        StoreFixture::write(filePath(), *encodeDays(days));
+        StoreFixture::setNow(local(2026, 3, 31));
+        TrackerStore store(user);
+        QCOMPARE(store.days().size(), 3);  // loading does not prune
+        store.addWater(1);
+        QCOMPARE(store.days().keys(), (QStringList{"2025-12-31", "2026-03-30", "2026-03-31"}));
+        QCOMPARE(decodeDays(StoreFixture::read(filePath()))->keys(), store.days().keys());
+    }
+
+    void refusesAmountsWithNoJsonForm() {
+        TrackerStore store(user);
+        store.add(food(QStringLiteral("ok"), 1));
+        FoodEntry bad = food(QStringLiteral("bad"), 1);
+        bad.fat = qQNaN();
+        QVERIFY(!store.add(bad));
+        bad.fat = 1;
+        bad.kcal = qInf();
+        QVERIFY(!store.add(bad));
+        QCOMPARE(store.today().entries.size(), 1);
+        store.add(food(QStringLiteral("later"), 2));  // later saves still work
+        QCOMPARE(decodeDays(StoreFixture::read(filePath()))->value(QStringLiteral("2026-01-14")).entries.size(), 2);
+    }
+
+    void readOrder_data() {
+        QTest::addColumn<QByteArray>("file");  // empty: no file
+        QTest::addColumn<bool>("mirror");
+        QTest::addColumn<qint64>("water");
+        QTest::addColumn<bool>("setAside");
+        QTest::newRow("file wins") << QByteArray(R"({"2026-01-14":{"entries":[],"waterMl":1}})") << true << qint64(1) << false;
+        QTest::newRow("missing file") << QByteArray() << true << qint64(7) << false;
+        QTest::newRow("nothing") << QByteArray() << false << qint64(0) << false;
+        QTest::newRow("damaged file, good copy") << QByteArray(R"({"2026-01-14":{"entries":[]}})") << true << qint64(7) << true;
+        QTest::newRow("damaged file, no copy") << QByteArray("{") << false << qint64(0) << true;
+    }
+    void readOrder() {
+        QFETCH(QByteArray, file);
+        QFETCH(bool, mirror);
+        QFETCH(qint64, water);
+        QFETCH(bool, setAside);
+        if (!file.isEmpty())
+            StoreFixture::write(filePath(), file);
+        if (mirror)
+            fx.keychain->items.insert(account, QByteArray(R"({"2026-01-14":{"entries":[],"waterMl":7}})"));
+        if (setAside)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("did not decode")));
+        TrackerStore store(user);
+        QCOMPARE(store.today().waterMl, water);
+        const QStringList kept = QDir(QFileInfo(filePath()).path()).entryList({QStringLiteral("tracker.json.damaged-*")});
+        QCOMPARE(kept.size(), setAside ? 1 : 0);
+        if (setAside)
+            QCOMPARE(StoreFixture::read(QFileInfo(filePath()).path() + QLatin1Char('/') + kept.first()), file);
+    }
+
+    void failingWriteStillUpdatesTheCopy() {
+        QVERIFY(QDir().mkpath(filePath()));  // a folder in the file's place
+        TrackerStore store(user);
+        store.addWater(250);
+        QCOMPARE(store.today().waterMl, 250);
+        QVERIFY(QFileInfo(filePath()).isDir());
+        QCOMPARE(decodeDays(*fx.mirror(account))->value(QStringLiteral("2026-01-14")).waterMl, 250);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTrackerStore)
+#include "tst_trackerstore.moc"
