@@ -2,6 +2,8 @@
 
 #include "app/AppStartup.h"
 #include "app/DevModes.h"
+#include "lock/AppInstance.h"
+#include "lock/LockIntents.h"
 #include "platform/managedsettingsui/host/ShieldViewer.h"
 
 #include <QGuiApplication>
@@ -35,6 +37,7 @@ int runApp(int argc, char **argv) {
         return 1;
     }
     reportFirstFrame(window);
+    lock::AppInstance::raiseOnRequest(window);  // "Open Tacklewise" brings this window up
     QObject::connect(&app, &QCoreApplication::aboutToQuit, [] { flushAtQuit(); });
     return app.exec();
 }
@@ -51,6 +54,8 @@ const Subcommand subcommands[] = {
     {"--self-test", runSelfTest, "load every screen on a throw-away data folder; fail on any QML warning"},
     {"--screenshot", runScreenshot, "<name> <out.png> [--size WxH] [--delay ms] | --list: render a screen to PNG"},
     {"shield-view", managedsettingsui::host::shieldViewMain, "[application|application-category|webdomain|webdomain-category] [--screenshot out.png]: draw the shield extension's shield"},
+    {"intent", lock::LockIntents::runIntentCommand, "get-lock-status | lock-check | open-tacklewise: run a Shortcuts intent"},
+    {"shield-state", lock::LockIntents::runShieldStateCommand, "print the Screen Time state: authorisation, shield store, daily schedule"},
     {"--help", printHelp, "this text"},
 };
 

@@ -45,4 +45,10 @@ ApplicationWindow {
         auth: window.auth
         lock: window.lock
     }
+
+    // Screen Time access is asked for over everything else.
+    ScreenTimeAccessDialog {
+        anchors.fill: parent
+        prompt: window.lock.screenTimePrompt
+    }
 }

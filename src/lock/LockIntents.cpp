@@ -44,10 +44,8 @@ int withApplication(int argc, char **argv, Body body) {
     std::unique_ptr<QCoreApplication> app;
     if (!QCoreApplication::instance())
         app = std::make_unique<QCoreApplication>(argc, argv);
-    if (QCoreApplication::organizationName().isEmpty())
-        QCoreApplication::setOrganizationName(QStringLiteral("Brimlow"));
-    if (QCoreApplication::applicationName().isEmpty() || QCoreApplication::applicationName() == QLatin1String("brimlow"))
-        QCoreApplication::setApplicationName(QStringLiteral("Brimlow"));
+    QCoreApplication::setOrganizationName(QStringLiteral("Brimlow"));
+    QCoreApplication::setApplicationName(QStringLiteral("Brimlow"));
     return body();
 }
 

@@ -66,7 +66,8 @@ LockServices LockServices::system() {
 LockManager::LockManager(QObject *parent) : LockManager(LockServices::system(), parent) {}
 
 LockManager::LockManager(LockServices services, QObject *parent)
-    : QObject(parent), m_services(std::move(services)) {
+    : QObject(parent), m_services(std::move(services)), m_timer(new QTimer(this)) {
+    m_timer->setObjectName(QStringLiteral("lockRefreshTimer"));
     m_prompt = dynamic_cast<QObject *>(m_services.authorization.get());
     start();
 }
@@ -112,9 +113,9 @@ void LockManager::start() {
 
     // 11-12.
     refresh();
-    m_timer.setInterval(refreshIntervalMs);
-    connect(&m_timer, &QTimer::timeout, this, &LockManager::refresh);
-    m_timer.start();
+    m_timer->setInterval(refreshIntervalMs);
+    connect(m_timer, &QTimer::timeout, this, &LockManager::refresh);
+    m_timer->start();
 
     // Coming back to the front re-evaluates at once.
     if (auto *gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {

@@ -136,7 +136,7 @@ private:
     lockrules::ActivitySelection m_allowedSelection;
     bool m_fullLockAvailable = false;
     bool m_fullLockPublished = false;
-    QTimer m_timer;
+    QTimer *m_timer;
 };
 
 }  // namespace lock

@@ -1,0 +1,136 @@
+// The Shortcuts intents as separate processes of the real executable, answering from a
+// settings file that this process wrote.
+#include "lock/AppInstance.h"
+#include "lock/LockIntents.h"
+#include "lock/ShieldController.h"
+#include "lockrules/LockTestEnv.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace lock;
+using locktest::local;
+namespace LockSettings = lockrules::LockSettings;
+
+namespace {
+
+struct Run {
+    int exitCode = -1;
+    QString out;
+};
+
+}  // namespace
+
+class TstLockIntents : public QObject {
+    Q_OBJECT
+    std::unique_ptr<locktest::IsolatedHome> home;
+
+    // Runs `brimlow <args>` at the given local time (frozen) in the isolated home.
+    Run run(const QStringList &args, const QString &now) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("BRIMLOW_NOW"), now);
+        env.insert(QStringLiteral("BRIMLOW_NOW_FROZEN"), QStringLiteral("1"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        p.setProcessEnvironment(env);
+        QSignalSpy finished(&p, &QProcess::finished);
+        p.start(QStringLiteral(BRIMLOW_EXECUTABLE), args);
+        Run r;
+        // Keep this process's event loop running: it may be the "running app" being raised.
+        [&] { QTRY_VERIFY_WITH_TIMEOUT(finished.count() == 1, 30000); }();
+        if (p.exitStatus() == QProcess::NormalExit)
+            r.exitCode = p.exitCode();
+        r.out = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+        return r;
+    }
+
+private slots:
+    void initTestCase() {
+        locktest::useZone("Europe/Amsterdam");
+        home = std::make_unique<locktest::IsolatedHome>();
+    }
+    void init() { locktest::clearLockSettings(); }
+
+    void lockStatus_data() {
+        QTest::addColumn<bool>("strong");
+        QTest::addColumn<QString>("enabled");
+        QTest::addColumn<QString>("credited");
+        QTest::addColumn<bool>("bypass");
+        QTest::addColumn<bool>("force");
+        QTest::addColumn<QString>("now");
+        QTest::addColumn<bool>("locked");
+        const QString longAgo = "2026-01-01 09:00:00";
+        QTest::newRow("strong lock off, rule locked") << false << longAgo << "" << false << false << "2026-03-10T17:00:00" << false;
+        QTest::newRow("credited") << true << longAgo << "2026-03-10 17:00:30" << false << false << "2026-03-10T20:00:00" << false;
+        QTest::newRow("17:00:00 without credit") << true << longAgo << "" << false << false << "2026-03-10T17:00:00" << true;
+        QTest::newRow("16:59:59, yesterday paid") << true << longAgo << "2026-03-09 17:00:00" << false << false << "2026-03-10T16:59:59" << false;
+        QTest::newRow("bypass") << true << longAgo << "" << true << false << "2026-03-10T17:00:00" << false;
+        QTest::newRow("force lock") << true << longAgo << "2026-03-10 17:00:00" << false << true << "2026-03-10T18:00:00" << true;
+        QTest::newRow("first, free period") << true << "2026-03-10 18:30:00" << "" << false << false << "2026-03-10T19:00:00" << false;
+    }
+    void lockStatus() {
+        QFETCH(bool, strong);
+        QFETCH(QString, enabled);
+        QFETCH(QString, credited);
+        QFETCH(bool, bypass);
+        QFETCH(bool, force);
+        QFETCH(QString, now);
+        QFETCH(bool, locked);
+        LockSettings::setFlag(LockSettings::strongKey, strong);
+        LockSettings::setEnabledAt(local(enabled.toLatin1().constData()));
+        if (!credited.isEmpty())
+            LockSettings::setCreditedLockStart(local(credited.toLatin1().constData()));
+        LockSettings::setFlag(LockSettings::bypassKey, bypass);
+        LockSettings::setFlag(LockSettings::forceLockKey, force);
+
+        // A running app to bring forward, so that a locked check never starts a real one.
+        AppInstance::Listener app;
+        QVERIFY(app.listen());
+        QSignalSpy raised(&app, &AppInstance::Listener::raiseRequested);
+
+        const Run status = run({QStringLiteral("intent"), QStringLiteral("get-lock-status")}, now);
+        QCOMPARE(status.out, locked ? QStringLiteral("LOCKED") : QStringLiteral("FREE"));
+        QCOMPARE(status.exitCode, locked ? 1 : 0);
+
+        const Run check = run({QStringLiteral("intent"), QStringLiteral("Lock check")}, now);
+        QCOMPARE(check.exitCode, locked ? 1 : 0);
+        QCOMPARE(check.out, locked ? QStringLiteral("Your apps are locked. Work your problem first.") : QString());
+        QCOMPARE(raised.count(), locked ? 1 : 0);
+        // Nothing an intent does changes the lock.
+        QCOMPARE(LockSettings::flag(LockSettings::forceLockKey), force);
+    }
+
+    void openTacklewiseRaisesTheRunningApp() {
+        AppInstance::Listener app;
+        QVERIFY(app.listen());
+        QSignalSpy raised(&app, &AppInstance::Listener::raiseRequested);
+        const Run open = run({QStringLiteral("intent"), QStringLiteral("Open Tacklewise")}, QStringLiteral("2026-03-10T12:00:00"));
+        QCOMPARE(open.exitCode, 0);
+        QCOMPARE(raised.count(), 1);
+    }
+
+    void wrongUsage() {
+        QCOMPARE(run({QStringLiteral("intent"), QStringLiteral("unlock-everything")}, QStringLiteral("2026-03-10T12:00:00")).exitCode, 2);
+        QCOMPARE(run({QStringLiteral("intent")}, QStringLiteral("2026-03-10T12:00:00")).exitCode, 2);
+    }
+
+    void shieldState() {
+        LockSettings::setFlag(LockSettings::strongKey, true);
+        LockSettings::setEnabledAt(local("2026-01-01 09:00:00"));
+        FileManagedSettingsStore store(ShieldController::storeName, ScreenTimePaths::managedSettingsFolder());
+        ShieldController::apply(store);
+        const Run r = run({QStringLiteral("shield-state")}, QStringLiteral("2026-03-10T17:00:00"));
+        QCOMPARE(r.exitCode, 0);
+        const QJsonObject state = QJsonDocument::fromJson(r.out.toUtf8()).object();
+        QCOMPARE(state.value(QStringLiteral("locked")).toBool(), true);
+        QCOMPARE(state.value(QStringLiteral("strongLock")).toBool(), true);
+        QCOMPARE(ShieldSettings::fromJson(state.value(QStringLiteral("managedSettings")).toObject()),
+                 ShieldController::lockedSettings());
+    }
+};
+
+QTEST_GUILESS_MAIN(TstLockIntents)
+#include "tst_lockintents.moc"
