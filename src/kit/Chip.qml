@@ -15,7 +15,7 @@ Rectangle {
         anchors.centerIn: parent
         text: chip.text
         color: "white"
-        font.pixelSize: 0.34 * chip.size
+        font.pixelSize: Math.round(0.34 * chip.size)  // pixel sizes are whole numbers
         font.weight: Font.ExtraBold
         textFormat: Text.PlainText
     }

@@ -73,10 +73,14 @@ QString symbolFontFamily() {
 }
 
 void installFonts() {
-    loadIconFont();
-    QFont font = QGuiApplication::font();
+    // Inter throughout, emoji from Noto; the default size is the platform's body text.
+    QFont font = QGuiApplication::instance() ? QGuiApplication::font() : QFont();
     font.setFamilies({QStringLiteral("Inter"), QStringLiteral("Noto Color Emoji")});
+    font.setPixelSize(17);
     QGuiApplication::setFont(font);
+    // The icon font needs the application; before it exists it loads on first use.
+    if (QGuiApplication::instance())
+        loadIconFont();
 }
 
 SymbolsObject::SymbolsObject(QObject *parent) : QObject(parent) { loadIconFont(); }

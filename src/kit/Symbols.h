@@ -21,8 +21,8 @@ QString symbolText(const QString &name);
 // Family name of the icon font (available after installFonts()).
 QString symbolFontFamily();
 
-// Loads the icon font and makes Inter, with Noto Color Emoji for emoji, the application font.
-// Call once after the QGuiApplication exists.
+// Makes Inter, with Noto Color Emoji for emoji, the application font and loads the icon font.
+// May be called before the QGuiApplication exists (the icon font then loads on first use).
 void installFonts();
 
 // QML face: the singleton `Symbols` of Brimlow.Kit.

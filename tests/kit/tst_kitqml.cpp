@@ -40,6 +40,7 @@ private slots:
     void disabledLooks_data();
     void disabledLooks();
     void unknownSymbolDrawsNothing();
+    void viewGeometry();
     void confettiFallsAndStops();
     void confettiEndTimes();
     void confettiLetsTouchesThrough();
@@ -164,6 +165,45 @@ Row {
     QVERIFY(known->implicitWidth() > 0);
     QVERIFY(!unknown->isVisible());
     QCOMPARE(unknown->property("text").toString(), QString());
+}
+
+void TstKitQml::viewGeometry() {
+    auto view = show(R"(
+import QtQuick
+import QtQuick.Layouts
+import Brimlow.Kit
+ColumnLayout {
+    width: 300
+    Card { objectName: "card"; Text { objectName: "cardText"; text: "short" } }
+    Chip { objectName: "chip"; size: 40; text: "HE" }
+    IconChip { objectName: "iconChip"; size: 40; systemName: "lock.fill" }
+    StreakBadge { objectName: "streak0"; days: 0 }
+    StreakBadge { objectName: "streakBig"; days: 123456789 }
+    TopBar { objectName: "bar"; icon: "scope"; title: "Title"; subtitle: "A subtitle far too long to fit on one line of a narrow bar, so it is cut" }
+})", QSize(300, 600));
+    auto item = [&](const char *name) {
+        return view->rootObject()->findChild<QQuickItem *>(QString::fromLatin1(name));
+    };
+    QCOMPARE(item("card")->width(), 300.0);  // spans the width, content at the leading edge
+    QCOMPARE(item("cardText")->mapToItem(item("card"), QPointF(0, 0)).x(), 14.0);
+    QCOMPARE(item("cardText")->property("horizontalAlignment").toInt(), int(Qt::AlignLeft));
+
+    QCOMPARE(item("chip")->property("radius").toDouble(), 0.28 * 40);
+    const auto chipText = item("chip")->childItems().constFirst();
+    QCOMPARE(chipText->property("font").value<QFont>().pixelSize(), 14);  // 13.6, rounded
+    const auto symbol = item("iconChip")->childItems().constFirst();
+    QCOMPARE(symbol->property("size").toDouble(), 0.42 * 40);
+
+    QCOMPARE(item("streak0")->height(), 36.0);
+    QCOMPARE(item("streakBig")->height(), 36.0);
+    QVERIFY(item("streakBig")->width() > item("streak0")->width());
+
+    const auto texts = item("bar")->findChildren<QQuickItem *>();
+    bool subtitleCut = false;
+    for (QQuickItem *t : texts)
+        if (t->property("text").toString().startsWith(QStringLiteral("A subtitle")))
+            subtitleCut = t->property("lineCount").toInt() == 1 && t->property("truncated").toBool();
+    QVERIFY(subtitleCut);
 }
 
 void TstKitQml::confettiFallsAndStops() {

@@ -4,6 +4,9 @@
 
 #include <QDirIterator>
 #include <QFile>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QGuiApplication>
 #include <QRawFont>
 #include <QRegularExpression>
 #include <QTest>
@@ -14,7 +17,16 @@ private slots:
     void everyEntryHasAGlyph();
     void entriesMatchTheIconNames();
     void everySymbolUsedInQmlIsMapped();
+    void fontsInstalled();
 };
+
+void TstSymbols::fontsInstalled() {
+    kit::installFonts();
+    QCOMPARE(QGuiApplication::font().families().value(0), QStringLiteral("Inter"));
+    QCOMPARE(QFontInfo(QGuiApplication::font()).family(), QStringLiteral("Inter"));
+    QVERIFY(!kit::symbolFontFamily().isEmpty());
+    QVERIFY(QFontDatabase::families().contains(kit::symbolFontFamily()));
+}
 
 void TstSymbols::everyEntryHasAGlyph() {
     QFile file(QStringLiteral(":/Brimlow/Kit/fonts/materialdesignicons.ttf"));

@@ -123,6 +123,9 @@ Rectangle {
                 }
             }
             FieldInput { placeholderText: "you@example.com" }
+            Field {
+                TextInput { text: "Any input inside the field look"; color: Theme.text; font.pixelSize: 16 }
+            }
             FieldArea { text: "A note that runs over more than one line keeps its corners and border as it grows." }
 
             Caption { text: "Confetti (frozen at 0.9 s) and pulsing lock" }
