@@ -2,7 +2,10 @@
 // a button's wash and ripple, painted as the software renderer would. Prints medians in
 // microseconds; a frame at 60 Hz has 16 667.
 #include "kit/Confetti.h"
+#include "kit/Fmt.h"
 #include "kit/Painted.h"
+
+#include <QDateTime>
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -54,6 +57,15 @@ int main(int argc, char **argv) {
         overlay.paint(p);
     });
 
+    // Date texts for a long list (the proof log holds thousands).
+    QDateTime day = QDateTime::currentDateTime();
+    QElapsedTimer fmt;
+    fmt.start();
+    for (int i = 0; i < 3000; ++i)
+        kit::Fmt::day(day.addDays(-i));
+    const double dayUs = fmt.nsecsElapsed() / 1000.0 / 3000;
+
+    std::printf("Fmt::day: %.1f us per date (3000 dates)\n", dayUs);
     std::printf("confetti frame: %.0f us (110 pieces, clock stops after %.2f s)\n", confettiUs, end);
     std::printf("press wash+ripple frame: %.0f us\n", overlayUs);
     return 0;

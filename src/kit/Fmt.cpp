@@ -5,6 +5,7 @@
 #include <QTextBoundaryFinder>
 #include <QTimeZone>
 
+#include <map>
 #include <memory>
 #include <unicode/dtptngen.h>
 #include <unicode/smpdtfmt.h>
@@ -23,14 +24,15 @@ QString fromIcu(const icu::UnicodeString &s) {
 
 // Formats with the locale's own pattern for a set of fields (an ICU skeleton), so the
 // order and punctuation come from the locale as the platform would choose them. An empty
-// skeleton means the locale's short time style.
-QString formatSkeleton(const QDateTime &date, const QString &skeleton, const QLocale &locale) {
+// skeleton means the locale's short time style. Building a formatter costs far more than
+// using one, and lists format thousands of dates, so formatters are kept per thread.
+std::unique_ptr<icu::SimpleDateFormat> makeFormatter(const QString &skeleton, const icu::Locale &icuLocale,
+                                                     const QByteArray &zoneId) {
     UErrorCode status = U_ZERO_ERROR;
-    const icu::Locale icuLocale(locale.name().toLatin1().constData());
     std::unique_ptr<icu::DateTimePatternGenerator> generator(
         icu::DateTimePatternGenerator::createInstance(icuLocale, status));
     if (U_FAILURE(status) || !generator)
-        return locale.toString(date.toLocalTime(), QLocale::ShortFormat);
+        return nullptr;
     icu::UnicodeString pattern;
     if (skeleton.isEmpty()) {
         std::unique_ptr<icu::DateFormat> style(icu::DateFormat::createTimeInstance(icu::DateFormat::kShort, icuLocale));
@@ -41,16 +43,26 @@ QString formatSkeleton(const QDateTime &date, const QString &skeleton, const QLo
     } else {
         pattern = generator->getBestPattern(toIcu(skeleton), status);
     }
-    icu::SimpleDateFormat formatter(pattern, icuLocale, status);
+    auto formatter = std::make_unique<icu::SimpleDateFormat>(pattern, icuLocale, status);
     if (U_FAILURE(status))
+        return nullptr;
+    formatter->adoptTimeZone(zoneId.isEmpty()
+                                 ? icu::TimeZone::createDefault()
+                                 : icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(zoneId.constData())));
+    return formatter;
+}
+
+QString formatSkeleton(const QDateTime &date, const QString &skeleton, const QLocale &locale) {
+    thread_local std::map<QString, std::unique_ptr<icu::SimpleDateFormat>> cache;
+    const QByteArray zoneId = QTimeZone::systemTimeZoneId();  // follows a change of TZ
+    const QString key = locale.name() + QLatin1Char('|') + skeleton + QLatin1Char('|') + QString::fromLatin1(zoneId);
+    auto it = cache.find(key);
+    if (it == cache.end())
+        it = cache.emplace(key, makeFormatter(skeleton, icu::Locale(locale.name().toLatin1().constData()), zoneId)).first;
+    if (!it->second)
         return locale.toString(date.toLocalTime(), QLocale::ShortFormat);
-    const QByteArray zoneId = QTimeZone::systemTimeZoneId();
-    icu::TimeZone *zone = zoneId.isEmpty()
-        ? icu::TimeZone::createDefault()
-        : icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(zoneId.constData()));
-    formatter.adoptTimeZone(zone);
     icu::UnicodeString out;
-    formatter.format(UDate(date.toMSecsSinceEpoch()), out);
+    it->second->format(UDate(date.toMSecsSinceEpoch()), out);
     return fromIcu(out);
 }
 
