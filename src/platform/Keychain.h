@@ -5,7 +5,10 @@
 // get() and set() are synchronous with a hard time-out (an absent value / false on time-out).
 // mirror() is for store copies: it queues the newest bytes per account on a worker thread and
 // returns at once, so no save waits on the keyring; flush() waits for the queue (called at
-// quit). With no Secret Service at all, reads give absent and writes return false.
+// quit); get() already returns bytes still waiting in that queue, and a set() or remove()
+// of the same account supersedes them. With no Secret Service at all, reads give absent and
+// writes return false at once; a service that stops answering is given up on after its
+// first time-out, for the rest of the process.
 #include <QByteArray>
 #include <QHash>
 #include <QString>
@@ -22,7 +25,8 @@ public:
     virtual bool remove(const QString &account) = 0;
 };
 
-// An in-memory backend for tests; can be told to fail.
+// An in-memory backend for tests; can be told to fail. Like the real keychain, set() deletes
+// the old item first, so a failing write (failWrites) leaves the account empty.
 class InMemoryKeychain : public KeychainBackend {
 public:
     std::optional<QByteArray> get(const QString &account) override;
