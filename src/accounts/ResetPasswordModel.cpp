@@ -72,6 +72,13 @@ QString ResetPasswordModel::codeDigits(const QString &typed) {
     return kept;
 }
 
+void ResetPasswordModel::showCodeStepForPreview(const QString &email) {
+    setEmail(email);
+    m_codeSent = true;
+    emit codeSentChanged();
+    emit subtitleChanged();
+}
+
 void ResetPasswordModel::sendCode() { sendCodeAndWait(); }
 void ResetPasswordModel::save() { saveAndWait(); }
 

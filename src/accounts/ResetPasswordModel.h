@@ -54,6 +54,9 @@ public:
     QCoro::Task<> sendCodeAndWait();
     QCoro::Task<> saveAndWait();
 
+    // Shows the second step for `email` without a request (screenshots of the screen only).
+    void showCodeStepForPreview(const QString &email);
+
     // The characters of a typed code that are numbers in Unicode's sense.
     static QString codeDigits(const QString &typed);
 

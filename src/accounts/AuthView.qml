@@ -1,0 +1,369 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Brimlow.Kit
+import Brimlow.Platform
+import Brimlow.Accounts
+
+// The screen shown while nobody is signed in: create an account or log in, a privacy card,
+// the password-reset sheet and the links to the terms and privacy pages. Its rules live in
+// SignInModel; this file only lays out and binds.
+Item {
+    id: view
+    required property AuthService auth
+    required property QtObject lock
+    property SignInModel model: SignInModel { auth: view.auth }
+
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.bg
+    }
+
+    Connections {
+        target: view.model
+        function onClearFocus() { view.forceActiveFocus() }
+    }
+
+    Flickable {
+        id: flick
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: page.implicitHeight + 40
+        boundsBehavior: Flickable.DragOverBounds
+        // Dragging the page hands the keyboard back.
+        onMovementStarted: view.forceActiveFocus()
+
+        ColumnLayout {
+            id: page
+            x: 20
+            y: 20
+            width: flick.width - 40
+            spacing: 22
+
+            // Hero
+            Item {
+                Layout.fillWidth: true
+                Layout.topMargin: 20
+                implicitHeight: hero.implicitHeight + 40
+
+                SoftShadow {
+                    anchors.fill: heroBg
+                    anchors.margins: -margin
+                    anchors.topMargin: -margin + 10
+                    anchors.bottomMargin: -margin - 10
+                    margin: 36
+                    blur: 24
+                    radius: 20
+                    color: Qt.rgba(Theme.accent2.r, Theme.accent2.g, Theme.accent2.b, 0.35)
+                }
+                GradientRect {
+                    id: heroBg
+                    anchors.fill: parent
+                    radius: 20
+                }
+                ColumnLayout {
+                    id: hero
+                    anchors.fill: parent
+                    anchors.margins: 20
+                    spacing: 10
+
+                    Rectangle {
+                        implicitWidth: 52
+                        implicitHeight: 52
+                        radius: 14
+                        color: Qt.rgba(1, 1, 1, 0.18)
+                        Symbol {
+                            anchors.centerIn: parent
+                            name: "square.stack.3d.up.fill"
+                            size: 24
+                            font.bold: true
+                            color: "white"
+                        }
+                    }
+                    ColumnLayout {
+                        spacing: 2
+                        Text {
+                            text: "Steadfell"
+                            color: "white"
+                            font.pixelSize: 30
+                            font.weight: Font.Black
+                        }
+                        Text {
+                            text: "Zezid Or Arizi"
+                            color: "white"
+                            opacity: 0.8
+                            font.pixelSize: 18
+                            font.weight: Font.Bold
+                        }
+                    }
+                    Text {
+                        Layout.fillWidth: true
+                        text: "List your problems. Roll one every day. Prove you worked it."
+                        color: "white"
+                        opacity: 0.88
+                        font.pixelSize: 15
+                        wrapMode: Text.Wrap
+                    }
+                }
+            }
+
+            // Mode picker
+            Rectangle {
+                Layout.fillWidth: true
+                implicitHeight: modeRow.implicitHeight + 8
+                radius: 14
+                color: Theme.card
+                border.width: 1
+                border.color: Theme.line
+
+                RowLayout {
+                    id: modeRow
+                    anchors.fill: parent
+                    anchors.margins: 4
+                    spacing: 4
+                    Repeater {
+                        model: [{ title: "Create account", mode: SignInModel.Register },
+                                { title: "Log in", mode: SignInModel.Login }]
+                        delegate: GlowButton {
+                            id: modeButton
+                            required property var modelData
+                            readonly property bool current: view.model.mode === modelData.mode
+                            Layout.fillWidth: true
+                            Layout.preferredWidth: 1
+                            implicitHeight: 38
+                            radius: 14
+                            background: GradientRect {
+                                radius: 10
+                                visible: modeButton.current
+                            }
+                            contentItem: Text {
+                                text: modeButton.modelData.title
+                                color: modeButton.current ? "white" : Theme.muted
+                                font.pixelSize: 14
+                                font.weight: Font.Bold
+                                horizontalAlignment: Text.AlignHCenter
+                                verticalAlignment: Text.AlignVCenter
+                            }
+                            onClicked: view.model.setMode(modelData.mode)
+                        }
+                    }
+                }
+            }
+
+            // Fields
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 10
+
+                SectionLabel { text: "Email" }
+                FieldInput {
+                    id: emailField
+                    objectName: "emailField"
+                    placeholderText: "you@example.com"
+                    text: view.model.email
+                    onTextEdited: view.model.email = text
+                    inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText
+                    EnterKey.type: Qt.EnterKeyNext
+                    onAccepted: passwordField.forceActiveFocus()
+                }
+
+                SectionLabel { text: "Password"; Layout.topMargin: 6 }
+                FieldInput {
+                    id: passwordField
+                    objectName: "passwordField"
+                    placeholderText: "At least 6 characters"
+                    echoMode: TextInput.Password
+                    text: view.model.password
+                    onTextEdited: view.model.password = text
+                    inputMethodHints: Qt.ImhSensitiveData | Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
+                    EnterKey.type: view.model.loginMode ? Qt.EnterKeyGo : Qt.EnterKeyNext
+                    onAccepted: view.model.loginMode ? view.model.submit() : confirmField.forceActiveFocus()
+                }
+
+                SectionLabel { text: "Confirm password"; Layout.topMargin: 6; visible: !view.model.loginMode }
+                FieldInput {
+                    id: confirmField
+                    objectName: "confirmField"
+                    visible: !view.model.loginMode
+                    placeholderText: "Type it again"
+                    echoMode: TextInput.Password
+                    text: view.model.confirm
+                    onTextEdited: view.model.confirm = text
+                    inputMethodHints: Qt.ImhSensitiveData | Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
+                    EnterKey.type: Qt.EnterKeyGo
+                    onAccepted: view.model.submit()
+                }
+            }
+
+            SymbolLabel {
+                Layout.fillWidth: true
+                visible: view.model.errorText !== ""
+                symbol: "exclamationmark.triangle.fill"
+                text: view.model.errorText
+                color: Theme.bad
+                fontSize: 14
+                fontWeight: Font.DemiBold
+                alignment: Qt.AlignLeft
+            }
+            SymbolLabel {
+                Layout.fillWidth: true
+                visible: view.model.infoText !== ""
+                symbol: "envelope.badge.fill"
+                text: view.model.infoText
+                color: Theme.good
+                fontSize: 14
+                fontWeight: Font.DemiBold
+                alignment: Qt.AlignLeft
+            }
+
+            PrimaryButton {
+                objectName: "submitButton"
+                enabled: !view.model.busy
+                text: view.model.busy ? "" : view.model.submitTitle
+                onClicked: view.model.submit()
+                BusyIndicator {
+                    anchors.centerIn: parent
+                    width: 24
+                    height: 24
+                    running: view.model.busy
+                    visible: running
+                    palette.dark: "white"
+                }
+            }
+
+            DefaultButton {
+                Layout.alignment: Qt.AlignHCenter
+                visible: view.model.loginMode
+                text: "Forgot password?"
+                fontSize: 15
+                fontWeight: Font.DemiBold
+                onClicked: view.model.showReset = true
+            }
+
+            // Privacy card
+            Item {
+                Layout.fillWidth: true
+                implicitHeight: privacy.implicitHeight
+                Card {
+                    id: privacy
+                    width: parent.width
+                    radius: 14
+                    padding: 14
+                    RowLayout {
+                        spacing: 12
+                        Symbol {
+                            Layout.preferredWidth: 30
+                            Layout.alignment: Qt.AlignTop
+                            name: "lock.shield.fill"
+                            size: 24
+                            font.bold: true
+                            color: Theme.good
+                        }
+                        ColumnLayout {
+                            Layout.fillWidth: true
+                            Layout.alignment: Qt.AlignTop
+                            spacing: 6
+                            Text {
+                                text: "100% private"
+                                color: Theme.text
+                                font.pixelSize: 15
+                                font.weight: Font.Black
+                            }
+                            Text {
+                                Layout.fillWidth: true
+                                text: view.model.storageText
+                                color: Theme.text
+                                opacity: 0.9
+                                font.pixelSize: 13
+                                wrapMode: Text.Wrap
+                            }
+                            Text {
+                                Layout.fillWidth: true
+                                text: "We can't see or access your phone, your other apps, your messages or your Apple ID. Proof photos are only sent to our AI checker to check them, and we never save them."
+                                color: Theme.muted
+                                font.pixelSize: 12
+                                wrapMode: Text.Wrap
+                            }
+                        }
+                    }
+                }
+                Rectangle {
+                    anchors.fill: privacy
+                    radius: 14
+                    color: "transparent"
+                    border.width: 1
+                    border.color: Qt.rgba(Theme.good.r, Theme.good.g, Theme.good.b, 0.35)
+                }
+            }
+
+            // Footer
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 4
+                Text {
+                    Layout.alignment: Qt.AlignHCenter
+                    text: view.model.footerLine
+                    color: Theme.muted
+                    font.pixelSize: 11
+                }
+                Row {
+                    Layout.alignment: Qt.AlignHCenter
+                    spacing: 4
+                    Text {
+                        text: "Terms (EULA)"
+                        color: Theme.accent
+                        font.pixelSize: 11
+                        TapHandler { onTapped: UrlOpener.open(view.model.termsUrl) }
+                    }
+                    Text {
+                        text: "and"
+                        color: Theme.muted
+                        font.pixelSize: 11
+                    }
+                    Text {
+                        text: "Privacy policy"
+                        color: Theme.accent
+                        font.pixelSize: 11
+                        TapHandler { onTapped: UrlOpener.open(view.model.privacyUrl) }
+                    }
+                }
+                Text {
+                    Layout.alignment: Qt.AlignHCenter
+                    Layout.topMargin: 4
+                    text: "© 2026 Steadfell. All rights reserved."
+                    color: Theme.muted
+                    font.pixelSize: 11
+                }
+            }
+        }
+    }
+
+    // The password-reset sheet, made anew each time it opens with the address as typed.
+    Popup {
+        id: sheet
+        parent: view
+        y: 12
+        width: view.width
+        height: view.height - 12
+        padding: 0
+        modal: true
+        visible: view.model.showReset
+        closePolicy: Popup.CloseOnEscape
+        onClosed: view.model.showReset = false
+        enter: Transition { NumberAnimation { property: "y"; from: view.height; to: 12; duration: 300; easing.type: Easing.OutCubic } }
+        exit: Transition { NumberAnimation { property: "y"; from: 12; to: view.height; duration: 250; easing.type: Easing.InCubic } }
+        Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.45) }
+        background: Rectangle {
+            color: Theme.bg
+            radius: 10
+        }
+        contentItem: Loader {
+            active: view.model.showReset
+            sourceComponent: ResetPasswordView {
+                auth: view.auth
+                initialEmail: view.model.email
+                onCloseRequested: view.model.showReset = false
+            }
+        }
+    }
+}

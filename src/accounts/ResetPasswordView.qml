@@ -1,0 +1,209 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Brimlow.Kit
+import Brimlow.Accounts
+
+// The password-reset sheet. Cloud accounts get a recovery link; accounts on this machine get
+// an e-mailed code, then a new password. Its rules live in ResetPasswordModel.
+Item {
+    id: sheet
+    required property AuthService auth
+    property string initialEmail
+    property ResetPasswordModel model: ResetPasswordModel {
+        auth: sheet.auth
+        email: sheet.initialEmail
+        onFinished: sheet.closeRequested()
+    }
+    signal closeRequested()
+
+    implicitWidth: 390
+    implicitHeight: 832
+
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.bg
+        radius: 10
+    }
+
+    // Navigation bar: inline title and the Close action.
+    Item {
+        id: bar
+        anchors { left: parent.left; right: parent.right; top: parent.top }
+        height: 52
+        Text {
+            anchors.centerIn: parent
+            text: "Reset password"
+            color: Theme.text
+            font.pixelSize: 17
+            font.weight: Font.DemiBold
+        }
+        DefaultButton {
+            anchors.left: parent.left
+            anchors.leftMargin: 8
+            anchors.verticalCenter: parent.verticalCenter
+            text: "Close"
+            fontSize: 17
+            padding: 8
+            onClicked: sheet.closeRequested()
+        }
+    }
+
+    Flickable {
+        id: flick
+        anchors { left: parent.left; right: parent.right; top: bar.bottom; bottom: parent.bottom }
+        contentWidth: width
+        contentHeight: page.implicitHeight + 40
+        clip: true
+        boundsBehavior: Flickable.DragOverBounds
+        onMovementStarted: sheet.forceActiveFocus()
+
+        ColumnLayout {
+            id: page
+            x: 20
+            y: 20
+            width: flick.width - 40
+            spacing: 16
+
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 6
+                Text {
+                    Layout.fillWidth: true
+                    text: sheet.model.title
+                    color: Theme.text
+                    font.pixelSize: 26
+                    font.weight: Font.Black
+                    wrapMode: Text.Wrap
+                }
+                Text {
+                    Layout.fillWidth: true
+                    text: sheet.model.subtitle
+                    textFormat: Text.PlainText
+                    color: Theme.muted
+                    font.pixelSize: 14
+                    wrapMode: Text.Wrap
+                }
+            }
+
+            // First step: the address.
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 16
+                visible: !sheet.model.codeSent
+
+                SectionLabel { text: "Email" }
+                FieldInput {
+                    objectName: "resetEmailField"
+                    placeholderText: "you@example.com"
+                    text: sheet.model.email
+                    onTextEdited: sheet.model.email = text
+                    inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText
+                }
+                PrimaryButton {
+                    objectName: "sendCodeButton"
+                    enabled: !sheet.model.busy
+                    text: sheet.model.busy ? "" : "Email me a code"
+                    onClicked: sheet.model.sendCode()
+                    BusyIndicator {
+                        anchors.centerIn: parent
+                        width: 24
+                        height: 24
+                        running: sheet.model.busy
+                        visible: running
+                        palette.dark: "white"
+                    }
+                }
+            }
+
+            // Second step: the code and the new password.
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 16
+                visible: sheet.model.codeSent
+
+                SectionLabel { text: "Code from the email" }
+                FieldInput {
+                    objectName: "codeField"
+                    placeholderText: "123456"
+                    text: sheet.model.code
+                    onTextEdited: sheet.model.code = text
+                    inputMethodHints: Qt.ImhDigitsOnly | Qt.ImhNoPredictiveText
+                    font.pixelSize: 22
+                    font.weight: Font.Bold
+                    font.family: "monospace"
+                }
+                SectionLabel { text: "New password" }
+                FieldInput {
+                    objectName: "newPasswordField"
+                    placeholderText: "At least 6 characters"
+                    echoMode: TextInput.Password
+                    text: sheet.model.password
+                    onTextEdited: sheet.model.password = text
+                    inputMethodHints: Qt.ImhSensitiveData | Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
+                }
+                SectionLabel { text: "Type it again" }
+                FieldInput {
+                    objectName: "confirmPasswordField"
+                    placeholderText: "Same password"
+                    echoMode: TextInput.Password
+                    text: sheet.model.confirm
+                    onTextEdited: sheet.model.confirm = text
+                    inputMethodHints: Qt.ImhSensitiveData | Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
+                }
+                PrimaryButton {
+                    objectName: "saveButton"
+                    enabled: !sheet.model.busy
+                    text: sheet.model.busy ? "" : "Save new password"
+                    onClicked: sheet.model.save()
+                    BusyIndicator {
+                        anchors.centerIn: parent
+                        width: 24
+                        height: 24
+                        running: sheet.model.busy
+                        visible: running
+                        palette.dark: "white"
+                    }
+                }
+                DefaultButton {
+                    Layout.alignment: Qt.AlignHCenter
+                    enabled: !sheet.model.busy
+                    text: "Send a new code"
+                    fontSize: 14
+                    fontWeight: Font.DemiBold
+                    onClicked: sheet.model.sendCode()
+                }
+            }
+
+            SymbolLabel {
+                Layout.fillWidth: true
+                visible: sheet.model.errorText !== ""
+                symbol: "exclamationmark.triangle.fill"
+                text: sheet.model.errorText
+                color: Theme.bad
+                fontSize: 14
+                fontWeight: Font.DemiBold
+                alignment: Qt.AlignLeft
+            }
+            SymbolLabel {
+                Layout.fillWidth: true
+                visible: sheet.model.infoText !== ""
+                symbol: "envelope.badge.fill"
+                text: sheet.model.infoText
+                color: Theme.good
+                fontSize: 14
+                fontWeight: Font.DemiBold
+                alignment: Qt.AlignLeft
+            }
+
+            Text {
+                Layout.fillWidth: true
+                text: "Your email is only used to send you this code. We don't save it."
+                color: Theme.muted
+                font.pixelSize: 12
+                wrapMode: Text.Wrap
+                horizontalAlignment: Text.AlignHCenter
+            }
+        }
+    }
+}

@@ -1,0 +1,145 @@
+// The sign-in screen and the reset sheet load and draw without a warning in every mode, and
+// a tap on the submit button reaches the service.
+#include "AccountsFixture.h"
+#include "accounts/AuthService.h"
+#include "accounts/ResetPasswordModel.h"
+#include "accounts/SignInModel.h"
+#include "kit/Symbols.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Brimlow_PlatformPlugin)
+Q_IMPORT_QML_PLUGIN(Brimlow_KitPlugin)
+Q_IMPORT_QML_PLUGIN(Brimlow_AccountsPlugin)
+
+using namespace accounts;
+
+namespace {
+QStringList g_warnings;
+void recordWarnings(QtMsgType type, const QMessageLogContext &, const QString &msg) {
+    if (type != QtDebugMsg && type != QtInfoMsg)
+        g_warnings.append(msg);
+}
+}  // namespace
+
+class TstAuthViews : public QObject {
+    Q_OBJECT
+    fixture::Env env;
+    QQmlEngine *engine = nullptr;
+    std::unique_ptr<QQuickWindow> window;
+
+    QQuickItem *show(const char *file, const QVariantMap &props) {
+        window = std::make_unique<QQuickWindow>();
+        window->resize(390, 844);
+        QQmlComponent c(engine, QUrl(QStringLiteral("qrc:/Brimlow/Accounts/") + QLatin1String(file)));
+        if (c.isError()) {
+            qWarning() << c.errorString();
+            return nullptr;
+        }
+        auto *item = qobject_cast<QQuickItem *>(c.createWithInitialProperties(props));
+        if (!item) {
+            qWarning() << c.errorString();
+            return nullptr;
+        }
+        QQmlEngine::setObjectOwnership(item, QQmlEngine::CppOwnership);
+        item->setParent(window.get());
+        item->setParentItem(window->contentItem());
+        item->setSize(QSizeF(390, 844));
+        window->show();
+        QTest::qWaitForWindowExposed(window.get());
+        return item;
+    }
+    template <typename T>
+    static T *modelOf(QQuickItem *view) {
+        return qobject_cast<T *>(view->property("model").value<QObject *>());
+    }
+    static QQuickItem *child(QQuickItem *root, const char *name) {
+        return root->findChild<QQuickItem *>(QLatin1String(name));
+    }
+
+private slots:
+    void initTestCase() {
+        kit::installFonts();
+        engine = new QQmlEngine(this);
+        engine->addImportPath(QStringLiteral("qrc:/"));
+        qInstallMessageHandler(recordWarnings);
+    }
+    void init() {
+        env.reset();
+        g_warnings.clear();
+    }
+    void cleanup() {
+        window.reset();
+        for (const QString &w : std::as_const(g_warnings))
+            fprintf(stderr, "warning: %s\n", qPrintable(w));
+        QCOMPARE(g_warnings, QStringList());
+    }
+
+    void signInScreenInBothModes() {
+        AuthService auth(std::nullopt);
+        QQuickItem *view = show("AuthView.qml", {{"auth", QVariant::fromValue(&auth)}, {"lock", QVariant()}});
+        QVERIFY(view);
+        auto *model = modelOf<SignInModel>(view);
+        QVERIFY(model);
+        QVERIFY(child(view, "confirmField")->isVisible());
+        model->setMode(SignInModel::Login);
+        QVERIFY(!child(view, "confirmField")->isVisible());
+        QTest::qWait(50);
+    }
+
+    void resetSheetOpensWithTheAddressAsTyped() {
+        AuthService auth(std::nullopt);
+        QQuickItem *view = show("AuthView.qml", {{"auth", QVariant::fromValue(&auth)}, {"lock", QVariant()}});
+        QVERIFY(view);
+        auto *model = modelOf<SignInModel>(view);
+        model->setEmail(QStringLiteral("  Typed@B.co "));
+        model->setShowReset(true);
+        QQuickItem *field = nullptr;
+        QTRY_VERIFY((field = window->findChild<QQuickItem *>(QStringLiteral("resetEmailField"))));
+        QCOMPARE(field->property("text").toString(), QStringLiteral("  Typed@B.co "));
+        model->setShowReset(false);
+        QTest::qWait(400);
+    }
+
+    void resetSheetSteps_data() {
+        QTest::addColumn<bool>("cloud");
+        QTest::addColumn<bool>("codeStep");
+        QTest::newRow("local, address") << false << false;
+        QTest::newRow("local, code") << false << true;
+        QTest::newRow("cloud") << true << false;
+    }
+    void resetSheetSteps() {
+        QFETCH(bool, cloud);
+        QFETCH(bool, codeStep);
+        AuthService auth(cloud ? std::optional<SupabaseConfig>(SupabaseConfig{QStringLiteral("https://x.example"), QStringLiteral("k")})
+                               : std::nullopt);
+        QQuickItem *view = show("ResetPasswordView.qml", {{"auth", QVariant::fromValue(&auth)}, {"initialEmail", QStringLiteral("a@b.co")}});
+        QVERIFY(view);
+        if (codeStep)
+            modelOf<ResetPasswordModel>(view)->showCodeStepForPreview(QStringLiteral("a@b.co"));
+        QCOMPARE(child(view, "codeField")->isVisible(), codeStep);
+        QCOMPARE(child(view, "resetEmailField")->isVisible(), !codeStep);
+        QTest::qWait(50);
+    }
+
+    void tappingSubmitCreatesTheAccount() {
+        AuthService auth(std::nullopt);
+        QQuickItem *view = show("AuthView.qml", {{"auth", QVariant::fromValue(&auth)}, {"lock", QVariant()}});
+        QVERIFY(view);
+        auto *model = modelOf<SignInModel>(view);
+        model->setEmail(QStringLiteral("new@b.co"));
+        model->setPassword(QStringLiteral("secret"));
+        model->setConfirm(QStringLiteral("secret"));
+        QQuickItem *button = child(view, "submitButton");
+        const QPointF centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2));
+        QTest::mouseClick(window.get(), Qt::LeftButton, {}, centre.toPoint());
+        QTRY_COMPARE(auth.user().value(QStringLiteral("email")).toString(), QStringLiteral("new@b.co"));
+    }
+};
+
+QTEST_MAIN(TstAuthViews)
+#include "tst_authviews.moc"
