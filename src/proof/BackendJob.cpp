@@ -1,0 +1,205 @@
+#include "proof/BackendJob.h"
+
+#include "platform/Config.h"
+#include "platform/Network.h"
+
+#include <QCoroNetworkReply>
+#include <QCoroTimer>
+#include <QJsonDocument>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTextBoundaryFinder>
+#include <QUrl>
+#include <cmath>
+#include <limits>
+#include <memory>
+
+namespace proof::BackendJob {
+namespace {
+
+using ReplyPtr = std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)>;
+
+ReplyPtr own(QNetworkReply *reply) {
+    return ReplyPtr(reply, [](QNetworkReply *r) { r->deleteLater(); });
+}
+
+// Qt flags 4xx and 5xx replies as errors too; only the network, proxy and protocol ranges
+// mean that no whole HTTP reply arrived. A redirect that is not followed still answered.
+bool noReply(const QNetworkReply &reply) {
+    if (!reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
+        return true;
+    const auto error = reply.error();
+    if (error == QNetworkReply::NoError || error == QNetworkReply::TooManyRedirectsError
+        || error == QNetworkReply::InsecureRedirectError)
+        return false;
+    return error < QNetworkReply::ContentAccessDenied || error == QNetworkReply::ProtocolUnknownError
+           || error == QNetworkReply::ProtocolFailure;
+}
+
+// The configured base address followed directly by the (already encoded) path. Only an
+// https address with a host is used: the client token must never travel in the clear.
+std::optional<QUrl> backendUrl(const QString &path) {
+    const QUrl base = platform::Config::get().backendBaseUrl;
+    if (!base.isValid() || base.isEmpty())
+        return std::nullopt;
+    const QUrl url = QUrl::fromEncoded(base.toEncoded() + path.toUtf8(), QUrl::StrictMode);
+    if (!url.isValid() || url.scheme() != QLatin1String("https") || url.host().isEmpty())
+        return std::nullopt;
+    return url;
+}
+
+void limitRedirects(QNetworkRequest &request) {
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::SameOriginRedirectPolicy);
+}
+
+std::chrono::steady_clock::time_point nowOf(const Timing &timing) {
+    return timing.now ? timing.now() : std::chrono::steady_clock::now();
+}
+
+}  // namespace
+
+QJsonObject replyObject(const QByteArray &body) {
+    const QJsonDocument doc = QJsonDocument::fromJson(body);
+    return doc.isObject() ? doc.object() : QJsonObject();
+}
+
+QString firstCharacters(const QString &text, int count) {
+    if (count <= 0)
+        return {};
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    int seen = 0;
+    while (finder.toNextBoundary() != -1) {
+        if (++seen == count)
+            return text.left(finder.position());
+    }
+    return text;
+}
+
+std::optional<qint64> integer(const QJsonValue &value) {
+    if (!value.isDouble())
+        return std::nullopt;
+    const double d = value.toDouble();
+    // 2^63 is exactly representable; anything at or beyond it does not fit.
+    if (!std::isfinite(d) || std::trunc(d) != d || d < -9223372036854775808.0
+        || d >= 9223372036854775808.0)
+        return std::nullopt;
+    return value.toInteger();
+}
+
+int ahead(const QJsonObject &reply) {
+    const std::optional<qint64> n = integer(reply.value(QLatin1String("ahead")));
+    if (!n)
+        return 0;
+    return int(std::clamp<qint64>(*n, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+std::optional<QString> text(const QJsonObject &reply, const QString &key) {
+    const QJsonValue v = reply.value(key);
+    if (!v.isString())
+        return std::nullopt;
+    return v.toString();
+}
+
+std::optional<QString> pollPath(const QString &submitPath, const QString &jobId) {
+    if (jobId.isEmpty() || jobId == QLatin1String(".") || jobId == QLatin1String(".."))
+        return std::nullopt;
+    return submitPath + QLatin1Char('/') + QString::fromLatin1(QUrl::toPercentEncoding(jobId));
+}
+
+QCoro::Task<bool> internetWorks(Millis timeout) {
+    const QUrl url = platform::Config::get().probeUrl;
+    if (!url.isValid() || url.isRelative() || url.host().isEmpty())
+        co_return false;
+    QNetworkRequest request(url);
+    request.setTransferTimeout(int(timeout.count()));
+    limitRedirects(request);
+    ReplyPtr reply = own(platform::network().get(request));
+    co_await reply.get();
+    co_return !noReply(*reply)
+        && reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200;
+}
+
+QCoro::Task<CallResult> call(QByteArray method, QString path, std::optional<QJsonObject> body,
+                             Millis timeout, std::optional<Millis> probeTimeout) {
+    const std::optional<QUrl> url = backendUrl(path);
+    if (!url)
+        co_return Failure{Failure::BadAddress, false};
+
+    QNetworkRequest request(*url);
+    request.setTransferTimeout(int(timeout.count()));
+    limitRedirects(request);
+    request.setRawHeader("x-stf-client", platform::Config::get().clientToken.toUtf8());
+    QByteArray payload;
+    if (body) {
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/json"));
+        payload = QJsonDocument(*body).toJson(QJsonDocument::Compact);
+    }
+    ReplyPtr reply = own(body ? platform::network().sendCustomRequest(request, method, payload)
+                              : platform::network().sendCustomRequest(request, method));
+    co_await reply.get();
+
+    if (noReply(*reply)) {
+        Failure failure{Failure::NoReply, false};
+        if (probeTimeout)
+            failure.internetWorks = co_await internetWorks(*probeTimeout);
+        co_return failure;
+    }
+    co_return Reply{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
+                    replyObject(reply->readAll())};
+}
+
+QCoro::Task<Outcome> run(Job job) {
+    const auto report = [&job](const Stage &stage) {
+        if (job.progress)
+            job.progress(stage);
+    };
+    const std::optional<Millis> probe =
+        job.probeWhenUnreachable ? std::optional<Millis>(job.timing.probeTimeout) : std::nullopt;
+
+    const CallResult submitted =
+        co_await call("POST", job.path, job.body, job.timing.submitTimeout, probe);
+    if (const Failure *f = std::get_if<Failure>(&submitted))
+        co_return Outcome{Outcome::CallFailed, *f, 0, {}};
+    const Reply &accepted = std::get<Reply>(submitted);
+    const std::optional<QString> id = text(accepted.body, QStringLiteral("id"));
+    const std::optional<QString> pollAt = id ? pollPath(job.path, *id) : std::nullopt;
+    if (accepted.status != 200 || !pollAt)
+        co_return Outcome{Outcome::Refused, {}, accepted.status, accepted.body};
+    report(Stage::waiting(ahead(accepted.body)));
+
+    const auto deadline = nowOf(job.timing) + job.timing.limit;
+    int failedInARow = 0;
+    for (;;) {
+        if (nowOf(job.timing) >= deadline)
+            co_return Outcome{Outcome::TimedOut, {}, 0, {}};
+        co_await QCoro::sleepFor(job.timing.pollInterval);
+        if (job.keepGoing && !job.keepGoing())
+            co_return Outcome{Outcome::Stopped, {}, 0, {}};
+
+        const CallResult polled = co_await call("GET", *pollAt, std::nullopt, job.timing.pollTimeout, probe);
+        if (const Failure *f = std::get_if<Failure>(&polled)) {
+            if (failedInARow >= 5)
+                co_return Outcome{Outcome::CallFailed, *f, 0, {}};
+            ++failedInARow;
+            continue;
+        }
+        const Reply &reply = std::get<Reply>(polled);
+        if (reply.status != 200)
+            co_return Outcome{Outcome::Refused, {}, reply.status, reply.body};
+        const QString status = text(reply.body, QStringLiteral("status")).value_or(QString());
+        if (status == QLatin1String("queued")) {
+            report(Stage::waiting(ahead(reply.body)));
+            failedInARow = 0;
+        } else if (status == QLatin1String("working")) {
+            report(Stage::checking());
+            failedInARow = 0;
+        } else if (status == QLatin1String("done")) {
+            co_return Outcome{Outcome::Done, {}, reply.status, reply.body};
+        } else {
+            co_return Outcome{Outcome::JobFailed, {}, reply.status, reply.body};
+        }
+    }
+}
+
+}  // namespace proof::BackendJob
