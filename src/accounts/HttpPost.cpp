@@ -3,10 +3,19 @@
 #include "platform/Network.h"
 
 #include <QCoroNetworkReply>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QNetworkReply>
 #include <memory>
 
 namespace accounts::detail {
+
+QByteArray jsonBody(const QMap<QString, QString> &members) {
+    QJsonObject json;
+    for (auto it = members.cbegin(); it != members.cend(); ++it)
+        json.insert(it.key(), it.value());
+    return QJsonDocument(json).toJson(QJsonDocument::Compact);
+}
 
 QCoro::Task<HttpOutcome> post(QNetworkRequest request, QByteArray body,
                               std::chrono::milliseconds timeout) {

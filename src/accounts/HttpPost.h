@@ -1,6 +1,8 @@
 #pragma once
 // One POST over the app's network manager, reduced to what the sign-in clients look at.
 #include <QByteArray>
+#include <QMap>
+#include <QString>
 #include <QNetworkRequest>
 #include <chrono>
 
@@ -13,6 +15,9 @@ struct HttpOutcome {
     int status = 0;
     QByteArray body;
 };
+
+// A JSON object of text members, compact.
+QByteArray jsonBody(const QMap<QString, QString> &members);
 
 // `timeout` is the longest wait without any data moving, as the platform's request
 // time-out is.

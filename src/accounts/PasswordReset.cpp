@@ -29,11 +29,7 @@ QCoro::Task<Status> post(QString path, QMap<QString, QString> body) {
     request.setRawHeader("content-type", "application/json");
     request.setRawHeader("x-stf-client", config.clientToken.toUtf8());
 
-    QJsonObject json;
-    for (auto it = body.cbegin(); it != body.cend(); ++it)
-        json.insert(it.key(), it.value());
-    const detail::HttpOutcome out =
-        co_await detail::post(request, QJsonDocument(json).toJson(QJsonDocument::Compact), g_timeout);
+    const detail::HttpOutcome out = co_await detail::post(request, detail::jsonBody(body), g_timeout);
     if (!out.delivered)
         co_return AuthError::of(AuthError::Network);
     if (out.status == 200)

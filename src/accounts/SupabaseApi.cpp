@@ -50,11 +50,7 @@ QCoro::Task<Result<QJsonObject>> post(SupabaseConfig config, QString path,
     request.setRawHeader("apikey", config.anonKey.toUtf8());
     request.setRawHeader("Authorization", "Bearer " + config.anonKey.toUtf8());
 
-    QJsonObject json;
-    for (auto it = body.cbegin(); it != body.cend(); ++it)
-        json.insert(it.key(), it.value());
-    const detail::HttpOutcome out =
-        co_await detail::post(request, QJsonDocument(json).toJson(QJsonDocument::Compact), g_timeout);
+    const detail::HttpOutcome out = co_await detail::post(request, detail::jsonBody(body), g_timeout);
     if (!out.delivered)
         co_return AuthError::of(AuthError::Network);
     const QJsonObject reply = objectOf(out.body);
