@@ -5,7 +5,9 @@ import Brimlow.Kit
 
 // Base of every kit button. A press shrinks the look to 0.96 and lights a wash, a ripple, an
 // aqua ring and a halo; `clicked` fires 0.4 s after an accepted tap, and taps during those
-// 0.4 s are dropped. Give it a `text` (and a `symbol`) or put your own label inside.
+// 0.4 s are dropped. Give it a `text` (and a `symbol`) or put your own label inside: items
+// declared inside become the label. (The text looks, PrimaryButton and the others, keep
+// their label and lay items declared inside over it, e.g. a busy indicator.)
 Item {
     id: root
 
@@ -23,6 +25,7 @@ Item {
     property real disabledOpacity: 1           // opacity of the look while disabled
     property alias background: control.background
     default property alias contentItem: control.contentItem
+    property alias extras: extrasLayer.data    // items laid over the label
     property alias padding: control.padding
     property alias leftPadding: control.leftPadding
     property alias rightPadding: control.rightPadding
@@ -118,6 +121,12 @@ Item {
             color: root.textColor
             fontSize: root.fontSize
             fontWeight: root.fontWeight
+        }
+
+        Item {
+            id: extrasLayer
+            z: 1
+            anchors.fill: parent
         }
 
         // Halo behind the look: the glow of the whole look where it has a background, else

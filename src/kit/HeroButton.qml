@@ -4,6 +4,9 @@ import Brimlow.Kit
 
 // The white button on gradient cards, with violet bold text.
 FeedbackButton {
+    id: button
+    // Items declared inside lay over the label; assign contentItem to replace the label.
+    default property alias decorations: button.extras
     radius: 12
     glowColor: "white"
     rippleColor: Theme.accent

@@ -4,6 +4,9 @@ import Brimlow.Kit
 
 // The main call to action: white bold text on the accent gradient, full width, 52 high.
 FeedbackButton {
+    id: button
+    // Items declared inside lay over the label; assign contentItem to replace the label.
+    default property alias decorations: button.extras
     radius: 14
     glowColor: Theme.accent2
     rippleColor: "white"

@@ -39,6 +39,7 @@ private slots:
     void buttonRunsActionOnceAfterDelay();
     void disabledLooks_data();
     void disabledLooks();
+    void childrenOfButtons();
     void unknownSymbolDrawsNothing();
     void viewGeometry();
     void confettiFallsAndStops();
@@ -150,6 +151,34 @@ void TstKitQml::disabledLooks() {
     QVERIFY(button);
     auto *control = button->childItems().constLast();
     QCOMPARE(control->opacity(), opacity);
+}
+
+void TstKitQml::childrenOfButtons() {
+    // Inside a text look, items lie over the label; inside a GlowButton they are the label.
+    auto view = show(R"(
+import QtQuick
+import QtQuick.Layouts
+import Brimlow.Kit
+ColumnLayout {
+    width: 300
+    PrimaryButton { objectName: "primary"; text: "Go"; Rectangle { objectName: "spinner"; anchors.centerIn: parent; width: 10; height: 10 } }
+    GlowButton { objectName: "glow"; radius: 14; Text { objectName: "label"; text: "Custom" } }
+})");
+    auto item = [&](const char *name) {
+        return view->rootObject()->findChild<QQuickItem *>(QString::fromLatin1(name));
+    };
+    auto labelTexts = [](QQuickItem *button) {
+        QStringList out;
+        for (QQuickItem *i : button->findChildren<QQuickItem *>())
+            if (i->isVisible() && !i->property("text").toString().isEmpty() && i->inherits("QQuickText"))
+                out.append(i->property("text").toString());
+        return out;
+    };
+    QVERIFY(labelTexts(item("primary")).contains(QStringLiteral("Go")));
+    const QPointF spinner = item("spinner")->mapToItem(item("primary"), QPointF(5, 5));
+    QCOMPARE(spinner, QPointF(item("primary")->width() / 2, 26));
+    QCOMPARE(labelTexts(item("glow")), QStringList{QStringLiteral("Custom")});
+    QCOMPARE(item("glow")->implicitWidth(), item("label")->implicitWidth());
 }
 
 void TstKitQml::unknownSymbolDrawsNothing() {
