@@ -1,6 +1,7 @@
 #include "app/AppStartup.h"
 
 #include "accounts/AuthService.h"
+#include "kit/Symbols.h"
 #include "kit/Theme.h"
 #include "lock/LockManager.h"
 #include "platform/Keychain.h"
@@ -23,7 +24,7 @@ void prepareProcess() {
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     // Bars are configured before any window exists.
     kit::Theme::configureAppearance();
-    // FONTS: call kit::installFonts() here once the kit provides it.
+    kit::installFonts();
 }
 
 AppObjects createAppObjects(QObject *owner) {
