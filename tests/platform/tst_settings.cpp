@@ -1,3 +1,4 @@
+#include "platform/Config.h"
 #include "platform/Settings.h"
 
 #include <QCoreApplication>
@@ -228,11 +229,15 @@ private slots:
     }
 
     void sharedStoresUseTheirFiles() {
+        // A group of this test's own: other test programs may be using the app's group.
+        platform::AppConfig config = platform::Config::get();
+        config.appGroupId = u"group.tst-settings"_qs;
+        platform::Config::setForTesting(config);
         SettingsStore::resetSharedForTesting();
         QVERIFY(SettingsStore::standard().filePath().endsWith(QStringLiteral("/settings.json")));
         QVERIFY(SettingsStore::standard().filePath().startsWith(
             QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)));
-        QVERIFY(SettingsStore::appGroup().filePath().contains(QStringLiteral("/brimlow-groups/")));
+        QVERIFY(SettingsStore::appGroup().filePath().endsWith(u"/brimlow-groups/group.tst-settings/settings.json"_qs));
         QCOMPARE(&SettingsStore::standard(), &SettingsStore::standard());
         SettingsStore sameFile(SettingsStore::appGroup().filePath());
         QSignalSpy spy(&SettingsStore::appGroup(), &SettingsStore::changed);
