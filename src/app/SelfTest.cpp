@@ -155,6 +155,8 @@ int runSelfTest(int argc, char **argv) {
                 std::fprintf(stderr, "self-test: %s printed warnings\n", qPrintable(path));
         } else if (o.compiledOnly) {
             ++compiledOnly;
+            std::fprintf(stderr, "self-test: %s compiled only (a required property has no fake)\n",
+                         qPrintable(path));
         } else {
             ++created;
         }
