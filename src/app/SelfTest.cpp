@@ -53,11 +53,16 @@ void pump(int ms) {
 // Objects handed to components whose required properties carry these names. Add a fake
 // here when a screen needs one that the app objects do not cover.
 QVariantMap fakesFor(const AppObjects &objects) {
-    return {{QStringLiteral("auth"), QVariant::fromValue(objects.auth)},
+    QVariantMap fakes = {{QStringLiteral("auth"), QVariant::fromValue(objects.auth)},
             {QStringLiteral("lock"), QVariant::fromValue(objects.lock)},
             {QStringLiteral("user"), QVariantMap{{QStringLiteral("id"), QStringLiteral("local-self-test")},
                                                  {QStringLiteral("email"), QStringLiteral("self-test@example.com")},
                                                  {QStringLiteral("isCloud"), false}}}};
+    // The lock's Screen Time access question, for its dialog.
+    const QVariant prompt = objects.lock->property("screenTimePrompt");
+    if (prompt.isValid())
+        fakes.insert(QStringLiteral("prompt"), prompt);
+    return fakes;
 }
 
 struct Outcome {
