@@ -3,40 +3,60 @@ import QtQuick.Layouts
 import QtQuick.Templates as T
 import Brimlow.Kit
 
-// A multi-line text field in the input-field look. It grows with its text between
-// `minLines` and `maxLines` lines; its corners and border stay as it grows.
-T.TextArea {
-    id: area
+// A multi-line text field in the input-field look. It grows with its text from `minLines`
+// to `maxLines` lines and scrolls beyond that, following the cursor; its corners and border
+// stay as it grows. The text control itself is `textArea`.
+FocusScope {
+    id: field
+    property alias text: area.text
+    property alias placeholderText: area.placeholderText
+    property alias font: area.font
+    property alias readOnly: area.readOnly
+    property alias textArea: area
     property int minLines: 1
     property int maxLines: 6
-    readonly property real _lineHeight: fontInfo.lineSpacing
+    readonly property real _chrome: area.topPadding + area.bottomPadding
 
-    FontMetrics { id: fontInfo; font: area.font }
+    FontMetrics { id: metrics; font: area.font }
 
-    padding: 14
     Layout.fillWidth: true
-    implicitWidth: Math.max(120, contentWidth + leftPadding + rightPadding)
-    implicitHeight: Math.min(Math.max(contentHeight, minLines * _lineHeight), maxLines * _lineHeight)
-                    + topPadding + bottomPadding
-    color: Theme.text
-    placeholderTextColor: Theme.muted
-    selectionColor: Theme.accent
-    selectedTextColor: "white"
-    font.pixelSize: 16
-    wrapMode: TextEdit.Wrap
-    clip: true
+    implicitWidth: 200
+    implicitHeight: Math.min(Math.max(area.implicitHeight, minLines * metrics.lineSpacing + _chrome),
+                             maxLines * metrics.lineSpacing + _chrome)
 
-    Text {
-        x: area.leftPadding
-        y: area.topPadding
-        width: area.width - area.leftPadding - area.rightPadding
-        text: area.placeholderText
-        font: area.font
-        color: area.placeholderTextColor
-        wrapMode: Text.Wrap
-        textFormat: Text.PlainText
-        visible: !area.length && !area.preeditText
+    Surface { anchors.fill: parent }
+
+    Flickable {
+        id: flick
+        anchors.fill: parent
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        interactive: contentHeight > height
+
+        T.TextArea.flickable: T.TextArea {
+            id: area
+            focus: true
+            padding: 14
+            implicitWidth: Math.max(120, contentWidth + leftPadding + rightPadding)
+            implicitHeight: contentHeight + topPadding + bottomPadding
+            color: Theme.text
+            placeholderTextColor: Theme.muted
+            selectionColor: Theme.accent
+            selectedTextColor: "white"
+            font.pixelSize: 16
+            wrapMode: TextEdit.Wrap
+
+            Text {
+                x: area.leftPadding
+                y: area.topPadding
+                width: area.width - area.leftPadding - area.rightPadding
+                text: area.placeholderText
+                font: area.font
+                color: area.placeholderTextColor
+                wrapMode: Text.Wrap
+                textFormat: Text.PlainText
+                visible: !area.length && !area.preeditText
+            }
+        }
     }
-
-    background: Surface {}
 }

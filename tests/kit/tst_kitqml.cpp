@@ -209,7 +209,9 @@ ColumnLayout {
     StreakBadge { objectName: "streak0"; days: 0 }
     StreakBadge { objectName: "streakBig"; days: 123456789 }
     TopBar { objectName: "bar"; icon: "scope"; title: "Title"; subtitle: "A subtitle far too long to fit on one line of a narrow bar, so it is cut" }
-})", QSize(300, 600));
+    FieldArea { objectName: "short"; text: "one line"; maxLines: 3 }
+    FieldArea { objectName: "long"; text: "many\nlines\nof\ntext\nhere"; maxLines: 3 }
+})", QSize(300, 700));
     auto item = [&](const char *name) {
         return view->rootObject()->findChild<QQuickItem *>(QString::fromLatin1(name));
     };
@@ -233,6 +235,11 @@ ColumnLayout {
         if (t->property("text").toString().startsWith(QStringLiteral("A subtitle")))
             subtitleCut = t->property("lineCount").toInt() == 1 && t->property("truncated").toBool();
     QVERIFY(subtitleCut);
+
+    // A multi-line field grows up to its line limit, then scrolls.
+    const double shortLines = item("short")->height() - 28;  // 14 of padding above and below
+    const double longLines = item("long")->height() - 28;
+    QVERIFY2(qAbs(longLines / shortLines - 3) < 0.2, qPrintable(QString::number(longLines / shortLines)));
 }
 
 void TstKitQml::confettiFallsAndStops() {
