@@ -137,6 +137,18 @@ void ConfettiView::setPreviewTime(double seconds) {
     update();
 }
 
+void ConfettiView::setSeed(int seed) {
+    if (seed == m_seed)
+        return;
+    m_seed = seed;
+    if (seed != 0) {
+        QRandomGenerator random(quint32(seed));
+        m_particles = Confetti::makeParticles(random);
+    }
+    emit seedChanged();
+    update();
+}
+
 void ConfettiView::setClockForTesting(std::function<double()> seconds) { m_clock = std::move(seconds); }
 
 void ConfettiView::tick() {

@@ -53,6 +53,8 @@ class ConfettiView : public QQuickPaintedItem {
     Q_PROPERTY(double elapsed READ elapsed NOTIFY frame)
     // Developer gallery only: when set (>= 0), shows that moment frozen and runs no clock.
     Q_PROPERTY(double previewTime READ previewTime WRITE setPreviewTime NOTIFY previewTimeChanged)
+    // Developer gallery only: a non-zero seed draws a repeatable set of pieces.
+    Q_PROPERTY(int seed READ seed WRITE setSeed NOTIFY seedChanged)
 public:
     explicit ConfettiView(QQuickItem *parent = nullptr);
     ~ConfettiView() override;
@@ -62,6 +64,8 @@ public:
     double elapsed() const;  // seconds since the start
     double previewTime() const { return m_previewTime; }
     void setPreviewTime(double seconds);
+    int seed() const { return m_seed; }
+    void setSeed(int seed);
 
     // Tests: a fixed piece set and a clock of their own (seconds since the start).
     void setParticlesForTesting(const QList<ConfettiParticle> &particles);
@@ -72,6 +76,7 @@ signals:
     void runningChanged();
     void frame();
     void previewTimeChanged();
+    void seedChanged();
 
 protected:
     void componentComplete() override;
@@ -87,6 +92,7 @@ private:
     std::function<double()> m_clock;
     Ticker *m_ticker = nullptr;
     double m_previewTime = -1;
+    int m_seed = 0;
 };
 
 }  // namespace kit

@@ -14,7 +14,7 @@ bool PressGate::tap() {
     ++m_taps;
     emit waitingChanged();
     emit tapsChanged();
-    QTimer::singleShot(m_delay, this, [this] {
+    QTimer::singleShot(m_delay, Qt::PreciseTimer, this, [this] {
         emit triggered();
         m_waiting = false;
         emit waitingChanged();

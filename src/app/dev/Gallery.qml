@@ -135,7 +135,7 @@ Rectangle {
                 color: Theme.card2
                 radius: 14
                 clip: true
-                ConfettiView { anchors.fill: parent; previewTime: 0.9 }
+                ConfettiView { anchors.fill: parent; previewTime: 0.9; seed: 11 }
             }
             PulsingLock { systemName: "lock.fill"; Layout.alignment: Qt.AlignHCenter }
 
