@@ -142,7 +142,7 @@ void ConfettiView::setSeed(int seed) {
         return;
     m_seed = seed;
     if (seed != 0) {
-        QRandomGenerator random(quint32(seed));
+        QRandomGenerator random{quint32(seed)};
         m_particles = Confetti::makeParticles(random);
     }
     emit seedChanged();
