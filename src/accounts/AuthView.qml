@@ -297,17 +297,17 @@ Item {
             }
 
             // Footer
-            ColumnLayout {
+            Column {
                 Layout.fillWidth: true
                 spacing: 4
                 Text {
-                    Layout.alignment: Qt.AlignHCenter
+                    anchors.horizontalCenter: parent.horizontalCenter
                     text: view.model.footerLine
                     color: Theme.muted
                     font.pixelSize: 11
                 }
                 Row {
-                    Layout.alignment: Qt.AlignHCenter
+                    anchors.horizontalCenter: parent.horizontalCenter
                     spacing: 4
                     Text {
                         text: "Terms (EULA)"
@@ -327,9 +327,9 @@ Item {
                         TapHandler { onTapped: UrlOpener.open(view.model.privacyUrl) }
                     }
                 }
+                Item { width: 1; height: 0 }  // with the spacing: 4 points lower
                 Text {
-                    Layout.alignment: Qt.AlignHCenter
-                    Layout.topMargin: 4
+                    anchors.horizontalCenter: parent.horizontalCenter
                     text: "© 2026 Steadfell. All rights reserved."
                     color: Theme.muted
                     font.pixelSize: 11
