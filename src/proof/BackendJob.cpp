@@ -53,6 +53,21 @@ void limitRedirects(QNetworkRequest &request) {
                          QNetworkRequest::SameOriginRedirectPolicy);
 }
 
+Outcome ended(Outcome::Kind kind, const Failure &failure = {}) {
+    Outcome o;
+    o.kind = kind;
+    o.failure = failure;
+    return o;
+}
+
+Outcome answered(Outcome::Kind kind, const Reply &reply) {
+    Outcome o;
+    o.kind = kind;
+    o.status = reply.status;
+    o.reply = reply.body;
+    return o;
+}
+
 std::chrono::steady_clock::time_point nowOf(const Timing &timing) {
     return timing.now ? timing.now() : std::chrono::steady_clock::now();
 }
@@ -141,8 +156,10 @@ QCoro::Task<CallResult> call(QByteArray method, QString path, std::optional<QJso
 
     if (noReply(*reply)) {
         Failure failure{Failure::NoReply, false};
-        if (probeTimeout)
-            failure.internetWorks = co_await internetWorks(*probeTimeout);
+        if (probeTimeout) {
+            QCoro::Task<bool> probing = internetWorks(*probeTimeout);
+            failure.internetWorks = co_await probing;
+        }
         co_return failure;
     }
     co_return Reply{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
@@ -150,43 +167,49 @@ QCoro::Task<CallResult> call(QByteArray method, QString path, std::optional<QJso
 }
 
 QCoro::Task<Outcome> run(Job job) {
+    // Every awaited task is made in a statement of its own: GCC 12 mishandles temporaries
+    // that live across a suspension point.
     const auto report = [&job](const Stage &stage) {
         if (job.progress)
             job.progress(stage);
     };
     const std::optional<Millis> probe =
         job.probeWhenUnreachable ? std::optional<Millis>(job.timing.probeTimeout) : std::nullopt;
+    const std::optional<QJsonObject> body = job.body;
 
-    const CallResult submitted =
-        co_await call("POST", job.path, job.body, job.timing.submitTimeout, probe);
+    QCoro::Task<CallResult> submitting = call("POST", job.path, body, job.timing.submitTimeout, probe);
+    const CallResult submitted = co_await submitting;
     if (const Failure *f = std::get_if<Failure>(&submitted))
-        co_return Outcome{Outcome::CallFailed, *f, 0, {}};
+        co_return ended(Outcome::CallFailed, *f);
     const Reply &accepted = std::get<Reply>(submitted);
     const std::optional<QString> id = text(accepted.body, QStringLiteral("id"));
     const std::optional<QString> pollAt = id ? pollPath(job.path, *id) : std::nullopt;
     if (accepted.status != 200 || !pollAt)
-        co_return Outcome{Outcome::Refused, {}, accepted.status, accepted.body};
+        co_return answered(Outcome::Refused, accepted);
     report(Stage::waiting(ahead(accepted.body)));
 
     const auto deadline = nowOf(job.timing) + job.timing.limit;
+    const std::optional<QJsonObject> noBody;
     int failedInARow = 0;
     for (;;) {
         if (nowOf(job.timing) >= deadline)
-            co_return Outcome{Outcome::TimedOut, {}, 0, {}};
-        co_await QCoro::sleepFor(job.timing.pollInterval);
+            co_return ended(Outcome::TimedOut);
+        QCoro::Task<> pause = QCoro::sleepFor(job.timing.pollInterval);
+        co_await pause;
         if (job.keepGoing && !job.keepGoing())
-            co_return Outcome{Outcome::Stopped, {}, 0, {}};
+            co_return ended(Outcome::Stopped);
 
-        const CallResult polled = co_await call("GET", *pollAt, std::nullopt, job.timing.pollTimeout, probe);
+        QCoro::Task<CallResult> polling = call("GET", *pollAt, noBody, job.timing.pollTimeout, probe);
+        const CallResult polled = co_await polling;
         if (const Failure *f = std::get_if<Failure>(&polled)) {
             if (failedInARow >= 5)
-                co_return Outcome{Outcome::CallFailed, *f, 0, {}};
+                co_return ended(Outcome::CallFailed, *f);
             ++failedInARow;
             continue;
         }
         const Reply &reply = std::get<Reply>(polled);
         if (reply.status != 200)
-            co_return Outcome{Outcome::Refused, {}, reply.status, reply.body};
+            co_return answered(Outcome::Refused, reply);
         const QString status = text(reply.body, QStringLiteral("status")).value_or(QString());
         if (status == QLatin1String("queued")) {
             report(Stage::waiting(ahead(reply.body)));
@@ -195,9 +218,9 @@ QCoro::Task<Outcome> run(Job job) {
             report(Stage::checking());
             failedInARow = 0;
         } else if (status == QLatin1String("done")) {
-            co_return Outcome{Outcome::Done, {}, reply.status, reply.body};
+            co_return answered(Outcome::Done, reply);
         } else {
-            co_return Outcome{Outcome::JobFailed, {}, reply.status, reply.body};
+            co_return answered(Outcome::JobFailed, reply);
         }
     }
 }

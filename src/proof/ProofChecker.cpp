@@ -141,7 +141,9 @@ QCoro::Task<Outcome> check(QString problem, QString section, QString note, QList
                            std::function<void(Stage)> progress, Options options) {
     if (progress)
         progress(Stage::sending());
-    const QStringList images = co_await prepareImages(items);
+    // Awaited tasks are locals: GCC 12 mishandles temporaries across a suspension.
+    QCoro::Task<QStringList> preparing = prepareImages(items);
+    const QStringList images = co_await preparing;
     if (images.isEmpty())
         co_return Outcome{std::nullopt, CheckError::badProof(Texts::unreadable)};
 
@@ -152,7 +154,8 @@ QCoro::Task<Outcome> check(QString problem, QString section, QString note, QList
     job.timing = options.timing;
     job.progress = progress;
     job.keepGoing = options.keepGoing;
-    const BackendJob::Outcome outcome = co_await BackendJob::run(std::move(job));
+    QCoro::Task<BackendJob::Outcome> running = BackendJob::run(std::move(job));
+    const BackendJob::Outcome outcome = co_await running;
 
     switch (outcome.kind) {
     case BackendJob::Outcome::Stopped:

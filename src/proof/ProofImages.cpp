@@ -106,7 +106,10 @@ QStringList prepareImagesNow(const QList<Item> &items) {
 }
 
 QCoro::Task<QStringList> prepareImages(QList<Item> items) {
-    co_return co_await QtConcurrent::run([items] { return prepareImagesNow(items); });
+    // The future is awaited as a local: GCC 12 mishandles temporaries across a suspension.
+    QFuture<QStringList> work = QtConcurrent::run([items] { return prepareImagesNow(items); });
+    QStringList images = co_await work;
+    co_return images;
 }
 
 }  // namespace proof::ProofChecker

@@ -154,9 +154,9 @@ private slots:
     void proofsAreThinnedToFourSpanningImages() {
         const QString p1 = at(QStringLiteral("p1.jpg")), p2 = at(QStringLiteral("p2.jpg")),
                       p3 = at(QStringLiteral("p3.jpg"));
-        QVERIFY(fixture::writeJpeg(p1, QImage(10, 10, QImage::Format_RGB32)));
-        QVERIFY(fixture::writeJpeg(p2, QImage(11, 11, QImage::Format_RGB32)));
-        QVERIFY(fixture::writeJpeg(p3, QImage(12, 12, QImage::Format_RGB32)));
+        QVERIFY(fixture::writeJpeg(p1, fixture::halves(10, 10, Qt::white, Qt::gray)));
+        QVERIFY(fixture::writeJpeg(p2, fixture::halves(11, 11, Qt::white, Qt::gray)));
+        QVERIFY(fixture::writeJpeg(p3, fixture::halves(12, 12, Qt::white, Qt::gray)));
 
         // Two videos: three frames each, kept 0, 2, 3, 5.
         QStringList images = ProofChecker::prepareImagesNow({video(movie5s), video(square)});
@@ -181,7 +181,7 @@ private slots:
 
     void unreadableFilesContributeNothing() {
         const QString p1 = at(QStringLiteral("ok.jpg"));
-        QVERIFY(fixture::writeJpeg(p1, QImage(10, 10, QImage::Format_RGB32)));
+        QVERIFY(fixture::writeJpeg(p1, fixture::halves(10, 10, Qt::white, Qt::gray)));
         const QString junk = at(QStringLiteral("junk.mov"));
         QFile f(junk);
         QVERIFY(f.open(QIODevice::WriteOnly));
