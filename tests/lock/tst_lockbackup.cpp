@@ -16,11 +16,7 @@ namespace LockSettings = lockrules::LockSettings;
 
 namespace {
 
-std::optional<QDateTime> opt(const QString &text) {
-    if (text.isEmpty())
-        return std::nullopt;
-    return local(text.toLatin1().constData());
-}
+const auto opt = locktest::maybeLocal;
 
 QDateTime fromReference(double seconds) {
     return QDateTime(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC).addMSecs(qint64(seconds * 1000));

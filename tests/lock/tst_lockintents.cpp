@@ -80,9 +80,8 @@ private slots:
         QFETCH(QString, now);
         QFETCH(bool, locked);
         LockSettings::setFlag(LockSettings::strongKey, strong);
-        LockSettings::setEnabledAt(local(enabled.toLatin1().constData()));
-        if (!credited.isEmpty())
-            LockSettings::setCreditedLockStart(local(credited.toLatin1().constData()));
+        LockSettings::setEnabledAt(local(enabled));
+        LockSettings::setCreditedLockStart(locktest::maybeLocal(credited));
         LockSettings::setFlag(LockSettings::bypassKey, bypass);
         LockSettings::setFlag(LockSettings::forceLockKey, force);
 

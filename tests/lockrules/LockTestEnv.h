@@ -48,8 +48,13 @@ inline QDateTime local(const char *text) {
     return QDateTime(t.date(), t.time(), platform::Calendar::zone());
 }
 
-inline std::optional<QDateTime> maybeLocal(const char *text) {
-    if (!text || !*text)
+inline QDateTime local(const QString &text) {
+    return local(text.toLatin1().constData());
+}
+
+// Empty text: absent.
+inline std::optional<QDateTime> maybeLocal(const QString &text) {
+    if (text.isEmpty())
         return std::nullopt;
     return local(text);
 }
@@ -58,7 +63,8 @@ inline void clearLockSettings() {
     using namespace lockrules::LockSettings;
     auto &store = lockrules::AppGroup::defaults();
     for (const QString &key : {enabledAtKey, creditedKey, strongKey, allowedSelectionKey, bypassKey, forceLockKey})
-        store.remove(key);
+        if (store.value(key).isValid())
+            store.remove(key);
 }
 
 }  // namespace locktest

@@ -9,23 +9,24 @@ using locktest::local;
 
 namespace {
 
-std::optional<QDateTime> opt(const QString &text) {
-    if (text.isEmpty())
-        return std::nullopt;
-    return local(text.toLatin1().constData());
-}
+const auto opt = locktest::maybeLocal;
 
 QDateTime at(const QString &text) {
-    return local(text.toLatin1().constData());
+    return local(text);
 }
 
 // Stored state of one case: enabledAt, credited (both local texts, empty for absent), flags.
 void store(const QString &enabled, const QString &credited, bool bypass = false, bool force = false) {
     locktest::clearLockSettings();
-    LockSettings::setEnabledAt(opt(enabled));
-    LockSettings::setCreditedLockStart(opt(credited));
-    LockSettings::setFlag(LockSettings::bypassKey, bypass);
-    LockSettings::setFlag(LockSettings::forceLockKey, force);
+    // Every write is saved to disk at once: write only what the case sets.
+    if (!enabled.isEmpty())
+        LockSettings::setEnabledAt(opt(enabled));
+    if (!credited.isEmpty())
+        LockSettings::setCreditedLockStart(opt(credited));
+    if (bypass)
+        LockSettings::setFlag(LockSettings::bypassKey, true);
+    if (force)
+        LockSettings::setFlag(LockSettings::forceLockKey, true);
 }
 
 }  // namespace
