@@ -5,9 +5,10 @@
 #include "platform/Keychain.h"
 #include "platform/UserFolder.h"
 
-#include <QLocale>
 #include <QTimeZone>
+#include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -185,37 +186,42 @@ void JsonWriter::separator() {
         m_afterKey = false;
         return;
     }
-    if (!m_first.isEmpty()) {
-        if (!m_first.last())
+    if (!m_first.empty()) {
+        if (!m_first.back())
             m_out += ',';
-        m_first.last() = false;
+        m_first.back() = false;
     }
 }
 
 void JsonWriter::beginObject() {
     separator();
     m_out += '{';
-    m_first.append(true);
+    m_first.push_back(true);
 }
 
 void JsonWriter::endObject() {
     m_out += '}';
-    m_first.removeLast();
+    m_first.pop_back();
 }
 
 void JsonWriter::beginArray() {
     separator();
     m_out += '[';
-    m_first.append(true);
+    m_first.push_back(true);
 }
 
 void JsonWriter::endArray() {
     m_out += ']';
-    m_first.removeLast();
+    m_first.pop_back();
 }
 
 void JsonWriter::key(QLatin1String name) {
-    key(QString(name));
+    // Member names of the documents are plain ASCII: no escaping needed.
+    separator();
+    m_out += '"';
+    m_out.append(name.data(), size_t(name.size()));
+    m_out += "\":";
+    m_afterKey = true;
 }
 
 void JsonWriter::key(const QString &name) {
@@ -226,31 +232,82 @@ void JsonWriter::key(const QString &name) {
 
 void JsonWriter::string(const QString &text) {
     separator();
-    const QByteArray utf8 = text.toUtf8();
-    m_out.reserve(m_out.size() + utf8.size() + 2);
-    m_out += '"';
+    // Worst case per UTF-16 unit: a six-byte escape; plus the quotes.
+    const size_t used = m_out.size();
+    m_out.resize(used + size_t(text.size()) * 6 + 2);
+    char *const begin = m_out.data() + used;
+    char *out = begin;
     static const char hex[] = "0123456789abcdef";
-    for (const char ch : utf8) {
-        const auto c = static_cast<unsigned char>(ch);
-        switch (c) {
-        case '"': m_out += "\\\""; break;
-        case '\\': m_out += "\\\\"; break;
-        case '\n': m_out += "\\n"; break;
-        case '\r': m_out += "\\r"; break;
-        case '\t': m_out += "\\t"; break;
-        case '\b': m_out += "\\b"; break;
-        case '\f': m_out += "\\f"; break;
-        default:
-            if (c < 0x20) {
-                m_out += "\\u00";
-                m_out += hex[c >> 4];
-                m_out += hex[c & 0xf];
-            } else {
-                m_out += ch;
+    *out++ = '"';
+    const char16_t *p = reinterpret_cast<const char16_t *>(text.utf16());
+    const char16_t *const end = p + text.size();
+    while (p < end) {
+        char32_t c = *p++;
+        if (c < 0x80) {
+            switch (c) {
+            case '"': *out++ = '\\'; *out++ = '"'; break;
+            case '\\': *out++ = '\\'; *out++ = '\\'; break;
+            case '\n': *out++ = '\\'; *out++ = 'n'; break;
+            case '\r': *out++ = '\\'; *out++ = 'r'; break;
+            case '\t': *out++ = '\\'; *out++ = 't'; break;
+            case '\b': *out++ = '\\'; *out++ = 'b'; break;
+            case '\f': *out++ = '\\'; *out++ = 'f'; break;
+            default:
+                if (c < 0x20) {
+                    *out++ = '\\'; *out++ = 'u'; *out++ = '0'; *out++ = '0';
+                    *out++ = hex[c >> 4];
+                    *out++ = hex[c & 0xf];
+                } else {
+                    *out++ = char(c);
+                }
             }
+            continue;
+        }
+        if (QChar::isHighSurrogate(c) && p < end && QChar::isLowSurrogate(*p)) {
+            c = QChar::surrogateToUcs4(char16_t(c), *p++);
+        } else if (QChar::isSurrogate(c)) {
+            c = 0xFFFD;  // a lone surrogate has no UTF-8 form
+        }
+        if (c < 0x800) {
+            *out++ = char(0xC0 | (c >> 6));
+            *out++ = char(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            *out++ = char(0xE0 | (c >> 12));
+            *out++ = char(0x80 | ((c >> 6) & 0x3F));
+            *out++ = char(0x80 | (c & 0x3F));
+        } else {
+            *out++ = char(0xF0 | (c >> 18));
+            *out++ = char(0x80 | ((c >> 12) & 0x3F));
+            *out++ = char(0x80 | ((c >> 6) & 0x3F));
+            *out++ = char(0x80 | (c & 0x3F));
         }
     }
-    m_out += '"';
+    *out++ = '"';
+    m_out.resize(used + size_t(out - begin));
+}
+
+void JsonWriter::uuid(const QUuid &id) {
+    separator();
+    static const char hex[] = "0123456789ABCDEF";
+    char buffer[38];
+    char *out = buffer;
+    *out++ = '"';
+    const auto put = [&out](quint64 value, int digits) {
+        for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4)
+            *out++ = hex[(value >> shift) & 0xf];
+    };
+    put(id.data1, 8);
+    *out++ = '-';
+    put(id.data2, 4);
+    *out++ = '-';
+    put(id.data3, 4);
+    *out++ = '-';
+    put((quint64(id.data4[0]) << 8) | id.data4[1], 4);
+    *out++ = '-';
+    for (int i = 2; i < 8; ++i)
+        put(id.data4[i], 2);
+    *out++ = '"';
+    m_out.append(buffer, sizeof buffer);
 }
 
 void JsonWriter::number(double value) {
@@ -261,13 +318,17 @@ void JsonWriter::number(double value) {
         m_out += '0';
         return;
     }
-    // Shortest text that reads back to the same double.
-    m_out += QByteArray::number(value, 'g', QLocale::FloatingPointShortest);
+    // Shortest text that reads back to the same double, whatever the locale.
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    m_out.append(buffer, size_t(result.ptr - buffer));
 }
 
 void JsonWriter::integer(qint64 value) {
     separator();
-    m_out += QByteArray::number(value);
+    char buffer[24];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    m_out.append(buffer, size_t(result.ptr - buffer));
 }
 
 void JsonWriter::boolean(bool value) {

@@ -14,6 +14,8 @@
 #include <QString>
 #include <QUuid>
 #include <functional>
+#include <string>
+#include <vector>
 #include <optional>
 
 namespace platform {
@@ -104,18 +106,18 @@ public:
     void number(double value);
     void integer(qint64 value);
     void boolean(bool value);
-    void uuid(const QUuid &id) { string(uuidText(id)); }
+    void uuid(const QUuid &id);  // upper-case, as uuidText()
     void date(Timestamp t) { number(t.seconds); }
     void base64(const QByteArray &bytes);
 
     bool ok() const { return m_error.isEmpty(); }
     QString error() const { return m_error; }
-    const QByteArray &bytes() const { return m_out; }
+    QByteArray bytes() const { return QByteArray(m_out.data(), qsizetype(m_out.size())); }
 
 private:
     void separator();
-    QByteArray m_out;
-    QList<bool> m_first;  // per open container: nothing written in it yet
+    std::string m_out;
+    std::vector<bool> m_first;  // per open container: nothing written in it yet
     bool m_afterKey = false;
     QString m_error;
 };

@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QSet>
+#include <QTimeZone>
 #include <cmath>
 #include <cstdio>
 
@@ -369,10 +370,22 @@ void ProblemStore::checkInGoal(const QUuid &goalID, std::optional<bool> done) {
 
 // --- Queries -----------------------------------------------------------------------------
 
-int ProblemStore::streak() const {
+namespace {
+
+// Calendar days of all proofs; the zone is looked up once, not per proof.
+QSet<QDate> proofDays(const QList<ProofEntry> &proofs) {
+    const QTimeZone zone = platform::Calendar::zone();
     QSet<QDate> days;
-    for (const ProofEntry &e : m_data.proofs)
-        days.insert(platform::Calendar::dayOf(e.date.toDateTime()));
+    days.reserve(proofs.size());
+    for (const ProofEntry &e : proofs)
+        days.insert(e.date.toDateTime().toTimeZone(zone).date());
+    return days;
+}
+
+}  // namespace
+
+int ProblemStore::streak() const {
+    const QSet<QDate> days = proofDays(m_data.proofs);
     QDate day = platform::Calendar::dayOf(platform::Clock::now());
     if (!days.contains(day))
         day = day.addDays(-1);
@@ -385,19 +398,17 @@ int ProblemStore::streak() const {
 }
 
 std::optional<ProofEntry> ProblemStore::todaysProof() const {
-    const QDate today = platform::Calendar::dayOf(platform::Clock::now());
+    const QTimeZone zone = platform::Calendar::zone();
+    const QDate today = platform::Clock::now().toTimeZone(zone).date();
     for (auto it = m_data.proofs.crbegin(); it != m_data.proofs.crend(); ++it) {
-        if (platform::Calendar::dayOf(it->date.toDateTime()) == today)
+        if (it->date.toDateTime().toTimeZone(zone).date() == today)
             return *it;
     }
     return std::nullopt;
 }
 
 int ProblemStore::workedDays() const {
-    QSet<QDate> days;
-    for (const ProofEntry &e : m_data.proofs)
-        days.insert(platform::Calendar::dayOf(e.date.toDateTime()));
-    return int(days.size());
+    return int(proofDays(m_data.proofs).size());
 }
 
 int ProblemStore::solvedCount() const {

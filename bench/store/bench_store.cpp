@@ -1,0 +1,138 @@
+// Problem store at the size of a long-time user: 200 sections, 5,000 problems and 3,000
+// proofs. Measures decoding and encoding, loading a store, and single operations including
+// their atomic save and the keychain copy (which must not wait on the keyring).
+//
+// Runs in a private data folder; the keychain is the real one (the copy goes through the
+// write-behind queue). Usage: bench_store [rounds]
+#include "platform/Clock.h"
+#include "platform/Keychain.h"
+#include "platform/UserFolder.h"
+#include "problems/ProblemStore.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+using namespace problems;
+
+namespace {
+
+UserData bigDocument() {
+    UserData d;
+    const platform::Timestamp t0 = platform::Timestamp::now();
+    for (int s = 0; s < 200; ++s) {
+        ProblemSection section;
+        section.id = QUuid::createUuid();
+        section.name = QStringLiteral("Section %1").arg(s);
+        section.colorIndex = s;
+        section.createdAt = platform::Timestamp{t0.seconds - 86400.0 * 400 + s};
+        for (int p = 0; p < 25; ++p) {
+            Problem problem;
+            problem.id = QUuid::createUuid();
+            problem.text = QStringLiteral("I keep putting off thing number %1 of section %2").arg(p).arg(s);
+            problem.createdAt = platform::Timestamp{section.createdAt.seconds + p * 61.5};
+            problem.timesWorked = p % 4;
+            if (p % 3 == 0)
+                problem.solvedAt = platform::Timestamp{problem.createdAt.seconds + 3600.25};
+            if (p % 5 == 0)
+                problem.notes = QStringLiteral("Plan: ten minutes after school, phone in the other room.");
+            section.problems.append(problem);
+        }
+        d.sections.append(section);
+    }
+    for (int i = 0; i < 3000; ++i) {
+        ProofEntry e;
+        e.id = QUuid::createUuid();
+        e.date = platform::Timestamp{t0.seconds - 86400.0 * (3000 - i) / 8};
+        e.sectionName = QStringLiteral("Section %1").arg(i % 200);
+        e.sectionColor = i % 200;
+        e.problemText = QStringLiteral("I keep putting off thing number %1").arg(i % 25);
+        e.note = QStringLiteral("Did it for twenty minutes and wrote down what was hard.");
+        e.media.append({ProofMedia::Kind::Photo, platform::uuidText(QUuid::createUuid()) + QStringLiteral(".jpg")});
+        if (i % 4 == 0)
+            e.media.append({ProofMedia::Kind::Video, platform::uuidText(QUuid::createUuid()) + QStringLiteral(".mov")});
+        e.solved = i % 7 == 0;
+        e.aiChecked = i % 2 == 0;
+        d.proofs.append(e);
+    }
+    d.onboarded = true;
+    return d;
+}
+
+struct Figures {
+    double median, worst;
+};
+
+Figures measure(int rounds, const std::function<void(int)> &work) {
+    QList<double> ms;
+    QElapsedTimer timer;
+    for (int i = 0; i < rounds; ++i) {
+        timer.start();
+        work(i);
+        ms.append(timer.nsecsElapsed() / 1e6);
+    }
+    std::sort(ms.begin(), ms.end());
+    return {ms[ms.size() / 2], ms.last()};
+}
+
+void report(const char *what, Figures f) {
+    std::printf("%-44s median %7.2f ms   worst %7.2f ms\n", what, f.median, f.worst);
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    QTemporaryDir home;
+    qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
+    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("bench-store"));
+    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 30;
+    const QString user = QStringLiteral("local-BENCH000-0000-4000-8000-000000000000");
+
+    const UserData doc = bigDocument();
+    const QByteArray bytes = *doc.encode();
+    std::printf("document: %lld sections, 5000 problems, %lld proofs, %.2f MB\n",
+                static_cast<long long>(doc.sections.size()), static_cast<long long>(doc.proofs.size()),
+                bytes.size() / 1e6);
+    report("encode", measure(rounds, [&](int) { doc.encode(); }));
+    report("decode", measure(rounds, [&](int) { UserData::decode(bytes); }));
+    const QString scratch = home.filePath(QStringLiteral("scratch.json"));
+    report("atomic write of the bytes alone", measure(rounds, [&](int) { platform::writeFileAtomic(scratch, bytes); }));
+
+    {
+        ProblemStore seed(user);  // creates the folder
+    }
+    platform::writeFileAtomic(platform::applicationSupportDir() + QStringLiteral("/users/") + user
+                                  + QStringLiteral("/data.json"), bytes);
+    report("load (construct the store)", measure(std::min(rounds, 10), [&](int) { ProblemStore s(user); }));
+
+    ProblemStore store(user);
+    const QUuid sectionID = store.data().sections[100].id;
+    report("addProblems + save", measure(rounds, [&](int i) {
+        store.addProblems(QStringLiteral("New problem %1").arg(i), sectionID);
+    }));
+    report("setSolved + save", measure(rounds, [&](int i) {
+        store.setSolved(i % 2 == 0, store.data().sections[100].problems[i % 25].id, sectionID);
+    }));
+    report("pick + submitProof (two saves)", measure(rounds, [&](int i) {
+        store.pick(store.data().sections[100].problems[i % 25], store.data().sections[100]);
+        store.submitProof(*store.data().currentPick, QStringLiteral("note"), {}, false, true);
+    }));
+    report("checkInSavings + save", measure(rounds, [&](int i) {
+        if (i == 0)
+            store.setSavingsGoal(QStringLiteral("Bike"), 10, GoalPeriod::Week, QStringLiteral("€"), 300.0);
+        store.checkInSavings(i % 2 == 0);
+    }));
+    report("streak (query)", measure(rounds, [&](int) { store.streak(); }));
+    report("workedDays (query)", measure(rounds, [&](int) { store.workedDays(); }));
+
+    QElapsedTimer flush;
+    flush.start();
+    platform::Keychain::flush();
+    std::printf("keychain flush at exit: %.2f ms\n", flush.nsecsElapsed() / 1e6);
+    return 0;
+}
