@@ -196,8 +196,16 @@ private slots:
         QFETCH(int, kind);
         QFETCH(QString, text);
         auth->failure = AuthorizationError{AuthorizationError::Kind(kind), QStringLiteral("The disk is full.")};
+        auth->current = AuthorizationStatus::Denied;  // access was refused before
+        LockSettings::setFlag(LockSettings::strongKey, true);
         LockManager m(services());
         QVERIFY(m.fullLockAvailable());
+        QCOMPARE(m.screenTimeKind(), LockManager::Denied);
+        QVERIFY(!m.fullLock());
+        QCOMPARE(store->applies + store->clears, 0);  // not in force: the store is left alone
+        QCOMPARE(activity->starts, 0);
+        m.disableStrongLock();  // a denied strong lock can still be switched off
+        QVERIFY(!m.strongLock());
         QVERIFY(!await(m.enableStrongLock()));
         QCOMPARE(auth->requests, 1);
         QCOMPARE(m.screenTimeKind(), LockManager::Failed);
