@@ -128,6 +128,49 @@ private slots:
         QVERIFY(!UserData::decode(text));
     }
 
+    // Texts and times come back exactly, whatever they hold.
+    void valuesSurviveTheRoundTrip_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("seconds");
+        QTest::newRow("plain") << QStringLiteral("I'm behind in math") << 789012345.678;
+        QTest::newRow("quotes and slashes") << QStringLiteral("say \"no\" / \\ back") << 0.1;
+        QTest::newRow("controls") << QStringLiteral("a\tb\u0001c\u001f\r\n") << -978307200.5;
+        QTest::newRow("astral emoji") << QStringLiteral("save 💰 now 🧠") << 1e-7;
+        QTest::newRow("accents and dashes") << QStringLiteral("Zürich – 20–30 “quotes”") << 1e20;
+        QTest::newRow("empty") << QString() << 5e-324;
+        QTest::newRow("negative zero") << QStringLiteral("0") << -0.0;
+    }
+    void valuesSurviveTheRoundTrip() {
+        QFETCH(QString, text);
+        QFETCH(double, seconds);
+        UserData d;
+        ProblemSection s;
+        s.id = QUuid::createUuid();
+        s.name = text;
+        s.createdAt = platform::Timestamp{seconds};
+        d.sections.append(s);
+        const QByteArray bytes = *d.encode();
+        const std::optional<UserData> back = UserData::decode(bytes);
+        QVERIFY2(back, bytes.constData());
+        QCOMPARE(back->sections[0].name, text);
+        QCOMPARE(back->sections[0].createdAt.seconds, seconds);
+        // Qt's own reader agrees with ours.
+        const QJsonObject viaQt = QJsonDocument::fromJson(bytes).object()[QLatin1String("sections")][0].toObject();
+        QCOMPARE(viaQt[QLatin1String("name")].toString(), text);
+        QCOMPARE(viaQt[QLatin1String("id")].toString(), platform::uuidText(s.id));
+    }
+
+    void lonelySurrogateIsReplaced() {
+        UserData d;
+        ProblemSection s;
+        s.id = QUuid::createUuid();
+        s.name = QString(QChar(0xD83D)) + QStringLiteral("x");
+        d.sections.append(s);
+        const std::optional<UserData> back = UserData::decode(*d.encode());
+        QVERIFY(back);
+        QCOMPARE(back->sections[0].name, QString(QChar(0xFFFD)) + QStringLiteral("x"));
+    }
+
     void nonFiniteNumbersFailTheWrite() {
         UserData d = *UserData::decode(fullDocument);
         d.savings->weeklyAmount = qInf();
