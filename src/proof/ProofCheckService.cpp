@@ -16,6 +16,7 @@ bool ProofCheckService::start(const QString &problem, const QString &section, co
     m_outcome = {};
     setStage(ProofChecker::Stage::sending());
     emit runningChanged();
+    emit outcomeChanged();
 
     // The check may outlive this object: everything it calls back goes through the guard.
     const QPointer<ProofCheckService> self(this);
@@ -44,6 +45,7 @@ void ProofCheckService::complete(const ProofChecker::Outcome &outcome) {
     m_outcome = outcome;
     m_running = false;
     emit runningChanged();
+    emit outcomeChanged();
     emit finished();
 }
 

@@ -17,8 +17,8 @@ class ProofCheckService : public QObject {
     Q_PROPERTY(bool running READ running NOTIFY runningChanged)
     Q_PROPERTY(StageKind stageKind READ stageKind NOTIFY stageChanged)
     Q_PROPERTY(int ahead READ ahead NOTIFY stageChanged)
-    Q_PROPERTY(bool hasVerdict READ hasVerdict NOTIFY finished)
-    Q_PROPERTY(QString errorText READ errorText NOTIFY finished)
+    Q_PROPERTY(bool hasVerdict READ hasVerdict NOTIFY outcomeChanged)
+    Q_PROPERTY(QString errorText READ errorText NOTIFY outcomeChanged)
 
 public:
     enum StageKind { Sending = ProofChecker::Stage::Sending, Waiting = ProofChecker::Stage::Waiting,
@@ -48,6 +48,8 @@ public:
 signals:
     void runningChanged();
     void stageChanged();
+    // The last outcome was cleared (a check started) or set (it ended).
+    void outcomeChanged();
     // The check ended; verdict() or error() holds what it gave.
     void finished();
 

@@ -148,7 +148,7 @@ QCoro::Task<Outcome> check(QString problem, QString section, QString note, QList
         co_return Outcome{std::nullopt, CheckError::badProof(Texts::unreadable)};
 
     BackendJob::Job job;
-    job.path = path;
+    job.path = jobPath;
     job.body = requestBody(problem, section, note, items, images);
     job.probeWhenUnreachable = true;
     job.timing = options.timing;

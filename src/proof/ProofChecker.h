@@ -93,7 +93,8 @@ struct Options {
     std::function<bool()> keepGoing;  // asked after every wait between polls
 };
 
-inline const QString path = QStringLiteral("/v2/proof");
+// Where proof jobs are submitted; their polls go to this path, "/" and the job id.
+inline const QString jobPath = QStringLiteral("/v2/proof");
 
 // Runs one check. `progress` gets Sending once, Waiting when the job is accepted, then one
 // report per "queued" or "working" poll reply, always on the calling thread.

@@ -86,13 +86,13 @@ QStringList prepareImagesNow(const QList<Item> &items) {
     QList<QImage> stills;
     const int framesPerVideo = items.size() == 1 ? 4 : 3;
     for (const Item &item : items) {
-        const QString path = item.url.toLocalFile();
+        const QString file = item.url.toLocalFile();
         if (item.isVideo) {
-            stills.append(frames(path, framesPerVideo));
+            stills.append(frames(file, framesPerVideo));
         } else {
             // Kept at the size it will be sent (fitting twice gives the same size), so many
             // large photos do not pile up in memory before the thinning.
-            const QImage photo = readPhoto(path);
+            const QImage photo = readPhoto(file);
             if (!photo.isNull())
                 stills.append(fitted(photo, maxSide));
         }

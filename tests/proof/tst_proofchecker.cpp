@@ -362,6 +362,15 @@ private slots:
         QCOMPARE(requestsTo(QStringLiteral("/probe")).size(), script.count(QLatin1Char('s')));
     }
 
+    void droppedPollConnectionsCountAsNoReply() {
+        probeAnswers(503);
+        server->enqueue("POST", submitPath, json(200, R"({"id":"job-1"})"));
+        server->route("GET", jobPath, [](const TestHttpsServer::Request &) { return action(Reply::Drop); });
+        const Run run = check({photo()});
+        QCOMPARE(run.outcome.error, CheckError::offline());
+        QCOMPARE(requestsTo(QStringLiteral("/probe")).size(), 6);
+    }
+
     void jobThatNeverFinishesTimesOut() {
         server->enqueue("POST", submitPath, json(200, R"({"id":"job-1","ahead":9})"));
         server->route("GET", jobPath, [](const TestHttpsServer::Request &) {
