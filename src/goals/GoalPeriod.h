@@ -4,6 +4,7 @@
 // follow the current calendar; weeks are ISO 8601 weeks (Monday first, week 1 holds the
 // year's first Thursday), all in the current time zone.
 #include <QDateTime>
+#include <QHashFunctions>
 #include <QList>
 #include <QString>
 #include <optional>
@@ -17,6 +18,7 @@ public:
     constexpr GoalPeriod(Value v = Week) : m_value(v) {}
     constexpr Value value() const { return m_value; }
     friend constexpr bool operator==(GoalPeriod, GoalPeriod) = default;
+    friend size_t qHash(GoalPeriod p, size_t seed = 0) noexcept { return ::qHash(p.rawValue(), seed); }
 
     // day, week, month in this order.
     static QList<GoalPeriod> allCases() { return {Day, Week, Month}; }

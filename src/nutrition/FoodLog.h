@@ -27,6 +27,9 @@ struct FoodEntry {
     static std::optional<FoodEntry> fromJson(const QJsonValue &value);
     void write(platform::JsonWriter &w) const;
     friend bool operator==(const FoodEntry &, const FoodEntry &) = default;
+    friend size_t qHash(const FoodEntry &e, size_t seed = 0) {
+        return qHashMulti(seed, e.id, e.name, e.kcal, e.protein, e.carbs, e.fat, e.time);
+    }
 };
 
 struct DayLog {

@@ -6,6 +6,7 @@
 // Documents keep times as seconds since 2001-01-01 00:00:00 UTC in a double. Timestamp keeps
 // that double as read, so a document read and written back is unchanged to the last bit.
 #include <QByteArray>
+#include <QHashFunctions>
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -32,6 +33,7 @@ struct Timestamp {
 
     friend bool operator==(const Timestamp &, const Timestamp &) = default;
     friend auto operator<=>(const Timestamp &, const Timestamp &) = default;
+    friend size_t qHash(Timestamp t, size_t seed = 0) noexcept { return ::qHash(t.seconds, seed); }
 };
 
 // Upper-case hyphenated form, 36 characters.

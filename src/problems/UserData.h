@@ -36,6 +36,10 @@ struct Problem {
     static std::optional<Problem> fromJson(const QJsonValue &value);
     void write(platform::JsonWriter &w) const;
     friend bool operator==(const Problem &, const Problem &) = default;
+    friend size_t qHash(const Problem &p, size_t seed = 0) {
+        return qHashMulti(seed, p.id, p.text, p.createdAt, p.solvedAt ? p.solvedAt->seconds : -0.5, p.solvedAt.has_value(),
+                          p.timesWorked, p.notes.value_or(QString()), p.notes.has_value());
+    }
 };
 
 struct ProblemSection {
@@ -51,6 +55,9 @@ struct ProblemSection {
     static std::optional<ProblemSection> fromJson(const QJsonValue &value);
     void write(platform::JsonWriter &w) const;
     friend bool operator==(const ProblemSection &, const ProblemSection &) = default;
+    friend size_t qHash(const ProblemSection &s, size_t seed = 0) {
+        return qHashMulti(seed, s.id, s.name, s.colorIndex, s.createdAt, qHashRange(s.problems.begin(), s.problems.end()));
+    }
 };
 
 struct DailyPick {
@@ -79,6 +86,7 @@ struct ProofMedia {
     static std::optional<ProofMedia> fromJson(const QJsonValue &value);
     void write(platform::JsonWriter &w) const;
     friend bool operator==(const ProofMedia &, const ProofMedia &) = default;
+    friend size_t qHash(const ProofMedia &m, size_t seed = 0) { return qHashMulti(seed, kindText(m.kind), m.fileName); }
 };
 
 struct ProofEntry {

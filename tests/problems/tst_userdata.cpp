@@ -203,6 +203,9 @@ private slots:
         p3.solvedAt.reset();
         s.problems = {p1, p3, p2};
         QCOMPARE(s.solvedProblems(), (QList<Problem>{p1, p2}));
+        // Equal records hash alike (sets of problems and media work).
+        QCOMPARE(QSet<Problem>({a, a}).size(), 1);
+        QCOMPARE(QSet<ProofMedia>({d.proofs[0].media[0], d.proofs[0].media[0], d.proofs[0].media[1]}).size(), 2);
         QCOMPARE(s.openProblems(), (QList<Problem>{p3}));
     }
 };
