@@ -68,7 +68,7 @@ LockManager::LockManager(QObject *parent) : LockManager(LockServices::system(), 
 LockManager::LockManager(LockServices services, QObject *parent)
     : QObject(parent), m_services(std::move(services)), m_timer(new QTimer(this)) {
     m_timer->setObjectName(QStringLiteral("lockRefreshTimer"));
-    m_prompt = dynamic_cast<QObject *>(m_services.authorization.get());
+    m_prompt = dynamic_cast<DialogAuthorizationCenter *>(m_services.authorization.get());
     start();
 }
 

@@ -55,7 +55,7 @@ class LockManager : public QObject {
     Q_PROPERTY(QVariantMap allowedSelection READ allowedSelectionMap WRITE setAllowedSelectionMap NOTIFY allowedSelectionChanged)
     Q_PROPERTY(QString allowSummary READ allowSummary NOTIFY allowedSelectionChanged)
     Q_PROPERTY(QString lockTimeText READ lockTimeText NOTIFY refreshed)
-    Q_PROPERTY(QObject *screenTimePrompt READ screenTimePrompt CONSTANT)
+    Q_PROPERTY(lock::DialogAuthorizationCenter *screenTimePrompt READ screenTimePrompt CONSTANT)
 
 public:
     enum ScreenTime { Failed = ScreenTimeState::Failed, NotDetermined = ScreenTimeState::NotDetermined,
@@ -88,7 +88,8 @@ public:
     // Today's 17:00 in the user's short time format.
     QString lockTimeText() const;
 
-    QObject *screenTimePrompt() const { return m_prompt; }
+    // The app's own access dialog binds to this; none when the authorisation is a fake.
+    DialogAuthorizationCenter *screenTimePrompt() const { return m_prompt; }
 
     // Recomputes the lock and applies or clears the shield; emits refreshed() every time.
     Q_INVOKABLE void refresh();
@@ -127,7 +128,7 @@ private:
     void updateFullLock();
 
     LockServices m_services;
-    QObject *m_prompt = nullptr;
+    DialogAuthorizationCenter *m_prompt = nullptr;
     bool m_isLocked = false;
     ScreenTimeState m_screenTime;
     bool m_adminBypass = false;

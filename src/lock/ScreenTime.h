@@ -13,6 +13,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QtQml/qqmlregistration.h>
 #include <optional>
 
 namespace lock {
@@ -39,6 +40,8 @@ public:
 // attaches itself while it exists) and keeps the answer in the app group folder.
 class DialogAuthorizationCenter : public QObject, public AuthorizationCenter {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by the lock manager")
     Q_PROPERTY(bool pending READ pending NOTIFY pendingChanged)
 public:
     explicit DialogAuthorizationCenter(QString stateFile, QObject *parent = nullptr);

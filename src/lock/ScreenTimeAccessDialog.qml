@@ -1,12 +1,13 @@
 import QtQuick
+import Brimlow.Lock
 
 // The question the system would ask before an app may use Screen Time, as our own dialog:
 // shown over the whole window while the lock manager's request is pending. Lay it over the
 // root content with anchors.fill.
 Item {
     id: root
-    // LockManager.screenTimePrompt: has `pending`, answer(bool), attachDialog(), detachDialog().
-    required property QtObject prompt
+    // LockManager.screenTimePrompt.
+    required property DialogAuthorizationCenter prompt
 
     visible: root.prompt !== null && root.prompt.pending
     z: 1000
