@@ -353,9 +353,7 @@ private slots:
             case 'd': server->enqueue("GET", jobPath, json(200, accepted)); break;
             }
         }
-        ProofChecker::Options options = fast();
-        options.timing.pollTimeout = 200ms;
-        const Run run = check({photo()}, options);
+        const Run run = check({photo()});
         QCOMPARE(run.outcome.error, error);
         QCOMPARE(run.outcome.verdict.has_value(), !error);
         QCOMPARE(requestsTo(jobPath).size(), script.size());
