@@ -469,6 +469,12 @@ std::optional<QString> ProblemStore::importMedia(const QString &sourcePath) {
     return name;
 }
 
+std::optional<QString> ProblemStore::importMedia(const QUrl &source) {
+    if (!source.isLocalFile())
+        return std::nullopt;
+    return importMedia(source.toLocalFile());
+}
+
 void ProblemStore::deleteMedia(const QStringList &names) {
     for (const QString &name : names) {
         const QString path = proofFilePath(name);

@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QObject>
 #include <QStringList>
+#include <QUrl>
 #include <QtQml/qqmlregistration.h>
 #include <optional>
 
@@ -77,6 +78,7 @@ public:
     // Proof files. Names are an upper-case UUID, a dot and the extension.
     std::optional<QString> saveMedia(const QByteArray &bytes, const QString &ext);
     std::optional<QString> importMedia(const QString &sourcePath);
+    std::optional<QString> importMedia(const QUrl &source);  // local files only
     void deleteMedia(const QStringList &names);
     // Where a proof file lives; empty unless `fileName` is one plain file name (names come
     // from the document, which must not steer a path elsewhere).

@@ -187,6 +187,9 @@ private slots:
         QVERIFY(QFile::exists(clip));  // the source stays
         QCOMPARE(StoreFixture::read(store.proofFilePath(*a)), QByteArray("movie"));
         QVERIFY(!store.importMedia(source.filePath(QStringLiteral("missing.mp4"))));
+        const std::optional<QString> viaUrl = store.importMedia(QUrl::fromLocalFile(clip));
+        QVERIFY(viaUrl && viaUrl->endsWith(QStringLiteral(".mov")) && *viaUrl != *a);
+        QVERIFY(!store.importMedia(QUrl(QStringLiteral("https://example.com/clip.mov"))));
 
         store.deleteMedia({QStringLiteral("NOT-THERE.jpg"), *photo});
         QVERIFY(!QFile::exists(store.proofFilePath(*photo)));
