@@ -4,8 +4,12 @@
 // The app, started with BRIMLOW_REPORT_FIRST_FRAME=exit, prints the CLOCK_MONOTONIC time of
 // its first frame and quits; the clock is read here just before the process is started, so
 // the figure includes exec, loading the libraries and building the root window.
-// Uses the xcb platform when DISPLAY is set (e.g. under Xvfb), else offscreen.
+// Uses the xcb platform when DISPLAY is set (e.g. under Xvfb), else offscreen. Like a desktop
+// session, the app gets a session bus with an unlocked Secret Service (private to the
+// benchmark), so the keychain answers as it would for a user.
 #include <QCoreApplication>
+#include <QFile>
+#include <QThread>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -14,6 +18,51 @@
 #include <ctime>
 
 namespace {
+// A private session bus with an unlocked gnome-keyring on it; both end with this object.
+class PrivateSession {
+public:
+    bool start(const QString &runtimeDir) {
+        bus.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                                                  QStringLiteral("--nopidfile"), QStringLiteral("--print-address=1")});
+        if (!bus.waitForStarted(5000) || !bus.waitForReadyRead(5000))
+            return false;
+        address = QString::fromUtf8(bus.readLine()).trimmed();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir);
+        env.insert(QStringLiteral("HOME"), runtimeDir);
+        keyring.setProcessEnvironment(env);
+        if (qEnvironmentVariableIsSet("BENCH_VERBOSE"))
+            keyring.setProcessChannelMode(QProcess::ForwardedChannels);
+        keyring.start(QStringLiteral("gnome-keyring-daemon"), {QStringLiteral("--unlock"), QStringLiteral("--foreground"),
+                                                               QStringLiteral("--components=secrets")});
+        if (!keyring.waitForStarted(5000))
+            return false;
+        keyring.write("bench-startup");
+        keyring.waitForBytesWritten(2000);  // no event loop runs here to send it
+        keyring.closeWriteChannel();
+        QThread::msleep(500);  // let it claim its bus name
+        if (qEnvironmentVariableIsSet("BENCH_VERBOSE"))
+            std::fprintf(stderr, "bus %s keyring state %d: %s\n", qPrintable(address), int(keyring.state()),
+                         keyring.readAll().constData());
+        return !address.isEmpty();
+    }
+    ~PrivateSession() {
+        for (QProcess *p : {&keyring, &bus}) {
+            if (p->state() != QProcess::NotRunning) {
+                p->terminate();
+                if (!p->waitForFinished(3000))
+                    p->kill();
+                p->waitForFinished();
+            }
+        }
+    }
+    QString address;
+
+private:
+    QProcess bus, keyring;
+};
+
 long long monotonicNs() {
     timespec ts{};
     clock_gettime(CLOCK_MONOTONIC, &ts);
@@ -35,6 +84,14 @@ int main(int argc, char **argv) {
     const QString platform = qEnvironmentVariableIsSet("DISPLAY") ? QStringLiteral("xcb") : QStringLiteral("offscreen");
     const QRegularExpression marker(QStringLiteral("first-frame-monotonic-ns (\\d+)"));
 
+    QTemporaryDir runtime;
+    QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    PrivateSession session;
+    if (!session.start(runtime.path())) {
+        std::fprintf(stderr, "bench_startup: cannot start a private session bus and keyring\n");
+        return 1;
+    }
+
     QList<double> ms;
     for (int run = 0; run < runs + 1; ++run) {  // the first run warms the file cache, not counted
         QTemporaryDir home;
@@ -44,6 +101,8 @@ int main(int argc, char **argv) {
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
         env.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), session.address);
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
         env.insert(QStringLiteral("QT_QUICK_CONTROLS_STYLE"), QStringLiteral("Basic"));
         env.insert(QStringLiteral("QT_MEDIA_BACKEND"), QStringLiteral("ffmpeg"));
         env.insert(QStringLiteral("BRIMLOW_REPORT_FIRST_FRAME"), QStringLiteral("exit"));
@@ -57,7 +116,10 @@ int main(int argc, char **argv) {
             std::fprintf(stderr, "bench_startup: run %d did not finish\n", run);
             return 1;
         }
-        const auto m = marker.match(QString::fromUtf8(p.readAllStandardError()));
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        if (qEnvironmentVariableIsSet("BENCH_VERBOSE"))
+            std::fprintf(stderr, "%s", qPrintable(err));
+        const auto m = marker.match(err);
         if (!m.hasMatch()) {
             std::fprintf(stderr, "bench_startup: run %d reported no first frame (exit %d)\n", run, p.exitCode());
             return 1;
