@@ -1,0 +1,100 @@
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Shapes
+import Brimlow.Kit
+import Brimlow.Problems
+
+// Rolling today's problem, as a full-screen cover: the locked-apps introduction, the menu,
+// the section chooser, the empty state, and the reel. The roll and its spin belong to the
+// store's RollSpin, so closing this screen never loses a pick that is on its way.
+Item {
+    id: view
+    required property bool showIntro
+    required property ProblemStore store
+    required property QtObject lock
+    // Asks the presenter to close the cover.
+    signal dismiss()
+
+    readonly property RollFlowModel flow: flowModel
+    // Phase changes fade once the first phase is on show.
+    property bool _ready: false
+
+    RollFlowModel {
+        id: flowModel
+        store: view.store
+        showIntro: view.showIntro
+    }
+    Component.onCompleted: {
+        flowModel.setUp()
+        _ready = true
+    }
+
+    Rectangle { anchors.fill: parent; color: Theme.bg }
+
+    // A violet glow from the middle of the top edge.
+    Shape {
+        anchors.fill: parent
+        ShapePath {
+            strokeWidth: -1
+            fillGradient: RadialGradient {
+                centerX: view.width / 2; centerY: 0; centerRadius: 460
+                focalX: view.width / 2; focalY: 0; focalRadius: 0
+                GradientStop { position: 0; color: Qt.alpha(Theme.accent2, 0.28) }
+                GradientStop { position: 1; color: "transparent" }
+            }
+            PathRectangle { x: 0; y: 0; width: view.width; height: view.height }
+        }
+    }
+
+    // One layer per screen; each fades in and out with its phases.
+    component PhaseLayer: Loader {
+        property var phases: []
+        property real padding: 20
+        readonly property bool shown: phases.indexOf(flowModel.phase) >= 0
+        x: padding
+        y: padding
+        width: view.width - 2 * padding
+        height: view.height - 2 * padding
+        opacity: shown ? 1 : 0
+        visible: opacity > 0
+        active: shown || opacity > 0
+        Behavior on opacity {
+            enabled: view._ready
+            NumberAnimation { duration: 250; easing.type: Easing.InOutQuad }
+        }
+    }
+
+    PhaseLayer {
+        objectName: "introLayer"
+        phases: [RollFlowModel.Intro]
+        padding: 24
+        sourceComponent: RollIntroScreen { flow: flowModel; lock: view.lock; onClose: view.dismiss() }
+    }
+    PhaseLayer {
+        objectName: "menuLayer"
+        phases: [RollFlowModel.Menu]
+        sourceComponent: RollMenuScreen { flow: flowModel; onClose: view.dismiss() }
+    }
+    PhaseLayer {
+        objectName: "chooserLayer"
+        phases: [RollFlowModel.ChooseSection]
+        sourceComponent: RollSectionChooser { flow: flowModel; onClose: view.dismiss() }
+    }
+    PhaseLayer {
+        objectName: "emptyLayer"
+        phases: [RollFlowModel.Empty]
+        padding: 24
+        sourceComponent: RollEmptyScreen { flow: flowModel; onClose: view.dismiss() }
+    }
+    PhaseLayer {
+        objectName: "rollerLayer"
+        phases: [RollFlowModel.Rolling, RollFlowModel.Landed]
+        sourceComponent: RollerScreen { flow: flowModel; lock: view.lock; onClose: view.dismiss() }
+    }
+
+    Loader {
+        anchors.fill: parent
+        active: flowModel.showConfetti
+        sourceComponent: ConfettiView {}
+    }
+}
