@@ -48,15 +48,13 @@ Listener::Listener(QObject *parent) : QObject(parent), m_server(new QLocalServer
 }
 
 bool Listener::listen(const QString &path) {
-    if (m_server->listen(path))
-        return true;
-    if (m_server->serverError() != QAbstractSocket::AddressInUseError)
-        return false;
-    // Left behind by an app that ended without closing it, or owned by a running app.
+    // With access options Qt binds elsewhere and renames the socket into place, replacing a
+    // running app's socket without an error: ask first whether one answers there.
     QLocalSocket probe;
     probe.connectToServer(path);
     if (probe.waitForConnected(500))
         return false;
+    // Whatever is left there belongs to an app that ended without closing it.
     QLocalServer::removeServer(path);
     return m_server->listen(path);
 }

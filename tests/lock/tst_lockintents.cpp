@@ -7,6 +7,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
@@ -109,6 +110,30 @@ private slots:
         const Run open = run({QStringLiteral("intent"), QStringLiteral("Open Tacklewise")}, QStringLiteral("2026-03-10T12:00:00"));
         QCOMPARE(open.exitCode, 0);
         QCOMPARE(raised.count(), 1);
+    }
+
+    // One listener per user; a socket left by an app that died is taken over; anything but
+    // the one message is dropped.
+    void instanceSocket() {
+        const QString path = home->path() + QStringLiteral("/runtime/probe.instance");
+        QFile stale(path);
+        QVERIFY(stale.open(QIODevice::WriteOnly));
+        stale.close();
+        AppInstance::Listener first;
+        QVERIFY(first.listen(path));
+        AppInstance::Listener second;
+        QVERIFY(!second.listen(path));
+        QCOMPARE(QFile::permissions(path) & (QFile::ReadOther | QFile::WriteOther | QFile::ReadGroup | QFile::WriteGroup),
+                 QFile::Permissions());
+
+        QSignalSpy raised(&first, &AppInstance::Listener::raiseRequested);
+        QLocalSocket client;
+        QSignalSpy closed(&client, &QLocalSocket::disconnected);
+        client.connectToServer(path);
+        QVERIFY(client.waitForConnected(2000));
+        client.write("unlock\n");
+        QTRY_COMPARE(closed.count(), 1);
+        QCOMPARE(raised.count(), 0);
     }
 
     void wrongUsage() {
