@@ -18,6 +18,8 @@ Q_IMPORT_QML_PLUGIN(Brimlow_PlatformPlugin)
 Q_IMPORT_QML_PLUGIN(Brimlow_KitPlugin)
 Q_IMPORT_QML_PLUGIN(Brimlow_AccountsPlugin)
 Q_IMPORT_QML_PLUGIN(Brimlow_LockPlugin)
+Q_IMPORT_QML_PLUGIN(Brimlow_GoalsPlugin)
+Q_IMPORT_QML_PLUGIN(Brimlow_ProblemsPlugin)
 Q_IMPORT_QML_PLUGIN(Brimlow_AppPlugin)
 
 namespace app {

@@ -2,6 +2,8 @@
 
 #include "accounts/AuthService.h"
 #include "lock/LockManager.h"
+#include "goals/DailyMessages.h"
+#include "problems/ProblemStore.h"
 
 namespace app {
 
@@ -11,6 +13,20 @@ QVariantMap appObjects(const DevScreenContext &c) {
             {QStringLiteral("lock"), QVariant::fromValue(c.objects.lock)}};
 }
 QVariantMap none(const DevScreenContext &) { return {}; }
+// The shell of a returning user with nothing to pop up: onboarded, today's message seen.
+QVariantMap shell(const DevScreenContext &c) {
+    const QString id = QStringLiteral("local-screenshot");
+    problems::ProblemStore(id).markOnboarded();
+    goals::DailyMessages::markShown();
+    QVariantMap props = appObjects(c);
+    props.insert(QStringLiteral("user"), QVariantMap{{QStringLiteral("id"), id},
+                                                     {QStringLiteral("email"), QStringLiteral("sam@example.com")},
+                                                     {QStringLiteral("isCloud"), false}});
+    return props;
+}
+QVariantMap longMessage(const DevScreenContext &) {
+    return {{QStringLiteral("message"), goals::DailyMessages::all().value(0)}};
+}
 }  // namespace
 
 // One line per screen. A file whose root is a Window is shot as it is; any other item is
@@ -19,6 +35,8 @@ const std::vector<DevScreen> &devScreens() {
     static const std::vector<DevScreen> screens = {
         {"root", "qrc:/Brimlow/App/Main.qml", appObjects},  // the window as the app starts
         {"gallery", "qrc:/Brimlow/App/dev/Gallery.qml", none},
+        {"shell", "qrc:/Brimlow/App/MainTabView.qml", shell},
+        {"message", "qrc:/Brimlow/Goals/DailyMessageView.qml", longMessage},  // shoot with --delay 3000
     };
     return screens;
 }

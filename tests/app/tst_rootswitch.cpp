@@ -52,11 +52,6 @@ RootView {
         required property QtObject auth; required property QtObject lock; required property var user } }
 }
 )";
-const QByteArray plainRoot = R"(
-import QtQuick
-import Brimlow.App
-RootView { width: 390; height: 844 }
-)";
 }  // namespace
 
 class TstRootSwitch : public QObject {
@@ -67,7 +62,7 @@ class TstRootSwitch : public QObject {
     QObject *lock = nullptr;
     QQuickItem *root = nullptr;
 
-    void build(const QByteArray &qml = markedRoot) {
+    void build(const QByteArray &qml = markedRoot) {  // the real contents are the self-test's
         QQmlComponent c(engine);
         c.setData(qml, QUrl(QStringLiteral("qrc:/tst_rootswitch/Root.qml")));
         QVERIFY2(c.isReady(), qPrintable(c.errorString()));
@@ -188,15 +183,6 @@ private slots:
         QVERIFY(last);
         QCOMPARE(last->objectName(), QStringLiteral("out"));
         QTRY_COMPARE(pageOpacity(last), 1.0);
-    }
-
-    void placeholdersFillBothSides() {
-        build(plainRoot);
-        QVERIFY(current());
-        auth->setUser(user(QStringLiteral("local-1")));
-        QQuickItem *in = current();
-        QVERIFY(in);
-        QCOMPARE(in->property("user").toMap().value(QStringLiteral("id")).toString(), QStringLiteral("local-1"));
     }
 };
 

@@ -1,0 +1,104 @@
+import QtQuick
+import Brimlow.App
+
+// The full-screen cover over the shell. It follows the router's `cover`: a new route slides
+// its content up from the bottom; going back to none slides it down, and once it is gone the
+// router hears that the dismissal finished. The content asks to close through its `dismiss`
+// signal. While a cover is up, nothing below it takes input.
+Item {
+    id: layer
+    required property PopupRouter router
+    // Content per route; each is created with nothing and binds what it needs, reading
+    // `shownRoute` for the route it was built for.
+    property Component rollCover
+    property Component starterCover
+    property Component messageCover
+    property int presentMs: 320
+    property int dismissMs: 260
+
+    // The route whose content is on screen (also while it slides away).
+    property string shownRoute: ""
+    readonly property Item content: loader.item
+    visible: shownRoute !== ""
+
+    function componentFor(route) {
+        if (route === "starter") return starterCover
+        if (route === "message") return messageCover
+        if (route.startsWith("roll-")) return rollCover
+        return null
+    }
+
+    function _sync() {
+        if (!router)
+            return
+        const route = router.cover
+        if (route === "") {
+            if (shownRoute !== "" && !leaving.running) {
+                entering.stop()
+                leaving.from = loader.y
+                leaving.start()
+            }
+            return
+        }
+        if (route === shownRoute && !leaving.running)
+            return
+        // A new cover while the old one is still up or leaving: the old one goes at once.
+        if (shownRoute !== "") {
+            const wasLeaving = leaving.running
+            leaving.stop()
+            entering.stop()
+            loader.sourceComponent = null
+            shownRoute = ""
+            if (wasLeaving)
+                router.coverDidDismiss()
+            if (router.cover !== route)
+                return  // the dismissal reaction already moved on
+        }
+        shownRoute = route
+        loader.y = layer.height
+        loader.sourceComponent = componentFor(route)
+        entering.start()
+    }
+
+    Connections {
+        target: layer.router
+        function onCoverChanged() { layer._sync() }
+    }
+    Component.onCompleted: _sync()
+
+    // Swallows input meant for the tabs below.
+    MouseArea {
+        anchors.fill: parent
+        enabled: layer.visible
+        hoverEnabled: true
+        acceptedButtons: Qt.AllButtons
+        onWheel: (wheel) => wheel.accepted = true
+    }
+
+    Loader {
+        id: loader
+        width: layer.width
+        height: layer.height
+    }
+    Connections {
+        target: loader.item
+        ignoreUnknownSignals: true
+        function onDismiss() { layer.router.dismissCover() }
+    }
+
+    NumberAnimation {
+        id: entering
+        target: loader; property: "y"; to: 0
+        duration: layer.presentMs; easing.type: Easing.OutCubic
+    }
+    NumberAnimation {
+        id: leaving
+        target: loader; property: "y"; to: layer.height
+        duration: layer.dismissMs; easing.type: Easing.InCubic
+        onFinished: {
+            loader.sourceComponent = null
+            layer.shownRoute = ""
+            layer.router.coverDidDismiss()
+        }
+    }
+}

@@ -1,0 +1,126 @@
+#pragma once
+// The signed-in shell's popups: which full-screen cover is up (starter picker, today's
+// message, roll flow) and whether the proof sheet is up, and the rules that open them on
+// their own. The shell lays them out; every decision is taken here.
+//
+// Triggers: the shell coming on screen (shellAppeared), the app turning active (refresh the
+// lock, then route), the lock switching on, and a starter or message cover finishing its
+// dismissal. A trigger while a cover or the sheet is up is dropped, never queued.
+//
+// `lock` is any object with a bool `isLocked` property, its `isLockedChanged` signal and a
+// `refresh()` method: the app's LockManager, or a stand-in in tests.
+#include "app/ScenePhase.h"
+#include "problems/UserData.h"
+
+#include "problems/ProblemStore.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QQmlParserStatus>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+#include <optional>
+
+namespace app {
+
+// Identities of the covers, as texts.
+namespace CoverRoute {
+inline constexpr char starter[] = "starter";
+inline constexpr char message[] = "message";
+QString roll(bool intro);  // "roll-true" / "roll-false"
+bool isRoll(const QString &route);
+}  // namespace CoverRoute
+
+class PopupRouter : public QObject, public QQmlParserStatus {
+    Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
+    QML_ELEMENT
+    Q_PROPERTY(problems::ProblemStore *store READ store WRITE setStore NOTIFY storeChanged)
+    Q_PROPERTY(QObject *lock READ lock WRITE setLock NOTIFY lockChanged)
+    // Null: the application's own phase.
+    Q_PROPERTY(app::ScenePhaseSource *scenePhase READ scenePhase WRITE setScenePhase NOTIFY scenePhaseChanged)
+    // "" while no cover is up.
+    Q_PROPERTY(QString cover READ cover NOTIFY coverChanged)
+    Q_PROPERTY(QString lastRoute READ lastRoute NOTIFY lastRouteChanged)
+    // Whether the roll cover should start with its introduction.
+    Q_PROPERTY(bool rollIntro READ rollIntro NOTIFY coverChanged)
+    // The pick the proof sheet is for: {id, sectionID, problemID, problemText, sectionName,
+    // sectionColor}; empty while the sheet is down.
+    Q_PROPERTY(QVariantMap proofPick READ proofPick NOTIFY proofPickChanged)
+    Q_PROPERTY(bool sheetShown READ sheetShown NOTIFY proofPickChanged)
+
+public:
+    explicit PopupRouter(QObject *parent = nullptr);
+
+    problems::ProblemStore *store() const { return m_store; }
+    void setStore(problems::ProblemStore *store);
+    QObject *lock() const { return m_lock; }
+    void setLock(QObject *lock);
+    ScenePhaseSource *scenePhase() const { return m_scenePhase; }
+    void setScenePhase(ScenePhaseSource *source);
+
+    QString cover() const { return m_cover; }
+    QString lastRoute() const { return m_lastRoute; }
+    bool rollIntro() const { return m_cover == CoverRoute::roll(true); }
+    const std::optional<problems::DailyPick> &proofPickValue() const { return m_proofPick; }
+    QVariantMap proofPick() const;
+    bool sheetShown() const { return m_proofPick.has_value(); }
+
+    // The routing: starter picker when not onboarded, else today's message when due, else
+    // the lock check. Does nothing while a cover or the sheet is up.
+    Q_INVOKABLE void nextPopup();
+    // The roll flow with its introduction when locked, onboarded and nothing is picked.
+    Q_INVOKABLE void checkLockPopup();
+
+    // Triggers.
+    Q_INVOKABLE void shellAppeared();
+
+    // What the tabs ask for.
+    Q_INVOKABLE void openRoll();
+    Q_INVOKABLE void openMessage();
+    Q_INVOKABLE void openStarter();
+    // The proof sheet for the document's current pick; nothing without one.
+    Q_INVOKABLE void openProof();
+
+    // The cover's or the sheet's own dismiss action: takes it down.
+    Q_INVOKABLE void dismissCover();
+    Q_INVOKABLE void dismissSheet();
+    // The presentation has finished leaving. After a starter or message cover, the routing
+    // runs again; after a roll cover or the sheet, nothing happens.
+    Q_INVOKABLE void coverDidDismiss();
+    Q_INVOKABLE void sheetDidDismiss();
+
+    void classBegin() override {}
+    void componentComplete() override;
+
+signals:
+    void storeChanged();
+    void lockChanged();
+    void scenePhaseChanged();
+    void coverChanged();
+    void lastRouteChanged();
+    void proofPickChanged();
+
+private slots:
+    void onLockChanged();
+
+private:
+    void setCover(const QString &route);
+    void onPhaseChanged(ScenePhaseSource::Phase phase);
+    bool isLocked() const;
+    bool onboarded() const;
+    std::optional<problems::DailyPick> currentPick() const;
+
+    QPointer<problems::ProblemStore> m_store;
+    QPointer<QObject> m_lock;
+    QPointer<ScenePhaseSource> m_scenePhase;
+    QMetaObject::Connection m_lockConnection;
+    QMetaObject::Connection m_phaseConnection;
+    bool m_lastLocked = false;
+
+    QString m_cover;
+    QString m_lastRoute;
+    std::optional<problems::DailyPick> m_proofPick;
+};
+
+}  // namespace app

@@ -1,0 +1,52 @@
+#pragma once
+// Everything that belongs to one signed-in user: the per-user stores, created once for the
+// user id and released with the session when the user changes or signs out. The signed-in
+// shell creates one (`UserSession { userId: ... }`); C++ may create one directly.
+#include "problems/ProblemStore.h"
+
+#include <QObject>
+#include <QQmlParserStatus>
+#include <QtQml/qqmlregistration.h>
+
+namespace app {
+
+class UserSession : public QObject, public QQmlParserStatus {
+    Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
+    QML_ELEMENT
+    // Fixed once the session is built: a session never changes hands.
+    Q_PROPERTY(QString userId READ userId WRITE setUserId NOTIFY storesChanged)
+    Q_PROPERTY(problems::ProblemStore *problems READ problems NOTIFY storesChanged)
+    Q_PROPERTY(QObject *tracker READ tracker NOTIFY storesChanged)
+    Q_PROPERTY(QObject *improvement READ improvement NOTIFY storesChanged)
+
+public:
+    explicit UserSession(QObject *parent = nullptr);
+    // Builds the stores at once.
+    UserSession(const QString &userId, QObject *parent);
+    ~UserSession() override;
+
+    QString userId() const { return m_userId; }
+    void setUserId(const QString &id);
+
+    problems::ProblemStore *problems() const { return m_problems; }
+    QObject *tracker() const { return m_tracker; }
+    QObject *improvement() const { return m_improvement; }
+
+    void classBegin() override {}
+    void componentComplete() override;
+
+signals:
+    void storesChanged();
+
+private:
+    void build();
+
+    QString m_userId;
+    bool m_built = false;
+    problems::ProblemStore *m_problems = nullptr;
+    QObject *m_tracker = nullptr;
+    QObject *m_improvement = nullptr;
+};
+
+}  // namespace app

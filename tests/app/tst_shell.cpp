@@ -1,0 +1,327 @@
+// The real signed-in shell, offscreen, with a fake lock and scene phase and real stores on a
+// private data folder: the chains of popups a user meets, the proof sheet, the tabs, and the
+// daily message cover and card.
+#include "ShellFixture.h"
+
+#include "app/PopupRouter.h"
+#include "app/ScenePhase.h"
+#include "app/UserSession.h"
+
+#include <QPointer>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtQml/qqmlextensionplugin.h>
+#include <QtTest>
+
+Q_IMPORT_QML_PLUGIN(Brimlow_PlatformPlugin)
+Q_IMPORT_QML_PLUGIN(Brimlow_KitPlugin)
+Q_IMPORT_QML_PLUGIN(Brimlow_AccountsPlugin)
+Q_IMPORT_QML_PLUGIN(Brimlow_LockPlugin)
+Q_IMPORT_QML_PLUGIN(Brimlow_GoalsPlugin)
+Q_IMPORT_QML_PLUGIN(Brimlow_ProblemsPlugin)
+Q_IMPORT_QML_PLUGIN(Brimlow_AppPlugin)
+
+using app::ScenePhaseSource;
+
+namespace {
+const QString userId = QStringLiteral("local-shell");
+
+// Walks the visual tree: items made by repeaters and loaders are not QObject children.
+void collect(QQuickItem *item, QList<QQuickItem *> &out) {
+    out << item;
+    for (QQuickItem *child : item->childItems())
+        collect(child, out);
+}
+
+QQuickItem *findNamed(QQuickItem *root, const QString &name) {
+    if (!root)
+        return nullptr;
+    QList<QQuickItem *> all;
+    collect(root, all);
+    for (QQuickItem *item : all)
+        if (item->objectName() == name)
+            return item;
+    return nullptr;
+}
+
+QList<QQuickItem *> textsOf(QQuickItem *root) {
+    QList<QQuickItem *> all, out;
+    collect(root, all);
+    for (QQuickItem *item : all)
+        if (item->inherits("QQuickText"))
+            out << item;
+    return out;
+}
+}  // namespace
+
+class TstShell : public QObject {
+    Q_OBJECT
+    ShellFixture fixture;
+    QQmlEngine *engine = nullptr;
+    QQuickWindow *window = nullptr;
+    FakeLock *lock = nullptr;
+    FakeAuth *auth = nullptr;
+    ScenePhaseSource *phase = nullptr;
+    QPointer<QQuickItem> shell;
+
+    void build() {
+        QQmlComponent c(engine, QUrl(QStringLiteral("qrc:/Brimlow/App/MainTabView.qml")));
+        QVERIFY2(c.isReady(), qPrintable(c.errorString()));
+        const QVariantMap user{{QStringLiteral("id"), userId}, {QStringLiteral("email"), QStringLiteral("sam@example.com")},
+                               {QStringLiteral("isCloud"), false}};
+        QObject *o = c.createWithInitialProperties({{QStringLiteral("auth"), QVariant::fromValue<QObject *>(auth)},
+                                                    {QStringLiteral("lock"), QVariant::fromValue<QObject *>(lock)},
+                                                    {QStringLiteral("user"), user},
+                                                    {QStringLiteral("scenePhase"), QVariant::fromValue(phase)}});
+        QVERIFY2(o, qPrintable(c.errorString()));
+        shell = qobject_cast<QQuickItem *>(o);
+        QVERIFY(shell);
+        shell->setParentItem(window->contentItem());
+        shell->setSize(QSizeF(390, 844));
+    }
+    app::PopupRouter *router() const { return shell->property("router").value<app::PopupRouter *>(); }
+    app::UserSession *session() const { return shell->property("session").value<app::UserSession *>(); }
+    problems::ProblemStore *store() const { return session()->problems(); }
+    QQuickItem *cover() const { return shell->property("coverContent").value<QQuickItem *>(); }
+    QQuickItem *sheet() const { return shell->property("sheetContent").value<QQuickItem *>(); }
+    QQuickItem *page(int i) const {
+        auto *loader = findNamed(shell, QStringLiteral("page%1").arg(i));
+        return loader ? loader->property("item").value<QQuickItem *>() : nullptr;
+    }
+    // The document as a returning user left it, written before the shell loads it.
+    static void prepareUser(bool onboarded, bool picked) {
+        problems::ProblemStore prepared(userId);
+        if (onboarded)
+            prepared.markOnboarded();
+        if (picked)
+            ShellFixture::pickSomething(prepared);
+    }
+    // Waits long enough for any cover that would open to be on screen.
+    static void settle() { QTest::qWait(450); }
+
+private slots:
+    void initTestCase() { ShellFixture::setUpProcess(); }
+    void init() {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+        fixture.setUp();
+        engine = new QQmlEngine;
+        engine->addImportPath(QStringLiteral("qrc:/"));
+        window = new QQuickWindow;
+        window->resize(390, 844);
+        window->show();
+        lock = new FakeLock;
+        auth = new FakeAuth;
+        phase = new ScenePhaseSource(ScenePhaseSource::Active);
+    }
+    void cleanup() {
+        delete shell;
+        delete window;
+        delete engine;
+        delete lock;
+        delete auth;
+        delete phase;
+        fixture.tearDown();
+    }
+
+    void newUserOnALockedAfternoon() {
+        lock->setLocked(true);
+        ShellFixture::setMessageDue(true);
+        build();
+        QCOMPARE(router()->cover(), QStringLiteral("starter"));
+        QTRY_VERIFY(cover());
+        QCOMPARE(cover()->property("store").value<QObject *>(), store());
+
+        // Adopting or skipping marks the user onboarded, then the picker closes itself.
+        store()->markOnboarded();
+        QMetaObject::invokeMethod(cover(), "dismiss");
+        QTRY_COMPARE(router()->cover(), QStringLiteral("message"));
+        QTRY_VERIFY(cover() && cover()->property("message").isValid());
+        QCOMPARE(cover()->property("message").toString(), goals::DailyMessages::today());
+        QVERIFY(!goals::DailyMessages::isDueToday());  // seen as soon as it is on screen
+
+        // "Let's go" closes it; the lock check follows with the roll's introduction.
+        QQuickItem *letsGo = findNamed(cover(), QStringLiteral("letsGo"));
+        QVERIFY(letsGo);
+        QMetaObject::invokeMethod(letsGo, "clicked");
+        QTRY_COMPARE(router()->cover(), QStringLiteral("roll-true"));
+        QTRY_VERIFY(cover() && cover()->property("showIntro").toBool());
+
+        // Closing the roll starts nothing further, though the apps are still locked.
+        QMetaObject::invokeMethod(cover(), "dismiss");
+        QTRY_VERIFY(!cover());
+        settle();
+        QCOMPARE(router()->cover(), QString());
+        QVERIFY(!cover());
+    }
+
+    void returningUserOnALockedAfternoon() {
+        prepareUser(true, false);
+        ShellFixture::setMessageDue(false);
+        phase->setPhase(ScenePhaseSource::Background);
+        build();
+        settle();
+        QVERIFY(!cover());
+
+        // The lock began while the app was away: coming back refreshes it and offers the roll.
+        lock->lockedAtNextRefresh = true;
+        phase->setPhase(ScenePhaseSource::Active);
+        QCOMPARE(lock->refreshes, 1);
+        QTRY_VERIFY(cover() && cover()->property("showIntro").toBool());
+        QMetaObject::invokeMethod(cover(), "dismiss");
+        QTRY_VERIFY(!cover());
+
+        // With a pick stored, coming back again opens nothing.
+        ShellFixture::pickSomething(*store());
+        phase->setPhase(ScenePhaseSource::Background);
+        phase->setPhase(ScenePhaseSource::Active);
+        settle();
+        QVERIFY(!cover());
+        QCOMPARE(router()->cover(), QString());
+    }
+
+    void proofSheetHoldsOffTheLock() {
+        prepareUser(true, true);
+        ShellFixture::setMessageDue(false);
+        build();
+        settle();
+        QVERIFY(!cover());
+        QQuickItem *problemsTab = page(0);
+        QVERIFY(problemsTab);
+
+        QMetaObject::invokeMethod(problemsTab, "openProof");
+        QTRY_VERIFY(sheet());
+        QQuickItem *pickText = findNamed(sheet(), QStringLiteral("pickText"));
+        QVERIFY(pickText);
+        QCOMPARE(pickText->property("text").toString(), QStringLiteral("I'm behind in math"));
+
+        lock->setLocked(true);
+        settle();
+        QVERIFY(!cover());
+        QMetaObject::invokeMethod(sheet(), "dismiss");
+        QTRY_VERIFY(!sheet());
+        settle();
+        QVERIFY(!cover());
+        QCOMPARE(router()->proofPick(), QVariantMap());
+    }
+
+    void tabsAreBuiltWhenFirstShown() {
+        prepareUser(true, false);
+        ShellFixture::setMessageDue(false);
+        build();
+        QCOMPARE(shell->property("tab").toInt(), 0);
+        QVERIFY(page(0));
+        for (int i = 1; i < 4; ++i)
+            QVERIFY2(!page(i), qPrintable(QStringLiteral("page %1 built early").arg(i)));
+
+        // The problems tab's settings action goes to Profile.
+        QMetaObject::invokeMethod(page(0), "openSettings");
+        QCOMPARE(shell->property("tab").toInt(), 3);
+        QTRY_VERIFY(page(3));
+        QVERIFY(!page(1));
+
+        // A tap on the bar's second item shows Home Gym.
+        QQuickItem *gymTab = findNamed(shell, QStringLiteral("tab1"));
+        QVERIFY(gymTab);
+        const QPointF centre = gymTab->mapToScene(QPointF(gymTab->width() / 2, gymTab->height() / 2));
+        QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
+        QTRY_COMPARE(shell->property("tab").toInt(), 1);
+        QVERIFY(page(1));
+        QVERIFY(page(0) && page(3));  // built pages are kept
+
+        // The profile's log out reaches the sign-in service.
+        QQuickItem *logout = findNamed(page(3), QStringLiteral("logoutButton"));
+        QVERIFY(logout);
+        QMetaObject::invokeMethod(logout, "clicked");
+        QCOMPARE(auth->logouts, 1);
+    }
+
+    void tabTitlesAndSymbols() {
+        prepareUser(true, false);
+        build();
+        const QVariantList tabs = shell->property("tabs").toList();
+        const QStringList expected{QStringLiteral("Tacklewise|scope"), QStringLiteral("Home Gym|dumbbell.fill"),
+                                   QStringLiteral("Improvement|brain.head.profile"),
+                                   QStringLiteral("Profile|person.crop.circle")};
+        QStringList got;
+        for (const QVariant &t : tabs)
+            got << t.toMap().value(QStringLiteral("title")).toString() + QLatin1Char('|')
+                       + t.toMap().value(QStringLiteral("symbol")).toString();
+        QCOMPARE(got, expected);
+    }
+
+    void sessionOwnsTheUsersStores() {
+        prepareUser(true, false);
+        build();
+        QPointer<problems::ProblemStore> problemsStore = store();
+        QVERIFY(problemsStore);
+        QCOMPARE(problemsStore->userID(), userId);
+        QVERIFY(problemsStore->onboarded());  // loaded from the user's document
+        delete shell;
+        QVERIFY(!problemsStore);  // released with the shell
+    }
+
+    void messageRevealsLineByLine_data() {
+        QTest::addColumn<int>("entry");
+        QTest::addColumn<QList<int>>("sizes");
+        QTest::newRow("six lines") << 0 << QList<int>{30, 26, 26, 26, 26, 26};
+        QTest::newRow("four lines") << 1 << QList<int>{30, 26, 26, 26};
+        QTest::newRow("two lines") << 53 << QList<int>{26, 26};
+    }
+    void messageRevealsLineByLine() {
+        QFETCH(int, entry);
+        QFETCH(QList<int>, sizes);
+        ShellFixture::setMessageDue(true);
+        const QString message = goals::DailyMessages::all().at(entry);
+        QQmlComponent c(engine, QUrl(QStringLiteral("qrc:/Brimlow/Goals/DailyMessageView.qml")));
+        QVERIFY2(c.isReady(), qPrintable(c.errorString()));
+        std::unique_ptr<QObject> o(c.createWithInitialProperties({{QStringLiteral("message"), message}}));
+        QVERIFY(o);
+        auto *view = qobject_cast<QQuickItem *>(o.get());
+        view->setParentItem(window->contentItem());
+        view->setSize(QSizeF(390, 844));
+        QVERIFY(!goals::DailyMessages::isDueToday());
+        QCOMPARE(view->property("shownLines").toInt(), sizes.size());
+
+        const QStringList lines = message.split(QLatin1Char('\n'));
+        QList<int> gotSizes;
+        QList<QQuickItem *> lineItems;
+        for (const QString &line : lines)
+            for (QQuickItem *t : textsOf(view))
+                if (t->property("text").toString() == line) {
+                    gotSizes << t->property("font").value<QFont>().pixelSize();
+                    lineItems << t;
+                }
+        QCOMPARE(gotSizes, sizes);
+        // Staggered: soon after appearing the first line is coming in while the last waits.
+        QTest::qWait(500);
+        QVERIFY(lineItems.first()->opacity() > 0.0);
+        QCOMPARE(lineItems.last()->opacity(), 0.0);
+        QTRY_COMPARE_WITH_TIMEOUT(lineItems.last()->opacity(), 1.0, 4000);
+    }
+
+    void cardShowsTodayAsOneParagraph() {
+        ShellFixture::setMessageDue(true);
+        QQmlComponent c(engine);
+        c.setData("import QtQuick\nimport Brimlow.Goals\nDailyMessageCard { width: 358; property int opened: 0; onOpen: opened++ }\n",
+                  QUrl(QStringLiteral("qrc:/tst_shell/Card.qml")));
+        QVERIFY2(c.isReady(), qPrintable(c.errorString()));
+        std::unique_ptr<QObject> o(c.create());
+        QVERIFY(o);
+        auto *card = qobject_cast<QQuickItem *>(o.get());
+        card->setParentItem(window->contentItem());
+        QQuickItem *text = findNamed(card, QStringLiteral("cardMessage"));
+        QVERIFY(text);
+        QString expected = goals::DailyMessages::today();
+        expected.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        QCOMPARE(text->property("text").toString(), expected);
+        QCOMPARE(text->property("maximumLineCount").toInt(), 2);
+        QMetaObject::invokeMethod(card, "clicked");
+        QCOMPARE(card->property("opened").toInt(), 1);
+        QVERIFY(goals::DailyMessages::isDueToday());  // the card alone never marks it seen
+    }
+};
+
+QTEST_MAIN(TstShell)
+#include "tst_shell.moc"
