@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import Brimlow.Kit
 import Brimlow.Goals
+import Brimlow.Problems
 import Brimlow.App
 
 // The signed-in shell for one user: the user's session (their stores), the four tabs, and
@@ -101,7 +102,7 @@ Item {
             store: userSession.problems
             lock: shell.lock
         }
-        starterCover: PendingStarterCover { store: userSession.problems }
+        starterCover: StarterProblemsView { store: userSession.problems }
         messageCover: DailyMessageView { message: DailyMessages.today() }
     }
 
