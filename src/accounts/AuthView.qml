@@ -10,7 +10,8 @@ import Brimlow.Accounts
 // SignInModel; this file only lays out and binds.
 Item {
     id: view
-    required property AuthService auth
+    // The sign-in service (an AuthService; typed loosely so a stand-in can be handed in).
+    required property QtObject auth
     required property QtObject lock
     property SignInModel model: SignInModel { auth: view.auth }
 

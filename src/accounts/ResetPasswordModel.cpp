@@ -16,10 +16,11 @@ constexpr int resendWaitSeconds = 30;
 ResetPasswordModel::ResetPasswordModel(QObject *parent)
     : QObject(parent), m_resendAfter(platform::Clock::now()) {}
 
-void ResetPasswordModel::setAuth(AuthService *auth) {
-    if (m_auth == auth)
+void ResetPasswordModel::setAuth(QObject *auth) {
+    if (m_authObject == auth)
         return;
-    m_auth = auth;
+    m_authObject = auth;
+    m_auth = qobject_cast<AuthService *>(auth);
     emit authChanged();
 }
 

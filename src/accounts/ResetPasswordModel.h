@@ -17,7 +17,9 @@ namespace accounts {
 class ResetPasswordModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(accounts::AuthService *auth READ auth WRITE setAuth NOTIFY authChanged)
+    // Typed loosely so screens can be loaded with a stand-in; anything but an AuthService
+    // leaves the model inert.
+    Q_PROPERTY(QObject *auth READ auth WRITE setAuth NOTIFY authChanged)
     Q_PROPERTY(QString email READ email WRITE setEmail NOTIFY emailChanged)
     Q_PROPERTY(bool codeSent READ codeSent NOTIFY codeSentChanged)
     Q_PROPERTY(QString code READ code WRITE setCode NOTIFY codeChanged)
@@ -31,8 +33,8 @@ class ResetPasswordModel : public QObject {
 public:
     explicit ResetPasswordModel(QObject *parent = nullptr);
 
-    AuthService *auth() const { return m_auth; }
-    void setAuth(AuthService *auth);
+    QObject *auth() const { return m_authObject; }
+    void setAuth(QObject *auth);
     QString email() const { return m_email; }
     void setEmail(const QString &v);
     bool codeSent() const { return m_codeSent; }
@@ -79,6 +81,7 @@ private:
     void setErrorText(const QString &v);
     void setInfoText(const QString &v);
 
+    QPointer<QObject> m_authObject;
     QPointer<AuthService> m_auth;
     QString m_email, m_code, m_password, m_confirm;
     bool m_codeSent = false;

@@ -8,7 +8,8 @@ import Brimlow.Accounts
 // an e-mailed code, then a new password. Its rules live in ResetPasswordModel.
 Item {
     id: sheet
-    required property AuthService auth
+    // The sign-in service (an AuthService; typed loosely so a stand-in can be handed in).
+    required property QtObject auth
     property string initialEmail
     property ResetPasswordModel model: ResetPasswordModel {
         auth: sheet.auth

@@ -7,10 +7,11 @@ namespace accounts {
 
 SignInModel::SignInModel(QObject *parent) : QObject(parent) {}
 
-void SignInModel::setAuth(AuthService *auth) {
-    if (m_auth == auth)
+void SignInModel::setAuth(QObject *auth) {
+    if (m_authObject == auth)
         return;
-    m_auth = auth;
+    m_authObject = auth;
+    m_auth = qobject_cast<AuthService *>(auth);
     emit authChanged();
 }
 

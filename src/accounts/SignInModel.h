@@ -15,7 +15,9 @@ namespace accounts {
 class SignInModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(accounts::AuthService *auth READ auth WRITE setAuth NOTIFY authChanged)
+    // Typed loosely so screens can be loaded with a stand-in; anything but an AuthService
+    // leaves the model inert.
+    Q_PROPERTY(QObject *auth READ auth WRITE setAuth NOTIFY authChanged)
     Q_PROPERTY(Mode mode READ mode NOTIFY modeChanged)
     Q_PROPERTY(bool loginMode READ loginMode NOTIFY modeChanged)
     Q_PROPERTY(QString email READ email WRITE setEmail NOTIFY emailChanged)
@@ -36,8 +38,8 @@ public:
 
     explicit SignInModel(QObject *parent = nullptr);
 
-    AuthService *auth() const { return m_auth; }
-    void setAuth(AuthService *auth);
+    QObject *auth() const { return m_authObject; }
+    void setAuth(QObject *auth);
     Mode mode() const { return m_mode; }
     bool loginMode() const { return m_mode == Login; }
     QString email() const { return m_email; }
@@ -82,6 +84,7 @@ private:
     void setErrorText(const QString &v);
     void setInfoText(const QString &v);
 
+    QPointer<QObject> m_authObject;
     QPointer<AuthService> m_auth;
     Mode m_mode = Register;
     QString m_email, m_password, m_confirm;

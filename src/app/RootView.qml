@@ -1,5 +1,6 @@
 import QtQuick
 import Brimlow.Kit
+import Brimlow.Accounts
 
 // Switches the whole window between sign-in and the signed-in shell.
 //
@@ -17,8 +18,8 @@ Item {
     required property QtObject auth
     required property QtObject lock
 
-    property Component signedOutContent: Component { SignedOutPlaceholder {} }
-    property Component signedInContent: Component { MainTabView {} }
+    property Component signedOutContent: Component { AuthView {} }
+    property Component signedInContent: Component { SignedInPlaceholder {} }
 
     // The content now shown (the incoming one during a fade).
     readonly property Item currentContent: _page ? _page.content : null

@@ -25,5 +25,11 @@ Item {
             color: Theme.muted
             font.pixelSize: 15
         }
+        DefaultButton {
+            objectName: "logoutButton"
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: "Log out"
+            onClicked: content.auth.logout()
+        }
     }
 }
