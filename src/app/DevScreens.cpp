@@ -3,6 +3,8 @@
 #include "accounts/AuthService.h"
 #include "accounts/Previews.h"
 #include "lock/LockManager.h"
+#include "goals/DailyMessages.h"
+#include "problems/ProblemStore.h"
 
 namespace app {
 
@@ -12,6 +14,20 @@ QVariantMap appObjects(const DevScreenContext &c) {
             {QStringLiteral("lock"), QVariant::fromValue(c.objects.lock)}};
 }
 QVariantMap none(const DevScreenContext &) { return {}; }
+// The shell of a returning user with nothing to pop up: onboarded, today's message seen.
+QVariantMap shell(const DevScreenContext &c) {
+    const QString id = QStringLiteral("local-screenshot");
+    problems::ProblemStore(id).markOnboarded();
+    goals::DailyMessages::markShown();
+    QVariantMap props = appObjects(c);
+    props.insert(QStringLiteral("user"), QVariantMap{{QStringLiteral("id"), id},
+                                                     {QStringLiteral("email"), QStringLiteral("sam@example.com")},
+                                                     {QStringLiteral("isCloud"), false}});
+    return props;
+}
+QVariantMap longMessage(const DevScreenContext &) {
+    return {{QStringLiteral("message"), goals::DailyMessages::all().value(0)}};
+}
 }  // namespace
 
 // One line per screen. A file whose root is a Window is shot as it is; any other item is
@@ -20,6 +36,8 @@ const std::vector<DevScreen> &devScreens() {
     static const std::vector<DevScreen> screens = {
         {"root", "qrc:/Brimlow/App/Main.qml", appObjects},  // the window as the app starts
         {"gallery", "qrc:/Brimlow/App/dev/Gallery.qml", none},
+        {"shell", "qrc:/Brimlow/App/MainTabView.qml", shell},
+        {"message", "qrc:/Brimlow/Goals/DailyMessageView.qml", longMessage},  // shoot with --delay 3000
         {"signin", "qrc:/Brimlow/Accounts/AuthView.qml", [](const DevScreenContext &c) { return accounts::Previews::signIn(c.objects.auth, c.objects.lock, c.owner, accounts::Previews::Plain); }},
         {"signin-login", "qrc:/Brimlow/Accounts/AuthView.qml", [](const DevScreenContext &c) { return accounts::Previews::signIn(c.objects.auth, c.objects.lock, c.owner, accounts::Previews::Login | accounts::Previews::WithError); }},
         {"signin-cloud", "qrc:/Brimlow/Accounts/AuthView.qml", [](const DevScreenContext &c) { return accounts::Previews::signIn(c.objects.auth, c.objects.lock, c.owner, accounts::Previews::Cloud); }},

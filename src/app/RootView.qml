@@ -19,7 +19,7 @@ Item {
     required property QtObject lock
 
     property Component signedOutContent: Component { AuthView {} }
-    property Component signedInContent: Component { SignedInPlaceholder {} }
+    property Component signedInContent: Component { MainTabView {} }
 
     // The content now shown (the incoming one during a fade).
     readonly property Item currentContent: _page ? _page.content : null
