@@ -29,6 +29,10 @@ DevSandbox::DevSandbox() : m_dir(QDir::tempPath() + QStringLiteral("/brimlow-dev
         QFile::setPermissions(run, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(run));
     }
+    // Without a session bus, libdbus would start one for the X display (and services on it)
+    // that outlive this process; these modes need none.
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
     platform::Keychain::setBackendForTesting(std::make_shared<platform::InMemoryKeychain>());
 }
 
