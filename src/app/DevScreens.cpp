@@ -5,6 +5,8 @@
 #include "lock/LockManager.h"
 #include "goals/DailyMessages.h"
 #include "problems/ProblemStore.h"
+#include "problems/RollPreviews.h"
+#include "problems/TabPreviews.h"
 
 namespace app {
 
@@ -44,6 +46,22 @@ const std::vector<DevScreen> &devScreens() {
         {"reset", "qrc:/Brimlow/Accounts/ResetPasswordView.qml", [](const DevScreenContext &c) { return accounts::Previews::reset(c.objects.auth, c.owner, accounts::Previews::Plain); }},
         {"reset-code", "qrc:/Brimlow/Accounts/ResetPasswordView.qml", [](const DevScreenContext &c) { return accounts::Previews::reset(c.objects.auth, c.owner, accounts::Previews::CodeStep); }},
         {"reset-cloud", "qrc:/Brimlow/Accounts/ResetPasswordView.qml", [](const DevScreenContext &c) { return accounts::Previews::reset(c.objects.auth, c.owner, accounts::Previews::Cloud); }},
+        {"starter", "qrc:/Brimlow/Problems/StarterProblemsView.qml", [](const DevScreenContext &c) { return problems::RollPreviews::starter(c.owner); }},
+        {"roll-intro", "qrc:/Brimlow/Problems/RollFlowView.qml", [](const DevScreenContext &c) { return problems::RollPreviews::roll(c.objects.lock, c.owner, problems::RollPreviews::Roll::Intro); }},
+        {"roll-menu", "qrc:/Brimlow/Problems/RollFlowView.qml", [](const DevScreenContext &c) { return problems::RollPreviews::roll(c.objects.lock, c.owner, problems::RollPreviews::Roll::Menu); }},
+        {"roll-sections", "qrc:/Brimlow/Problems/RollFlowView.qml", [](const DevScreenContext &c) { return problems::RollPreviews::roll(c.objects.lock, c.owner, problems::RollPreviews::Roll::Sections); }},
+        {"roll-empty", "qrc:/Brimlow/Problems/RollFlowView.qml", [](const DevScreenContext &c) { return problems::RollPreviews::roll(c.objects.lock, c.owner, problems::RollPreviews::Roll::Empty); }},
+        {"roll-spinning", "qrc:/Brimlow/Problems/RollFlowView.qml", [](const DevScreenContext &c) { return problems::RollPreviews::roll(c.objects.lock, c.owner, problems::RollPreviews::Roll::Spinning); }},
+        {"roll-landed", "qrc:/Brimlow/Problems/RollFlowView.qml", [](const DevScreenContext &c) { return problems::RollPreviews::roll(c.objects.lock, c.owner, problems::RollPreviews::Roll::Landed); }},  // shoot with --delay 1200
+        {"problems-tab", "qrc:/Brimlow/Problems/TacklewiseView.qml", [](const DevScreenContext &c) { return problems::TabPreviews::tab(c.objects.lock, c.owner, problems::TabPreviews::Tab::Open); }},
+        {"problems-empty", "qrc:/Brimlow/Problems/TacklewiseView.qml", [](const DevScreenContext &c) { return problems::TabPreviews::tab(c.objects.lock, c.owner, problems::TabPreviews::Tab::Empty); }},
+        {"problems-new-section", "qrc:/Brimlow/Problems/TacklewiseView.qml", [](const DevScreenContext &c) { return problems::TabPreviews::tab(c.objects.lock, c.owner, problems::TabPreviews::Tab::NewSection); }},
+        {"problems-sheet", "qrc:/Brimlow/Problems/TacklewiseView.qml", [](const DevScreenContext &c) { return problems::TabPreviews::tab(c.objects.lock, c.owner, problems::TabPreviews::Tab::ProblemSheet); }},
+        {"hero-picked", "qrc:/Brimlow/Problems/TacklewiseView.qml", [](const DevScreenContext &c) { return problems::TabPreviews::tab(c.objects.lock, c.owner, problems::TabPreviews::Tab::Picked); }},
+        {"hero-picked-locked", "qrc:/Brimlow/Problems/TacklewiseView.qml", [](const DevScreenContext &c) { return problems::TabPreviews::tab(c.objects.lock, c.owner, problems::TabPreviews::Tab::PickedLocked); }},
+        {"hero-locked", "qrc:/Brimlow/Problems/TacklewiseView.qml", [](const DevScreenContext &c) { return problems::TabPreviews::tab(c.objects.lock, c.owner, problems::TabPreviews::Tab::Locked); }},
+        {"hero-bypass", "qrc:/Brimlow/Problems/TacklewiseView.qml", [](const DevScreenContext &c) { return problems::TabPreviews::tab(c.objects.lock, c.owner, problems::TabPreviews::Tab::Bypass); }},
+        {"hero-worked", "qrc:/Brimlow/Problems/TacklewiseView.qml", [](const DevScreenContext &c) { return problems::TabPreviews::tab(c.objects.lock, c.owner, problems::TabPreviews::Tab::Worked); }},
     };
     return screens;
 }

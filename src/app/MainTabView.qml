@@ -56,7 +56,7 @@ Item {
 
             ShellPage {
                 objectName: "page0"
-                sourceComponent: PendingProblemsTab {
+                sourceComponent: TacklewiseView {
                     store: userSession.problems
                     lock: shell.lock
                     onOpenRoll: popupRouter.openRoll()
@@ -97,7 +97,7 @@ Item {
         anchors.fill: parent
         z: 2
         router: popupRouter
-        rollCover: PendingRollCover {
+        rollCover: RollFlowView {
             showIntro: covers.shownRoute === "roll-true"
             store: userSession.problems
             lock: shell.lock

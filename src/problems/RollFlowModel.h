@@ -2,6 +2,7 @@
 // The roll flow's screen state: which phase is on show, the texts chosen by the document,
 // and the reel entry to draw. The roll itself and its spin belong to the store's RollSpin,
 // which outlives this model; the model follows it.
+#include "problems/ProblemStore.h"  // complete for the moc of the store property
 #include "problems/RollSpin.h"
 
 #include <QAbstractListModel>
@@ -11,8 +12,6 @@
 #include <QtQml/qqmlregistration.h>
 
 namespace problems {
-
-class ProblemStore;
 
 // The document's sections as the section chooser lists them.
 class RollSectionsModel : public QAbstractListModel {

@@ -14,6 +14,8 @@ Item {
     required property QtObject lock
     // Asks the presenter to close the cover.
     signal dismiss()
+    // Screenshot mode only: open on the section chooser.
+    property bool previewChooser: false
 
     readonly property RollFlowModel flow: flowModel
     // Phase changes fade once the first phase is on show.
@@ -26,6 +28,8 @@ Item {
     }
     Component.onCompleted: {
         flowModel.setUp()
+        if (previewChooser)
+            flowModel.openChooser()
         _ready = true
     }
 
@@ -42,7 +46,11 @@ Item {
                 GradientStop { position: 0; color: Qt.alpha(Theme.accent2, 0.28) }
                 GradientStop { position: 1; color: "transparent" }
             }
-            PathRectangle { x: 0; y: 0; width: view.width; height: view.height }
+            startX: 0; startY: 0
+            PathLine { x: view.width; y: 0 }
+            PathLine { x: view.width; y: view.height }
+            PathLine { x: 0; y: view.height }
+            PathLine { x: 0; y: 0 }
         }
     }
 

@@ -116,9 +116,9 @@ Item {
         anchors.fill: parent
         anchors.leftMargin: 8
         anchors.rightMargin: 8
-        Symbol { name: "arrowtriangle.right.fill"; size: 14; color: Theme.accent }
+        Symbol { name: "arrowtriangle.right.fill"; size: 18; color: Theme.accent }
         Item { Layout.fillWidth: true }
-        Symbol { name: "arrowtriangle.left.fill"; size: 14; color: Theme.accent }
+        Symbol { name: "arrowtriangle.left.fill"; size: 18; color: Theme.accent }
     }
 
     Rectangle {

@@ -1,6 +1,8 @@
 #pragma once
 // The onboarding picker's state: the starter catalogue as blocks of rows, the set of picked
 // problems (keys "<category>|<text>"), the texts that follow from it, and the two ways out.
+#include "problems/ProblemStore.h"  // complete for the moc of the store property
+
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -8,8 +10,6 @@
 #include <QtQml/qqmlregistration.h>
 
 namespace problems {
-
-class ProblemStore;
 
 class StarterPickerModel : public QObject {
     Q_OBJECT

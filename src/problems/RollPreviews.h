@@ -1,0 +1,17 @@
+#pragma once
+// Sample states of the starter picker and the roll flow for the app's screenshot mode: the
+// initial properties each screen is created with, over a sample store owned by `owner`.
+#include <QVariantMap>
+
+class QObject;
+
+namespace problems::RollPreviews {
+
+enum class Roll { Intro, Menu, Sections, Empty, Spinning, Landed };
+
+// RollFlowView.qml: {store, lock, showIntro, previewChooser}.
+QVariantMap roll(QObject *lock, QObject *owner, Roll state);
+// StarterProblemsView.qml: {store}, a new user.
+QVariantMap starter(QObject *owner);
+
+}  // namespace problems::RollPreviews
