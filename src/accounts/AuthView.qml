@@ -359,7 +359,8 @@ Item {
             radius: 10
         }
         contentItem: Loader {
-            active: view.model.showReset
+            // Kept while the sheet slides away.
+            active: sheet.visible
             sourceComponent: ResetPasswordView {
                 auth: view.auth
                 initialEmail: view.model.email

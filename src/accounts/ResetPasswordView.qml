@@ -39,6 +39,12 @@ Item {
             font.pixelSize: 17
             font.weight: Font.DemiBold
         }
+        // Pulling the bar down dismisses the sheet, as a swipe does.
+        DragHandler {
+            target: null
+            xAxis.enabled: false
+            onActiveChanged: if (!active && translation.y > 80) sheet.closeRequested()
+        }
         DefaultButton {
             anchors.left: parent.left
             anchors.leftMargin: 8

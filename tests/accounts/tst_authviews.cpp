@@ -7,6 +7,7 @@
 #include "kit/Symbols.h"
 
 #include <QQmlComponent>
+#include <QSignalSpy>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -124,6 +125,21 @@ private slots:
         QCOMPARE(child(view, "codeField")->isVisible(), codeStep);
         QCOMPARE(child(view, "resetEmailField")->isVisible(), !codeStep);
         QTest::qWait(50);
+    }
+
+    void pullingTheBarDownClosesTheSheet() {
+        AuthService auth(std::nullopt);
+        QQuickItem *view = show("ResetPasswordView.qml", {{"auth", QVariant::fromValue(&auth)}, {"initialEmail", QString()}});
+        QVERIFY(view);
+        QSignalSpy close(view, SIGNAL(closeRequested()));
+        QPoint at(200, 26);
+        QTest::mousePress(window.get(), Qt::LeftButton, {}, at);
+        for (int i = 0; i < 10; ++i) {
+            at.ry() += 15;
+            QTest::mouseMove(window.get(), at);
+        }
+        QTest::mouseRelease(window.get(), Qt::LeftButton, {}, at);
+        QCOMPARE(close.count(), 1);
     }
 
     void tappingSubmitCreatesTheAccount() {
