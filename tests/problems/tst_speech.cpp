@@ -259,6 +259,13 @@ private slots:
         QCOMPARE(object->property("transcript").toString(), QStringLiteral("Spoken"));
         QVERIFY(QMetaObject::invokeMethod(object.get(), "stop"));
         QVERIFY(!object->property("isRecording").toBool());
+
+        // The screen reads the message by name and clears it with an empty value.
+        world->permissions->mic.value = false;
+        QVERIFY(QMetaObject::invokeMethod(object.get(), "toggle"));
+        QVERIFY(!object->property("errorMessage").toString().isEmpty());
+        QVERIFY(object->setProperty("errorMessage", QVariant()));
+        QCOMPARE(object->property("errorMessage").toString(), QString());
     }
 
     void decoderWordsBecomeASentence_data() {
