@@ -3,6 +3,7 @@
 // keychain, a fixed afternoon, a lock whose state the test sets, and helpers that put the
 // user's document and today's message into a given state.
 #include "goals/DailyMessages.h"
+#include "lockrules/AppGroup.h"
 #include "platform/Clock.h"
 #include "platform/Keychain.h"
 #include "platform/Settings.h"
@@ -15,13 +16,18 @@
 #include <ctime>
 #include <memory>
 
-// Stands in for the lock manager: what the shell reads (isLocked and its change signal) and
-// calls (refresh). `refresh()` publishes `lockedAtNextRefresh`, like the real manager picking
-// up a lock that began while the app was away.
+// Stands in for the lock manager: what the shell routes on (isLocked and its change signal,
+// refresh) and what its tabs read. `refresh()` publishes `lockedAtNextRefresh`, like the real
+// manager picking up a lock that began while the app was away.
 class FakeLock : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool isLocked READ isLocked NOTIFY isLockedChanged)
+    Q_PROPERTY(bool strongLock READ no CONSTANT)
+    Q_PROPERTY(bool adminBypass READ no CONSTANT)
+    Q_PROPERTY(QString lockTimeText READ lockTimeText CONSTANT)
 public:
+    bool no() const { return false; }
+    QString lockTimeText() const { return QStringLiteral("17:00"); }
     bool isLocked() const { return m_locked; }
     void setLocked(bool v) {
         lockedAtNextRefresh = v;
@@ -33,11 +39,13 @@ public:
     Q_INVOKABLE void refresh() {
         ++refreshes;
         setLocked(lockedAtNextRefresh);
+        emit refreshed();
     }
     bool lockedAtNextRefresh = false;
     int refreshes = 0;
 signals:
     void isLockedChanged();
+    void refreshed();
 private:
     bool m_locked = false;
 };
@@ -64,7 +72,8 @@ struct ShellFixture {
 
     void setUp() {
         QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).removeRecursively();
-        platform::SettingsStore::resetSharedForTesting();
+        // Drops the cached settings stores, the app group's handle on them included.
+        lockrules::AppGroup::resetForTesting();
         platform::Keychain::setBackendForTesting(std::make_shared<platform::InMemoryKeychain>());
         // An afternoon after 17:00: the lock itself is the fake's to decide.
         platform::Clock::setFixedForTesting(QDateTime(QDate(2026, 3, 10), QTime(17, 30), Qt::LocalTime));
@@ -73,7 +82,7 @@ struct ShellFixture {
     void tearDown() {
         platform::Keychain::setBackendForTesting(nullptr);
         platform::Clock::setForTesting({});
-        platform::SettingsStore::resetSharedForTesting();
+        lockrules::AppGroup::resetForTesting();
         QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).removeRecursively();
     }
 

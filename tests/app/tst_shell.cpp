@@ -198,9 +198,11 @@ private slots:
 
         QMetaObject::invokeMethod(problemsTab, "openProof");
         QTRY_VERIFY(sheet());
-        QQuickItem *pickText = findNamed(sheet(), QStringLiteral("pickText"));
-        QVERIFY(pickText);
-        QCOMPARE(pickText->property("text").toString(), QStringLiteral("I'm behind in math"));
+        // The sheet is built for the document's current pick.
+        const QVariantMap pick = sheet()->property("pick").toMap();
+        QCOMPARE(pick.value(QStringLiteral("problemText")).toString(), QStringLiteral("I'm behind in math"));
+        QCOMPARE(pick.value(QStringLiteral("id")).toString(),
+                 store()->data().currentPick->problemID.toString(QUuid::WithoutBraces).toUpper());
 
         lock->setLocked(true);
         settle();
