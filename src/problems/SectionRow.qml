@@ -1,0 +1,72 @@
+import QtQuick
+import QtQuick.Layouts
+import Brimlow.Kit
+
+// One section in the problems tab's list: its chip, its name (with the "Today" badge when it
+// holds today's pick) and its open and solved counts.
+Card {
+    id: row
+    property string name
+    property string initials
+    property real colorIndex: 0
+    property string countsText
+    property bool isToday: false
+
+    padding: 12
+    radius: 14
+
+    RowLayout {
+        spacing: 12
+
+        Chip {
+            size: 34
+            text: row.initials
+            color: Theme.chipColor(row.colorIndex)
+        }
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 2
+            // The name, and the badge right after it; the name elides only when both do not fit.
+            Item {
+                id: nameRow
+                Layout.fillWidth: true
+                implicitHeight: Math.max(nameText.implicitHeight, badge.implicitHeight)
+                Text {
+                    id: nameText
+                    objectName: "sectionName"
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: Math.max(0, Math.min(implicitWidth, nameRow.width - (badge.visible ? badge.implicitWidth + 6 : 0)))
+                    text: row.name
+                    color: Theme.text
+                    font.pixelSize: 15
+                    font.weight: Font.Bold
+                    maximumLineCount: 1
+                    elide: Text.ElideRight
+                    textFormat: Text.PlainText
+                }
+                Badge {
+                    id: badge
+                    objectName: "todayBadge"
+                    x: nameText.width + 6
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: row.isToday
+                    text: "Today"
+                    color: Theme.accent
+                }
+            }
+            Text {
+                objectName: "sectionCounts"
+                text: row.countsText
+                color: Theme.muted
+                font.pixelSize: 12
+                textFormat: Text.PlainText
+            }
+        }
+        Symbol {
+            name: "chevron.right"
+            size: 13
+            font.weight: Font.Bold
+            color: Theme.muted
+        }
+    }
+}

@@ -1,0 +1,517 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import QtQuick.Shapes
+import Brimlow.Kit
+import Brimlow.Goals
+import Brimlow.Problems
+
+// The problems tab: the top bar with the streak, the hero card, today's message, the card
+// that asks for the strong lock, and the user's sections with a way to make one. It changes
+// data only through the store; rolling, proof and the lock belong to the screens the shell
+// opens when the tab calls one of its four actions.
+Item {
+    id: view
+    required property ProblemStore store
+    // The lock manager (isLocked, strongLock, adminBypass, lockTimeText, refreshed()).
+    required property QtObject lock
+
+    signal openRoll()
+    signal openProof()
+    signal openSettings()
+    signal openMessage()
+
+    readonly property ProblemsTabModel model: tabModel
+    // Section ids of the pages pushed on the tab's stack, oldest first.
+    property var path: []
+    // Today's pick whose problem sheet is open; null while none is.
+    property var tipsPick: null
+    property bool showNewSection: false
+
+    ProblemsTabModel {
+        id: tabModel
+        store: view.store
+    }
+    Connections {
+        target: view.lock
+        function onRefreshed() { tabModel.reevaluate() }
+    }
+
+    function openSection(sectionID) {
+        stack.push(sectionPage, { sectionID: sectionID, name: tabModel.sectionName(sectionID) })
+        path = path.concat([sectionID])
+    }
+    function goBack() {
+        if (stack.depth <= 1)
+            return
+        stack.pop()
+        path = path.slice(0, -1)
+    }
+    function openTips() {
+        const pick = tabModel.currentPick()
+        if (pick.problemID !== undefined)
+            tipsPick = pick
+    }
+    function createSection() {
+        const name = newSectionField.text
+        newSectionField.text = ""
+        showNewSection = false
+        const id = tabModel.createSection(name)
+        if (id !== "")
+            openSection(id)
+    }
+    function cancelNewSection() {
+        newSectionField.text = ""
+        showNewSection = false
+    }
+
+    Rectangle { anchors.fill: parent; color: Theme.bg }
+
+    StackView {
+        id: stack
+        objectName: "problemsStack"
+        anchors.fill: parent
+        initialItem: rootPage
+    }
+
+    Item {
+        id: rootPage
+        objectName: "problemsRoot"
+
+        Flickable {
+            id: flick
+            objectName: "problemsFlick"
+            anchors.fill: parent
+            topMargin: topBar.height
+            contentWidth: width
+            contentHeight: column.implicitHeight + 14 + 30
+            boundsBehavior: Flickable.StopAtBounds
+            clip: true
+
+            ColumnLayout {
+                id: column
+                x: 16
+                y: 14
+                width: flick.width - 32
+                spacing: 22
+
+                HeroCard {
+                    objectName: "heroCard"
+                    store: view.store
+                    lock: view.lock
+                    onOpenRoll: view.openRoll()
+                    onOpenProof: view.openProof()
+                    onOpenSettings: view.openSettings()
+                    onOpenTips: view.openTips()
+                }
+
+                DailyMessageCard {
+                    objectName: "messageCard"
+                    onOpen: view.openMessage()
+                }
+
+                // Asks for the strong lock until it is on; admin bypass needs no lock.
+                GlowButton {
+                    objectName: "strongLockCard"
+                    visible: view.lock !== null && !view.lock.strongLock && !view.lock.adminBypass
+                    radius: 14
+                    Layout.fillWidth: true
+                    onClicked: view.openSettings()
+
+                    Card {
+                        padding: 12
+                        radius: 14
+                        RowLayout {
+                            spacing: 12
+                            IconChip {
+                                size: 34
+                                systemName: "lock.shield.fill"
+                                color: Theme.accent2
+                            }
+                            ColumnLayout {
+                                Layout.fillWidth: true
+                                spacing: 2
+                                Text {
+                                    text: "Enable strong lock"
+                                    color: Theme.text
+                                    font.pixelSize: 15
+                                    font.weight: Font.Bold
+                                    textFormat: Text.PlainText
+                                }
+                                Text {
+                                    objectName: "strongLockText"
+                                    Layout.fillWidth: true
+                                    text: "Lock TikTok, Snap & games harder after "
+                                          + (view.lock ? view.lock.lockTimeText : "") + ". Turn it on in Profile."
+                                    color: Theme.muted
+                                    font.pixelSize: 12
+                                    wrapMode: Text.Wrap
+                                    textFormat: Text.PlainText
+                                }
+                            }
+                            Symbol {
+                                name: "chevron.right"
+                                size: 13
+                                font.weight: Font.Bold
+                                color: Theme.muted
+                            }
+                        }
+                    }
+                }
+
+                ColumnLayout {
+                    objectName: "sectionsBlock"
+                    Layout.fillWidth: true
+                    spacing: 10
+
+                    RowLayout {
+                        Layout.fillWidth: true
+                        SectionLabel {
+                            objectName: "sectionsHeader"
+                            text: tabModel.sectionsHeader
+                        }
+                        Item { Layout.fillWidth: true }
+                        DefaultButton {
+                            objectName: "newButton"
+                            text: "New"
+                            symbol: "plus"
+                            fontSize: 13
+                            fontWeight: Font.Bold
+                            onClicked: view.showNewSection = true
+                        }
+                    }
+
+                    Card {
+                        objectName: "noSectionsCard"
+                        visible: !tabModel.hasSections
+                        padding: 14
+                        radius: 14
+                        ColumnLayout {
+                            spacing: 6
+                            Text {
+                                text: "No sections yet"
+                                color: Theme.text
+                                font.pixelSize: 15
+                                font.weight: Font.Bold
+                                textFormat: Text.PlainText
+                            }
+                            Text {
+                                Layout.fillWidth: true
+                                text: "Make one like “School”, “Gym” or “Mindset”, then type or speak your problems into it."
+                                color: Theme.muted
+                                font.pixelSize: 13
+                                wrapMode: Text.Wrap
+                                textFormat: Text.PlainText
+                            }
+                        }
+                    }
+
+                    Repeater {
+                        model: tabModel.sections
+                        GlowButton {
+                            id: sectionButton
+                            required property int index
+                            required property string sectionId
+                            required property string name
+                            required property string initials
+                            required property real colorIndex
+                            required property string countsText
+                            required property bool isToday
+                            objectName: "sectionRow" + index
+                            radius: 14
+                            Layout.fillWidth: true
+                            onClicked: view.openSection(sectionId)
+
+                            SectionRow {
+                                name: sectionButton.name
+                                initials: sectionButton.initials
+                                colorIndex: sectionButton.colorIndex
+                                countsText: sectionButton.countsText
+                                isToday: sectionButton.isToday
+                            }
+                        }
+                    }
+
+                    GlowButton {
+                        id: newSectionButton
+                        objectName: "newSectionButton"
+                        radius: 14
+                        Layout.fillWidth: true
+                        implicitHeight: 52
+                        onClicked: view.showNewSection = true
+
+                        Item {
+                            SymbolLabel {
+                                anchors.centerIn: parent
+                                text: "New section"
+                                symbol: "plus"
+                                color: Theme.muted
+                                fontSize: 14
+                                fontWeight: Font.DemiBold
+                            }
+                            // Dashed outline, stroked inside the border.
+                            Shape {
+                                id: dashes
+                                anchors.fill: parent
+                                readonly property real inset: 0.6
+                                readonly property real r: 14 - inset
+                                ShapePath {
+                                    strokeColor: Theme.line
+                                    strokeWidth: 1.2
+                                    fillColor: "transparent"
+                                    strokeStyle: ShapePath.DashLine
+                                    // In units of the stroke width: 6 on, 5 off.
+                                    dashPattern: [6 / 1.2, 5 / 1.2]
+                                    startX: dashes.inset + dashes.r
+                                    startY: dashes.inset
+                                    PathLine { x: dashes.width - dashes.inset - dashes.r; y: dashes.inset }
+                                    PathArc { x: dashes.width - dashes.inset; y: dashes.inset + dashes.r; radiusX: dashes.r; radiusY: dashes.r }
+                                    PathLine { x: dashes.width - dashes.inset; y: dashes.height - dashes.inset - dashes.r }
+                                    PathArc { x: dashes.width - dashes.inset - dashes.r; y: dashes.height - dashes.inset; radiusX: dashes.r; radiusY: dashes.r }
+                                    PathLine { x: dashes.inset + dashes.r; y: dashes.height - dashes.inset }
+                                    PathArc { x: dashes.inset; y: dashes.height - dashes.inset - dashes.r; radiusX: dashes.r; radiusY: dashes.r }
+                                    PathLine { x: dashes.inset; y: dashes.inset + dashes.r }
+                                    PathArc { x: dashes.inset + dashes.r; y: dashes.inset; radiusX: dashes.r; radiusY: dashes.r }
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+
+        TopBar {
+            id: topBar
+            width: parent.width
+            icon: "house.fill"
+            title: "Steadfell"
+            subtitle: "Zezid Or Arizi"
+            StreakBadge {
+                objectName: "streakBadge"
+                days: tabModel.streak
+            }
+        }
+    }
+
+    // Stands in for the section screen until it exists: the section's name and a way back.
+    Component {
+        id: sectionPage
+        Item {
+            id: page
+            objectName: "sectionPage"
+            property string sectionID
+            property string name
+
+            Rectangle { anchors.fill: parent; color: Theme.bg }
+            ColumnLayout {
+                anchors.fill: parent
+                anchors.margins: 16
+                spacing: 16
+                DefaultButton {
+                    objectName: "sectionBack"
+                    text: "Tacklewise"
+                    symbol: "chevron.left"
+                    onClicked: view.goBack()
+                }
+                Text {
+                    objectName: "sectionPageTitle"
+                    Layout.fillWidth: true
+                    text: page.name
+                    color: Theme.text
+                    font.pixelSize: 28
+                    font.weight: Font.Bold
+                    wrapMode: Text.Wrap
+                    textFormat: Text.PlainText
+                }
+                Item { Layout.fillHeight: true }
+            }
+        }
+    }
+
+    // Stands in for the problem sheet until it exists: today's problem and a way to close.
+    Popup {
+        id: tipsSheet
+        objectName: "tipsSheet"
+        parent: view
+        y: 12
+        width: view.width
+        height: view.height - 12
+        padding: 0
+        modal: true
+        visible: view.tipsPick !== null
+        closePolicy: Popup.CloseOnEscape
+        onClosed: view.tipsPick = null
+        enter: Transition { NumberAnimation { property: "y"; from: view.height; to: 12; duration: 300; easing.type: Easing.OutCubic } }
+        exit: Transition { NumberAnimation { property: "y"; from: 12; to: view.height; duration: 250; easing.type: Easing.InCubic } }
+        Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.45) }
+        background: Rectangle { color: Theme.bg; radius: 10 }
+        contentItem: ColumnLayout {
+            spacing: 14
+            RowLayout {
+                Layout.fillWidth: true
+                Layout.margins: 16
+                Item { Layout.fillWidth: true }
+                DefaultButton {
+                    objectName: "tipsDone"
+                    text: "Done"
+                    fontWeight: Font.DemiBold
+                    onClicked: view.tipsPick = null
+                }
+            }
+            RowLayout {
+                Layout.leftMargin: 16
+                Layout.rightMargin: 16
+                spacing: 12
+                Chip {
+                    Layout.preferredWidth: 34
+                    Layout.preferredHeight: 34
+                    size: 34
+                    text: view.tipsPick ? Fmt.initials(view.tipsPick.sectionName) : ""
+                    color: Theme.chipColor(view.tipsPick ? view.tipsPick.sectionColor : 0)
+                }
+                Text {
+                    Layout.fillWidth: true
+                    text: view.tipsPick ? view.tipsPick.sectionName : ""
+                    color: Theme.muted
+                    font.pixelSize: 13
+                    font.weight: Font.DemiBold
+                    elide: Text.ElideRight
+                    textFormat: Text.PlainText
+                }
+            }
+            Text {
+                objectName: "tipsProblem"
+                Layout.fillWidth: true
+                Layout.leftMargin: 16
+                Layout.rightMargin: 16
+                text: view.tipsPick ? view.tipsPick.problemText : ""
+                color: Theme.text
+                font.pixelSize: 22
+                font.weight: Font.Bold
+                wrapMode: Text.Wrap
+                textFormat: Text.PlainText
+            }
+            Item { Layout.fillHeight: true }
+        }
+    }
+
+    // The "New section" alert: a name, then Create or Cancel; either closes it.
+    Popup {
+        id: newSectionAlert
+        objectName: "newSectionAlert"
+        parent: view
+        anchors.centerIn: parent
+        width: 270
+        padding: 0
+        modal: true
+        focus: true
+        visible: view.showNewSection
+        closePolicy: Popup.NoAutoClose
+        onOpened: newSectionField.forceActiveFocus()
+        Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.4) }
+        background: Rectangle { radius: 14; color: "#2C2C2E" }
+
+        contentItem: Column {
+            width: 270
+            topPadding: 20
+
+            Text {
+                width: parent.width
+                leftPadding: 16
+                rightPadding: 16
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.WordWrap
+                textFormat: Text.PlainText
+                color: "white"
+                font.pixelSize: 17
+                font.weight: Font.DemiBold
+                text: "New section"
+            }
+            Text {
+                width: parent.width
+                topPadding: 4
+                leftPadding: 16
+                rightPadding: 16
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.WordWrap
+                textFormat: Text.PlainText
+                color: "white"
+                font.pixelSize: 13
+                text: "Group your problems. Make as many sections as you want."
+            }
+            Item {
+                width: parent.width
+                height: 58
+                TextField {
+                    id: newSectionField
+                    objectName: "newSectionField"
+                    x: 16
+                    y: 16
+                    width: parent.width - 32
+                    height: 28
+                    leftPadding: 6
+                    rightPadding: 6
+                    topPadding: 0
+                    bottomPadding: 0
+                    verticalAlignment: TextInput.AlignVCenter
+                    color: "white"
+                    font.pixelSize: 13
+                    placeholderText: "e.g. School, Gym, Mindset"
+                    placeholderTextColor: "#8E8E93"
+                    selectionColor: Theme.accent
+                    selectedTextColor: "white"
+                    background: Rectangle {
+                        color: "#1C1C1E"
+                        radius: 6
+                        border.width: 1
+                        border.color: "#48484A"
+                    }
+                    onAccepted: view.createSection()
+                }
+            }
+            Item {
+                width: parent.width
+                height: 20
+            }
+            Rectangle {
+                width: parent.width
+                height: 1
+                color: "#48484A"
+            }
+            Row {
+                width: parent.width
+                height: 44
+                Text {
+                    objectName: "cancelNewSection"
+                    width: (parent.width - 1) / 2
+                    height: parent.height
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                    textFormat: Text.PlainText
+                    color: "#0A84FF"
+                    font.pixelSize: 17
+                    text: "Cancel"
+                    TapHandler { onTapped: view.cancelNewSection() }
+                }
+                Rectangle {
+                    width: 1
+                    height: parent.height
+                    color: "#48484A"
+                }
+                Text {
+                    objectName: "createNewSection"
+                    width: (parent.width - 1) / 2
+                    height: parent.height
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                    textFormat: Text.PlainText
+                    color: "#0A84FF"
+                    font.pixelSize: 17
+                    font.weight: Font.DemiBold
+                    text: "Create"
+                    TapHandler { onTapped: view.createSection() }
+                }
+            }
+        }
+    }
+}
