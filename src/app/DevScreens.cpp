@@ -5,6 +5,7 @@
 #include "lock/LockManager.h"
 #include "goals/DailyMessages.h"
 #include "problems/ProblemStore.h"
+#include "proof/Previews.h"
 #include "problems/RollPreviews.h"
 #include "problems/TabPreviews.h"
 
@@ -46,6 +47,14 @@ const std::vector<DevScreen> &devScreens() {
         {"reset", "qrc:/Brimlow/Accounts/ResetPasswordView.qml", [](const DevScreenContext &c) { return accounts::Previews::reset(c.objects.auth, c.owner, accounts::Previews::Plain); }},
         {"reset-code", "qrc:/Brimlow/Accounts/ResetPasswordView.qml", [](const DevScreenContext &c) { return accounts::Previews::reset(c.objects.auth, c.owner, accounts::Previews::CodeStep); }},
         {"reset-cloud", "qrc:/Brimlow/Accounts/ResetPasswordView.qml", [](const DevScreenContext &c) { return accounts::Previews::reset(c.objects.auth, c.owner, accounts::Previews::Cloud); }},
+        {"proof-sheet", "qrc:/Brimlow/Proof/ProofView.qml", [](const DevScreenContext &c) { return proof::Previews::sheet(c.objects.lock, c.owner, {}); }},
+        {"proof-checking", "qrc:/Brimlow/Proof/ProofView.qml", [](const DevScreenContext &c) { return proof::Previews::sheet(c.objects.lock, c.owner, QStringLiteral("checking")); }},
+        {"proof-rejected", "qrc:/Brimlow/Proof/ProofView.qml", [](const DevScreenContext &c) { return proof::Previews::sheet(c.objects.lock, c.owner, QStringLiteral("rejected")); }},
+        {"proof-error", "qrc:/Brimlow/Proof/ProofView.qml", [](const DevScreenContext &c) { return proof::Previews::sheet(c.objects.lock, c.owner, QStringLiteral("error")); }},
+        {"celebration", "qrc:/Brimlow/Proof/ProofView.qml", [](const DevScreenContext &c) { return proof::Previews::sheet(c.objects.lock, c.owner, QStringLiteral("celebration")); }},
+        {"milestone", "qrc:/Brimlow/Proof/MilestoneView.qml", [](const DevScreenContext &) { return proof::Previews::milestone(14); }},
+        {"proof-log", "qrc:/Brimlow/Proof/ProofLogView.qml", [](const DevScreenContext &c) { return proof::Previews::log(c.owner); }},
+        {"proof-detail", "qrc:/Brimlow/Proof/ProofDetailView.qml", [](const DevScreenContext &c) { return proof::Previews::detail(c.owner); }},
         {"starter", "qrc:/Brimlow/Problems/StarterProblemsView.qml", [](const DevScreenContext &c) { return problems::RollPreviews::starter(c.owner); }},
         {"roll-intro", "qrc:/Brimlow/Problems/RollFlowView.qml", [](const DevScreenContext &c) { return problems::RollPreviews::roll(c.objects.lock, c.owner, problems::RollPreviews::Roll::Intro); }},
         {"roll-menu", "qrc:/Brimlow/Problems/RollFlowView.qml", [](const DevScreenContext &c) { return problems::RollPreviews::roll(c.objects.lock, c.owner, problems::RollPreviews::Roll::Menu); }},

@@ -3,6 +3,7 @@ import QtQuick.Layouts
 import Brimlow.Kit
 import Brimlow.Goals
 import Brimlow.Problems
+import Brimlow.Proof
 import Brimlow.App
 
 // The signed-in shell for one user: the user's session (their stores), the four tabs, and
@@ -111,10 +112,11 @@ Item {
         anchors.fill: parent
         z: 1
         router: popupRouter
-        sheet: PendingProofSheet {
+        sheet: ProofView {
             pick: sheets.shownPick
             store: userSession.problems
             lock: shell.lock
+            checker: userSession.proofChecks
         }
     }
 }

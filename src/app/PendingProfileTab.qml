@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Brimlow.Kit
+import Brimlow.Proof
 
 // Holds the profile tab's place until it exists. Like the real screen it keeps
 // `openStarter` without a control that emits it.
@@ -22,11 +23,31 @@ PendingTab {
         font.pixelSize: 15
     }
     SecondaryButton {
+        objectName: "proofLogButton"
+        Layout.fillWidth: true
+        text: "Proof log"
+        symbol: "checkmark.seal.fill"
+        textColor: Theme.accent
+        onClicked: proofLog.active = true
+    }
+    SecondaryButton {
         objectName: "logoutButton"
         Layout.fillWidth: true
         text: "Log out"
         symbol: "rectangle.portrait.and.arrow.right"
         textColor: Theme.bad
         onClicked: tab.auth.logout()
+    }
+    // Until the profile screen has its own navigation: the proof log over the whole tab.
+    Loader {
+        id: proofLog
+        active: false
+        parent: tab
+        anchors.fill: parent
+        z: 10
+        sourceComponent: ProofLogStack {
+            store: tab.store
+            onBack: proofLog.active = false
+        }
     }
 }

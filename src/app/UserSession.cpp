@@ -29,6 +29,7 @@ UserSession::UserSession(const QString &userId, QObject *parent) : QObject(paren
 
 UserSession::~UserSession() {
     // Released in the reverse order of creation.
+    delete m_proofChecks;
     delete m_improvement;
     delete m_tracker;
     delete m_problems;
@@ -56,6 +57,7 @@ void UserSession::build() {
 #ifdef BRIMLOW_HAVE_IMPROVEMENT_STORE
     m_improvement = cppOwned(new improvement::ImprovementStore(m_userId, this));
 #endif
+    m_proofChecks = cppOwned(new proof::ProofCheckService(this));
     emit storesChanged();
 }
 

@@ -3,6 +3,7 @@
 // user id and released with the session when the user changes or signs out. The signed-in
 // shell creates one (`UserSession { userId: ... }`); C++ may create one directly.
 #include "problems/ProblemStore.h"
+#include "proof/ProofCheckService.h"
 
 #include <QObject>
 #include <QQmlParserStatus>
@@ -19,6 +20,8 @@ class UserSession : public QObject, public QQmlParserStatus {
     Q_PROPERTY(problems::ProblemStore *problems READ problems NOTIFY storesChanged)
     Q_PROPERTY(QObject *tracker READ tracker NOTIFY storesChanged)
     Q_PROPERTY(QObject *improvement READ improvement NOTIFY storesChanged)
+    // The proof check outlives the proof sheet that started it.
+    Q_PROPERTY(proof::ProofCheckService *proofChecks READ proofChecks NOTIFY storesChanged)
 
 public:
     explicit UserSession(QObject *parent = nullptr);
@@ -32,6 +35,7 @@ public:
     problems::ProblemStore *problems() const { return m_problems; }
     QObject *tracker() const { return m_tracker; }
     QObject *improvement() const { return m_improvement; }
+    proof::ProofCheckService *proofChecks() const { return m_proofChecks; }
 
     void classBegin() override {}
     void componentComplete() override;
@@ -47,6 +51,7 @@ private:
     problems::ProblemStore *m_problems = nullptr;
     QObject *m_tracker = nullptr;
     QObject *m_improvement = nullptr;
+    proof::ProofCheckService *m_proofChecks = nullptr;
 };
 
 }  // namespace app

@@ -1,0 +1,164 @@
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Controls.Basic
+import QtMultimedia
+import Brimlow.Kit
+import Brimlow.Proof
+
+// Every seventh worked day: the web site's milestone video, streamed when the site serves
+// one, else a card of our own with confetti. The badge and the close button stay on top.
+Rectangle {
+    id: screen
+    property int days: 7
+    // False: the web site is not asked and the card shows at once (screenshots).
+    property bool autoLoad: true
+    signal dismiss()
+    color: "black"
+
+    readonly property MilestoneModel model: milestone
+    MilestoneModel {
+        id: milestone
+        days: screen.days
+        autoLoad: screen.autoLoad
+    }
+    Component.onDestruction: {
+        milestone.stop()
+        if (player.item)
+            player.item.pause()
+    }
+
+    // The content layer: video, spinner or card.
+    Loader {
+        id: player
+        objectName: "milestoneVideo"
+        anchors.fill: parent
+        active: milestone.playVideo
+        sourceComponent: Item {
+            function pause() { media.pause() }
+            MediaPlayer {
+                id: media
+                source: milestone.videoUrl
+                videoOutput: output
+                audioOutput: AudioOutput {}
+                Component.onCompleted: play()
+            }
+            VideoOutput { id: output; anchors.fill: parent }
+            MouseArea {
+                anchors.fill: parent
+                onClicked: media.playbackState === MediaPlayer.PlayingState ? media.pause() : media.play()
+            }
+        }
+    }
+    BusyIndicator {
+        objectName: "milestoneSpinner"
+        anchors.centerIn: parent
+        visible: milestone.loading
+        running: visible
+        palette.dark: "white"
+    }
+    Loader {
+        objectName: "milestoneCard"
+        anchors.fill: parent
+        active: !milestone.loading && !milestone.playVideo
+        sourceComponent: Rectangle {
+            color: Theme.bg
+            ColumnLayout {
+                anchors.fill: parent
+                anchors.margins: 24
+                spacing: 20
+                Item { Layout.fillHeight: true }
+                Item {
+                    Layout.alignment: Qt.AlignHCenter
+                    implicitWidth: flame.implicitWidth
+                    implicitHeight: flame.implicitHeight
+                    // The glow behind the flame.
+                    Rectangle {
+                        anchors.centerIn: parent
+                        width: 120; height: 120; radius: 60
+                        color: Theme.orange
+                        opacity: 0.18
+                    }
+                    Symbol {
+                        id: flame
+                        anchors.centerIn: parent
+                        name: "flame.fill"
+                        size: 70
+                        color: Theme.orange
+                        font.weight: Font.Bold
+                    }
+                }
+                Text {
+                    objectName: "milestoneDays"
+                    Layout.fillWidth: true
+                    text: milestone.badgeText
+                    color: Theme.text
+                    font.pixelSize: 52
+                    font.weight: Font.Black
+                    horizontalAlignment: Text.AlignHCenter
+                }
+                Text {
+                    objectName: "milestoneMessage"
+                    Layout.fillWidth: true
+                    text: milestone.message
+                    textFormat: Text.PlainText
+                    color: Theme.muted
+                    font.pixelSize: 17
+                    font.weight: Font.DemiBold
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.Wrap
+                }
+                Item { Layout.fillHeight: true }
+                PrimaryButton {
+                    objectName: "keepBuilding"
+                    text: "Keep building"
+                    onClicked: screen.dismiss()
+                }
+            }
+            ConfettiView { anchors.fill: parent; enabled: false }
+        }
+    }
+
+    // The top bar: the day count and the close button.
+    RowLayout {
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.margins: 16
+        Rectangle {
+            implicitWidth: badgeLabel.implicitWidth + 24
+            implicitHeight: badgeLabel.implicitHeight + 16
+            radius: height / 2
+            gradient: Gradient {
+                orientation: Gradient.Horizontal
+                GradientStop { position: 0; color: Theme.accent }
+                GradientStop { position: 1; color: Theme.accent2 }
+            }
+            SymbolLabel {
+                id: badgeLabel
+                anchors.centerIn: parent
+                text: milestone.badgeText
+                symbol: "flame.fill"
+                color: "white"
+                fontSize: 14
+                fontWeight: Font.ExtraBold
+            }
+        }
+        Item { Layout.fillWidth: true }
+        MouseArea {
+            objectName: "milestoneClose"
+            implicitWidth: 40
+            implicitHeight: 40
+            cursorShape: Qt.PointingHandCursor
+            onClicked: {
+                milestone.stop()
+                screen.dismiss()
+            }
+            Rectangle {
+                anchors.fill: parent
+                radius: 20
+                color: Qt.rgba(1, 1, 1, 0.18)
+                Symbol { anchors.centerIn: parent; name: "xmark"; size: 16; color: "white"; font.weight: Font.Bold }
+            }
+        }
+    }
+}

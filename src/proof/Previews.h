@@ -1,0 +1,16 @@
+#pragma once
+// Sample data for the screenshot mode: a store with sections, today's pick and a few logged
+// proofs with real files, and the properties each proof screen is shown with.
+#include <QObject>
+#include <QString>
+#include <QVariantMap>
+
+namespace proof::Previews {
+
+// `state`: "" (the plain sheet), "checking", "rejected", "error" or "celebration".
+QVariantMap sheet(QObject *lock, QObject *owner, const QString &state);
+QVariantMap log(QObject *owner);
+QVariantMap detail(QObject *owner);
+QVariantMap milestone(int days);
+
+}  // namespace proof::Previews

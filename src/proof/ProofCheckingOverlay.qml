@@ -1,0 +1,64 @@
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Controls.Basic
+import Brimlow.Kit
+
+// Covers the form while a check runs: nothing underneath can be touched.
+Item {
+    id: overlay
+    property string stageTitle
+    property string problemText
+
+    Rectangle { anchors.fill: parent; color: "black"; opacity: 0.55 }
+    MouseArea {
+        anchors.fill: parent
+        hoverEnabled: true
+        acceptedButtons: Qt.AllButtons
+        onWheel: (wheel) => wheel.accepted = true
+    }
+
+    Rectangle {
+        anchors.centerIn: parent
+        width: Math.min(320, overlay.width - 40)
+        height: box.implicitHeight + 48
+        radius: 20
+        color: Theme.card
+        border.width: 1
+        border.color: Theme.line
+        ColumnLayout {
+            id: box
+            x: 24
+            y: 24
+            width: parent.width - 48
+            spacing: 14
+            BusyIndicator {
+                Layout.alignment: Qt.AlignHCenter
+                Layout.bottomMargin: 4
+                implicitWidth: 48
+                implicitHeight: 48
+                running: overlay.visible
+                palette.dark: Theme.accent
+            }
+            Text {
+                objectName: "stageTitle"
+                Layout.fillWidth: true
+                text: overlay.stageTitle
+                color: Theme.text
+                font.pixelSize: 18
+                font.weight: Font.ExtraBold
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+            }
+            Text {
+                objectName: "stageQuestion"
+                Layout.fillWidth: true
+                text: "Does it really show \"" + overlay.problemText + "\"?\nThe AI looks at every photo carefully. This takes about a minute, keep the app open."
+                textFormat: Text.PlainText
+                color: Theme.muted
+                font.pixelSize: 13
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+            }
+        }
+    }
+}

@@ -1,0 +1,147 @@
+import QtQuick
+import Qt5Compat.GraphicalEffects
+import QtQuick.Layouts
+import QtQuick.Controls.Basic
+import Brimlow.Kit
+import Brimlow.Proof
+
+// One logged proof: problem, section, date, solved mark, note, photos and videos. An
+// unknown id leaves the page empty.
+Rectangle {
+    id: detail
+    required property QtObject store
+    required property string proofID
+    signal back()
+    color: Theme.bg
+
+    ProofDetailModel {
+        id: proof
+        store: detail.store
+        proofID: detail.proofID
+    }
+
+    ProofNavBar {
+        id: nav
+        anchors.top: parent.top
+        width: parent.width
+        z: 1
+        title: "Proof"
+        onBack: detail.back()
+    }
+
+    Flickable {
+        id: flick
+        anchors.fill: parent
+        anchors.topMargin: nav.height
+        contentWidth: width
+        contentHeight: column.implicitHeight + 32
+        clip: true
+        ScrollBar.vertical: ScrollBar {}
+
+        ColumnLayout {
+            id: column
+            visible: proof.found
+            x: 16
+            y: 16
+            width: flick.width - 32
+            spacing: 16
+
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 12
+                Chip { text: proof.initials; color: Theme.chipColor(proof.sectionColor); size: 34 }
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: 2
+                    Text {
+                        Layout.fillWidth: true
+                        text: proof.sectionName
+                        textFormat: Text.PlainText
+                        color: Theme.muted
+                        font.pixelSize: 12
+                        font.weight: Font.DemiBold
+                    }
+                    Text {
+                        objectName: "detailProblem"
+                        Layout.fillWidth: true
+                        text: proof.problemText
+                        textFormat: Text.PlainText
+                        color: Theme.text
+                        font.pixelSize: 18
+                        font.weight: Font.ExtraBold
+                        wrapMode: Text.Wrap
+                    }
+                }
+            }
+            RowLayout {
+                spacing: 8
+                Badge { text: proof.dateText; color: Theme.muted }
+                Badge { visible: proof.solved; text: "Solved"; color: Theme.good }
+            }
+            Card {
+                objectName: "noteCard"
+                visible: proof.note !== ""
+                padding: 14
+                radius: 14
+                Text {
+                    text: proof.note
+                    textFormat: Text.PlainText
+                    color: Theme.text
+                    font.pixelSize: 15
+                    wrapMode: Text.Wrap
+                }
+            }
+            Repeater {
+                model: proof.items
+                Loader {
+                    id: slot
+                    required property var modelData
+                    Layout.fillWidth: true
+                    sourceComponent: modelData.kind === "video" ? videoItem
+                                   : modelData.kind === "photo" ? photoItem : missingItem
+                    Component {
+                        id: videoItem
+                        ProofVideo { source: slot.modelData.url }
+                    }
+                    Component {
+                        id: photoItem
+                        Item {
+                            implicitHeight: photo.height
+                            Image {
+                                id: photo
+                                width: parent.width
+                                height: implicitWidth > 0 ? width * implicitHeight / implicitWidth : 0
+                                fillMode: Image.PreserveAspectFit
+                                autoTransform: true
+                                asynchronous: false
+                                sourceSize.width: 1200
+                                source: slot.modelData.url
+                                layer.enabled: true
+                                layer.effect: OpacityMask { maskSource: Rectangle { width: photo.width; height: photo.height; radius: 14 } }
+                            }
+                        }
+                    }
+                    Component {
+                        id: missingItem
+                        Card {
+                            objectName: "missingFile"
+                            padding: 14
+                            radius: 14
+                            RowLayout {
+                                spacing: 6
+                                Symbol { Layout.alignment: Qt.AlignTop; name: "exclamationmark.triangle"; size: 12; color: Theme.muted }
+                                Text {
+                                    Layout.fillWidth: true
+                                    text: slot.modelData.text
+                                    color: Theme.muted
+                                    font.pixelSize: 12
+                                    wrapMode: Text.Wrap
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,49 @@
+import QtQuick
+import QtQuick.Layouts
+import Brimlow.Kit
+
+// The check failed: the error's text, and once the checker was down more than once the way
+// to submit without it.
+Card {
+    id: card
+    property string text
+    property bool offerUnchecked: false
+    signal submitWithoutCheck()
+    padding: 14
+    radius: 14
+
+    ColumnLayout {
+        spacing: 10
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 6
+            Symbol { Layout.alignment: Qt.AlignTop; name: "wifi.exclamationmark"; size: 14; color: Theme.warn }
+            Text {
+                objectName: "errorText"
+                Layout.fillWidth: true
+                text: card.text
+                textFormat: Text.PlainText
+                color: Theme.warn
+                font.pixelSize: 14
+                font.weight: Font.DemiBold
+                wrapMode: Text.Wrap
+            }
+        }
+        Text {
+            visible: card.offerUnchecked
+            Layout.fillWidth: true
+            text: "Our checker is down right now. That's not your fault, so this time you can submit without it."
+            color: Theme.muted
+            font.pixelSize: 12
+            wrapMode: Text.Wrap
+        }
+        SecondaryButton {
+            objectName: "submitUnchecked"
+            visible: card.offerUnchecked
+            text: "Submit without AI check"
+            symbol: "checkmark"
+            textColor: Theme.warn
+            onClicked: card.submitWithoutCheck()
+        }
+    }
+}

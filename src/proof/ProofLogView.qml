@@ -1,0 +1,148 @@
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Controls.Basic
+import Brimlow.Kit
+import Brimlow.Proof
+
+// Every logged proof, newest first, under the solved, proofs and streak counts. Rows ask
+// for the detail through `openProof(id)`; the navigation around it belongs to the host.
+Rectangle {
+    id: log
+    required property QtObject store
+    property bool showBack: true
+    signal openProof(string proofID)
+    signal back()
+    color: Theme.bg
+
+    ProofLogModel {
+        id: proofs
+        store: log.store
+    }
+
+    component StatBox: Card {
+        id: box
+        property string value
+        property string label
+        property color valueColor
+        padding: 10
+        radius: 14
+        Layout.preferredWidth: 1
+        ColumnLayout {
+            spacing: 2
+            Text {
+                Layout.fillWidth: true
+                text: box.value
+                color: box.valueColor
+                font.pixelSize: 22
+                font.weight: Font.ExtraBold
+                horizontalAlignment: Text.AlignHCenter
+            }
+            Text {
+                Layout.fillWidth: true
+                text: box.label
+                color: Theme.muted
+                font.pixelSize: 11
+                font.weight: Font.DemiBold
+                horizontalAlignment: Text.AlignHCenter
+            }
+        }
+    }
+
+    ProofNavBar {
+        id: nav
+        anchors.top: parent.top
+        width: parent.width
+        z: 1
+        title: "Proof log"
+        showBack: log.showBack
+        onBack: log.back()
+    }
+
+    ListView {
+        id: list
+        objectName: "proofList"
+        anchors.fill: parent
+        anchors.topMargin: nav.height
+        clip: true
+        spacing: 10
+        model: proofs
+        ScrollBar.vertical: ScrollBar {}
+        header: ColumnLayout {
+            width: list.width
+            spacing: 10
+            RowLayout {
+                Layout.fillWidth: true
+                Layout.leftMargin: 16
+                Layout.rightMargin: 16
+                Layout.topMargin: 16
+                Layout.bottomMargin: 6
+                spacing: 10
+                StatBox { objectName: "solvedCount"; value: String(proofs.solvedCount); label: "Solved"; valueColor: Theme.good }
+                StatBox { objectName: "proofCount"; value: String(proofs.proofCount); label: "Proofs"; valueColor: Theme.accent }
+                StatBox { objectName: "streak"; value: String(proofs.streak); label: "Day streak"; valueColor: Theme.orange }
+            }
+            Card {
+                objectName: "emptyLog"
+                visible: proofs.proofCount === 0
+                Layout.leftMargin: 16
+                Layout.rightMargin: 16
+                Layout.bottomMargin: 10
+                padding: 14
+                radius: 14
+                Text {
+                    text: "Every problem you work shows up here with your proof."
+                    color: Theme.muted
+                    font.pixelSize: 13
+                    wrapMode: Text.Wrap
+                }
+            }
+        }
+        footer: Item { width: list.width; height: 16 }
+        delegate: GlowButton {
+            id: row
+            objectName: "proofRow"
+            required property string proofID
+            required property string problemText
+            required property string initials
+            required property int sectionColor
+            required property string dateLine
+            required property bool solved
+            x: 16
+            width: list.width - 32
+            implicitHeight: rowCard.implicitHeight
+            radius: 14
+            onClicked: log.openProof(proofID)
+            Card {
+                id: rowCard
+                padding: 12
+                radius: 14
+                RowLayout {
+                    spacing: 12
+                    Chip { text: row.initials; color: Theme.chipColor(row.sectionColor); size: 34 }
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        spacing: 2
+                        Text {
+                            Layout.fillWidth: true
+                            text: row.problemText
+                            textFormat: Text.PlainText
+                            color: Theme.text
+                            font.pixelSize: 14
+                            font.weight: Font.Bold
+                            maximumLineCount: 2
+                            wrapMode: Text.Wrap
+                            elide: Text.ElideRight
+                        }
+                        Text {
+                            objectName: "dateLine"
+                            text: row.dateLine
+                            color: Theme.muted
+                            font.pixelSize: 12
+                        }
+                    }
+                    Badge { visible: row.solved; text: "Solved"; color: Theme.good }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,58 @@
+import QtQuick
+import QtQuick.Layouts
+import Brimlow.Kit
+
+// The backend did not accept the proof: its reason, its tip, and what to do next.
+Card {
+    id: card
+    property string reason
+    property string tip
+    padding: 14
+    radius: 14
+    background: Surface { radius: 14; border.color: Qt.rgba(Theme.bad.r, Theme.bad.g, Theme.bad.b, 0.6) }
+
+    ColumnLayout {
+        spacing: 8
+        SymbolLabel {
+            Layout.fillWidth: true
+            alignment: Qt.AlignLeft
+            text: "Proof not accepted"
+            symbol: "xmark.shield.fill"
+            color: Theme.bad
+            fontSize: 16
+            fontWeight: Font.ExtraBold
+        }
+        Text {
+            objectName: "rejectionReason"
+            Layout.fillWidth: true
+            text: card.reason
+            textFormat: Text.PlainText
+            color: Theme.text
+            font.pixelSize: 14
+            wrapMode: Text.Wrap
+        }
+        RowLayout {
+            visible: card.tip !== ""
+            Layout.fillWidth: true
+            spacing: 6
+            Symbol { Layout.alignment: Qt.AlignTop; name: "lightbulb.fill"; size: 13; color: Theme.warn }
+            Text {
+                objectName: "rejectionTip"
+                Layout.fillWidth: true
+                text: card.tip
+                textFormat: Text.PlainText
+                color: Theme.warn
+                font.pixelSize: 13
+                font.weight: Font.DemiBold
+                wrapMode: Text.Wrap
+            }
+        }
+        Text {
+            Layout.fillWidth: true
+            text: "Remove the old proof (tap the x on it), add a new photo or video, and check again."
+            color: Theme.muted
+            font.pixelSize: 12
+            wrapMode: Text.Wrap
+        }
+    }
+}

@@ -1,0 +1,59 @@
+import QtQuick
+import Qt5Compat.GraphicalEffects
+import QtQuick.Controls.Basic
+import QtMultimedia
+import Brimlow.Kit
+
+// A stored proof video, 320 high, that plays only when asked and pauses when it goes.
+Rectangle {
+    id: video
+    required property url source
+    implicitHeight: 320
+    radius: 14
+    color: "black"
+    layer.enabled: true
+    layer.effect: OpacityMask { maskSource: Rectangle { width: video.width; height: video.height; radius: 14 } }
+
+    function pause() { media.pause() }
+    // The audio output is made on the first play: a page of videos opens no audio device.
+    function play() {
+        if (!media.audioOutput)
+            media.audioOutput = audio.createObject(media)
+        media.play()
+    }
+    Component { id: audio; AudioOutput {} }
+    Component.onDestruction: media.pause()
+
+    MediaPlayer {
+        id: media
+        source: video.source
+        videoOutput: output
+    }
+    VideoOutput { id: output; anchors.fill: parent }
+
+    MouseArea {
+        objectName: "playPause"
+        anchors.fill: parent
+        onClicked: media.playbackState === MediaPlayer.PlayingState ? media.pause() : video.play()
+    }
+    Symbol {
+        anchors.centerIn: parent
+        visible: media.playbackState !== MediaPlayer.PlayingState
+        name: "play.circle.fill"
+        size: 44
+        color: "white"
+        opacity: 0.9
+    }
+    Slider {
+        objectName: "seek"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: 10
+        visible: media.duration > 0
+        from: 0
+        to: Math.max(1, media.duration)
+        value: media.position
+        onMoved: media.position = value
+    }
+}
