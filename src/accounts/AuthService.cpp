@@ -5,6 +5,9 @@
 
 #include <QTextBoundaryFinder>
 
+#include <unicode/normalizer2.h>
+#include <unicode/unistr.h>
+
 namespace accounts {
 
 namespace {
@@ -62,7 +65,20 @@ int AuthService::characterCount(const QString &text) {
 }
 
 bool AuthService::samePassword(const QString &a, const QString &b) {
-    return a.normalized(QString::NormalizationForm_D) == b.normalized(QString::NormalizationForm_D);
+    if (a == b)
+        return true;
+    // ICU normalises in linear time; QString::normalized() slows to minutes on a pasted
+    // megabyte of decomposable characters.
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2 *nfd = icu::Normalizer2::getNFDInstance(status);
+    if (U_FAILURE(status))
+        return false;
+    auto nfdOf = [&](const QString &s) {
+        return nfd->normalize(icu::UnicodeString(reinterpret_cast<const UChar *>(s.utf16()), int32_t(s.size())), status);
+    };
+    const icu::UnicodeString na = nfdOf(a);
+    const icu::UnicodeString nb = nfdOf(b);
+    return U_SUCCESS(status) && na == nb;
 }
 
 void AuthService::setUser(const std::optional<AppUser> &user) {

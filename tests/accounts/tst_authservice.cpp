@@ -133,6 +133,20 @@ private slots:
         QCOMPARE(afterLogout.user(), QVariantMap());
     }
 
+    void hugeFieldsAreKeptWhole() {
+        AuthService auth(std::nullopt);
+        const QString email = QString(50000, u'a') + QStringLiteral("@example.com");
+        const QString password = QString(1 << 20, u'\u00e9');
+        QString decomposed;
+        for (int i = 0; i < (1 << 20); ++i)
+            decomposed += QStringLiteral("e\u0301");
+        QVERIFY(fixture::wait(auth.registerAccount(email, password, decomposed)));
+        auth.logout();
+        QCOMPARE(fixture::wait(auth.login(email, password.chopped(1)))->kind, AuthError::WrongCredentials);
+        QVERIFY(!fixture::wait(auth.login(email, password)));
+        QCOMPARE(auth.user().value(QStringLiteral("email")).toString(), email);
+    }
+
     void userChangedOnlyOnRealChanges() {
         AuthService auth(std::nullopt);
         QSignalSpy changed(&auth, &AuthService::userChanged);

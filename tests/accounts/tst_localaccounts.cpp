@@ -33,6 +33,9 @@ private slots:
         // Reference value from an independent PBKDF2 implementation (100,000 rounds, 32 bytes).
         QCOMPARE(LocalAccounts::pbkdf2(QStringLiteral("pässwörd 👍"), salt).toBase64(),
                  QByteArray("865fjm3xoJDmxXBrTGOWgqYt0kyz2sRSqnUShkunYX0="));
+        // Longer than the HMAC block: the same derivation.
+        QCOMPARE(LocalAccounts::pbkdf2(QStringLiteral("long password ").repeated(8), salt).toBase64(),
+                 QByteArray("4CYwMiGpSWgmLru9yz71oUyd356GB2yqJkZpky/eHow="));
     }
 
     void registerWritesTheFileAndItsKeychainCopy() {
