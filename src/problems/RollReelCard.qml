@@ -67,9 +67,15 @@ Item {
         }
     }
 
+    // Sized for the landed card, not the animated height: a new size means a new blur, and
+    // re-blurring on every frame of the spring costs far more than a frame.
     SoftShadow {
-        anchors.fill: parent
-        anchors.margins: -margin
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.verticalCenter: parent.verticalCenter
+        anchors.leftMargin: -margin
+        anchors.rightMargin: -margin
+        height: 180 + 2 * margin
         margin: 50
         blur: 30
         radius: 22
