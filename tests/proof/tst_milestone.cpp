@@ -1,0 +1,118 @@
+// The milestone screen: the HEAD request decides between the streamed video and the card;
+// the card's texts.
+#include "ProofScreenFixture.h"
+#include "platform/Config.h"
+#include "platform/Network.h"
+#include "proof/MilestoneModel.h"
+#include "support/TestHttpsServer.h"
+
+#include <QSignalSpy>
+
+using namespace proof;
+using Reply = TestHttpsServer::Reply;
+
+class TstMilestone : public QObject {
+    Q_OBJECT
+    ProofScreen screen;
+    std::unique_ptr<TestHttpsServer> server;
+
+    void siteAt(const QUrl &url) {
+        platform::AppConfig c;
+        c.websiteUrl = url;
+        c.extraCaFile = server->caFile();
+        platform::Config::setForTesting(c);
+        platform::reloadNetworkTrust();
+    }
+
+private slots:
+    void initTestCase() { screen.setUpProcess(this); }
+    void init() {
+        server = std::make_unique<TestHttpsServer>();
+        QVERIFY(server->start());
+        siteAt(server->baseUrl());
+    }
+    void cleanup() { server.reset(); }
+
+    void messages_data() {
+        QTest::addColumn<int>("days");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("7") << 7
+            << "You've worked your problems for 7 days.\nThat's 1 week of bricks laid.\nKeep going, man. I believe in you.\nGod believes in you.";
+        QTest::newRow("14") << 14
+            << "You've worked your problems for 14 days.\nThat's 2 weeks of bricks laid.\nKeep going, man. I believe in you.\nGod believes in you.";
+    }
+    void messages() {
+        QFETCH(int, days);
+        QFETCH(QString, message);
+        QCOMPARE(MilestoneModel::messageFor(days), message);
+    }
+
+    void videoOrCard_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::addColumn<bool>("video");
+        QTest::newRow("mp4") << 200 << QByteArray("video/mp4") << true;
+        QTest::newRow("parked page") << 200 << QByteArray("text/html; charset=utf-8") << false;
+        QTest::newRow("404") << 404 << QByteArray("video/mp4") << false;
+        QTest::newRow("no type") << 200 << QByteArray() << false;
+    }
+    void videoOrCard() {
+        QFETCH(int, status);
+        QFETCH(QByteArray, contentType);
+        QFETCH(bool, video);
+        server->route("HEAD", QStringLiteral("/milestone.mp4"), [=](const TestHttpsServer::Request &) {
+            Reply r;
+            r.status = status;
+            r.headers = {{"content-type", contentType}};
+            return r;
+        });
+        MilestoneModel m;
+        QSignalSpy settled(&m, &MilestoneModel::stateChanged);
+        m.load();
+        QVERIFY(m.loading());
+        QVERIFY(settled.wait(5000));
+        QVERIFY(!m.loading());
+        QCOMPARE(m.playVideo(), video);
+        QCOMPARE(server->requests().value(0).method, QByteArray("HEAD"));
+    }
+
+    void unreachableSiteGivesTheCard() {
+        const QUrl gone = server->baseUrl();
+        server.reset();
+        siteAt(gone);
+        MilestoneModel m;
+        QSignalSpy settled(&m, &MilestoneModel::stateChanged);
+        m.load();
+        QVERIFY(settled.wait(9000));
+        QVERIFY(!m.playVideo());
+    }
+
+    // Closing on the spinner: the request is dropped and nothing is decided afterwards.
+    void closingWhileWaitingMakesNoPlayer() {
+        server->enqueue("HEAD", QStringLiteral("/milestone.mp4"), Reply{200, {}, {{"content-type", "video/mp4"}}, 300});
+        MilestoneModel m;
+        QSignalSpy settled(&m, &MilestoneModel::stateChanged);
+        m.load();
+        m.stop();
+        QVERIFY(!settled.wait(600));
+        QVERIFY(!m.playVideo());
+    }
+
+    void cardScreen() {
+        QQuickItem *view = screen.show(QStringLiteral("MilestoneView.qml"),
+                                       {{QStringLiteral("days"), 14}, {QStringLiteral("autoLoad"), false}});
+        QVERIFY(view);
+        QTRY_VERIFY(screen.find(QStringLiteral("keepBuilding")));
+        QCOMPARE(screen.text(QStringLiteral("milestoneDays")), QStringLiteral("14 DAYS"));
+        QSignalSpy dismissed(view, SIGNAL(dismiss()));
+        QQuickItem *button = screen.find(QStringLiteral("keepBuilding"));
+        // The confetti lies over the button without taking the tap.
+        const QPointF centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2));
+        QTest::mouseClick(screen.window.get(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+        QTRY_COMPARE(dismissed.count(), 1);
+        screen.finish();
+    }
+};
+
+QTEST_MAIN(TstMilestone)
+#include "tst_milestone.moc"
