@@ -21,7 +21,7 @@ ColumnLayout {
     Text {
         objectName: "emptyTitle"
         Layout.fillWidth: true
-        text: screen.flow.emptyTitle
+        text: screen.flow?.emptyTitle ?? ""
         color: Theme.text
         font.pixelSize: 22
         font.weight: Font.ExtraBold
@@ -32,7 +32,7 @@ ColumnLayout {
     Text {
         objectName: "emptyText"
         Layout.fillWidth: true
-        text: screen.flow.emptyText
+        text: screen.flow?.emptyText ?? ""
         color: Theme.muted
         font.pixelSize: 14
         horizontalAlignment: Text.AlignHCenter

@@ -37,8 +37,8 @@ ColumnLayout {
         systemName: "square.stack.3d.up.fill"
         tint: Theme.accent2
         title: "Roll All Problems"
-        subtitle: screen.flow.rollAllSubtitle
-        enabled: screen.flow.openCount > 0
+        subtitle: screen.flow?.rollAllSubtitle ?? ""
+        enabled: (screen.flow?.openCount ?? 0) > 0
         onClicked: screen.flow.rollAll()
     }
     RollOptionCard {
@@ -47,13 +47,13 @@ ColumnLayout {
         tint: Theme.chipColor(2)
         title: "Roll Selection"
         subtitle: "Pick one section and roll only from that one"
-        enabled: screen.flow.openCount > 0
+        enabled: (screen.flow?.openCount ?? 0) > 0
         onClicked: screen.flow.openChooser()
     }
     Text {
         objectName: "noProblems"
         Layout.fillWidth: true
-        visible: screen.flow.openCount === 0
+        visible: (screen.flow?.openCount ?? 0) === 0
         text: "You don't have open problems yet. Add some to a section first."
         color: Theme.warn
         font.pixelSize: 13

@@ -153,6 +153,8 @@ Item {
 
     function _show(animated, seconds) {
         stepAnimation.complete()
+        if (!flow)
+            return
         if (!animated) {
             current.entry = flow.entry
             current.offset = 0

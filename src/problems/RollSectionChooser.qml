@@ -49,7 +49,7 @@ ColumnLayout {
             spacing: 10
 
             Repeater {
-                model: screen.flow.sections
+                model: screen.flow?.sections ?? null
 
                 GlowButton {
                     id: row

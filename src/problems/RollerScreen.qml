@@ -12,7 +12,7 @@ ColumnLayout {
     signal close()
     spacing: 18
 
-    readonly property bool isLanded: flow.phase === RollFlowModel.Landed
+    readonly property bool isLanded: flow?.phase === RollFlowModel.Landed
     // 0 while rolling, 1 landed, moved by a spring-like curve (small overshoot).
     property real landing: isLanded ? 1 : 0
     Behavior on landing { NumberAnimation { duration: 500; easing.type: Easing.OutBack; easing.overshoot: 1.2 } }
@@ -24,7 +24,7 @@ ColumnLayout {
     Text {
         objectName: "rollerHeader"
         Layout.fillWidth: true
-        text: screen.flow.rollerHeader
+        text: screen.flow?.rollerHeader ?? ""
         color: screen.isLanded ? Theme.accent : Theme.muted
         font.pixelSize: 13
         font.weight: Font.ExtraBold
@@ -42,9 +42,9 @@ ColumnLayout {
     }
     ProblemTipsCard {
         objectName: "tipsCard"
-        visible: screen.isLanded && screen.flow.reelLength > 0
+        visible: screen.isLanded && (screen.flow?.reelLength ?? 0) > 0
         compact: true
-        text: screen.flow.landedText
+        text: screen.flow?.landedText ?? ""
         opacity: Math.min(1, Math.max(0, screen.appear))
         transform: Translate { y: (1 - screen.appear) * 160 }
     }
