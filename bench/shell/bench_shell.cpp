@@ -38,15 +38,19 @@ const char *const homeVars[][2] = {
     {"XDG_CACHE_HOME", "/.cache"}, {"XDG_STATE_HOME", "/.local/state"},
 };
 
-// Writes the user's session and document into the home the process now points at.
-bool prepareUser(qint64 *documentBytes) {
+// Writes the user's session and document into the home the process now points at. With
+// `small`, the document is an onboarded one without sections or proofs (to tell the cost of
+// the document's size from the rest of start-up).
+bool prepareUser(bool small, qint64 *documentBytes) {
     const accounts::AppUser user{QStringLiteral("local-bench"), QStringLiteral("bench@example.com"), false};
     // The settings copy of the session, as left when the keychain is unavailable.
     if (!platform::SettingsStore::standard().setValue(QString::fromLatin1(accounts::SessionStore::key),
                                                       accounts::SessionStore::encode(user, std::nullopt)))
         return false;
     goals::DailyMessages::markShown();
-    const std::optional<QByteArray> bytes = bench::bigDocument().encode();
+    problems::UserData document;
+    document.onboarded = true;
+    const std::optional<QByteArray> bytes = (small ? document : bench::bigDocument()).encode();
     if (!bytes)
         return false;
     *documentBytes = bytes->size();
@@ -81,14 +85,17 @@ int main(int argc, char **argv) {
     QStringList args = app.arguments().mid(1);
     QString appPath = QStringLiteral(BRIMLOW_APP_PATH);
     int runs = 9;
+    bool small = false;
     for (int i = 0; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--app") && i + 1 < args.size())
             appPath = args[++i];
+        else if (args[i] == QLatin1String("--small"))
+            small = true;
         else if (args[i].toInt() > 0)
             runs = args[i].toInt();
     }
     qint64 documentBytes = 0;
-    if (!prepareUser(&documentBytes)) {
+    if (!prepareUser(small, &documentBytes)) {
         std::fprintf(stderr, "bench_shell: cannot write the user's data into %s\n", qPrintable(home.path()));
         return 1;
     }
@@ -126,7 +133,7 @@ int main(int argc, char **argv) {
     }
     std::sort(ms.begin(), ms.end());
     const double median = ms.size() % 2 ? ms[ms.size() / 2] : (ms[ms.size() / 2 - 1] + ms[ms.size() / 2]) / 2;
-    std::printf("start to first frame of the signed-in shell (%s, %lld runs, document %.2f MB): "
+    std::printf("start to first frame of the signed-in shell (%s, %lld runs, document %.3f MB): "
                 "median %.1f ms, min %.1f ms, max %.1f ms (goal 400 ms)\n",
                 qPrintable(platform), static_cast<long long>(ms.size()), documentBytes / 1e6, median, ms.first(),
                 ms.last());
