@@ -2,6 +2,8 @@
 // lock, the taps that move between phases, and a real spin from tap to landing.
 #include "QmlHost.h"
 #include "RollFixture.h"
+#include "problems/ProblemTipsCardModel.h"
+#include "problems/ProblemTips.h"
 #include "problems/RollFlowModel.h"
 
 #include <QSignalSpy>
@@ -201,6 +203,34 @@ private slots:
         QCOMPARE(flow->phase(), RollFlowModel::Landed);
         QCOMPARE(flow->reelIndex(), spin->length() - 1);
         QCOMPARE(flow->landedText(), store.data().currentPick->problemText);
+    }
+
+    // The tips card in both forms: the compact one (landed screen) never shows more than
+    // three tips nor a footnote.
+    void tipsCard_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("compact");
+        QTest::addColumn<int>("tips");
+        QTest::addColumn<QString>("footnote");
+        const QString generic = QStringLiteral("General tips. Write your own plan below to make it specific.");
+        QTest::newRow("exact") << "  I'M BEHIND IN MATH\n" << false << 3 << "";
+        QTest::newRow("similar") << "behind in math class" << false << 3
+                                 << QStringLiteral("Tips from a similar problem: \u201CI'm behind in math\u201D");
+        QTest::newRow("generic") << "xyzzy" << false << 5 << generic;
+        QTest::newRow("generic, compact") << "xyzzy" << true << 3 << "";
+        QTest::newRow("similar, compact") << "behind in math class" << true << 3 << "";
+    }
+    void tipsCard() {
+        QFETCH(QString, text);
+        QFETCH(bool, compact);
+        QFETCH(int, tips);
+        QFETCH(QString, footnote);
+        ProblemTipsCardModel card;
+        card.setText(text);
+        card.setCompact(compact);
+        QCOMPARE(card.tips().size(), tips);
+        QCOMPARE(card.tips().first(), ProblemTips::advice(text).tips.first());
+        QCOMPARE(card.footnote(), footnote);
     }
 
     // The real timer: one open problem lands about 2.4 s after the tap.
