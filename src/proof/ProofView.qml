@@ -293,6 +293,8 @@ Item {
         anchors.fill: parent
         opacity: sheetModel.checking ? 1 : 0
         visible: opacity > 0
+        // While it fades out it no longer stands in the way.
+        enabled: sheetModel.checking
         Behavior on opacity { NumberAnimation { duration: 200; easing.type: Easing.InOutQuad } }
         stageTitle: sheetModel.stageTitle
         problemText: sheetModel.pick.problemText || ""
