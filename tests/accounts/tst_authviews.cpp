@@ -54,6 +54,10 @@ class TstAuthViews : public QObject {
         QTest::qWaitForWindowExposed(window.get());
         return item;
     }
+    void typeText(const QString &text) {
+        for (const QChar c : text)
+            QTest::keyClick(window.get(), c.toLatin1());
+    }
     template <typename T>
     static T *modelOf(QQuickItem *view) {
         return qobject_cast<T *>(view->property("model").value<QObject *>());
@@ -147,9 +151,19 @@ private slots:
         QQuickItem *view = show("AuthView.qml", {{"auth", QVariant::fromValue(&auth)}, {"lock", QVariant()}});
         QVERIFY(view);
         auto *model = modelOf<SignInModel>(view);
-        model->setEmail(QStringLiteral("new@b.co"));
-        model->setPassword(QStringLiteral("secret"));
-        model->setConfirm(QStringLiteral("secret"));
+        // Typed as a person would: Return moves from field to field and finally submits.
+        child(view, "emailField")->forceActiveFocus();
+        typeText(QStringLiteral("New@B.co"));
+        QTest::keyClick(window.get(), Qt::Key_Return);
+        typeText(QStringLiteral("secret"));
+        QTest::keyClick(window.get(), Qt::Key_Return);
+        typeText(QStringLiteral("secreT"));
+        QTest::keyClick(window.get(), Qt::Key_Return);
+        QTRY_COMPARE(model->errorText(), QStringLiteral("The passwords don't match."));
+        QCOMPARE(model->email(), QStringLiteral("New@B.co"));
+        child(view, "confirmField")->forceActiveFocus();
+        QTest::keyClick(window.get(), Qt::Key_Backspace);
+        typeText(QStringLiteral("t"));
         QQuickItem *button = child(view, "submitButton");
         const QPointF centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2));
         QTest::mouseClick(window.get(), Qt::LeftButton, {}, centre.toPoint());
