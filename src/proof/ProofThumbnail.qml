@@ -17,6 +17,7 @@ Item {
         layer.enabled: true
         layer.effect: OpacityMask { maskSource: Rectangle { width: frame.width; height: frame.height; radius: 12 } }
         Image {
+            objectName: "thumbImage"
             anchors.fill: parent
             fillMode: Image.PreserveAspectCrop
             asynchronous: true

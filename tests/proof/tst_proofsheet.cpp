@@ -8,6 +8,7 @@
 #include "problems/ProblemStore.h"
 #include "proof/ProofCheckService.h"
 #include "proof/ProofSheetModel.h"
+#include "proof/VideoThumbnails.h"
 #include "support/TestHttpsServer.h"
 
 #include <QDir>
@@ -170,6 +171,30 @@ private slots:
         QVERIFY(QFile::exists(photo) && QFile::exists(movie));
         QVERIFY(m->canCheck());
         QCOMPARE(m->footnote().left(16), QStringLiteral("AI checks your p"));
+    }
+
+    // A video's cell shows its first frame, within 400 x 400; an unreadable movie gives none
+    // (the cell keeps its plain placeholder).
+    void videoThumbnails() {
+        VideoThumbnails thumbs;
+        QSize size;
+        const QImage frame = thumbs.requestImage(QString::fromUtf8(QUrl::toPercentEncoding(movie)), &size, {});
+        QCOMPARE(frame.size(), QSize(64, 32));
+        QCOMPARE(size, frame.size());
+        QVERIFY(thumbs.requestImage(QString::fromUtf8(QUrl::toPercentEncoding(broken)), &size, {}).isNull());
+
+        // On screen, through the engine's provider.
+        QQuickItem *view = screen.show(QStringLiteral("ProofView.qml"),
+                                       {{QStringLiteral("pick"), pick()},
+                                        {QStringLiteral("store"), QVariant::fromValue<QObject *>(store.get())},
+                                        {QStringLiteral("lock"), QVariant()},
+                                        {QStringLiteral("checker"), QVariant::fromValue<QObject *>(checks.get())}});
+        QVERIFY(view);
+        view->property("model").value<ProofSheetModel *>()->addFiles({QUrl::fromLocalFile(movie)});
+        QTRY_VERIFY(screen.find(QStringLiteral("thumbImage")));
+        QTRY_COMPARE(screen.find(QStringLiteral("thumbImage"))->property("status").toInt(), 1);  // Image.Ready
+        QCOMPARE(screen.find(QStringLiteral("thumbImage"))->implicitWidth(), 64.0);
+        screen.finish();
     }
 
     void removeAndCancelDeleteTheirFiles() {
