@@ -46,7 +46,8 @@ GlowButton {
                 Text {
                     objectName: "cardMessage"
                     Layout.fillWidth: true
-                    text: DailyMessages.todayAsParagraph()
+                    // Read again whenever the app comes back to the front: the day may have changed.
+                    text: { Qt.application.state; return DailyMessages.todayAsParagraph() }
                     color: Theme.text
                     font.pixelSize: 14
                     font.weight: Font.Bold
