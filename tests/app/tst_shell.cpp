@@ -27,6 +27,7 @@ Q_IMPORT_QML_PLUGIN(Brimlow_AccountsPlugin)
 Q_IMPORT_QML_PLUGIN(Brimlow_LockPlugin)
 Q_IMPORT_QML_PLUGIN(Brimlow_GoalsPlugin)
 Q_IMPORT_QML_PLUGIN(Brimlow_ProblemsPlugin)
+Q_IMPORT_QML_PLUGIN(Brimlow_ProofPlugin)
 Q_IMPORT_QML_PLUGIN(Brimlow_AppPlugin)
 
 using app::ScenePhaseSource;
