@@ -135,7 +135,8 @@ Item {
                             radius: 14
                             background: GradientRect {
                                 radius: 10
-                                visible: modeButton.current
+                                opacity: modeButton.current ? 1 : 0
+                                Behavior on opacity { NumberAnimation { duration: 200; easing.type: Easing.InOutQuad } }
                             }
                             contentItem: Text {
                                 text: modeButton.modelData.title
