@@ -1,4 +1,5 @@
 import QtQuick
+import Qt5Compat.GraphicalEffects
 import QtQuick.Layouts
 import QtQuick.Controls.Basic
 import QtMultimedia
@@ -67,24 +68,38 @@ Rectangle {
                 anchors.margins: 24
                 spacing: 20
                 Item { Layout.fillHeight: true }
+                // The flame, orange at the top to red at the bottom, glowing orange.
                 Item {
                     Layout.alignment: Qt.AlignHCenter
                     implicitWidth: flame.implicitWidth
                     implicitHeight: flame.implicitHeight
-                    // The glow behind the flame.
-                    Rectangle {
-                        anchors.centerIn: parent
-                        width: 120; height: 120; radius: 60
-                        color: Theme.orange
-                        opacity: 0.18
-                    }
                     Symbol {
                         id: flame
-                        anchors.centerIn: parent
+                        visible: false
                         name: "flame.fill"
                         size: 70
-                        color: Theme.orange
+                        color: "white"
                         font.weight: Font.Bold
+                    }
+                    LinearGradient {
+                        id: flameFill
+                        anchors.fill: flame
+                        source: flame
+                        visible: false
+                        start: Qt.point(0, 0)
+                        end: Qt.point(0, flame.height)
+                        gradient: Gradient {
+                            GradientStop { position: 0; color: "#FF9500" }
+                            GradientStop { position: 1; color: "#FF3B30" }
+                        }
+                    }
+                    DropShadow {
+                        anchors.fill: flame
+                        source: flameFill
+                        radius: 30
+                        samples: 61
+                        color: Qt.rgba(1, 0.584, 0, 0.6)
+                        transparentBorder: true
                     }
                 }
                 Text {

@@ -36,7 +36,12 @@ Item {
         sheetModel.preview(previewState)
         // Show the card the shot is about.
         if (previewState === "rejected" || previewState === "error")
-            Qt.callLater(() => flick.contentY = Math.max(0, flick.contentHeight - flick.height))
+            previewScroll.start()
+    }
+    Timer {
+        id: previewScroll
+        interval: 100
+        onTriggered: flick.contentY = Math.max(0, flick.contentHeight - flick.height)
     }
 
     Rectangle { anchors.fill: parent; color: Theme.bg }
