@@ -33,6 +33,11 @@ Item {
     property alias bottomPadding: control.bottomPadding
     readonly property alias pressed: control.pressed
 
+    // For a control that takes the touches itself (a swipe row): the press look follows
+    // `held`, and tap() counts as a tap on this button.
+    property bool held: false
+    function tap() { gate.tap() }
+
     // For the gallery only: draw the pressed (or the tapped) state without a touch.
     property bool forcePressed: false
     property bool forceFlash: false
@@ -41,7 +46,7 @@ Item {
     property real light: 0
     property real ripple: 0
     property real rippleOpacity: 0
-    readonly property bool _down: control.pressed || forcePressed
+    readonly property bool _down: control.pressed || forcePressed || held
 
     implicitWidth: control.implicitWidth
     implicitHeight: control.implicitHeight
@@ -56,7 +61,7 @@ Item {
 
     PressFeedback {
         id: feedback
-        pressed: control.pressed
+        pressed: control.pressed || root.held
     }
 
     // The platform's ease-out curve.

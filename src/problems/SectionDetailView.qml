@@ -1,0 +1,900 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import QtQuick.Templates as T
+import Brimlow.Kit
+import Brimlow.Problems
+
+// The screen of one section: its open and solved problems with their swipe actions and
+// context menu, the add bar for typed and dictated problems, and the section's own rename
+// and delete. Everything it changes goes through the store. Dictation stops whenever the
+// screen goes away.
+Item {
+    id: view
+    required property ProblemStore store
+    property string sectionID
+    // The dictation engine (transcript, isRecording, errorMessage, toggle(), stop()). Left
+    // null, the screen makes its own.
+    property QtObject recognizer: null
+    // The section was deleted: the presenter should pop this screen.
+    signal dismiss()
+
+    readonly property SectionDetailModel model: detail
+
+    SectionDetailModel {
+        id: detail
+        store: view.store
+        sectionID: view.sectionID
+        recognizer: view.recognizer
+        onDismissRequested: view.dismiss()
+    }
+
+    Component {
+        id: ownRecognizer
+        SpeechRecognizer {}
+    }
+    Component.onCompleted: if (view.recognizer === null) view.recognizer = ownRecognizer.createObject(view)
+    Component.onDestruction: detail.stopSpeech()
+    onVisibleChanged: if (!visible) detail.stopSpeech()
+
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.bg
+    }
+
+    // ---- Navigation bar ----
+
+    Item {
+        id: navBar
+        objectName: "sectionNavBar"
+        width: parent.width
+        height: 44
+        z: 2
+
+        Rectangle {
+            anchors.fill: parent
+            color: Theme.barsOpaque ? Theme.navBarBackground : Theme.bg
+        }
+        Rectangle {
+            anchors.bottom: parent.bottom
+            width: parent.width
+            height: 1
+            color: Theme.barsOpaque ? Theme.navBarShadow : Theme.line
+        }
+        DefaultButton {
+            objectName: "backButton"
+            anchors.left: parent.left
+            anchors.leftMargin: 8
+            anchors.verticalCenter: parent.verticalCenter
+            text: "Back"
+            symbol: "chevron.left"
+            fontSize: 17
+            onClicked: view.dismiss()
+        }
+        Text {
+            objectName: "sectionTitle"
+            anchors.centerIn: parent
+            width: Math.min(implicitWidth, parent.width - 2 * 96)
+            text: detail.title
+            color: Theme.barsOpaque ? Theme.navBarTitle : Theme.text
+            font.pixelSize: 17
+            font.weight: Font.DemiBold
+            elide: Text.ElideRight
+            horizontalAlignment: Text.AlignHCenter
+            textFormat: Text.PlainText
+        }
+        DefaultButton {
+            id: menuButton
+            objectName: "sectionMenuButton"
+            anchors.right: parent.right
+            anchors.rightMargin: 12
+            anchors.verticalCenter: parent.verticalCenter
+            symbol: "ellipsis.circle"
+            fontSize: 19
+            onClicked: sectionMenu.popup(menuButton, menuButton.width - sectionMenu.width, menuButton.height + 4)
+        }
+    }
+
+    // ---- The list ----
+
+    Flickable {
+        id: list
+        objectName: "sectionList"
+        visible: detail.exists
+        anchors.top: navBar.bottom
+        anchors.bottom: addBar.top
+        width: parent.width
+        contentWidth: width
+        contentHeight: rows.implicitHeight
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+
+        ColumnLayout {
+            id: rows
+            width: list.width
+            spacing: 0
+
+            // Header: the chip, the name and the counts.
+            ColumnLayout {
+                objectName: "sectionHeader"
+                Layout.fillWidth: true
+                Layout.leftMargin: 16
+                Layout.rightMargin: 16
+                Layout.topMargin: 14
+                Layout.bottomMargin: 10
+                spacing: 12
+
+                RowLayout {
+                    Layout.fillWidth: true
+                    spacing: 12
+                    Chip {
+                        size: 44
+                        text: detail.initials
+                        color: Theme.chipColor(detail.colorIndex)
+                    }
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        spacing: 2
+                        Text {
+                            objectName: "sectionName"
+                            Layout.fillWidth: true
+                            text: detail.name
+                            color: Theme.text
+                            font.pixelSize: 20
+                            font.weight: Font.ExtraBold
+                            wrapMode: Text.Wrap
+                            textFormat: Text.PlainText
+                        }
+                        Text {
+                            objectName: "countsText"
+                            text: detail.countsText
+                            color: Theme.muted
+                            font.pixelSize: 13
+                            textFormat: Text.PlainText
+                        }
+                    }
+                }
+                Text {
+                    Layout.fillWidth: true
+                    text: "The daily roll picks from all your sections together."
+                    color: Theme.muted
+                    font.pixelSize: 12
+                    wrapMode: Text.Wrap
+                    textFormat: Text.PlainText
+                }
+            }
+
+            SectionLabel {
+                objectName: "openLabel"
+                Layout.leftMargin: 16
+                Layout.rightMargin: 16
+                Layout.topMargin: 12
+                Layout.bottomMargin: 4
+                text: detail.openLabel
+            }
+
+            Card {
+                objectName: "emptyCard"
+                visible: detail.openCount === 0
+                Layout.leftMargin: 16
+                Layout.rightMargin: 16
+                Layout.topMargin: 5
+                Layout.bottomMargin: 5
+                padding: 14
+                radius: 14
+                Text {
+                    text: "Nothing here yet. Type or tap the mic below and say your problems in English."
+                    color: Theme.muted
+                    font.pixelSize: 14
+                    wrapMode: Text.Wrap
+                    textFormat: Text.PlainText
+                }
+            }
+
+            Repeater {
+                model: detail.openProblems
+                SwipeRow {
+                    required property int index
+                    objectName: "openRow" + index
+                    leadingText: "Solved"
+                    leadingSymbol: "checkmark"
+                    leadingColor: Theme.good
+                    hasMenu: true
+                    onTapped: detail.openProblem(problemId)
+                    onLeadingSwiped: detail.swipeSolved(problemId)
+                    onTrailingSwiped: detail.deleteProblem(problemId)
+                    onMenuRequested: (item) => view.openRowMenu(item, problemId)
+                }
+            }
+
+            GlowButton {
+                id: solvedToggle
+                objectName: "solvedToggle"
+                visible: detail.solvedCount > 0
+                Layout.fillWidth: true
+                Layout.leftMargin: 16
+                Layout.rightMargin: 16
+                Layout.topMargin: 16
+                Layout.bottomMargin: 4
+                radius: 14
+                onClicked: detail.toggleSolvedGroup()
+
+                RowLayout {
+                    SectionLabel {
+                        objectName: "solvedLabel"
+                        text: detail.solvedLabel
+                    }
+                    Item { Layout.fillWidth: true }
+                    Symbol {
+                        objectName: "solvedChevron"
+                        name: detail.showSolved ? "chevron.up" : "chevron.down"
+                        size: 12
+                        font.weight: Font.Bold
+                        color: Theme.muted
+                    }
+                }
+            }
+
+            Repeater {
+                model: detail.showSolved ? detail.solvedProblems : null
+                SwipeRow {
+                    required property int index
+                    objectName: "solvedRow" + index
+                    leadingText: "Reopen"
+                    leadingSymbol: "arrow.uturn.backward"
+                    leadingColor: Theme.accent
+                    onTapped: detail.openProblem(problemId)
+                    onLeadingSwiped: detail.reopen(problemId)
+                    onTrailingSwiped: detail.deleteProblem(problemId)
+                }
+            }
+
+            Text {
+                objectName: "hintFooter"
+                Layout.fillWidth: true
+                Layout.leftMargin: 16
+                Layout.rightMargin: 16
+                Layout.topMargin: 14
+                Layout.bottomMargin: 20
+                text: "Tap = tips to fix it · swipe right = solved · swipe left = delete · hold = edit"
+                color: Theme.muted
+                opacity: 0.7
+                font.pixelSize: 11
+                wrapMode: Text.Wrap
+                horizontalAlignment: Text.AlignHCenter
+                textFormat: Text.PlainText
+            }
+        }
+    }
+
+    // One problem: tap for its sheet; swipe right for the leading action, left to delete;
+    // hold (open problems only) for the context menu. A full swipe acts at once.
+    component SwipeRow: T.SwipeDelegate {
+        id: swipeRow
+        required property string problemId
+        required property string problemText
+        required property bool solved
+        required property bool isToday
+        required property bool hasPlan
+        required property real timesWorked
+        property string leadingText
+        property string leadingSymbol
+        property color leadingColor
+        property bool hasMenu: false
+        signal tapped()
+        signal leadingSwiped()
+        signal trailingSwiped()
+        signal menuRequested(Item item)
+
+        Layout.fillWidth: true
+        Layout.leftMargin: 16
+        Layout.rightMargin: 16
+        Layout.topMargin: 5
+        Layout.bottomMargin: 5
+        implicitHeight: rowButton.implicitHeight
+        padding: 0
+        background: Item {}
+
+        contentItem: GlowButton {
+            id: rowButton
+            radius: 14
+            // The row takes the touches; the button only draws their feedback and keeps the
+            // 0.4 s rule.
+            enabled: false
+            held: swipeRow.pressed
+            onClicked: swipeRow.tapped()
+            ProblemRow {
+                text: swipeRow.problemText
+                solved: swipeRow.solved
+                isToday: swipeRow.isToday
+                hasPlan: swipeRow.hasPlan
+                timesWorked: swipeRow.timesWorked
+            }
+        }
+
+        swipe.left: Rectangle {
+            width: swipeRow.width
+            height: swipeRow.height
+            radius: 14
+            color: swipeRow.leadingColor
+            SymbolLabel {
+                anchors.left: parent.left
+                anchors.leftMargin: 18
+                anchors.verticalCenter: parent.verticalCenter
+                text: swipeRow.leadingText
+                symbol: swipeRow.leadingSymbol
+                color: "white"
+                fontSize: 15
+                fontWeight: Font.DemiBold
+            }
+        }
+        swipe.right: Rectangle {
+            width: swipeRow.width
+            height: swipeRow.height
+            radius: 14
+            color: Theme.bad
+            SymbolLabel {
+                anchors.right: parent.right
+                anchors.rightMargin: 18
+                anchors.verticalCenter: parent.verticalCenter
+                text: "Delete"
+                symbol: "trash"
+                color: "white"
+                fontSize: 15
+                fontWeight: Font.DemiBold
+            }
+        }
+        swipe.onCompleted: {
+            const leading = swipe.position > 0
+            swipe.close()
+            if (leading)
+                swipeRow.leadingSwiped()
+            else
+                swipeRow.trailingSwiped()
+        }
+
+        onClicked: rowButton.tap()
+        // Press and hold: the context menu, opened as the finger lifts so that lifting it
+        // does not close the menu again. A held press is no tap.
+        property bool _held: false
+        onPressAndHold: _held = swipeRow.hasMenu
+        onCanceled: _held = false
+        onReleased: {
+            if (!_held)
+                return
+            _held = false
+            swipeRow.menuRequested(rowButton)
+        }
+    }
+
+    function openRowMenu(item, problemId) {
+        rowMenu.problemId = problemId
+        rowMenu.popup(item, Math.max(0, item.width - rowMenu.width), item.height + 4)
+    }
+
+    // ---- The add bar ----
+
+    Item {
+        id: addBar
+        objectName: "addBar"
+        visible: detail.exists
+        anchors.bottom: parent.bottom
+        width: parent.width
+        height: visible ? barColumn.implicitHeight + 20 : 0
+
+        // Stands in for the thin material: the background, mostly opaque.
+        Rectangle {
+            anchors.fill: parent
+            color: Theme.bg
+            opacity: 0.8
+        }
+        Rectangle {
+            anchors.fill: parent
+            color: Qt.rgba(1, 1, 1, 0.03)
+        }
+        Rectangle {
+            width: parent.width
+            height: 1
+            color: Theme.line
+        }
+
+        ColumnLayout {
+            id: barColumn
+            x: 12
+            y: 10
+            width: parent.width - 24
+            spacing: 8
+
+            RowLayout {
+                id: listening
+                objectName: "listeningRow"
+                Layout.fillWidth: true
+                spacing: 8
+                visible: opacity > 0
+                opacity: detail.isRecording ? 1 : 0
+                Behavior on opacity { NumberAnimation { duration: 200; easing.type: Easing.OutQuad } }
+                Rectangle {
+                    width: 8
+                    height: 8
+                    radius: 4
+                    color: Theme.bad
+                }
+                Text {
+                    text: "Listening… say your problem in English"
+                    color: Theme.muted
+                    font.pixelSize: 12
+                    font.weight: Font.DemiBold
+                    textFormat: Text.PlainText
+                }
+                Item { Layout.fillWidth: true }
+            }
+
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 8
+
+                FieldArea {
+                    id: draftField
+                    objectName: "draftField"
+                    Layout.alignment: Qt.AlignBottom
+                    minLines: 1
+                    maxLines: 5
+                    placeholderText: "Type a problem…"
+                    text: detail.draft
+                    onTextChanged: detail.draft = text
+                }
+
+                GlowButton {
+                    objectName: "micButton"
+                    Layout.alignment: Qt.AlignBottom
+                    radius: 14
+                    implicitWidth: 48
+                    implicitHeight: 48
+                    onClicked: detail.toggleSpeech()
+                    Rectangle {
+                        radius: 12
+                        color: detail.isRecording ? Theme.bad : Theme.card
+                        border.width: 1
+                        border.color: Theme.line
+                        Symbol {
+                            anchors.centerIn: parent
+                            name: detail.isRecording ? "stop.fill" : "mic.fill"
+                            size: 17
+                            font.weight: Font.Bold
+                            color: detail.isRecording ? "white" : Theme.accent
+                        }
+                    }
+                }
+
+                GlowButton {
+                    objectName: "sendButton"
+                    Layout.alignment: Qt.AlignBottom
+                    radius: 14
+                    implicitWidth: 48
+                    implicitHeight: 48
+                    enabled: detail.canSend
+                    disabledOpacity: 0.4
+                    onClicked: detail.addDraft()
+                    GradientRect {
+                        radius: 12
+                        Symbol {
+                            anchors.centerIn: parent
+                            name: "arrow.up"
+                            size: 18
+                            font.weight: Font.ExtraBold
+                            color: "white"
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    // ---- Menus ----
+
+    component ActionItem: T.MenuItem {
+        id: item
+        property string symbol
+        property bool destructive: false
+        property bool last: false
+        implicitWidth: 250
+        implicitHeight: 44
+        leftPadding: 16
+        rightPadding: 16
+        contentItem: RowLayout {
+            spacing: 8
+            Text {
+                Layout.fillWidth: true
+                text: item.text
+                color: item.destructive ? Theme.bad : Theme.text
+                font.pixelSize: 17
+                elide: Text.ElideRight
+                textFormat: Text.PlainText
+            }
+            Symbol {
+                name: item.symbol
+                size: 17
+                color: item.destructive ? Theme.bad : Theme.text
+            }
+        }
+        background: Rectangle {
+            color: item.down || item.highlighted ? Qt.rgba(1, 1, 1, 0.08) : "transparent"
+            Rectangle {
+                visible: !item.last
+                anchors.bottom: parent.bottom
+                width: parent.width
+                height: 1
+                color: Theme.line
+            }
+        }
+    }
+
+    component ActionMenu: T.Menu {
+        id: menu
+        modal: true
+        dim: true
+        // Menus open as a finger lifts: only a new press outside closes them.
+        closePolicy: T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutside
+        padding: 0
+        implicitWidth: 250
+        implicitHeight: contentItem.implicitHeight
+        transformOrigin: Item.TopRight
+        enter: Transition { NumberAnimation { property: "scale"; from: 0.85; to: 1; duration: 160; easing.type: Easing.OutCubic } }
+        contentItem: ListView {
+            objectName: menu.objectName
+            implicitHeight: contentHeight
+            model: menu.contentModel
+            interactive: false
+            clip: true
+            currentIndex: menu.currentIndex
+        }
+        background: Rectangle {
+            implicitWidth: 250
+            radius: 13
+            color: Theme.card2
+            border.width: 1
+            border.color: Theme.line
+        }
+        T.Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.25) }
+    }
+
+    ActionMenu {
+        id: sectionMenu
+        objectName: "sectionMenu"
+        ActionItem {
+            objectName: "renameAction"
+            text: "Rename section"
+            symbol: "pencil"
+            onTriggered: detail.beginRename()
+        }
+        ActionItem {
+            objectName: "deleteSectionAction"
+            text: "Delete section"
+            symbol: "trash"
+            destructive: true
+            last: true
+            onTriggered: detail.askDeleteSection()
+        }
+    }
+
+    ActionMenu {
+        id: rowMenu
+        objectName: "rowMenu"
+        property string problemId
+        ActionItem {
+            objectName: "menuEdit"
+            text: "Edit"
+            symbol: "pencil"
+            onTriggered: detail.beginEdit(rowMenu.problemId)
+        }
+        ActionItem {
+            objectName: "menuSolved"
+            text: "Mark solved"
+            symbol: "checkmark.circle"
+            onTriggered: detail.markSolved(rowMenu.problemId)
+        }
+        ActionItem {
+            objectName: "menuDelete"
+            text: "Delete"
+            symbol: "trash"
+            destructive: true
+            last: true
+            onTriggered: detail.deleteProblem(rowMenu.problemId)
+        }
+    }
+
+    // ---- Alerts ----
+
+    // An alert in the kit's colours: a title, an optional message and text field, and its
+    // buttons side by side (the cancel one first and bold). Closing it by any means calls
+    // `dismissed`; the buttons call `chosen` with their index first.
+    component Alert: T.Popup {
+        id: alert
+        property string title
+        property string message
+        property bool hasField: false
+        property string fieldPlaceholder
+        property string fieldText
+        property var buttons: []  // [{ text, name, cancel, destructive }]
+        signal chosen(int index)
+        signal dismissed()
+
+        parent: T.Overlay.overlay
+        x: parent ? (parent.width - width) / 2 : 0
+        y: parent ? (parent.height - height) / 2 : 0
+        width: 270
+        implicitHeight: body.implicitHeight
+        padding: 0
+        modal: true
+        focus: true
+        closePolicy: T.Popup.CloseOnEscape
+        onOpened: if (hasField) input.forceActiveFocus()
+        onClosed: dismissed()
+        T.Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.4) }
+        background: Rectangle {
+            radius: 14
+            color: Theme.card2
+            border.width: 1
+            border.color: Theme.line
+        }
+        enter: Transition { NumberAnimation { property: "scale"; from: 1.1; to: 1; duration: 180; easing.type: Easing.OutCubic } }
+
+        contentItem: Column {
+            id: body
+            objectName: alert.objectName
+            width: alert.width
+            topPadding: 20
+
+            Text {
+                width: parent.width
+                leftPadding: 16
+                rightPadding: 16
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                textFormat: Text.PlainText
+                color: Theme.text
+                font.pixelSize: 17
+                font.weight: Font.DemiBold
+                text: alert.title
+            }
+            Text {
+                visible: alert.message !== ""
+                width: parent.width
+                topPadding: 4
+                leftPadding: 16
+                rightPadding: 16
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                textFormat: Text.PlainText
+                color: Theme.text
+                font.pixelSize: 13
+                text: alert.message
+            }
+            Item {
+                visible: alert.hasField
+                width: parent.width
+                height: 44
+                T.TextField {
+                    id: input
+                    objectName: alert.objectName + "Field"
+                    x: 16
+                    y: 14
+                    width: parent.width - 32
+                    height: 30
+                    leftPadding: 6
+                    rightPadding: 6
+                    verticalAlignment: TextInput.AlignVCenter
+                    color: Theme.text
+                    font.pixelSize: 13
+                    selectionColor: Theme.accent
+                    selectedTextColor: "white"
+                    text: alert.fieldText
+                    onTextChanged: alert.fieldText = text
+                    background: Rectangle {
+                        color: Theme.bg
+                        radius: 6
+                        border.width: 1
+                        border.color: Theme.line
+                    }
+                    Text {
+                        x: input.leftPadding
+                        width: input.width - input.leftPadding - input.rightPadding
+                        height: input.height
+                        verticalAlignment: Text.AlignVCenter
+                        text: alert.fieldPlaceholder
+                        color: Theme.muted
+                        font: input.font
+                        elide: Text.ElideRight
+                        textFormat: Text.PlainText
+                        visible: !input.length && !input.preeditText
+                    }
+                }
+            }
+            Item {
+                width: parent.width
+                height: 20
+            }
+            Rectangle {
+                width: parent.width
+                height: 1
+                color: Theme.line
+            }
+            Row {
+                width: parent.width
+                height: 44
+                Repeater {
+                    model: alert.buttons
+                    Item {
+                        required property int index
+                        required property var modelData
+                        width: alert.width / alert.buttons.length
+                        height: 44
+                        Rectangle {
+                            visible: index > 0
+                            width: 1
+                            height: parent.height
+                            color: Theme.line
+                        }
+                        Text {
+                            objectName: modelData.name
+                            anchors.fill: parent
+                            horizontalAlignment: Text.AlignHCenter
+                            verticalAlignment: Text.AlignVCenter
+                            textFormat: Text.PlainText
+                            color: modelData.destructive ? Theme.bad : Theme.accent
+                            font.pixelSize: 17
+                            font.weight: modelData.cancel ? Font.DemiBold : Font.Normal
+                            text: modelData.text
+                            TapHandler {
+                                onTapped: {
+                                    alert.chosen(index)
+                                    alert.close()
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    Alert {
+        objectName: "renameAlert"
+        title: "Rename section"
+        hasField: true
+        fieldPlaceholder: "Name"
+        fieldText: detail.renameText
+        onFieldTextChanged: detail.renameText = fieldText
+        buttons: [{ text: "Cancel", name: "renameCancel", cancel: true }, { text: "Save", name: "renameSave" }]
+        visible: detail.showRename
+        onChosen: (index) => { if (index === 1) detail.saveRename() }
+        onDismissed: detail.cancelRename()
+    }
+
+    Alert {
+        objectName: "editAlert"
+        title: "Edit problem"
+        hasField: true
+        fieldPlaceholder: "Problem"
+        fieldText: detail.editText
+        onFieldTextChanged: detail.editText = fieldText
+        buttons: [{ text: "Cancel", name: "editCancel", cancel: true }, { text: "Save", name: "editSave" }]
+        visible: detail.isEditing
+        onChosen: (index) => { if (index === 1) detail.saveEdit() }
+        onDismissed: detail.cancelEdit()
+    }
+
+    Alert {
+        objectName: "micAlert"
+        title: "Microphone"
+        message: detail.errorMessage
+        buttons: [{ text: "OK", name: "micOk", cancel: true }]
+        visible: detail.hasError
+        onDismissed: detail.clearError()
+    }
+
+    // The section delete confirmation, as a sheet of choices at the bottom.
+    T.Popup {
+        id: deleteConfirm
+        objectName: "deleteConfirm"
+        parent: T.Overlay.overlay
+        x: 8
+        y: parent ? parent.height - height - 8 : 0
+        width: parent ? parent.width - 16 : 374
+        implicitHeight: choices.implicitHeight
+        padding: 0
+        modal: true
+        closePolicy: T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutside
+        visible: detail.showDeleteConfirm
+        onClosed: detail.cancelDeleteSection()
+        T.Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.4) }
+        background: Item {}
+        enter: Transition { NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 200 } }
+
+        contentItem: Column {
+            id: choices
+            objectName: deleteConfirm.objectName
+            spacing: 8
+            Rectangle {
+                width: deleteConfirm.width
+                height: confirmBody.implicitHeight
+                radius: 14
+                color: Theme.card2
+                border.width: 1
+                border.color: Theme.line
+                Column {
+                    id: confirmBody
+                    width: parent.width
+                    Text {
+                        width: parent.width
+                        topPadding: 14
+                        bottomPadding: 14
+                        leftPadding: 16
+                        rightPadding: 16
+                        horizontalAlignment: Text.AlignHCenter
+                        wrapMode: Text.Wrap
+                        textFormat: Text.PlainText
+                        color: Theme.muted
+                        font.pixelSize: 13
+                        font.weight: Font.DemiBold
+                        text: "Delete this section and all its problems?"
+                    }
+                    Rectangle {
+                        width: parent.width
+                        height: 1
+                        color: Theme.line
+                    }
+                    Text {
+                        objectName: "confirmDeleteSection"
+                        width: parent.width
+                        height: 56
+                        horizontalAlignment: Text.AlignHCenter
+                        verticalAlignment: Text.AlignVCenter
+                        textFormat: Text.PlainText
+                        color: Theme.bad
+                        font.pixelSize: 20
+                        text: "Delete section"
+                        TapHandler { onTapped: detail.deleteSection() }
+                    }
+                }
+            }
+            Rectangle {
+                width: deleteConfirm.width
+                height: 56
+                radius: 14
+                color: Theme.card2
+                border.width: 1
+                border.color: Theme.line
+                Text {
+                    objectName: "cancelDeleteSection"
+                    anchors.fill: parent
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                    textFormat: Text.PlainText
+                    color: Theme.accent
+                    font.pixelSize: 20
+                    font.weight: Font.DemiBold
+                    text: "Cancel"
+                    TapHandler { onTapped: detail.cancelDeleteSection() }
+                }
+            }
+        }
+    }
+
+    // ---- The problem sheet ----
+
+    Loader {
+        id: sheetLoader
+        objectName: "problemSheetLoader"
+        active: detail.openedProblemID !== ""
+        sourceComponent: ProblemDetailSheet {
+            objectName: "problemSheet"
+            store: view.store
+            sectionID: view.sectionID
+            problemID: detail.openedProblemID
+            fallbackText: detail.openedProblemText
+            onClosed: detail.closeProblem()
+            Component.onCompleted: open()
+        }
+    }
+}
