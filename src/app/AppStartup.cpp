@@ -18,6 +18,10 @@
 namespace app {
 
 void prepareProcess() {
+    // Qt Multimedia's GStreamer backend crashes when its plugins are missing; FFmpeg is
+    // always installed with the app.
+    if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
+        qputenv("QT_MEDIA_BACKEND", "ffmpeg");
     QCoreApplication::setOrganizationName(QStringLiteral("Brimlow"));
     QCoreApplication::setApplicationName(QStringLiteral("Brimlow"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Steadfell"));

@@ -14,6 +14,7 @@
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QTimer>
 #include <atomic>
 #include <cstdio>
@@ -65,6 +66,29 @@ QVariantMap fakesFor(const AppObjects &objects) {
     return fakes;
 }
 
+// The required properties declared on the root object of a QML file (brace depth 1).
+// Qt 6.4 does not report QML-declared required properties through QMetaProperty, and
+// creating an object without them runs its bindings on nulls before Qt refuses it.
+QStringList rootRequiredProperties(const QByteArray &source) {
+    static const QRegularExpression declaration(
+        QStringLiteral("^\\s*required\\s+(?:property\\s+\\S+\\s+)?([A-Za-z_][A-Za-z0-9_]*)"));
+    QStringList names;
+    int depth = 0;
+    for (const QByteArray &rawLine : source.split('\n')) {
+        QByteArray line = rawLine;
+        const qsizetype comment = line.indexOf("//");
+        if (comment >= 0)
+            line.truncate(comment);
+        if (depth == 1) {
+            const auto m = declaration.match(QString::fromUtf8(line));
+            if (m.hasMatch())
+                names << m.captured(1);
+        }
+        depth += int(line.count('{')) - int(line.count('}'));
+    }
+    return names;
+}
+
 struct Outcome {
     bool ok = true;
     bool compiledOnly = false;
@@ -80,9 +104,13 @@ Outcome loadOne(QQmlEngine &engine, QQuickWindow *host, const QString &path, con
                      qPrintable(component.errorString()));
         return {false, false};
     }
-    QFile source(path);
-    if (source.open(QIODevice::ReadOnly) && source.readAll().contains("pragma Singleton"))
+    QFile file(path);
+    const QByteArray source = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    if (source.contains("pragma Singleton"))
         return {true, true};  // created by the engine on first use
+    for (const QString &name : rootRequiredProperties(source))
+        if (!fakes.contains(name))
+            return {true, true};  // needs a fake we do not have: compiling is all we can check
 
     QObject *object = component.beginCreate(engine.rootContext());
     if (!object) {
@@ -90,8 +118,8 @@ Outcome loadOne(QQmlEngine &engine, QQuickWindow *host, const QString &path, con
                      qPrintable(component.errorString()));
         return {false, false};
     }
-    // Qt 6.4 cannot list a QML type's required properties, so every fake whose name the
-    // object has is handed in; what is still missing shows up as "Required property" errors.
+    // Every fake whose name the object has is handed in; a required property declared
+    // further down (in a base type) still shows up as a "Required property" error.
     QVariantMap given;
     const QMetaObject *meta = object->metaObject();
     for (auto it = fakes.cbegin(); it != fakes.cend(); ++it)
