@@ -25,6 +25,17 @@ Item {
         y: offset
         visible: entry.valid === true && opacity > 0
 
+        Text {
+            id: probe
+            visible: false
+            width: slot.width - 60
+            text: slot.entry.text || ""
+            font.pixelSize: 22
+            font.weight: Font.Bold
+            wrapMode: Text.Wrap
+            textFormat: Text.PlainText
+        }
+
         ColumnLayout {
             anchors.centerIn: parent
             width: parent.width - 60
@@ -49,17 +60,19 @@ Item {
             }
             Text {
                 objectName: "reelText"
+                // Up to four lines at full size keep their natural height; longer texts
+                // shrink (down to 60 %) to fit four lines' worth of space.
+                readonly property bool fits: probe.lineCount <= 4
                 Layout.fillWidth: true
-                Layout.preferredHeight: 112
+                Layout.preferredHeight: fits ? probe.implicitHeight : 4 * probe.implicitHeight / Math.max(1, probe.lineCount)
                 text: slot.entry.text || ""
                 color: Theme.text
-                font.pixelSize: 22
-                font.weight: Font.Bold
+                font: probe.font
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
                 wrapMode: Text.Wrap
                 maximumLineCount: 4
-                fontSizeMode: Text.Fit
+                fontSizeMode: fits ? Text.FixedSize : Text.Fit
                 minimumPixelSize: 13
                 elide: Text.ElideRight
                 textFormat: Text.PlainText
