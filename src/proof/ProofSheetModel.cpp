@@ -208,7 +208,7 @@ void ProofSheetModel::append(Kind kind, const QString &fileName) {
 }
 
 void ProofSheetModel::addFiles(const QList<QUrl> &urls) {
-    for (const QUrl &url : urls)
+    for (const QUrl &url : urls.mid(0, maxPerPick))
         if (url.isLocalFile())
             m_queue.append(url);
     if (m_queue.isEmpty() || m_importing)

@@ -106,7 +106,9 @@ public:
     static QString stageTitle(const ProofChecker::Stage &stage);
 
     // Library or file-manager picks: photos are re-encoded as JPEG (quality 0.8) into the
-    // proofs folder, videos copied there; one after another, in the given order.
+    // proofs folder, videos copied there; one after another, in the given order. A pick holds
+    // at most six items (the rest of a larger selection is left out); picking again adds more.
+    static constexpr int maxPerPick = 6;
     Q_INVOKABLE void addFiles(const QList<QUrl> &urls);
     // Camera results in a temporary file of ours, which is always removed afterwards.
     Q_INVOKABLE void addCameraPhoto(const QString &path);

@@ -197,6 +197,14 @@ private slots:
         screen.finish();
     }
 
+    void aPickHoldsAtMostSix() {
+        auto m = sheet();
+        m->addFiles(QList<QUrl>(7, QUrl::fromLocalFile(photo)));
+        QTRY_VERIFY(!m->importing());
+        QCOMPARE(m->pending().size(), 6);
+        addPhoto(*m, 7);  // picking again adds more
+    }
+
     void removeAndCancelDeleteTheirFiles() {
         auto m = sheet();
         QSignalSpy dismissed(m.get(), &ProofSheetModel::dismissRequested);
