@@ -159,23 +159,20 @@ Popup {
                         Row {
                             objectName: "sheetBadges"
                             spacing: 6
-                            visible: workedBadge.visible || solvedBadge.visible || todayBadge.visible
+                            visible: detail.workedText !== "" || detail.solved || detail.isToday
                             Badge {
-                                id: workedBadge
                                 objectName: "workedBadge"
                                 visible: detail.workedText !== ""
                                 text: detail.workedText
                                 color: Theme.accent
                             }
                             Badge {
-                                id: solvedBadge
                                 objectName: "solvedBadge"
                                 visible: detail.solved
                                 text: "Solved"
                                 color: Theme.good
                             }
                             Badge {
-                                id: todayBadge
                                 objectName: "todayBadge"
                                 visible: detail.isToday
                                 text: "Today"
