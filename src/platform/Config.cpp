@@ -27,6 +27,7 @@ AppConfig defaults() {
     c.backendBaseUrl = QUrl(QStringLiteral(BRIMLOW_DEFAULT_BACKEND_URL));
     c.probeUrl = QUrl(QStringLiteral(BRIMLOW_DEFAULT_PROBE_URL));
     c.websiteUrl = QUrl(QStringLiteral(BRIMLOW_DEFAULT_WEBSITE_URL));
+    c.shortcutsStoreUrl = QUrl(QStringLiteral("https://apps.apple.com/app/shortcuts/id915249334"));
     c.appGroupId = QStringLiteral(BRIMLOW_DEFAULT_APP_GROUP_ID);
     c.shortVersion = QStringLiteral(BRIMLOW_SHORT_VERSION);
     c.buildVersion = QStringLiteral(BRIMLOW_BUILD_VERSION);
@@ -72,6 +73,7 @@ AppConfig load() {
             text("clientToken", c.clientToken);
             url("probeURL", c.probeUrl);
             url("websiteURL", c.websiteUrl);
+            url("shortcutsStoreURL", c.shortcutsStoreUrl);
             text("SupabaseURL", c.supabaseUrl);
             text("SupabaseAnonKey", c.supabaseAnonKey);
             text("AppGroupID", c.appGroupId);
@@ -89,6 +91,8 @@ AppConfig load() {
         c.probeUrl = QUrl(*v);
     if (auto v = envText("BRIMLOW_WEBSITE_URL"))
         c.websiteUrl = QUrl(*v);
+    if (auto v = envText("BRIMLOW_SHORTCUTS_STORE_URL"))
+        c.shortcutsStoreUrl = QUrl(*v);
     if (auto v = envText("BRIMLOW_SUPABASE_URL"))
         c.supabaseUrl = *v;
     if (auto v = envText("BRIMLOW_SUPABASE_ANON_KEY"))

@@ -14,6 +14,8 @@ struct AppConfig {
     QString clientToken;      // "clientToken"        env BRIMLOW_CLIENT_TOKEN
     QUrl probeUrl;            // "probeURL"           env BRIMLOW_PROBE_URL
     QUrl websiteUrl;          // "websiteURL"         env BRIMLOW_WEBSITE_URL
+    QUrl shortcutsStoreUrl;   // "shortcutsStoreURL"  env BRIMLOW_SHORTCUTS_STORE_URL: the
+                              // store page of Apple's Shortcuts app
     QString supabaseUrl;      // "SupabaseURL"        env BRIMLOW_SUPABASE_URL
     QString supabaseAnonKey;  // "SupabaseAnonKey"    env BRIMLOW_SUPABASE_ANON_KEY
     QString appGroupId;       // "AppGroupID"         env BRIMLOW_APP_GROUP_ID

@@ -1,0 +1,71 @@
+import QtQuick
+import QtQuick.Layouts
+import Brimlow.Kit
+import Brimlow.Improvement
+
+// A card that opens the product web site in the browser: a globe tile, the site's host name
+// and a line asking to share the app. Draws nothing (and takes no space) when the site
+// address in the configuration is not a valid https address.
+GlowButton {
+    id: card
+    objectName: "websiteCard"
+    radius: 14
+    visible: site.valid
+    Layout.fillWidth: true
+    implicitHeight: visible ? body.implicitHeight : 0
+    onClicked: site.open()
+
+    readonly property WebsiteLink site: WebsiteLink { id: site }
+
+    Card {
+        id: body
+        padding: 12
+        radius: 14
+        RowLayout {
+            spacing: 12
+            Rectangle {
+                implicitWidth: 40
+                implicitHeight: 40
+                radius: 12
+                color: "black"
+                border.width: 1
+                border.color: Theme.line
+                Symbol {
+                    anchors.centerIn: parent
+                    name: "globe"
+                    size: 18
+                    color: "white"
+                    font.weight: Font.Bold
+                }
+            }
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 2
+                Text {
+                    objectName: "websiteHost"
+                    Layout.fillWidth: true
+                    text: site.host
+                    textFormat: Text.PlainText
+                    color: Theme.text
+                    font.pixelSize: 15
+                    font.weight: Font.Bold
+                    elide: Text.ElideRight
+                }
+                Text {
+                    Layout.fillWidth: true
+                    text: "Our website · share the app with friends"
+                    textFormat: Text.PlainText
+                    color: Theme.muted
+                    font.pixelSize: 12
+                    wrapMode: Text.Wrap
+                }
+            }
+            Symbol {
+                name: "arrow.up.right"
+                size: 13
+                color: Theme.muted
+                font.weight: Font.Bold
+            }
+        }
+    }
+}

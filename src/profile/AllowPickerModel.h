@@ -1,0 +1,84 @@
+#pragma once
+// The always-open apps picker. The desktop has no family activity picker, so this lists
+// what can be chosen here: the app categories, then the applications installed on this
+// desktop (the .desktop files of the XDG data folders). Every tap writes the new selection
+// through LockManager::setAllowedSelection, which stores it in the app group and re-applies
+// the shield. Application tokens are desktop-file ids ("org.gnome.Calculator.desktop");
+// category tokens are the category ids below. Chosen tokens that are no longer installed
+// stay listed (by their token) so they can still be removed.
+#include "lock/LockManager.h"
+
+#include <QAbstractListModel>
+#include <QPointer>
+#include <QStringList>
+#include <QtQml/qqmlregistration.h>
+
+namespace profile {
+
+struct DesktopApp {
+    QString id;    // desktop-file id: path under applications/ with "/" turned into "-"
+    QString name;  // the untranslated Name
+    bool operator==(const DesktopApp &) const = default;
+};
+
+namespace DesktopApps {
+// The XDG data folders, most important first: $XDG_DATA_HOME (or ~/.local/share), then
+// $XDG_DATA_DIRS (or /usr/local/share:/usr/share).
+QStringList dataDirs();
+// The applications in <dir>/applications of each folder, sorted by name; an id found in an
+// earlier folder hides later ones. Entries marked NoDisplay or Hidden, entries of another
+// Type and entries without a Name are left out.
+QList<DesktopApp> installed(const QStringList &dataDirs);
+// The [Desktop Entry] group of one file; absent when it is not a shown application.
+std::optional<QString> shownName(const QByteArray &contents);
+}  // namespace DesktopApps
+
+struct AppCategory {
+    QString token;
+    QString name;
+};
+const QList<AppCategory> &appCategories();
+
+class AllowPickerModel : public QAbstractListModel {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(lock::LockManager *lock READ lockManager WRITE setLockManager NOTIFY lockChanged)
+    // Where to look for applications; defaults to DesktopApps::dataDirs().
+    Q_PROPERTY(QStringList dataDirs READ dataDirs WRITE setDataDirs NOTIFY dataDirsChanged)
+public:
+    enum Role { TokenRole = Qt::UserRole + 1, NameRole, KindRole, SelectedRole };
+
+    explicit AllowPickerModel(QObject *parent = nullptr);
+
+    lock::LockManager *lockManager() const { return m_lock; }
+    void setLockManager(lock::LockManager *lock);
+    QStringList dataDirs() const { return m_dataDirs; }
+    void setDataDirs(const QStringList &dirs);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    // Adds the row's token to the selection or takes it out.
+    Q_INVOKABLE void toggle(int row);
+
+signals:
+    void lockChanged();
+    void dataDirsChanged();
+
+private:
+    struct Row {
+        QString token;
+        QString name;
+        bool category = false;
+    };
+    void rebuild();
+    bool isSelected(const Row &row) const;
+
+    QPointer<lock::LockManager> m_lock;
+    QStringList m_dataDirs;
+    QList<DesktopApp> m_installed;
+    QList<Row> m_rows;
+};
+
+}  // namespace profile

@@ -1,0 +1,111 @@
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Controls.Basic
+import Brimlow.Kit
+import Brimlow.Profile
+
+// Picks the always-open apps: the app categories and this desktop's applications, each
+// with a check mark. Every tap is written to the lock manager at once; "Done" closes.
+Rectangle {
+    id: picker
+    required property QtObject lock
+    signal dismiss()
+    color: Theme.bg
+
+    AllowPickerModel {
+        id: choices
+        lock: picker.lock
+    }
+
+    Item {
+        id: bar
+        width: parent.width
+        height: 44
+        z: 1
+        Text {
+            anchors.centerIn: parent
+            text: "Always open"
+            textFormat: Text.PlainText
+            color: Theme.text
+            font.pixelSize: 17
+            font.weight: Font.DemiBold
+        }
+        DefaultButton {
+            objectName: "allowPickerDone"
+            anchors.right: parent.right
+            anchors.rightMargin: 16
+            anchors.verticalCenter: parent.verticalCenter
+            text: "Done"
+            fontSize: 17
+            fontWeight: Font.DemiBold
+            onClicked: picker.dismiss()
+        }
+    }
+
+    Text {
+        id: summary
+        objectName: "allowPickerSummary"
+        anchors.top: bar.bottom
+        x: 16
+        width: parent.width - 32
+        text: picker.lock ? picker.lock.allowSummary : ""
+        textFormat: Text.PlainText
+        color: Theme.muted
+        font.pixelSize: 12
+        wrapMode: Text.Wrap
+    }
+
+    ListView {
+        id: list
+        objectName: "allowPickerList"
+        anchors.fill: parent
+        anchors.topMargin: bar.height + summary.height + 8
+        clip: true
+        model: choices
+        ScrollBar.vertical: ScrollBar {}
+        section.property: "kind"
+        section.delegate: SectionLabel {
+            required property string section
+            x: 16
+            topPadding: 14
+            bottomPadding: 6
+            text: section
+        }
+        footer: Item { width: list.width; height: 24 }
+        delegate: Rectangle {
+            id: row
+            objectName: "allowRow:" + token
+            required property int index
+            required property string token
+            required property string name
+            required property bool selected
+            x: 16
+            width: list.width - 32
+            height: 48
+            color: Theme.card
+            border.width: 1
+            border.color: Theme.line
+            radius: 0
+            RowLayout {
+                anchors.fill: parent
+                anchors.leftMargin: 14
+                anchors.rightMargin: 14
+                spacing: 12
+                Text {
+                    Layout.fillWidth: true
+                    text: row.name
+                    textFormat: Text.PlainText
+                    color: Theme.text
+                    font.pixelSize: 15
+                    elide: Text.ElideRight
+                }
+                Symbol {
+                    name: row.selected ? "checkmark.circle.fill" : "circle"
+                    size: 17
+                    color: row.selected ? Theme.accent : Theme.muted
+                }
+            }
+            TapHandler { onTapped: choices.toggle(row.index) }
+        }
+    }
+}

@@ -1,0 +1,368 @@
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Controls.Basic
+import Brimlow.Kit
+import Brimlow.Improvement
+import Brimlow.Proof
+import Brimlow.Profile
+
+// The profile tab: progress figures, the days left before the app must be refreshed, the
+// savings goal, the daily and strong lock sections with their alerts and the Shortcuts
+// setup sheet, the web site, the way into the proof log, and the account with log-out and
+// the version. It is the navigation root of the proof log and its details.
+Item {
+    id: profile
+    required property QtObject auth
+    required property QtObject store
+    required property QtObject lock
+    // Handed in by the shell; nothing on this screen uses it.
+    signal openStarter()
+
+    property bool showAllowPicker: false
+    property bool confirmLogout: false
+    property bool showEnableConfirm: false
+    property bool showDisableConfirm: false
+    property bool showCantDisable: false
+    property bool showShortcutsSetup: false
+
+    readonly property ProfileModel model: profileModel
+    readonly property StackView stack: navigation
+
+    ProfileModel {
+        id: profileModel
+        store: profile.store
+        lock: profile.lock
+        auth: profile.auth
+        onShortcutsSetupNeeded: profile.showShortcutsSetup = true
+    }
+
+    function toggleFlipped(on) {
+        switch (profileModel.alertForToggle(on)) {
+        case ProfileModel.EnableAlert: showEnableConfirm = true; break
+        case ProfileModel.CantDisableAlert: showCantDisable = true; break
+        default: showDisableConfirm = true; break
+        }
+    }
+    function openProofLog() { navigation.push(proofLog) }
+
+    // Time-dependent figures follow the lock manager's refresh and every return to the tab.
+    Connections {
+        target: profile.lock
+        ignoreUnknownSignals: true
+        function onRefreshed() { refreshCard.refresh() }
+    }
+    onVisibleChanged: if (visible) { profileModel.reevaluate(); refreshCard.refresh() }
+
+    Rectangle { anchors.fill: parent; color: Theme.bg }
+
+    StackView {
+        id: navigation
+        objectName: "profileStack"
+        anchors.fill: parent
+        initialItem: rootPage
+    }
+
+    component Stat: Card {
+        id: stat
+        property string value
+        property string label
+        property string icon
+        property color iconColor
+        padding: 12
+        radius: 14
+        Layout.preferredWidth: 1
+        ColumnLayout {
+            spacing: 6
+            Symbol {
+                Layout.alignment: Qt.AlignLeft
+                name: stat.icon
+                color: stat.iconColor
+            }
+            Text {
+                objectName: stat.objectName + "Value"
+                text: stat.value
+                textFormat: Text.PlainText
+                color: Theme.text
+                font.pixelSize: 22
+                font.weight: Font.ExtraBold
+            }
+            Text {
+                text: stat.label
+                textFormat: Text.PlainText
+                color: Theme.muted
+                font.pixelSize: 11
+                font.weight: Font.DemiBold
+            }
+        }
+    }
+
+    Item {
+        id: rootPage
+        objectName: "profileRoot"
+
+        Flickable {
+            id: flick
+            objectName: "profileFlick"
+            anchors.fill: parent
+            anchors.topMargin: topBar.height
+            contentWidth: width
+            contentHeight: column.implicitHeight + 14 + 30
+            clip: true
+            ScrollBar.vertical: ScrollBar {}
+
+            ColumnLayout {
+                id: column
+                x: 16
+                y: 14
+                width: flick.width - 32
+                spacing: 22
+
+                RowLayout {
+                    objectName: "statsRow"
+                    Layout.fillWidth: true
+                    spacing: 10
+                    Stat { objectName: "streakStat"; value: String(profileModel.streak); label: "Day streak"; icon: "flame.fill"; iconColor: Theme.orange }
+                    Stat { objectName: "workedStat"; value: String(profileModel.worked); label: "Worked"; icon: "bolt.fill"; iconColor: Theme.accent }
+                    Stat { objectName: "solvedStat"; value: String(profileModel.solved); label: "Solved"; icon: "checkmark.seal.fill"; iconColor: Theme.good }
+                }
+
+                RefreshCard { id: refreshCard }
+
+                PendingSavingsCard { store: profile.store }
+
+                LockBlock {
+                    lock: profile.lock
+                    model: profileModel
+                }
+
+                StrongLockCard {
+                    lock: profile.lock
+                    model: profileModel
+                    onToggleFlipped: (on) => profile.toggleFlipped(on)
+                    onOpenAllowPicker: profile.showAllowPicker = true
+                    onOpenShortcutsSetup: profile.showShortcutsSetup = true
+                }
+
+                WebsiteCard {}
+
+                GlowButton {
+                    objectName: "solvedRow"
+                    Layout.fillWidth: true
+                    radius: 14
+                    implicitHeight: solvedCard.implicitHeight
+                    onClicked: profile.openProofLog()
+                    Card {
+                        id: solvedCard
+                        padding: 14
+                        radius: 14
+                        RowLayout {
+                            spacing: 12
+                            IconChip { systemName: "checkmark.seal.fill"; color: Theme.good; size: 34 }
+                            ColumnLayout {
+                                Layout.fillWidth: true
+                                spacing: 2
+                                Text {
+                                    objectName: "solvedTitle"
+                                    Layout.fillWidth: true
+                                    text: profileModel.solvedTitle
+                                    textFormat: Text.PlainText
+                                    color: Theme.text
+                                    font.pixelSize: 15
+                                    font.weight: Font.Bold
+                                    wrapMode: Text.Wrap
+                                }
+                                Text {
+                                    objectName: "solvedDetail"
+                                    Layout.fillWidth: true
+                                    text: profileModel.solvedDetail
+                                    textFormat: Text.PlainText
+                                    color: Theme.muted
+                                    font.pixelSize: 12
+                                    wrapMode: Text.Wrap
+                                }
+                            }
+                            Symbol { name: "chevron.right"; size: 13; color: Theme.muted }
+                        }
+                    }
+                }
+
+                ColumnLayout {
+                    objectName: "accountBlock"
+                    Layout.fillWidth: true
+                    spacing: 10
+
+                    SectionLabel { text: "Account" }
+                    Card {
+                        padding: 14
+                        radius: 14
+                        ColumnLayout {
+                            spacing: 12
+                            RowLayout {
+                                Layout.fillWidth: true
+                                spacing: 12
+                                IconChip { systemName: "envelope.fill"; color: Theme.chipColors[0]; size: 34 }
+                                ColumnLayout {
+                                    Layout.fillWidth: true
+                                    spacing: 2
+                                    Text {
+                                        objectName: "accountEmail"
+                                        Layout.fillWidth: true
+                                        text: profileModel.email
+                                        textFormat: Text.PlainText
+                                        color: Theme.text
+                                        font.pixelSize: 15
+                                        font.weight: Font.Bold
+                                        elide: Text.ElideRight
+                                    }
+                                    Text {
+                                        objectName: "accountKind"
+                                        Layout.fillWidth: true
+                                        text: profileModel.accountKind
+                                        textFormat: Text.PlainText
+                                        color: Theme.muted
+                                        font.pixelSize: 12
+                                    }
+                                }
+                            }
+                            SecondaryButton {
+                                objectName: "logoutButton"
+                                text: "Log out"
+                                symbol: "rectangle.portrait.and.arrow.right"
+                                textColor: Theme.bad
+                                onClicked: profile.confirmLogout = true
+                            }
+                        }
+                    }
+
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        spacing: 4
+                        opacity: 0.5
+                        Text {
+                            objectName: "versionLine"
+                            Layout.alignment: Qt.AlignHCenter
+                            text: "Steadfell " + profileModel.version
+                            textFormat: Text.PlainText
+                            color: Theme.muted
+                            font.pixelSize: 11
+                        }
+                        Row {
+                            Layout.alignment: Qt.AlignHCenter
+                            spacing: 10
+                            visible: site.valid
+                            WebsiteLink { id: site }
+                            DefaultButton {
+                                objectName: "eulaLink"
+                                text: "Terms (EULA)"
+                                fontSize: 11
+                                textColor: Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.8)
+                                onClicked: site.open("/eula.html")
+                            }
+                            DefaultButton {
+                                objectName: "privacyLink"
+                                text: "Privacy"
+                                fontSize: 11
+                                textColor: Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.8)
+                                onClicked: site.open("/privacy.html")
+                            }
+                        }
+                    }
+                }
+            }
+        }
+
+        TopBar {
+            id: topBar
+            width: parent.width
+            icon: "person.fill"
+            title: "Profile"
+            subtitle: profileModel.email
+        }
+    }
+
+    Component {
+        id: proofLog
+        ProofLogView {
+            store: profile.store
+            onBack: navigation.pop()
+            onOpenProof: (proofID) => navigation.push(proofDetail, { proofID: proofID })
+        }
+    }
+    Component {
+        id: proofDetail
+        ProofDetailView {
+            store: profile.store
+            onBack: navigation.pop()
+        }
+    }
+
+    // ---- Alerts, confirmation and sheets ----
+
+    ProfileAlert {
+        objectName: "enableAlert"
+        title: "Enable strong lock?"
+        message: profileModel.enableMessage
+        buttons: [{ text: "Allow", name: "enableAllow", role: "" }, { text: "Cancel", name: "enableCancel", role: "cancel" }]
+        visible: profile.showEnableConfirm
+        onClosed: profile.showEnableConfirm = false
+        onChosen: (name) => { if (name === "enableAllow") profileModel.allow() }
+    }
+    ProfileAlert {
+        objectName: "disableAlert"
+        title: "Are you sure?"
+        message: profileModel.disableMessage
+        buttons: [{ text: "Turn off strong lock", name: "disableConfirm", role: "destructive" }, { text: "Keep it on", name: "disableKeep", role: "cancel" }]
+        visible: profile.showDisableConfirm
+        onClosed: profile.showDisableConfirm = false
+        onChosen: (name) => { if (name === "disableConfirm") profileModel.turnOff() }
+    }
+    ProfileAlert {
+        objectName: "cantDisableAlert"
+        title: "Not right now"
+        message: "Your apps are locked. Work today's problem and show proof first, then you can turn the strong lock off."
+        buttons: [{ text: "OK", name: "cantDisableOk", role: "cancel" }]
+        visible: profile.showCantDisable
+        onClosed: profile.showCantDisable = false
+    }
+    ConfirmationSheet {
+        objectName: "logoutConfirm"
+        title: "Log out?"
+        actionText: "Log out"
+        actionName: "logoutConfirmAction"
+        visible: profile.confirmLogout
+        onClosed: profile.confirmLogout = false
+        onConfirmed: profileModel.logout()
+    }
+
+    ProfileSheet {
+        id: shortcutsSheet
+        objectName: "shortcutsSetupPopup"
+        visible: profile.showShortcutsSetup
+        onClosed: profile.showShortcutsSetup = false
+        Loader {
+            anchors.fill: parent
+            active: shortcutsSheet.visible
+            sourceComponent: ShortcutsSetupSheet {
+                objectName: "shortcutsSetupSheet"
+                done: profileModel.shortcutsSetupDone
+                onDoneChanged: if (done) profileModel.shortcutsSetupDone = true
+                onDismiss: profile.showShortcutsSetup = false
+            }
+        }
+    }
+    ProfileSheet {
+        id: allowSheet
+        objectName: "allowPickerPopup"
+        visible: profile.showAllowPicker
+        onClosed: profile.showAllowPicker = false
+        Loader {
+            anchors.fill: parent
+            active: allowSheet.visible
+            sourceComponent: AllowPickerSheet {
+                objectName: "allowPickerSheet"
+                lock: profile.lock
+                onDismiss: profile.showAllowPicker = false
+            }
+        }
+    }
+}

@@ -1,0 +1,448 @@
+// The profile screen with a real store, sign-in service and lock manager over fake Screen
+// Time services: its figures, the strong lock's alerts and sheets, the always-open picker,
+// log-out, the proof log and the web links. Every screen must load without a QML warning.
+#include "ProfileHost.h"
+
+#include "accounts/AuthService.h"
+#include "lock/LockManager.h"
+#include "lockrules/LockSettings.h"
+#include "lockrules/LockTestEnv.h"
+#include "platform/Clock.h"
+#include "platform/Config.h"
+#include "platform/Haptics.h"
+#include "platform/Keychain.h"
+#include "platform/Notifications.h"
+#include "platform/Settings.h"
+#include "platform/UrlOpener.h"
+#include "problems/ProblemStore.h"
+#include "profile/ProfileModel.h"
+#include "profile/RefreshModel.h"
+
+#include <QGuiApplication>
+#include <QSignalSpy>
+
+using namespace lock;
+using locktest::local;
+namespace LockSettings = lockrules::LockSettings;
+
+namespace {
+
+class FakeAuthorization : public AuthorizationCenter {
+public:
+    AuthorizationStatus current = AuthorizationStatus::NotDetermined;
+    std::optional<AuthorizationError> failure;  // the answer to the next request
+    int requests = 0;
+    AuthorizationStatus status() const override { return current; }
+    QCoro::Task<std::optional<AuthorizationError>> requestAuthorization() override {
+        ++requests;
+        if (!failure)
+            current = AuthorizationStatus::Approved;
+        co_return failure;
+    }
+};
+
+class FakeStore : public ManagedSettingsStore {
+public:
+    ShieldSettings settings;
+    void apply(const ShieldSettings &s) override { settings = s; }
+    void clearAllSettings() override { settings = {}; }
+    ShieldSettings current() const override { return settings; }
+};
+
+class FakeActivity : public DeviceActivityCenter {
+public:
+    std::optional<QString> failure;
+    std::optional<QString> startMonitoring(const QString &, const DeviceActivitySchedule &) override { return failure; }
+    void stopMonitoring(const QStringList &) override {}
+    QMap<QString, DeviceActivitySchedule> activities() const override { return {}; }
+};
+
+}  // namespace
+
+class TstProfileView : public QObject {
+    Q_OBJECT
+    ProfileHost host;
+    std::unique_ptr<locktest::IsolatedHome> home;
+    QTemporaryDir systemData;
+    std::shared_ptr<FakeAuthorization> authorization;
+    std::shared_ptr<FakeStore> shield;
+    std::shared_ptr<FakeActivity> activity;
+    std::shared_ptr<platform::RecordingHaptics> haptics;
+    std::shared_ptr<platform::RecordingUrlHandler> urls;
+    std::unique_ptr<LockManager> lock;
+    std::unique_ptr<problems::ProblemStore> store;
+    std::unique_ptr<accounts::AuthService> auth;
+    QDateTime now;
+    int users = 0;
+
+    // The lock manager of a phone with (or without) the full lock, installed long ago.
+    void makeLock(bool fullLockAvailable) {
+        LockServices s;
+        s.authorization = authorization;
+        s.managedSettings = shield;
+        s.deviceActivity = activity;
+        s.extensionsPresent = [fullLockAvailable] { return fullLockAvailable; };
+        s.hasFamilyControls = [] { return true; };
+        lock = std::make_unique<LockManager>(s);
+    }
+
+    QQuickItem *showProfile() {
+        if (!lock)
+            makeLock(false);
+        return host.show(QStringLiteral("qrc:/Brimlow/Profile/ProfileView.qml"),
+                         {{"auth", QVariant::fromValue<QObject *>(auth.get())},
+                          {"store", QVariant::fromValue<QObject *>(store.get())},
+                          {"lock", QVariant::fromValue<QObject *>(lock.get())}});
+    }
+
+    // Today's pick worked and proved.
+    void logProof(bool solved) {
+        const problems::ProblemSection section = store->data().sections.isEmpty()
+            ? store->addSection(QStringLiteral("School")) : store->data().sections.first();
+        store->addProblems(QStringLiteral("Homework late %1").arg(store->data().proofs.size()), section.id);
+        const problems::ProblemSection fresh = store->data().sections.first();
+        store->pick(fresh.problems.last(), fresh);
+        store->submitProof(*store->data().currentPick, QStringLiteral("Did it"), {}, solved, true);
+    }
+
+    bool toggleStrongLock() {
+        QTest::qWait(300);  // let an alert that just closed finish leaving
+        QQuickItem *toggle = host.find(QStringLiteral("strongLockToggle"));
+        if (!toggle)
+            return false;
+        host.tap(toggle);
+        return true;
+    }
+
+private slots:
+    void initTestCase() {
+        locktest::useZone("Europe/Amsterdam");
+        home = std::make_unique<locktest::IsolatedHome>();
+        qputenv("XDG_DATA_DIRS", QFile::encodeName(systemData.path()));
+        platform::AppConfig config = platform::Config::get();
+        config.websiteUrl = QUrl(QStringLiteral("https://steadfell.app"));
+        config.shortVersion = QStringLiteral("1.0");
+        config.buildVersion = QStringLiteral("7");
+        platform::Config::setForTesting(config);
+        platform::Keychain::setBackendForTesting(std::make_shared<platform::InMemoryKeychain>());
+        platform::NotificationCenter::setForTesting(std::make_shared<platform::RecordingNotificationCenter>());
+        platform::Clock::setForTesting([this] { return now; });
+        host.setUpProcess(this);
+
+        // One application installed for the picker.
+        QDir().mkpath(home->path() + QStringLiteral("/data/applications"));
+        QFile calc(home->path() + QStringLiteral("/data/applications/calc.desktop"));
+        QVERIFY(calc.open(QIODevice::WriteOnly));
+        calc.write("[Desktop Entry]\nType=Application\nName=Calculator\n");
+    }
+
+    void init() {
+        locktest::clearLockSettings();
+        platform::SettingsStore::standard().remove(profile::shortcutsSetupDoneKey);
+        now = local("2026-03-10 12:00:00");
+        LockSettings::setEnabledAt(local("2026-01-01 09:00:00"));
+        // Yesterday's 17:00 is paid: free until today's.
+        LockSettings::setCreditedLockStart(local("2026-03-09 17:00:00"));
+        authorization = std::make_shared<FakeAuthorization>();
+        shield = std::make_shared<FakeStore>();
+        activity = std::make_shared<FakeActivity>();
+        haptics = std::make_shared<platform::RecordingHaptics>();
+        platform::Haptics::setEngineForTesting(haptics);
+        urls = std::make_shared<platform::RecordingUrlHandler>();
+        urls->openableSchemes = {QStringLiteral("https"), QStringLiteral("shortcuts")};
+        platform::UrlOpener::setHandlerForTesting(urls);
+        profile::RefreshModel::setExpirationForTesting(std::nullopt);
+
+        const QString id = QStringLiteral("local-profile-%1").arg(++users);
+        store = std::make_unique<problems::ProblemStore>(id);
+        accounts::SessionStore::save({id, QStringLiteral("sam@example.com"), false}, std::nullopt);
+        auth = std::make_unique<accounts::AuthService>(std::nullopt);
+    }
+
+    void cleanup() {
+        host.finish();
+        lock.reset();
+        store.reset();
+        auth.reset();
+        profile::RefreshModel::resetExpirationForTesting();
+    }
+
+    void newUser() {
+        QVERIFY(showProfile());
+        QCOMPARE(host.find("streakStatValue")->property("text").toString(), QStringLiteral("0"));
+        QCOMPARE(host.find("workedStatValue")->property("text").toString(), QStringLiteral("0"));
+        QCOMPARE(host.find("solvedStatValue")->property("text").toString(), QStringLiteral("0"));
+        QCOMPARE(host.text("solvedDetail"), QStringLiteral("Your proof log fills up as you work problems"));
+        QCOMPARE(host.text("accountEmail"), QStringLiteral("sam@example.com"));
+        QCOMPARE(host.text("accountKind"), QStringLiteral("Saved on this phone"));
+        QCOMPARE(host.text("versionLine"), QStringLiteral("Steadfell v1.0 (7)"));
+        QCOMPARE(host.text("websiteHost"), QStringLiteral("steadfell.app"));
+        // No expiry known: no refresh card at all.
+        QVERIFY(!host.find("refreshCard"));
+        // The daily lock section of a free afternoon.
+        QCOMPARE(host.text("lockTitle"), QStringLiteral("Every day at 17:00"));
+        QCOMPARE(host.text("lockStatus"), QStringLiteral("Next lock: Today 17:00. It can't be turned off."));
+        QCOMPARE(host.text("lockBadge"), QStringLiteral("Free mode"));
+        QCOMPARE(host.text("strongLockSubtitle"), QStringLiteral("Locks your apps harder after 17:00 until you show proof."));
+        for (const char *content : {"fullLockContent", "awaitingAccessContent", "shortcutsContent", "lockError"})
+            QVERIFY2(!host.find(content), content);
+    }
+
+    void figuresFollowTheStore() {
+        profile::RefreshModel::setExpirationForTesting(now.addSecs(36 * 3600));
+        logProof(false);
+        QVERIFY(showProfile());
+        QCOMPARE(host.text("solvedDetail"), QStringLiteral("1 proof · tap to see your proof log"));
+        logProof(true);
+        logProof(false);
+        QTRY_COMPARE(host.find("workedStatValue")->property("text").toString(), QStringLiteral("3"));
+        QCOMPARE(host.find("streakStatValue")->property("text").toString(), QStringLiteral("1"));
+        QCOMPARE(host.find("solvedStatValue")->property("text").toString(), QStringLiteral("1"));
+        QCOMPARE(host.text("solvedTitle"), QStringLiteral("Problems solved: 1"));
+        QCOMPARE(host.text("solvedDetail"), QStringLiteral("3 proofs · tap to see your proof log"));
+        QVERIFY(host.find("refreshCard"));
+        QCOMPARE(host.text("refreshTitle"), QStringLiteral("2 days left"));
+        QCOMPARE(host.text("refreshDays"), QStringLiteral("2"));
+    }
+
+    void shortcutsModeStrongLock() {
+        makeLock(false);
+        QVERIFY(showProfile());
+
+        // "Cancel" leaves everything off.
+        QVERIFY(toggleStrongLock());
+        QTRY_VERIFY(host.find("enableCancel"));
+        QVERIFY(host.find("strongLockToggle")->property("checked").toBool() == false);
+        QVERIFY(host.tap("enableCancel"));
+        QTRY_VERIFY(!host.find("enableCancel"));
+        QVERIFY(!lock->strongLock());
+
+        // "Allow": on at once, then the setup sheet because the setup is not confirmed.
+        QVERIFY(toggleStrongLock());
+        QTRY_VERIFY(host.find("enableAllow"));
+        QVERIFY(host.tap("enableAllow"));
+        QTRY_VERIFY(lock->strongLock());
+        QCOMPARE(authorization->requests, 0);
+        QTRY_VERIFY(host.find("shortcutsSetupSheet"));
+        QVERIFY(host.find("strongLockToggle")->property("checked").toBool());
+        QCOMPARE(host.text("shortcutsLine"),
+                 QStringLiteral("Finish the one-time Shortcuts setup, or the strong lock can't bounce you back yet."));
+        QCOMPARE(host.text("strongLockSubtitle"),
+                 QStringLiteral("On. TikTok, YouTube, games… bounce you back here after 17:00."));
+
+        QTest::qWait(400);  // the sheet slides up
+        QVERIFY(host.tap("shortcutsDone"));
+        QTRY_VERIFY(!host.find("shortcutsSetupSheet"));
+        QVERIFY(platform::SettingsStore::standard().boolValue(profile::shortcutsSetupDoneKey));
+        QCOMPARE(haptics->played, QStringList{QStringLiteral("success")});
+        QTRY_COMPARE(host.text("shortcutsLine"), QStringLiteral("Shortcuts bounce-back is set up."));
+        QCOMPARE(host.text("shortcutsSetupButton"), QStringLiteral("See the setup again"));
+
+        // Off while free: "Are you sure?", then off with a warning haptic.
+        QVERIFY(toggleStrongLock());
+        QTRY_VERIFY(host.find("disableConfirm"));
+        QVERIFY(host.tap("disableConfirm"));
+        QTRY_VERIFY(!lock->strongLock());
+        QCOMPARE(haptics->played.last(), QStringLiteral("warning"));
+        QTRY_VERIFY(!host.find("shortcutsContent"));
+
+        // On again with the setup confirmed earlier: no sheet.
+        QVERIFY(toggleStrongLock());
+        QTRY_VERIFY(host.find("enableAllow"));
+        QVERIFY(host.tap("enableAllow"));
+        QTRY_VERIFY(lock->strongLock());
+        QTest::qWait(100);
+        QVERIFY(!host.find("shortcutsSetupSheet"));
+    }
+
+    void shortcutsSetupAgainLater() {
+        makeLock(false);
+        LockSettings::setFlag(LockSettings::strongKey, true);
+        makeLock(false);
+        QVERIFY(showProfile());
+        QCOMPARE(host.text("shortcutsSetupButton"), QStringLiteral("Do the setup (2 min)"));
+        QVERIFY(host.tap("shortcutsSetupButton"));
+        QTRY_VERIFY(host.find("shortcutsSetupSheet"));
+        QTest::qWait(400);  // the sheet slides up
+        QVERIFY(host.tap("shortcutsLater"));
+        QTRY_VERIFY(!host.find("shortcutsSetupSheet"));
+        QVERIFY(!platform::SettingsStore::standard().boolValue(profile::shortcutsSetupDoneKey));
+    }
+
+    void fullLockAndAlwaysOpenApps() {
+        makeLock(true);
+        activity->failure = QStringLiteral("The schedule store is read-only.");
+        QVERIFY(showProfile());
+        QVERIFY(toggleStrongLock());
+        QTRY_VERIFY(host.find("enableAllow"));
+        QVERIFY(host.tap("enableAllow"));
+        QTRY_VERIFY(lock->fullLock());
+        QCOMPARE(authorization->requests, 1);
+        QTRY_VERIFY(host.find("fullLockContent"));
+        QTest::qWait(100);
+        QVERIFY(!host.find("shortcutsSetupSheet"));
+        QCOMPARE(host.text("lockBadge"), QStringLiteral("Full lock"));
+        QCOMPARE(host.text("lockError"), QStringLiteral("Couldn't schedule the daily lock: The schedule store is read-only."));
+        QCOMPARE(host.text("allowSummary"), QStringLiteral("Pick Somtoday, Calculator & other school apps"));
+
+        QVERIFY(host.tap("allowPickerButton"));
+        QTRY_VERIFY(host.find("allowPickerSheet"));
+        QTest::qWait(400);  // the sheet slides up
+        QTRY_VERIFY(host.find("allowRow:education"));
+        QVERIFY(host.tap("allowRow:education"));
+        QTRY_COMPARE(lock->allowedSelection().categoryTokens, QStringList{QStringLiteral("education")});
+        QVERIFY(host.tap("allowRow:calc.desktop"));
+        QTRY_COMPARE(lock->allowedSelection().applicationTokens, QStringList{QStringLiteral("calc.desktop")});
+        QCOMPARE(LockSettings::allowedSelection(), lock->allowedSelection());
+        QCOMPARE(host.text("allowPickerSummary"), QStringLiteral("1 app · 1 category"));
+        QVERIFY(host.tap("allowRow:education"));
+        QTRY_VERIFY(lock->allowedSelection().categoryTokens.isEmpty());
+        QVERIFY(host.tap("allowPickerDone"));
+        QTRY_VERIFY(!host.find("allowPickerSheet"));
+        QCOMPARE(host.text("allowSummary"), QStringLiteral("1 app"));
+    }
+
+    void screenTimeAccessMissing() {
+        LockSettings::setFlag(LockSettings::strongKey, true);
+        makeLock(true);
+        QVERIFY(showProfile());
+        QCOMPARE(host.text("strongLockSubtitle"), QStringLiteral("On, but waiting for Screen Time access."));
+        QCOMPARE(host.text("screenTimeWarning"), QStringLiteral("Tap Allow access so iOS lets the app lock your apps."));
+
+        authorization->failure = AuthorizationError{AuthorizationError::Canceled, {}};
+        QVERIFY(host.tap("allowAccessButton"));
+        QTRY_COMPARE(host.text("screenTimeWarning"),
+                     QStringLiteral("You tapped Don't Allow. The full lock needs Screen Time access — tap Allow access."));
+        QVERIFY(lock->strongLock());
+
+        authorization->failure.reset();
+        QVERIFY(host.tap("allowAccessButton"));
+        QTRY_VERIFY(host.find("fullLockContent"));
+        QVERIFY(!host.find("awaitingAccessContent"));
+    }
+
+    void deniedAccessKeepsTheLockOff() {
+        makeLock(true);
+        authorization->failure = AuthorizationError{AuthorizationError::Restricted, {}};
+        QVERIFY(showProfile());
+        QVERIFY(toggleStrongLock());
+        QTRY_VERIFY(host.find("enableAllow"));
+        QVERIFY(host.tap("enableAllow"));
+        QTRY_COMPARE(authorization->requests, 1);
+        QTest::qWait(100);
+        QVERIFY(!lock->strongLock());
+        QVERIFY(!host.find("strongLockToggle")->property("checked").toBool());
+        QVERIFY(!host.find("shortcutsSetupSheet"));
+        QVERIFY(!host.find("awaitingAccessContent"));
+    }
+
+    void lockedRefusesToLetGo() {
+        LockSettings::setFlag(LockSettings::strongKey, true);
+        authorization->current = AuthorizationStatus::Approved;
+        now = local("2026-03-10 18:00:00");
+        makeLock(true);
+        QVERIFY(lock->isLocked() && lock->fullLock());
+        QVERIFY(showProfile());
+        QCOMPARE(host.text("lockStatus"), QStringLiteral("Locked now. Roll a problem and show proof to unlock."));
+        QCOMPARE(host.find("lockChip")->property("systemName").toString(), QStringLiteral("lock.fill"));
+        QVERIFY(!host.find("allowPickerButton")->isEnabled());
+
+        QVERIFY(toggleStrongLock());
+        QTRY_VERIFY(host.find("cantDisableOk"));
+        QVERIFY(!host.find("disableConfirm"));
+        QVERIFY(host.tap("cantDisableOk"));
+        QTRY_VERIFY(!host.find("cantDisableOk"));
+        QVERIFY(lock->strongLock());
+        QVERIFY(host.find("strongLockToggle")->property("checked").toBool());
+    }
+
+    void logOutAsksFirst() {
+        QVERIFY(showProfile());
+        QVERIFY(host.tap("logoutButton"));
+        QTRY_VERIFY(host.find("logoutConfirmAction"));
+        QVERIFY(host.tap("confirmCancel"));
+        QTRY_VERIFY(!host.find("logoutConfirmAction"));
+        QVERIFY(auth->currentUser().has_value());
+
+        QVERIFY(host.tap("logoutButton"));
+        QTRY_VERIFY(host.find("logoutConfirmAction"));
+        QVERIFY(host.tap("logoutConfirmAction"));
+        QTRY_VERIFY(!auth->currentUser().has_value());
+        QTRY_COMPARE(host.text("accountEmail"), QString());
+        QCOMPARE(host.text("accountKind"), QStringLiteral("Saved on this phone"));
+    }
+
+    void proofLogOnTheProfileStack() {
+        logProof(true);
+        QVERIFY(showProfile());
+        auto *stack = host.find("profileStack");
+        QVERIFY(host.tap("solvedRow"));
+        QTRY_COMPARE(stack->property("depth").toInt(), 2);
+        QTRY_VERIFY(!stack->property("busy").toBool());
+        QVERIFY(host.tap("proofRow"));
+        QTRY_COMPARE(stack->property("depth").toInt(), 3);
+        QTRY_VERIFY(!stack->property("busy").toBool());
+        QVERIFY(host.tap("backButton"));
+        QTRY_COMPARE(stack->property("depth").toInt(), 2);
+    }
+
+    void webLinks() {
+        QVERIFY(showProfile());
+        QVERIFY(host.tap("websiteCard"));
+        QTRY_COMPARE(urls->opened, QList<QUrl>{QUrl(QStringLiteral("https://steadfell.app"))});
+        QVERIFY(host.tap("privacyLink"));
+        QTRY_COMPARE(urls->opened.size(), 2);
+        QCOMPARE(urls->opened.last(), QUrl(QStringLiteral("https://steadfell.app/privacy.html")));
+    }
+
+    void shortcutsSheetNoticesTheApp() {
+        urls->openableSchemes = {QStringLiteral("https")};
+        QQuickItem *sheet = host.show(QStringLiteral("qrc:/Brimlow/Profile/ShortcutsSetupSheet.qml"), {});
+        QVERIFY(sheet);
+        QSignalSpy dismissed(sheet, SIGNAL(dismiss()));
+        QTRY_VERIFY(host.find("shortcutsMissing"));
+        QCOMPARE(host.count("shortcutsStep"), 4);
+        QVERIFY(host.find("shortcutsHint"));
+        QVERIFY(host.tap("getShortcuts"));
+        QTRY_COMPARE(urls->opened.size(), 1);
+        QCOMPARE(urls->opened.last().host(), QStringLiteral("apps.apple.com"));
+
+        // Back from the store with Shortcuts installed.
+        urls->openableSchemes.insert(QStringLiteral("shortcuts"));
+        emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+        QTRY_VERIFY(!host.find("shortcutsMissing"));
+
+        QVERIFY(host.tap("openShortcuts"));
+        QTRY_COMPARE(urls->opened.size(), 2);
+        QCOMPARE(urls->opened.last(), QUrl(QStringLiteral("shortcuts://")));
+
+        // The older form without the one-step intent.
+        sheet->property("model").value<QObject *>()->setProperty("lockCheckIntent", false);
+        QTRY_COMPARE(host.count("shortcutsStep"), 6);
+        QVERIFY(!host.find("shortcutsHint"));
+
+        QVERIFY(host.tap("shortcutsLater"));
+        QTRY_COMPARE(dismissed.count(), 1);
+        QVERIFY(!sheet->property("done").toBool());
+    }
+
+    void standaloneViewsLoad_data() {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QVariantMap>("props");
+        QTest::newRow("website card") << "qrc:/Brimlow/Improvement/WebsiteCard.qml" << QVariantMap{};
+        QTest::newRow("coming soon") << "qrc:/Brimlow/Improvement/ComingSoonView.qml"
+            << QVariantMap{{"icon", "bubble.left.and.bubble.right.fill"}, {"title", "Talk to AI"},
+                           {"message", "Your own AI coach for any problem: school, gym, food, confidence. It's almost ready. Coming soon in an update."}};
+        QTest::newRow("refresh card") << "qrc:/Brimlow/Profile/RefreshCard.qml" << QVariantMap{};
+    }
+    void standaloneViewsLoad() {
+        QFETCH(QString, url);
+        QFETCH(QVariantMap, props);
+        profile::RefreshModel::setExpirationForTesting(now.addDays(9));
+        QVERIFY(host.show(url, props));
+        QTest::qWait(50);
+    }
+};
+
+QTEST_MAIN(TstProfileView)
+#include "tst_profileview.moc"
