@@ -25,15 +25,30 @@ Item {
         y: offset
         visible: entry.valid === true && opacity > 0
 
+        // At most four lines: the largest whole size from 22 down to 13 (60 %) that fits
+        // them; the text lays out at once when its size changes, so the probe answers here.
+        property int fittedSize: 22
+        function _fit() {
+            for (let px = 22; px > 13; --px) {
+                probe.font.pixelSize = px
+                if (probe.lineCount <= 4) {
+                    fittedSize = px
+                    return
+                }
+            }
+            fittedSize = 13
+        }
+
         Text {
             id: probe
             visible: false
             width: slot.width - 60
             text: slot.entry.text || ""
-            font.pixelSize: 22
             font.weight: Font.Bold
             wrapMode: Text.Wrap
             textFormat: Text.PlainText
+            onTextChanged: slot._fit()
+            onWidthChanged: slot._fit()
         }
 
         ColumnLayout {
@@ -60,20 +75,14 @@ Item {
             }
             Text {
                 objectName: "reelText"
-                // Up to four lines at full size keep their natural height; longer texts
-                // shrink (down to 60 %) to fit four lines' worth of space.
-                readonly property bool fits: probe.lineCount <= 4
                 Layout.fillWidth: true
-                Layout.preferredHeight: fits ? probe.implicitHeight : 4 * probe.implicitHeight / Math.max(1, probe.lineCount)
                 text: slot.entry.text || ""
                 color: Theme.text
-                font: probe.font
+                font.pixelSize: slot.fittedSize
+                font.weight: Font.Bold
                 horizontalAlignment: Text.AlignHCenter
-                verticalAlignment: Text.AlignVCenter
                 wrapMode: Text.Wrap
                 maximumLineCount: 4
-                fontSizeMode: fits ? Text.FixedSize : Text.Fit
-                minimumPixelSize: 13
                 elide: Text.ElideRight
                 textFormat: Text.PlainText
             }

@@ -205,6 +205,24 @@ private slots:
         QCOMPARE(flow->landedText(), store.data().currentPick->problemText);
     }
 
+    // A long problem shrinks to fit four lines instead of running off the card.
+    void longTextShrinks() {
+        ProblemStore store(user);
+        const ProblemSection s = store.addSection(QStringLiteral("Long"));
+        store.addProblems(QStringLiteral("word ").repeated(30).trimmed(), s.id);
+        ManualWait wait;
+        RollSpin::forStore(&store)->setWaitForTesting(wait.fn());
+        QQuickItem *view = open(store, false);
+        flowOf(view)->rollAll();
+        wait.runAll();
+        QQuickItem *text = nullptr;
+        QTRY_VERIFY((text = host.find(QStringLiteral("reelText"))));
+        const int px = text->property("font").value<QFont>().pixelSize();
+        QVERIFY(px < 22 && px >= 13);
+        QVERIFY(text->property("lineCount").toInt() <= 4);
+        QVERIFY(!text->property("truncated").toBool());
+    }
+
     // The tips card in both forms: the compact one (landed screen) never shows more than
     // three tips nor a footnote.
     void tipsCard_data() {
@@ -246,6 +264,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(flow->phase(), RollFlowModel::Landed, 8000);
         QCOMPARE(store.data().currentPick->problemID, s.problems[0].id);
         QCOMPARE(world.haptics->played.count(QStringLiteral("rigid")), 14);
+        QCOMPARE(host.find(QStringLiteral("reelText"))->property("font").value<QFont>().pixelSize(), 22);
         QTest::qWait(600);  // the landing animations run without a warning
     }
 };
