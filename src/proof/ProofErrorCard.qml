@@ -12,6 +12,9 @@ Card {
     padding: 14
     radius: 14
 
+    onVisibleChanged: if (visible) card.appear.restart()
+    readonly property NumberAnimation appear: NumberAnimation { target: card; property: "opacity"; from: 0; to: 1; duration: 200 }
+
     ColumnLayout {
         spacing: 10
         RowLayout {

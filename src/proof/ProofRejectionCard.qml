@@ -11,6 +11,15 @@ Card {
     radius: 14
     background: Surface { radius: 14; border.color: Qt.rgba(Theme.bad.r, Theme.bad.g, Theme.bad.b, 0.6) }
 
+    // Comes up from below as it fades in.
+    transform: Translate { id: shift }
+    onVisibleChanged: if (visible) card.appear.restart()
+    // (The card's default property is its content, so the animation is held by a property.)
+    readonly property ParallelAnimation appear: ParallelAnimation {
+        NumberAnimation { target: card; property: "opacity"; from: 0; to: 1; duration: 300; easing.type: Easing.OutCubic }
+        NumberAnimation { target: shift; property: "y"; from: 24; to: 0; duration: 300; easing.type: Easing.OutCubic }
+    }
+
     ColumnLayout {
         spacing: 8
         SymbolLabel {

@@ -50,6 +50,10 @@ struct ProofScreen {
         window = std::make_unique<QQuickWindow>();
         window->resize(390, 844);
         QQmlComponent c(engine, QUrl(QStringLiteral("qrc:/Brimlow/Proof/") + file));
+        if (!c.isReady()) {
+            fprintf(stderr, "%s\n", qPrintable(c.errorString()));
+            return nullptr;
+        }
         auto *item = qobject_cast<QQuickItem *>(c.createWithInitialProperties(props));
         if (!item) {
             qWarning() << c.errorString();
