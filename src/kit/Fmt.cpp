@@ -66,13 +66,13 @@ QString formatSkeleton(const QDateTime &date, const QString &skeleton, const QLo
     return fromIcu(out);
 }
 
+}  // namespace
+
 QString shortTime(const QDateTime &date, const QLocale &locale) {
     // The locale's short time style: hours and minutes. (Qt's own short format for the C
     // locale carries seconds, so ask ICU like the weekday branch does.)
     return formatSkeleton(date, QString(), locale);
 }
-
-}  // namespace
 
 QString day(const QDateTime &date, const QLocale &locale) {
     return formatSkeleton(date, QStringLiteral("EEEdMMM"), locale);

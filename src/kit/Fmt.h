@@ -12,6 +12,9 @@ namespace kit::Fmt {
 // ("Mon, Dec 14" in en_US); never a year or a time. Local time zone.
 QString day(const QDateTime &date, const QLocale &locale = QLocale::system());
 
+// The locale's short time: hours and minutes only ("5:00 PM", "17:00"), never seconds.
+QString shortTime(const QDateTime &date, const QLocale &locale = QLocale::system());
+
 // "Today " or "Tomorrow " plus the locale's short time, else the full weekday with the time.
 // The two words are fixed English; the rest follows the locale.
 QString relativeDay(const QDateTime &date, const QDateTime &now, const QLocale &locale = QLocale::system());

@@ -1,5 +1,7 @@
 #include "lock/LockManager.h"
 
+#include "kit/Fmt.h"
+
 #include "lock/LockBackup.h"
 #include "lock/NotificationScheduler.h"
 #include "lock/ShieldController.h"
@@ -285,7 +287,7 @@ QString LockManager::allowSummary(const ActivitySelection &selection) {
 
 QString LockManager::lockTimeText() const {
     const QDateTime at = LockLogic::lockTime(platform::Clock::now()).toTimeZone(platform::Calendar::zone());
-    return QLocale().toString(at.time(), QLocale::ShortFormat);
+    return kit::Fmt::shortTime(at, QLocale());
 }
 
 void LockManager::setLocked(bool v) {

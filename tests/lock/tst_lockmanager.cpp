@@ -366,7 +366,9 @@ private slots:
         QCOMPARE(m.lockTimeText(), QStringLiteral("17:00"));
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         QVERIFY(m.lockTimeText().startsWith(QStringLiteral("5:00")));
+        // Qt's own short format for the C locale carries seconds; the lock time never does.
         QLocale::setDefault(QLocale::c());
+        QCOMPARE(m.lockTimeText(), QStringLiteral("17:00"));
     }
 
     // The real authorisation asks through the app's dialog and remembers the answer.
