@@ -395,8 +395,14 @@ private slots:
         QTRY_VERIFY(screen.find(shown));
         if (state == QLatin1String("checking"))
             QTRY_COMPARE(screen.text(QStringLiteral("stageTitle")), QStringLiteral("In line: 2 people before you"));
-        if (state == QLatin1String("celebration"))
+        if (state == QLatin1String("celebration")) {
             QCOMPARE(screen.text(QStringLiteral("celebrationTitle")), QStringLiteral("UNLOCKED"));
+            QCOMPARE(screen.text(QStringLiteral("milestoneButton")), QStringLiteral("Watch your 7-day video"));
+            // The milestone covers the whole window; without a web site it shows its card.
+            view->property("model").value<ProofSheetModel *>()->setShowMilestone(true);
+            QTRY_VERIFY(screen.find(QStringLiteral("keepBuilding")));
+            QCOMPARE(screen.find(QStringLiteral("milestoneCover"))->height(), 844.0);
+        }
         if (state.isEmpty())
             QCOMPARE(screen.text(QStringLiteral("checkButton")), QStringLiteral("Check proof & unlock"));
         QTest::qWait(100);
