@@ -7,6 +7,7 @@
 #include "problems/ProblemStore.h"
 #include "proof/Previews.h"
 #include "problems/RollPreviews.h"
+#include "problems/SectionPreviews.h"
 #include "problems/TabPreviews.h"
 
 namespace app {
@@ -66,6 +67,16 @@ const std::vector<DevScreen> &devScreens() {
         {"problems-empty", "qrc:/Brimlow/Problems/TacklewiseView.qml", [](const DevScreenContext &c) { return problems::TabPreviews::tab(c.objects.lock, c.owner, problems::TabPreviews::Tab::Empty); }},
         {"problems-new-section", "qrc:/Brimlow/Problems/TacklewiseView.qml", [](const DevScreenContext &c) { return problems::TabPreviews::tab(c.objects.lock, c.owner, problems::TabPreviews::Tab::NewSection); }},
         {"problems-sheet", "qrc:/Brimlow/Problems/TacklewiseView.qml", [](const DevScreenContext &c) { return problems::TabPreviews::tab(c.objects.lock, c.owner, problems::TabPreviews::Tab::ProblemSheet); }},
+        {"section", "qrc:/Brimlow/Problems/SectionDetailView.qml", [](const DevScreenContext &c) { return problems::SectionPreviews::section(c.owner, problems::SectionPreviews::Section::Open); }},
+        {"section-solved", "qrc:/Brimlow/Problems/SectionDetailView.qml", [](const DevScreenContext &c) { return problems::SectionPreviews::section(c.owner, problems::SectionPreviews::Section::Solved); }},
+        {"section-empty", "qrc:/Brimlow/Problems/SectionDetailView.qml", [](const DevScreenContext &c) { return problems::SectionPreviews::section(c.owner, problems::SectionPreviews::Section::Empty); }},
+        {"section-dictating", "qrc:/Brimlow/Problems/SectionDetailView.qml", [](const DevScreenContext &c) { return problems::SectionPreviews::section(c.owner, problems::SectionPreviews::Section::Dictating); }},
+        {"section-rename", "qrc:/Brimlow/Problems/SectionDetailView.qml", [](const DevScreenContext &c) { return problems::SectionPreviews::section(c.owner, problems::SectionPreviews::Section::Rename); }},
+        {"section-edit", "qrc:/Brimlow/Problems/SectionDetailView.qml", [](const DevScreenContext &c) { return problems::SectionPreviews::section(c.owner, problems::SectionPreviews::Section::Edit); }},
+        {"section-delete", "qrc:/Brimlow/Problems/SectionDetailView.qml", [](const DevScreenContext &c) { return problems::SectionPreviews::section(c.owner, problems::SectionPreviews::Section::Delete); }},
+        {"section-microphone", "qrc:/Brimlow/Problems/SectionDetailView.qml", [](const DevScreenContext &c) { return problems::SectionPreviews::section(c.owner, problems::SectionPreviews::Section::Microphone); }},
+        {"problem-detail", "qrc:/Brimlow/Problems/SectionDetailView.qml", [](const DevScreenContext &c) { return problems::SectionPreviews::section(c.owner, problems::SectionPreviews::Section::Sheet); }},  // shoot with --delay 600
+        {"problem-detail-gone", "qrc:/Brimlow/Problems/SectionDetailView.qml", [](const DevScreenContext &c) { return problems::SectionPreviews::section(c.owner, problems::SectionPreviews::Section::SheetGone); }},  // shoot with --delay 600
         {"hero-picked", "qrc:/Brimlow/Problems/TacklewiseView.qml", [](const DevScreenContext &c) { return problems::TabPreviews::tab(c.objects.lock, c.owner, problems::TabPreviews::Tab::Picked); }},
         {"hero-picked-locked", "qrc:/Brimlow/Problems/TacklewiseView.qml", [](const DevScreenContext &c) { return problems::TabPreviews::tab(c.objects.lock, c.owner, problems::TabPreviews::Tab::PickedLocked); }},
         {"hero-locked", "qrc:/Brimlow/Problems/TacklewiseView.qml", [](const DevScreenContext &c) { return problems::TabPreviews::tab(c.objects.lock, c.owner, problems::TabPreviews::Tab::Locked); }},

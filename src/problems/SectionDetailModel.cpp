@@ -199,7 +199,7 @@ void SectionDetailModel::toggleSpeech() {
     }
     setDraftAndPrefix(m_draft, m_draft.trimmed());
     m_takeTranscripts = true;
-    QMetaObject::invokeMethod(m_recognizer, "toggle");
+    callRecognizer("toggle()");
 }
 
 void SectionDetailModel::stopSpeech() {
@@ -207,7 +207,16 @@ void SectionDetailModel::stopSpeech() {
         stopRecognizer();
 }
 
-void SectionDetailModel::stopRecognizer() { QMetaObject::invokeMethod(m_recognizer, "stop"); }
+void SectionDetailModel::stopRecognizer() { callRecognizer("stop()"); }
+
+// Calls one of the recogniser's methods when it has it; a stand-in without it is left alone.
+void SectionDetailModel::callRecognizer(const char *signature) {
+    if (!m_recognizer)
+        return;
+    const int index = m_recognizer->metaObject()->indexOfMethod(signature);
+    if (index >= 0)
+        m_recognizer->metaObject()->method(index).invoke(m_recognizer);
+}
 
 void SectionDetailModel::onTranscriptChanged() {
     const QString value = transcript();
@@ -274,11 +283,7 @@ QString SectionDetailModel::errorMessage() const {
 void SectionDetailModel::clearError() {
     if (!m_recognizer || !hasError())
         return;
-    const QMetaObject *mo = m_recognizer->metaObject();
-    if (mo->indexOfMethod("clearError()") >= 0)
-        QMetaObject::invokeMethod(m_recognizer, "clearError");
-    else
-        m_recognizer->setProperty("errorMessage", QVariant());
+    m_recognizer->setProperty("errorMessage", QString());
 }
 
 // ---- Dialogs and row actions ----

@@ -193,6 +193,7 @@ private slots:
 private:
     const Problem *findProblem(const QUuid &id) const;
     void stopRecognizer();
+    void callRecognizer(const char *signature);
     QString transcript() const;
     void setDraftAndPrefix(const QString &draft, const QString &prefix);
 

@@ -19,23 +19,29 @@ Item {
     // The section was deleted: the presenter should pop this screen.
     signal dismiss()
 
-    readonly property SectionDetailModel model: detail
-
-    SectionDetailModel {
-        id: detail
+    // The screen's state. Screenshots hand in one already set up.
+    property SectionDetailModel model: SectionDetailModel {
         store: view.store
         sectionID: view.sectionID
         recognizer: view.recognizer
-        onDismissRequested: view.dismiss()
+    }
+    readonly property SectionDetailModel detail: model
+
+    Connections {
+        target: view.detail
+        function onDismissRequested() { view.dismiss() }
     }
 
     Component {
         id: ownRecognizer
         SpeechRecognizer {}
     }
-    Component.onCompleted: if (view.recognizer === null) view.recognizer = ownRecognizer.createObject(view)
-    Component.onDestruction: detail.stopSpeech()
-    onVisibleChanged: if (!visible) detail.stopSpeech()
+    Component.onCompleted: {
+        if (view.recognizer === null && view.detail.recognizer === null)
+            view.recognizer = ownRecognizer.createObject(view)
+    }
+    Component.onDestruction: view.detail.stopSpeech()
+    onVisibleChanged: if (!visible) view.detail.stopSpeech()
 
     Rectangle {
         anchors.fill: parent
@@ -62,7 +68,7 @@ Item {
             color: Theme.barsOpaque ? Theme.navBarShadow : Theme.line
         }
         DefaultButton {
-            objectName: "backButton"
+            objectName: "sectionBack"
             anchors.left: parent.left
             anchors.leftMargin: 8
             anchors.verticalCenter: parent.verticalCenter
@@ -72,10 +78,10 @@ Item {
             onClicked: view.dismiss()
         }
         Text {
-            objectName: "sectionTitle"
+            objectName: "sectionPageTitle"
             anchors.centerIn: parent
             width: Math.min(implicitWidth, parent.width - 2 * 96)
-            text: detail.title
+            text: view.detail.title
             color: Theme.barsOpaque ? Theme.navBarTitle : Theme.text
             font.pixelSize: 17
             font.weight: Font.DemiBold
@@ -100,7 +106,7 @@ Item {
     Flickable {
         id: list
         objectName: "sectionList"
-        visible: detail.exists
+        visible: view.detail.exists
         anchors.top: navBar.bottom
         anchors.bottom: addBar.top
         width: parent.width
@@ -129,8 +135,8 @@ Item {
                     spacing: 12
                     Chip {
                         size: 44
-                        text: detail.initials
-                        color: Theme.chipColor(detail.colorIndex)
+                        text: view.detail.initials
+                        color: Theme.chipColor(view.detail.colorIndex)
                     }
                     ColumnLayout {
                         Layout.fillWidth: true
@@ -138,7 +144,7 @@ Item {
                         Text {
                             objectName: "sectionName"
                             Layout.fillWidth: true
-                            text: detail.name
+                            text: view.detail.name
                             color: Theme.text
                             font.pixelSize: 20
                             font.weight: Font.ExtraBold
@@ -147,7 +153,7 @@ Item {
                         }
                         Text {
                             objectName: "countsText"
-                            text: detail.countsText
+                            text: view.detail.countsText
                             color: Theme.muted
                             font.pixelSize: 13
                             textFormat: Text.PlainText
@@ -170,12 +176,12 @@ Item {
                 Layout.rightMargin: 16
                 Layout.topMargin: 12
                 Layout.bottomMargin: 4
-                text: detail.openLabel
+                text: view.detail.openLabel
             }
 
             Card {
                 objectName: "emptyCard"
-                visible: detail.openCount === 0
+                visible: view.detail.openCount === 0
                 Layout.leftMargin: 16
                 Layout.rightMargin: 16
                 Layout.topMargin: 5
@@ -192,7 +198,7 @@ Item {
             }
 
             Repeater {
-                model: detail.openProblems
+                model: view.detail.openProblems
                 SwipeRow {
                     required property int index
                     objectName: "openRow" + index
@@ -200,9 +206,9 @@ Item {
                     leadingSymbol: "checkmark"
                     leadingColor: Theme.good
                     hasMenu: true
-                    onTapped: detail.openProblem(problemId)
-                    onLeadingSwiped: detail.swipeSolved(problemId)
-                    onTrailingSwiped: detail.deleteProblem(problemId)
+                    onTapped: view.detail.openProblem(problemId)
+                    onLeadingSwiped: view.detail.swipeSolved(problemId)
+                    onTrailingSwiped: view.detail.deleteProblem(problemId)
                     onMenuRequested: (item) => view.openRowMenu(item, problemId)
                 }
             }
@@ -210,24 +216,24 @@ Item {
             GlowButton {
                 id: solvedToggle
                 objectName: "solvedToggle"
-                visible: detail.solvedCount > 0
+                visible: view.detail.solvedCount > 0
                 Layout.fillWidth: true
                 Layout.leftMargin: 16
                 Layout.rightMargin: 16
                 Layout.topMargin: 16
                 Layout.bottomMargin: 4
                 radius: 14
-                onClicked: detail.toggleSolvedGroup()
+                onClicked: view.detail.toggleSolvedGroup()
 
                 RowLayout {
                     SectionLabel {
                         objectName: "solvedLabel"
-                        text: detail.solvedLabel
+                        text: view.detail.solvedLabel
                     }
                     Item { Layout.fillWidth: true }
                     Symbol {
                         objectName: "solvedChevron"
-                        name: detail.showSolved ? "chevron.up" : "chevron.down"
+                        name: view.detail.showSolved ? "chevron.up" : "chevron.down"
                         size: 12
                         font.weight: Font.Bold
                         color: Theme.muted
@@ -236,16 +242,16 @@ Item {
             }
 
             Repeater {
-                model: detail.showSolved ? detail.solvedProblems : null
+                model: view.detail.showSolved ? view.detail.solvedProblems : null
                 SwipeRow {
                     required property int index
                     objectName: "solvedRow" + index
                     leadingText: "Reopen"
                     leadingSymbol: "arrow.uturn.backward"
                     leadingColor: Theme.accent
-                    onTapped: detail.openProblem(problemId)
-                    onLeadingSwiped: detail.reopen(problemId)
-                    onTrailingSwiped: detail.deleteProblem(problemId)
+                    onTapped: view.detail.openProblem(problemId)
+                    onLeadingSwiped: view.detail.reopen(problemId)
+                    onTrailingSwiped: view.detail.deleteProblem(problemId)
                 }
             }
 
@@ -377,7 +383,7 @@ Item {
     Item {
         id: addBar
         objectName: "addBar"
-        visible: detail.exists
+        visible: view.detail.exists
         anchors.bottom: parent.bottom
         width: parent.width
         height: visible ? barColumn.implicitHeight + 20 : 0
@@ -411,7 +417,7 @@ Item {
                 Layout.fillWidth: true
                 spacing: 8
                 visible: opacity > 0
-                opacity: detail.isRecording ? 1 : 0
+                opacity: view.detail.isRecording ? 1 : 0
                 Behavior on opacity { NumberAnimation { duration: 200; easing.type: Easing.OutQuad } }
                 Rectangle {
                     width: 8
@@ -440,8 +446,8 @@ Item {
                     minLines: 1
                     maxLines: 5
                     placeholderText: "Type a problem…"
-                    text: detail.draft
-                    onTextChanged: detail.draft = text
+                    text: view.detail.draft
+                    onTextChanged: view.detail.draft = text
                 }
 
                 GlowButton {
@@ -450,18 +456,18 @@ Item {
                     radius: 14
                     implicitWidth: 48
                     implicitHeight: 48
-                    onClicked: detail.toggleSpeech()
+                    onClicked: view.detail.toggleSpeech()
                     Rectangle {
                         radius: 12
-                        color: detail.isRecording ? Theme.bad : Theme.card
+                        color: view.detail.isRecording ? Theme.bad : Theme.card
                         border.width: 1
                         border.color: Theme.line
                         Symbol {
                             anchors.centerIn: parent
-                            name: detail.isRecording ? "stop.fill" : "mic.fill"
+                            name: view.detail.isRecording ? "stop.fill" : "mic.fill"
                             size: 17
                             font.weight: Font.Bold
-                            color: detail.isRecording ? "white" : Theme.accent
+                            color: view.detail.isRecording ? "white" : Theme.accent
                         }
                     }
                 }
@@ -472,9 +478,9 @@ Item {
                     radius: 14
                     implicitWidth: 48
                     implicitHeight: 48
-                    enabled: detail.canSend
+                    enabled: view.detail.canSend
                     disabledOpacity: 0.4
-                    onClicked: detail.addDraft()
+                    onClicked: view.detail.addDraft()
                     GradientRect {
                         radius: 12
                         Symbol {
@@ -565,7 +571,7 @@ Item {
             objectName: "renameAction"
             text: "Rename section"
             symbol: "pencil"
-            onTriggered: detail.beginRename()
+            onTriggered: view.detail.beginRename()
         }
         ActionItem {
             objectName: "deleteSectionAction"
@@ -573,7 +579,7 @@ Item {
             symbol: "trash"
             destructive: true
             last: true
-            onTriggered: detail.askDeleteSection()
+            onTriggered: view.detail.askDeleteSection()
         }
     }
 
@@ -585,13 +591,13 @@ Item {
             objectName: "menuEdit"
             text: "Edit"
             symbol: "pencil"
-            onTriggered: detail.beginEdit(rowMenu.problemId)
+            onTriggered: view.detail.beginEdit(rowMenu.problemId)
         }
         ActionItem {
             objectName: "menuSolved"
             text: "Mark solved"
             symbol: "checkmark.circle"
-            onTriggered: detail.markSolved(rowMenu.problemId)
+            onTriggered: view.detail.markSolved(rowMenu.problemId)
         }
         ActionItem {
             objectName: "menuDelete"
@@ -599,7 +605,7 @@ Item {
             symbol: "trash"
             destructive: true
             last: true
-            onTriggered: detail.deleteProblem(rowMenu.problemId)
+            onTriggered: view.detail.deleteProblem(rowMenu.problemId)
         }
     }
 
@@ -763,12 +769,12 @@ Item {
         title: "Rename section"
         hasField: true
         fieldPlaceholder: "Name"
-        fieldText: detail.renameText
-        onFieldTextChanged: detail.renameText = fieldText
+        fieldText: view.detail.renameText
+        onFieldTextChanged: view.detail.renameText = fieldText
         buttons: [{ text: "Cancel", name: "renameCancel", cancel: true }, { text: "Save", name: "renameSave" }]
-        visible: detail.showRename
-        onChosen: (index) => { if (index === 1) detail.saveRename() }
-        onDismissed: detail.cancelRename()
+        visible: view.detail.showRename
+        onChosen: (index) => { if (index === 1) view.detail.saveRename() }
+        onDismissed: view.detail.cancelRename()
     }
 
     Alert {
@@ -776,21 +782,21 @@ Item {
         title: "Edit problem"
         hasField: true
         fieldPlaceholder: "Problem"
-        fieldText: detail.editText
-        onFieldTextChanged: detail.editText = fieldText
+        fieldText: view.detail.editText
+        onFieldTextChanged: view.detail.editText = fieldText
         buttons: [{ text: "Cancel", name: "editCancel", cancel: true }, { text: "Save", name: "editSave" }]
-        visible: detail.isEditing
-        onChosen: (index) => { if (index === 1) detail.saveEdit() }
-        onDismissed: detail.cancelEdit()
+        visible: view.detail.isEditing
+        onChosen: (index) => { if (index === 1) view.detail.saveEdit() }
+        onDismissed: view.detail.cancelEdit()
     }
 
     Alert {
         objectName: "micAlert"
         title: "Microphone"
-        message: detail.errorMessage
+        message: view.detail.errorMessage
         buttons: [{ text: "OK", name: "micOk", cancel: true }]
-        visible: detail.hasError
-        onDismissed: detail.clearError()
+        visible: view.detail.hasError
+        onDismissed: view.detail.clearError()
     }
 
     // The section delete confirmation, as a sheet of choices at the bottom.
@@ -805,8 +811,8 @@ Item {
         padding: 0
         modal: true
         closePolicy: T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutside
-        visible: detail.showDeleteConfirm
-        onClosed: detail.cancelDeleteSection()
+        visible: view.detail.showDeleteConfirm
+        onClosed: view.detail.cancelDeleteSection()
         T.Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.4) }
         background: Item {}
         enter: Transition { NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 200 } }
@@ -854,7 +860,7 @@ Item {
                         color: Theme.bad
                         font.pixelSize: 20
                         text: "Delete section"
-                        TapHandler { onTapped: detail.deleteSection() }
+                        TapHandler { onTapped: view.detail.deleteSection() }
                     }
                 }
             }
@@ -875,7 +881,7 @@ Item {
                     font.pixelSize: 20
                     font.weight: Font.DemiBold
                     text: "Cancel"
-                    TapHandler { onTapped: detail.cancelDeleteSection() }
+                    TapHandler { onTapped: view.detail.cancelDeleteSection() }
                 }
             }
         }
@@ -886,14 +892,15 @@ Item {
     Loader {
         id: sheetLoader
         objectName: "problemSheetLoader"
-        active: detail.openedProblemID !== ""
+        // A sheet opens in a window: wait for one when the screen starts with a sheet open.
+        active: view.detail.openedProblemID !== "" && view.Window.window !== null
         sourceComponent: ProblemDetailSheet {
             objectName: "problemSheet"
             store: view.store
             sectionID: view.sectionID
-            problemID: detail.openedProblemID
-            fallbackText: detail.openedProblemText
-            onClosed: detail.closeProblem()
+            problemID: view.detail.openedProblemID
+            fallbackText: view.detail.openedProblemText
+            onClosed: view.detail.closeProblem()
             Component.onCompleted: open()
         }
     }

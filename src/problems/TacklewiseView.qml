@@ -38,7 +38,7 @@ Item {
     }
 
     function openSection(sectionID) {
-        stack.push(sectionPage, { sectionID: sectionID, name: tabModel.sectionName(sectionID) })
+        stack.push(sectionPage, { sectionID: sectionID })
         path = path.concat([sectionID])
     }
     function goBack() {
@@ -293,105 +293,26 @@ Item {
         }
     }
 
-    // Stands in for the section screen until it exists: the section's name and a way back.
     Component {
         id: sectionPage
-        Item {
-            id: page
+        SectionDetailView {
             objectName: "sectionPage"
-            property string sectionID
-            property string name
-
-            Rectangle { anchors.fill: parent; color: Theme.bg }
-            ColumnLayout {
-                anchors.fill: parent
-                anchors.margins: 16
-                spacing: 16
-                DefaultButton {
-                    objectName: "sectionBack"
-                    text: "Tacklewise"
-                    symbol: "chevron.left"
-                    onClicked: view.goBack()
-                }
-                Text {
-                    objectName: "sectionPageTitle"
-                    Layout.fillWidth: true
-                    text: page.name
-                    color: Theme.text
-                    font.pixelSize: 28
-                    font.weight: Font.Bold
-                    wrapMode: Text.Wrap
-                    textFormat: Text.PlainText
-                }
-                Item { Layout.fillHeight: true }
-            }
+            store: view.store
+            onDismiss: view.goBack()
         }
     }
 
-    // Stands in for the problem sheet until it exists: today's problem and a way to close.
-    Popup {
-        id: tipsSheet
-        objectName: "tipsSheet"
-        parent: view
-        y: 12
-        width: view.width
-        height: view.height - 12
-        padding: 0
-        modal: true
-        visible: view.tipsPick !== null
-        closePolicy: Popup.CloseOnEscape
-        onClosed: view.tipsPick = null
-        enter: Transition { NumberAnimation { property: "y"; from: view.height; to: 12; duration: 300; easing.type: Easing.OutCubic } }
-        exit: Transition { NumberAnimation { property: "y"; from: 12; to: view.height; duration: 250; easing.type: Easing.InCubic } }
-        Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.45) }
-        background: Rectangle { color: Theme.bg; radius: 10 }
-        contentItem: ColumnLayout {
-            spacing: 14
-            RowLayout {
-                Layout.fillWidth: true
-                Layout.margins: 16
-                Item { Layout.fillWidth: true }
-                DefaultButton {
-                    objectName: "tipsDone"
-                    text: "Done"
-                    fontWeight: Font.DemiBold
-                    onClicked: view.tipsPick = null
-                }
-            }
-            RowLayout {
-                Layout.leftMargin: 16
-                Layout.rightMargin: 16
-                spacing: 12
-                Chip {
-                    Layout.preferredWidth: 34
-                    Layout.preferredHeight: 34
-                    size: 34
-                    text: view.tipsPick ? Fmt.initials(view.tipsPick.sectionName) : ""
-                    color: Theme.chipColor(view.tipsPick ? view.tipsPick.sectionColor : 0)
-                }
-                Text {
-                    Layout.fillWidth: true
-                    text: view.tipsPick ? view.tipsPick.sectionName : ""
-                    color: Theme.muted
-                    font.pixelSize: 13
-                    font.weight: Font.DemiBold
-                    elide: Text.ElideRight
-                    textFormat: Text.PlainText
-                }
-            }
-            Text {
-                objectName: "tipsProblem"
-                Layout.fillWidth: true
-                Layout.leftMargin: 16
-                Layout.rightMargin: 16
-                text: view.tipsPick ? view.tipsPick.problemText : ""
-                color: Theme.text
-                font.pixelSize: 22
-                font.weight: Font.Bold
-                wrapMode: Text.Wrap
-                textFormat: Text.PlainText
-            }
-            Item { Layout.fillHeight: true }
+    // The sheet of today's problem, made anew each time it opens.
+    Loader {
+        active: view.tipsPick !== null && view.Window.window !== null
+        sourceComponent: ProblemDetailSheet {
+            objectName: "tipsSheet"
+            store: view.store
+            sectionID: view.tipsPick ? view.tipsPick.sectionID : ""
+            problemID: view.tipsPick ? view.tipsPick.problemID : ""
+            fallbackText: view.tipsPick ? view.tipsPick.problemText : ""
+            onClosed: view.tipsPick = null
+            Component.onCompleted: open()
         }
     }
 

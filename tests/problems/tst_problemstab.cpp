@@ -7,6 +7,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QSignalSpy>
 
 Q_IMPORT_QML_PLUGIN(Brimlow_GoalsPlugin)
@@ -75,10 +76,11 @@ class TestProblemsTab : public QObject {
     // Waits out the stack's slide and the sheet's rise, so taps land where items rest.
     static void settle(QQuickItem *view) {
         QObject *stack = view->findChild<QObject *>(QStringLiteral("problemsStack"));
-        QObject *sheet = view->findChild<QObject *>(QStringLiteral("tipsSheet"));
-        QVERIFY(stack && sheet);
+        QVERIFY(stack);
         QTRY_VERIFY(!stack->property("busy").toBool());
-        QTRY_VERIFY(!sheet->property("visible").toBool() || sheet->property("opened").toBool());
+        // The sheet exists only while it is open.
+        QPointer<QObject> sheet = view->findChild<QObject *>(QStringLiteral("tipsSheet"));
+        QTRY_VERIFY(!sheet || sheet->property("opened").toBool());
     }
 
 private slots:
@@ -286,10 +288,10 @@ private slots:
         QCOMPARE(textOf("heroRowSmall"), QStringLiteral("Mind · tap for how to fix it"));
         for (int round = 0; round < 2; ++round) {
             tap("heroRow");
-            QTRY_COMPARE(textOf("tipsProblem"), QStringLiteral("Mind problem 1"));
+            QTRY_COMPARE(textOf("sheetProblemText"), QStringLiteral("Mind problem 1"));
             settle(view);
-            tap("tipsDone");
-            QTRY_VERIFY(!shown("tipsProblem"));
+            tap("doneButton");
+            QTRY_VERIFY(!shown("sheetProblemText"));
             QVERIFY(view->property("tipsPick").isNull());
         }
     }

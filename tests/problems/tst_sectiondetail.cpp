@@ -7,6 +7,7 @@
 #include "platform/Haptics.h"
 #include "problems/ProblemStore.h"
 #include "problems/SectionDetailModel.h"
+#include "problems/SectionPreviews.h"
 #include "problems/SpeechRecognizer.h"
 
 #include <QSignalSpy>
@@ -426,7 +427,7 @@ private slots:
         ProblemStore store(user);
         FakeRecognizer rec;
         QVERIFY(showScreen(store, QUuid::createUuid(), &rec));
-        QCOMPARE(need("sectionTitle")->property("text").toString(), QStringLiteral("Section"));
+        QCOMPARE(need("sectionPageTitle")->property("text").toString(), QStringLiteral("Section"));
         QVERIFY(need("sectionMenuButton"));
         QVERIFY(!host.find(QStringLiteral("sectionList")));
         QVERIFY(!host.find(QStringLiteral("addBar")));
@@ -531,7 +532,7 @@ private slots:
         QCOMPARE(field->property("text").toString(), QStringLiteral("Sleep"));
         field->setProperty("text", QStringLiteral("Nights"));
         host.tap(need("renameSave"));
-        QTRY_COMPARE(need("sectionTitle")->property("text").toString(), QStringLiteral("Nights"));
+        QTRY_COMPARE(need("sectionPageTitle")->property("text").toString(), QStringLiteral("Nights"));
         waitGone("renameAlert");
 
         host.tap(need("sectionMenuButton"));
@@ -596,6 +597,33 @@ private slots:
         QCOMPARE(world.microphones->busy(), 0);
         host.window.reset();
         SpeechRecognizer::setPlatformForTesting(std::nullopt);
+    }
+
+    // The screenshot states load cleanly and show what they are for.
+    void sampleStates_data() {
+        using S = SectionPreviews::Section;
+        QTest::addColumn<int>("state");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("open") << int(S::Open) << "openRow3";
+        QTest::newRow("solved") << int(S::Solved) << "solvedRow1";
+        QTest::newRow("empty") << int(S::Empty) << "emptyCard";
+        QTest::newRow("dictating") << int(S::Dictating) << "listeningRow";
+        QTest::newRow("rename") << int(S::Rename) << "renameAlertField";
+        QTest::newRow("edit") << int(S::Edit) << "editAlertField";
+        QTest::newRow("delete") << int(S::Delete) << "confirmDeleteSection";
+        QTest::newRow("microphone") << int(S::Microphone) << "micOk";
+        QTest::newRow("sheet") << int(S::Sheet) << "solvedButton";
+        QTest::newRow("sheet, problem gone") << int(S::SheetGone) << "sheetProblemText";
+    }
+    void sampleStates() {
+        QFETCH(int, state);
+        QFETCH(QString, shown);
+        QObject owner;
+        QVERIFY(host.show(QStringLiteral("SectionDetailView.qml"),
+                          SectionPreviews::section(&owner, SectionPreviews::Section(state))));
+        QVERIFY(need(qPrintable(shown)));
+        QTest::qWait(50);
+        host.window.reset();
     }
 
     void leavingTheScreenStopsDictation() {
