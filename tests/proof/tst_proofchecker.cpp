@@ -152,7 +152,8 @@ private slots:
             QVERIFY(!requests[i].headers.contains("content-type"));
             QVERIFY(requests[i].body.isEmpty());
         }
-        QVERIFY2(times[1] - times[0] >= 150, "the first poll waits one interval after the submit");
+        // Coarse timers may fire up to 5 % early, so allow that much below the interval.
+        QVERIFY2(times[1] - times[0] >= 142, "the first poll waits one interval after the submit");
 
         const QJsonObject body = QJsonDocument::fromJson(requests[0].body).object();
         QCOMPARE(body.keys(), (QStringList{"images", "kind", "note", "problem", "section"}));
