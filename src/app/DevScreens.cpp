@@ -6,6 +6,7 @@
 #include "goals/DailyMessages.h"
 #include "problems/ProblemStore.h"
 #include "proof/Previews.h"
+#include "profile/Previews.h"
 #include "problems/RollPreviews.h"
 #include "problems/SectionPreviews.h"
 #include "problems/TabPreviews.h"
@@ -82,6 +83,17 @@ const std::vector<DevScreen> &devScreens() {
         {"hero-locked", "qrc:/Brimlow/Problems/TacklewiseView.qml", [](const DevScreenContext &c) { return problems::TabPreviews::tab(c.objects.lock, c.owner, problems::TabPreviews::Tab::Locked); }},
         {"hero-bypass", "qrc:/Brimlow/Problems/TacklewiseView.qml", [](const DevScreenContext &c) { return problems::TabPreviews::tab(c.objects.lock, c.owner, problems::TabPreviews::Tab::Bypass); }},
         {"hero-worked", "qrc:/Brimlow/Problems/TacklewiseView.qml", [](const DevScreenContext &c) { return problems::TabPreviews::tab(c.objects.lock, c.owner, problems::TabPreviews::Tab::Worked); }},
+        {"profile", "qrc:/Brimlow/Profile/ProfileView.qml", [](const DevScreenContext &c) { return profile::Previews::profile(c.owner, profile::Previews::Profile::Free); }},  // --size 390x1700 shows it whole
+        {"profile-strong-on", "qrc:/Brimlow/Profile/ProfileView.qml", [](const DevScreenContext &c) { return profile::Previews::profile(c.owner, profile::Previews::Profile::StrongOn); }},
+        {"profile-shortcuts", "qrc:/Brimlow/Profile/ProfileView.qml", [](const DevScreenContext &c) { return profile::Previews::profile(c.owner, profile::Previews::Profile::Shortcuts); }},
+        {"profile-locked", "qrc:/Brimlow/Profile/ProfileView.qml", [](const DevScreenContext &c) { return profile::Previews::profile(c.owner, profile::Previews::Profile::Locked); }},
+        {"profile-access", "qrc:/Brimlow/Profile/ProfileView.qml", [](const DevScreenContext &c) { return profile::Previews::profile(c.owner, profile::Previews::Profile::AwaitingAccess); }},
+        {"profile-enable-alert", "qrc:/Brimlow/Profile/ProfileView.qml", [](const DevScreenContext &c) { return profile::Previews::profile(c.owner, profile::Previews::Profile::EnableAlert); }},
+        {"profile-logout", "qrc:/Brimlow/Profile/ProfileView.qml", [](const DevScreenContext &c) { return profile::Previews::profile(c.owner, profile::Previews::Profile::Logout); }},
+        {"refresh-card", "qrc:/Brimlow/Profile/ProfileView.qml", [](const DevScreenContext &c) { return profile::Previews::profile(c.owner, profile::Previews::Profile::RefreshSoon); }},
+        {"shortcuts-setup", "qrc:/Brimlow/Profile/ShortcutsSetupSheet.qml", none},
+        {"allow-picker", "qrc:/Brimlow/Profile/AllowPickerSheet.qml", [](const DevScreenContext &c) { return profile::Previews::allowPicker(c.owner); }},
+        {"coming-soon", "qrc:/Brimlow/Improvement/ComingSoonView.qml", [](const DevScreenContext &) { return QVariantMap{{QStringLiteral("icon"), QStringLiteral("bubble.left.and.bubble.right.fill")}, {QStringLiteral("title"), QStringLiteral("Talk to AI")}, {QStringLiteral("message"), QStringLiteral("Your own AI coach for any problem: school, gym, food, confidence. It's almost ready. Coming soon in an update.")}}; }},
     };
     return screens;
 }

@@ -4,6 +4,7 @@ import Brimlow.Kit
 import Brimlow.Goals
 import Brimlow.Problems
 import Brimlow.Proof
+import Brimlow.Profile
 import Brimlow.App
 
 // The signed-in shell for one user: the user's session (their stores), the four tabs, and
@@ -76,7 +77,7 @@ Item {
             }
             ShellPage {
                 objectName: "page3"
-                sourceComponent: PendingProfileTab {
+                sourceComponent: ProfileView {
                     auth: shell.auth
                     store: userSession.problems
                     lock: shell.lock

@@ -141,7 +141,8 @@ AllowPickerModel::AllowPickerModel(QObject *parent)
     rebuild();
 }
 
-void AllowPickerModel::setLockManager(lock::LockManager *lock) {
+void AllowPickerModel::setLockObject(QObject *object) {
+    auto *lock = qobject_cast<lock::LockManager *>(object);
     if (m_lock == lock)
         return;
     if (m_lock)
@@ -177,6 +178,7 @@ void AllowPickerModel::rebuild() {
             if (!listedApps.contains(token))
                 rows.append({token, token, false});
     }
+    emit summaryChanged();
     const bool sameRows = rows.size() == m_rows.size()
         && std::equal(rows.cbegin(), rows.cend(), m_rows.cbegin(),
                       [](const Row &a, const Row &b) { return a.token == b.token && a.category == b.category; });

@@ -42,18 +42,23 @@ const QList<AppCategory> &appCategories();
 class AllowPickerModel : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(lock::LockManager *lock READ lockManager WRITE setLockManager NOTIFY lockChanged)
+    // The lock manager; anything else lists the choices without a selection.
+    Q_PROPERTY(QObject *lock READ lockObject WRITE setLockObject NOTIFY lockChanged)
     // Where to look for applications; defaults to DesktopApps::dataDirs().
     Q_PROPERTY(QStringList dataDirs READ dataDirs WRITE setDataDirs NOTIFY dataDirsChanged)
+    // The lock manager's words for the selection.
+    Q_PROPERTY(QString summary READ summary NOTIFY summaryChanged)
 public:
     enum Role { TokenRole = Qt::UserRole + 1, NameRole, KindRole, SelectedRole };
 
     explicit AllowPickerModel(QObject *parent = nullptr);
 
-    lock::LockManager *lockManager() const { return m_lock; }
-    void setLockManager(lock::LockManager *lock);
+    QObject *lockObject() const { return m_lock; }
+    void setLockObject(QObject *lock);
     QStringList dataDirs() const { return m_dataDirs; }
     void setDataDirs(const QStringList &dirs);
+
+    QString summary() const { return m_lock ? m_lock->allowSummary() : QString(); }
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
@@ -65,6 +70,7 @@ public:
 signals:
     void lockChanged();
     void dataDirsChanged();
+    void summaryChanged();
 
 private:
     struct Row {

@@ -48,7 +48,7 @@ Rectangle {
         anchors.top: bar.bottom
         x: 16
         width: parent.width - 32
-        text: picker.lock ? picker.lock.allowSummary : ""
+        text: choices.summary
         textFormat: Text.PlainText
         color: Theme.muted
         font.pixelSize: 12

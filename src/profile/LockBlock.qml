@@ -6,10 +6,9 @@ import Brimlow.Profile
 // "Daily lock": when the lock starts, whether it holds right now, and which lock is in force.
 ColumnLayout {
     id: block
-    required property QtObject lock
     required property ProfileModel model
-    readonly property bool locked: block.lock ? block.lock.isLocked : false
-    readonly property bool fullLock: block.lock ? block.lock.fullLock : false
+    readonly property bool locked: block.model.isLocked
+    readonly property bool fullLock: block.model.fullLock
     spacing: 10
     Layout.fillWidth: true
 

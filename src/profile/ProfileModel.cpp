@@ -30,30 +30,39 @@ void ProfileModel::setStore(problems::ProblemStore *store) {
     reevaluate();
 }
 
-void ProfileModel::setLockManager(lock::LockManager *lock) {
-    if (m_lock == lock)
-        return;
-    if (m_lock)
-        disconnect(m_lock, nullptr, this, nullptr);
-    m_lock = lock;
-    if (m_lock) {
-        using LM = lock::LockManager;
-        for (auto signal : {&LM::refreshed, &LM::isLockedChanged, &LM::strongLockChanged, &LM::adminBypassChanged,
-                            &LM::screenTimeStateChanged, &LM::fullLockChanged})
-            connect(m_lock, signal, this, &ProfileModel::reevaluate);
+void ProfileModel::listen(QObject *source, const QList<QByteArray> &signalNames) {
+    const QMetaObject *meta = source->metaObject();
+    const QMetaMethod slot = metaObject()->method(metaObject()->indexOfSlot("reevaluate()"));
+    for (const QByteArray &name : signalNames) {
+        const int index = meta->indexOfSignal(name.constData());
+        if (index >= 0)
+            connect(source, meta->method(index), this, slot);
     }
+}
+
+void ProfileModel::setLockObject(QObject *lock) {
+    if (m_lockObject == lock)
+        return;
+    if (m_lockObject)
+        disconnect(m_lockObject, nullptr, this, nullptr);
+    m_lockObject = lock;
+    m_lock = qobject_cast<lock::LockManager *>(lock);
+    if (m_lockObject)
+        listen(m_lockObject, {"refreshed()", "isLockedChanged()", "strongLockChanged()", "adminBypassChanged()",
+                              "screenTimeStateChanged()", "fullLockChanged()", "lastErrorChanged()",
+                              "allowedSelectionChanged()"});
     emit lockChanged();
     reevaluate();
 }
 
-void ProfileModel::setAuth(accounts::AuthService *auth) {
+void ProfileModel::setAuth(QObject *auth) {
     if (m_auth == auth)
         return;
     if (m_auth)
         disconnect(m_auth, nullptr, this, nullptr);
     m_auth = auth;
     if (m_auth)
-        connect(m_auth, &accounts::AuthService::userChanged, this, &ProfileModel::reevaluate);
+        listen(m_auth, {"userChanged()"});
     emit authChanged();
     reevaluate();
 }
@@ -71,8 +80,7 @@ void ProfileModel::setShortcutsSetupDone(bool done) {
 }
 
 ProfileModel::Alert ProfileModel::alertForToggle(bool wantOn) const {
-    const bool locked = m_lock && m_lock->isLocked();
-    switch (ProfileTexts::toggleAlert(wantOn, locked)) {
+    switch (ProfileTexts::toggleAlert(wantOn, m_now.facts.isLocked)) {
     case ToggleAlert::Enable:
         return EnableAlert;
     case ToggleAlert::CantDisable:
@@ -109,7 +117,7 @@ void ProfileModel::turnOff() {
 
 void ProfileModel::logout() {
     if (m_auth)
-        m_auth->logout();
+        QMetaObject::invokeMethod(m_auth, "logout");
 }
 
 void ProfileModel::reevaluate() {
@@ -119,19 +127,24 @@ void ProfileModel::reevaluate() {
         next.worked = int(m_store->data().proofs.size());
         next.solved = m_store->solvedCount();
     }
-    const std::optional<accounts::AppUser> user = m_auth ? m_auth->currentUser() : std::nullopt;
-    next.email = user ? user->email : QString();
-    next.accountKind = ProfileTexts::accountKind(user.has_value(), user && user->isCloud);
+    // {id, email, isCloud}, empty when nobody is signed in.
+    const QVariantMap user = m_auth ? m_auth->property("user").toMap() : QVariantMap();
+    next.email = user.value(QStringLiteral("email")).toString();
+    next.accountKind = ProfileTexts::accountKind(!user.isEmpty(), user.value(QStringLiteral("isCloud")).toBool());
 
-    if (m_lock) {
+    if (m_lockObject) {
         LockFacts &f = next.facts;
-        f.isLocked = m_lock->isLocked();
-        f.adminBypass = m_lock->adminBypass();
-        f.strongLock = m_lock->strongLock();
-        f.fullLockAvailable = m_lock->fullLockAvailable();
-        f.fullLock = m_lock->fullLock();
-        f.screenTime = m_lock->screenTimeState();
-        f.lockTime = m_lock->lockTimeText();
+        auto flag = [this](const char *name) { return m_lockObject->property(name).toBool(); };
+        f.isLocked = flag("isLocked");
+        f.adminBypass = flag("adminBypass");
+        f.strongLock = flag("strongLock");
+        f.fullLockAvailable = flag("fullLockAvailable");
+        f.fullLock = flag("fullLock");
+        f.lockTime = m_lockObject->property("lockTimeText").toString();
+        if (m_lock)
+            f.screenTime = m_lock->screenTimeState();
+        next.lastError = m_lockObject->property("lastError").toString();
+        next.allowSummary = m_lockObject->property("allowSummary").toString();
         const QDateTime now = platform::Clock::now();
         next.lockStatus = ProfileTexts::lockStatus(f.adminBypass, f.isLocked, lockrules::LockLogic::nextLockDate(now), now);
     }

@@ -2,8 +2,9 @@
 // The profile screen's state: the three figures, the solved row, the account card, the
 // version line, every text of the two lock sections, and the strong lock's actions. Texts
 // are re-derived whenever the store, the lock manager (including its 20-second refresh), the
-// sign-in service or the Shortcuts flag publishes a change.
-#include "accounts/AuthService.h"
+// sign-in service or the Shortcuts flag publishes a change. The lock and the sign-in service
+// are read through their properties, so a screen can be shown with stand-ins for them; the
+// lock's actions need the real LockManager.
 #include "lock/LockManager.h"
 #include "problems/ProblemStore.h"
 #include "profile/ProfileTexts.h"
@@ -23,8 +24,8 @@ class ProfileModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(problems::ProblemStore *store READ store WRITE setStore NOTIFY storeChanged)
-    Q_PROPERTY(lock::LockManager *lock READ lockManager WRITE setLockManager NOTIFY lockChanged)
-    Q_PROPERTY(accounts::AuthService *auth READ auth WRITE setAuth NOTIFY authChanged)
+    Q_PROPERTY(QObject *lock READ lockObject WRITE setLockObject NOTIFY lockChanged)
+    Q_PROPERTY(QObject *auth READ auth WRITE setAuth NOTIFY authChanged)
 
     // Figures and rows.
     Q_PROPERTY(int streak READ streak NOTIFY changed)
@@ -37,6 +38,11 @@ class ProfileModel : public QObject {
     Q_PROPERTY(QString version READ version CONSTANT)
 
     // Lock sections.
+    Q_PROPERTY(bool isLocked READ isLocked NOTIFY changed)
+    Q_PROPERTY(bool strongLock READ strongLock NOTIFY changed)
+    Q_PROPERTY(bool fullLock READ fullLock NOTIFY changed)
+    Q_PROPERTY(QString lastError READ lastError NOTIFY changed)
+    Q_PROPERTY(QString allowSummary READ allowSummary NOTIFY changed)
     Q_PROPERTY(QString lockTitle READ lockTitle NOTIFY changed)
     Q_PROPERTY(QString lockStatus READ lockStatus NOTIFY changed)
     Q_PROPERTY(QString strongLockSubtitle READ strongLockSubtitle NOTIFY changed)
@@ -64,10 +70,10 @@ public:
 
     problems::ProblemStore *store() const { return m_store; }
     void setStore(problems::ProblemStore *store);
-    lock::LockManager *lockManager() const { return m_lock; }
-    void setLockManager(lock::LockManager *lock);
-    accounts::AuthService *auth() const { return m_auth; }
-    void setAuth(accounts::AuthService *auth);
+    QObject *lockObject() const { return m_lockObject; }
+    void setLockObject(QObject *lock);
+    QObject *auth() const { return m_auth; }
+    void setAuth(QObject *auth);
 
     int streak() const { return m_now.streak; }
     int worked() const { return m_now.worked; }
@@ -78,6 +84,11 @@ public:
     QString accountKind() const { return m_now.accountKind; }
     QString version() const;
 
+    bool isLocked() const { return m_now.facts.isLocked; }
+    bool strongLock() const { return m_now.facts.strongLock; }
+    bool fullLock() const { return m_now.facts.fullLock; }
+    QString lastError() const { return m_now.lastError; }
+    QString allowSummary() const { return m_now.allowSummary; }
     QString lockTitle() const { return ProfileTexts::lockTitle(m_now.facts.lockTime); }
     QString lockStatus() const { return m_now.lockStatus; }
     QString strongLockSubtitle() const { return ProfileTexts::strongLockSubtitle(m_now.facts); }
@@ -113,8 +124,11 @@ signals:
 
 private:
     QPointer<problems::ProblemStore> m_store;
-    QPointer<lock::LockManager> m_lock;
-    QPointer<accounts::AuthService> m_auth;
+    void listen(QObject *source, const QList<QByteArray> &signalNames);
+
+    QPointer<QObject> m_lockObject;
+    QPointer<lock::LockManager> m_lock;  // when the lock is the real manager
+    QPointer<QObject> m_auth;
 
     // Everything the screen shows, compared as a whole so `changed` fires on real changes.
     struct Snapshot {
@@ -125,6 +139,8 @@ private:
         QString accountKind;
         LockFacts facts;
         QString lockStatus;
+        QString lastError;
+        QString allowSummary;
         bool shortcutsSetupDone = false;
         bool operator==(const Snapshot &) const = default;
     };

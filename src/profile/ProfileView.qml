@@ -130,13 +130,9 @@ Item {
 
                 PendingSavingsCard { store: profile.store }
 
-                LockBlock {
-                    lock: profile.lock
-                    model: profileModel
-                }
+                LockBlock { model: profileModel }
 
                 StrongLockCard {
-                    lock: profile.lock
                     model: profileModel
                     onToggleFlipped: (on) => profile.toggleFlipped(on)
                     onOpenAllowPicker: profile.showAllowPicker = true
@@ -240,30 +236,36 @@ Item {
                         opacity: 0.5
                         Text {
                             objectName: "versionLine"
-                            Layout.alignment: Qt.AlignHCenter
+                            Layout.fillWidth: true
+                            horizontalAlignment: Text.AlignHCenter
                             text: "Steadfell " + profileModel.version
                             textFormat: Text.PlainText
                             color: Theme.muted
                             font.pixelSize: 11
                         }
-                        Row {
-                            Layout.alignment: Qt.AlignHCenter
-                            spacing: 10
+                        Item {
+                            Layout.fillWidth: true
+                            implicitHeight: links.implicitHeight
                             visible: site.valid
-                            WebsiteLink { id: site }
-                            DefaultButton {
-                                objectName: "eulaLink"
-                                text: "Terms (EULA)"
-                                fontSize: 11
-                                textColor: Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.8)
-                                onClicked: site.open("/eula.html")
-                            }
-                            DefaultButton {
-                                objectName: "privacyLink"
-                                text: "Privacy"
-                                fontSize: 11
-                                textColor: Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.8)
-                                onClicked: site.open("/privacy.html")
+                            Row {
+                                id: links
+                                anchors.horizontalCenter: parent.horizontalCenter
+                                spacing: 10
+                                WebsiteLink { id: site }
+                                DefaultButton {
+                                    objectName: "eulaLink"
+                                    text: "Terms (EULA)"
+                                    fontSize: 11
+                                    textColor: Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.8)
+                                    onClicked: site.open("/eula.html")
+                                }
+                                DefaultButton {
+                                    objectName: "privacyLink"
+                                    text: "Privacy"
+                                    fontSize: 11
+                                    textColor: Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.8)
+                                    onClicked: site.open("/privacy.html")
+                                }
                             }
                         }
                     }

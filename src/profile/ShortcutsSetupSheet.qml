@@ -19,15 +19,16 @@ Rectangle {
     ShortcutsSetupModel { id: setup }
     Component.onCompleted: setup.check()
 
-    component Step: RowLayout {
+    // One numbered step. The text gets an explicit width: rich text measured by a layout
+    // before it has one reports the height of a far narrower column.
+    component Step: Item {
         id: step
         property int number
         property string text
-        spacing: 10
+        implicitHeight: Math.max(22, body.implicitHeight)
         GradientRect {
-            Layout.alignment: Qt.AlignTop
-            implicitWidth: 22
-            implicitHeight: 22
+            width: 22
+            height: 22
             radius: 11
             Text {
                 anchors.centerIn: parent
@@ -39,7 +40,9 @@ Rectangle {
             }
         }
         Text {
-            Layout.fillWidth: true
+            id: body
+            x: 32
+            width: step.width - 32
             text: step.text
             textFormat: Text.MarkdownText
             color: Theme.text
@@ -158,7 +161,7 @@ Rectangle {
 
             Text {
                 objectName: "shortcutsHint"
-                Layout.fillWidth: true
+                Layout.preferredWidth: column.width
                 visible: setup.hint !== ""
                 text: setup.hint
                 textFormat: Text.MarkdownText

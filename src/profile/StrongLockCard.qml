@@ -10,14 +10,13 @@ import Brimlow.Profile
 // shows under the card.
 ColumnLayout {
     id: block
-    required property QtObject lock
     required property ProfileModel model
     // The user flipped the switch towards `on`; the switch itself stays with the lock.
     signal toggleFlipped(bool on)
     signal openAllowPicker()
     signal openShortcutsSetup()
 
-    readonly property bool strongLock: block.lock ? block.lock.strongLock : false
+    readonly property bool strongLock: block.model.strongLock
     spacing: 10
     Layout.fillWidth: true
 
@@ -134,7 +133,7 @@ ColumnLayout {
                     objectName: "allowPickerButton"
                     Layout.fillWidth: true
                     radius: 12
-                    enabled: !(block.lock && block.lock.isLocked)
+                    enabled: !block.model.isLocked
                     disabledOpacity: 0.5
                     implicitHeight: pickerRow.implicitHeight
                     onClicked: block.openAllowPicker()
@@ -169,7 +168,7 @@ ColumnLayout {
                                 Text {
                                     objectName: "allowSummary"
                                     Layout.fillWidth: true
-                                    text: block.lock ? block.lock.allowSummary : ""
+                                    text: block.model.allowSummary
                                     textFormat: Text.PlainText
                                     color: Theme.muted
                                     font.pixelSize: 12
@@ -249,7 +248,7 @@ ColumnLayout {
         objectName: "lockError"
         Layout.fillWidth: true
         visible: text !== ""
-        text: block.lock ? block.lock.lastError : ""
+        text: block.model.lastError
         textFormat: Text.PlainText
         color: Theme.bad
         font.pixelSize: 12

@@ -28,6 +28,8 @@ Q_IMPORT_QML_PLUGIN(Brimlow_LockPlugin)
 Q_IMPORT_QML_PLUGIN(Brimlow_GoalsPlugin)
 Q_IMPORT_QML_PLUGIN(Brimlow_ProblemsPlugin)
 Q_IMPORT_QML_PLUGIN(Brimlow_ProofPlugin)
+Q_IMPORT_QML_PLUGIN(Brimlow_ImprovementPlugin)
+Q_IMPORT_QML_PLUGIN(Brimlow_ProfilePlugin)
 Q_IMPORT_QML_PLUGIN(Brimlow_AppPlugin)
 
 using app::ScenePhaseSource;
@@ -239,11 +241,17 @@ private slots:
         QVERIFY(page(1));
         QVERIFY(page(0) && page(3));  // built pages are kept
 
-        // The profile's log out reaches the sign-in service.
+        // The profile's log out asks first, then reaches the sign-in service.
         QQuickItem *logout = findNamed(page(3), QStringLiteral("logoutButton"));
         QVERIFY(logout);
         QMetaObject::invokeMethod(logout, "clicked");
-        QCOMPARE(auth->logouts, 1);
+        QCOMPARE(auth->logouts, 0);
+        QQuickItem *confirm = nullptr;
+        QTRY_VERIFY((confirm = findNamed(window->contentItem(), QStringLiteral("logoutConfirmAction"))) && confirm->isVisible());
+        QTest::qWait(250);  // the confirmation fades in
+        const QPointF at = confirm->mapToScene(QPointF(confirm->width() / 2, confirm->height() / 2));
+        QTest::mouseClick(window, Qt::LeftButton, {}, at.toPoint());
+        QTRY_COMPARE(auth->logouts, 1);
     }
 
     void tabTitlesAndSymbols() {

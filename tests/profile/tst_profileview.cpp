@@ -285,6 +285,7 @@ private slots:
         QCOMPARE(host.text("lockError"), QStringLiteral("Couldn't schedule the daily lock: The schedule store is read-only."));
         QCOMPARE(host.text("allowSummary"), QStringLiteral("Pick Somtoday, Calculator & other school apps"));
 
+        QTest::qWait(300);  // the alert finishes leaving
         QVERIFY(host.tap("allowPickerButton"));
         QTRY_VERIFY(host.find("allowPickerSheet"));
         QTest::qWait(400);  // the sheet slides up
