@@ -325,9 +325,9 @@ private slots:
                     lineItems << t;
                 }
         QCOMPARE(gotSizes, sizes);
-        // Staggered: soon after appearing the first line is coming in while the last waits.
-        QTest::qWait(500);
-        QVERIFY(lineItems.first()->opacity() > 0.0);
+        // Staggered: when the first line starts coming in, the last one still waits (its
+        // delay is at least one step longer), however slowly the machine runs.
+        QTRY_VERIFY_WITH_TIMEOUT(lineItems.first()->opacity() > 0.0, 4000);
         QCOMPARE(lineItems.last()->opacity(), 0.0);
         QTRY_COMPARE_WITH_TIMEOUT(lineItems.last()->opacity(), 1.0, 4000);
     }
