@@ -62,6 +62,21 @@ struct ProfileHost {
         return root;
     }
 
+    // Another item over the screen (e.g. a dialog the app's root window hosts).
+    QQuickItem *add(const QString &url, const QVariantMap &props) {
+        QQmlComponent c(engine, QUrl(url));
+        auto *item = qobject_cast<QQuickItem *>(c.createWithInitialProperties(props));
+        if (!item) {
+            qWarning() << c.errorString();
+            return nullptr;
+        }
+        QQmlEngine::setObjectOwnership(item, QQmlEngine::CppOwnership);
+        item->setParent(root);
+        item->setParentItem(window->contentItem());
+        item->setSize(QSizeF(390, 844));
+        return item;
+    }
+
     // The first item named `name` that is on show (visible itself and in a visible chain).
     QQuickItem *find(const QString &name) const { return find(window->contentItem(), name); }
     static QQuickItem *find(QQuickItem *from, const QString &name) {

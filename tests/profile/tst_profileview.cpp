@@ -5,6 +5,8 @@
 
 #include "accounts/AuthService.h"
 #include "lock/LockManager.h"
+#include "lock/ShieldController.h"
+#include "lockrules/LockLogic.h"
 #include "lockrules/LockSettings.h"
 #include "lockrules/LockTestEnv.h"
 #include "platform/Clock.h"
@@ -301,6 +303,48 @@ private slots:
         QVERIFY(host.tap("allowPickerDone"));
         QTRY_VERIFY(!host.find("allowPickerSheet"));
         QCOMPARE(host.text("allowSummary"), QStringLiteral("1 app"));
+    }
+
+    // As the app runs it: the Screen Time stand-ins in the app group and the app's own
+    // access question, on a phone that offers the full lock.
+    void strongLockWithTheAccessDialog() {
+        LockServices services = LockServices::system();
+        services.extensionsPresent = [] { return true; };
+        services.hasFamilyControls = [] { return true; };
+        now = local("2026-03-10 18:00:00");  // today's lock has begun and is unpaid
+        lock = std::make_unique<LockManager>(services);
+        QVERIFY(lock->isLocked() && !lock->strongLock());
+        QVERIFY(showProfile());
+        QVERIFY(host.add(QStringLiteral("qrc:/Brimlow/Lock/ScreenTimeAccessDialog.qml"),
+                         {{"prompt", QVariant::fromValue<QObject *>(lock->screenTimePrompt())}}));
+
+        QVERIFY(toggleStrongLock());
+        QTRY_VERIFY(host.find("enableAllow"));
+        QVERIFY(host.tap("enableAllow"));
+        QTRY_VERIFY(host.find("allowButton"));
+        QVERIFY(!lock->strongLock());
+        QTest::qWait(300);  // the alert finishes leaving
+        QVERIFY(host.tap("allowButton"));
+        QTRY_VERIFY(lock->fullLock());
+        QTRY_VERIFY(host.find("fullLockContent"));
+        const ShieldSettings up = ShieldController::store().current();
+        QVERIFY(up.shieldAllCategories && up.denyAppRemoval && !up.blockedDomains.isEmpty());
+
+        // Not while locked ...
+        QVERIFY(toggleStrongLock());
+        QTRY_VERIFY(host.find("cantDisableOk"));
+        QVERIFY(host.tap("cantDisableOk"));
+        QVERIFY(lock->strongLock());
+
+        // ... but once the day is paid the shield is down and the switch may go off.
+        lockrules::LockLogic::creditCompletion(now);
+        lock->refresh();
+        QVERIFY(ShieldController::store().current().isEmpty());
+        QVERIFY(toggleStrongLock());
+        QTRY_VERIFY(host.find("disableConfirm"));
+        QVERIFY(host.tap("disableConfirm"));
+        QTRY_VERIFY(!lock->strongLock());
+        QVERIFY(!host.find("fullLockContent"));
     }
 
     void screenTimeAccessMissing() {
