@@ -177,8 +177,9 @@ void SectionDetailModel::setDraftAndPrefix(const QString &draft, const QString &
 bool SectionDetailModel::canSend() const { return !m_draft.trimmed().isEmpty(); }
 
 void SectionDetailModel::addDraft() {
-    if (isRecording())
-        stopRecognizer();
+    // Also while a start is still pending (not yet recording): stop() abandons it, and does
+    // nothing at all when idle.
+    stopRecognizer();
     const QString text = m_draft.trimmed();
     if (text.isEmpty())
         return;

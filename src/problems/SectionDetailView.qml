@@ -246,6 +246,7 @@ Item {
                 SwipeRow {
                     required property int index
                     objectName: "solvedRow" + index
+                    NumberAnimation on opacity { from: 0; to: 1; duration: 250; easing.type: Easing.InOutQuad }
                     leadingText: "Reopen"
                     leadingSymbol: "arrow.uturn.backward"
                     leadingColor: Theme.accent
@@ -387,6 +388,7 @@ Item {
         anchors.bottom: parent.bottom
         width: parent.width
         height: visible ? barColumn.implicitHeight + 20 : 0
+        Behavior on height { NumberAnimation { duration: 200; easing.type: Easing.OutQuad } }
 
         // Stands in for the thin material: the background, mostly opaque.
         Rectangle {
@@ -620,7 +622,7 @@ Item {
         property string message
         property bool hasField: false
         property string fieldPlaceholder
-        property string fieldText
+        property alias fieldText: input.text
         property var buttons: []  // [{ text, name, cancel, destructive }]
         signal chosen(int index)
         signal dismissed()
@@ -694,8 +696,6 @@ Item {
                     font.pixelSize: 13
                     selectionColor: Theme.accent
                     selectedTextColor: "white"
-                    text: alert.fieldText
-                    onTextChanged: alert.fieldText = text
                     background: Rectangle {
                         color: Theme.bg
                         radius: 6

@@ -284,11 +284,15 @@ private slots:
         FakeRecognizer rec;
         SectionDetailModel m;
         model(m, store, s.id, &rec);
+        // Sending stops even when not yet recording: a start still on its way is abandoned.
+        m.setDraft(QStringLiteral("typed"));
+        m.addDraft();
+        QCOMPARE(rec.calls, QStringList{"stop"});
         m.toggleSpeech();
         rec.hear(QStringLiteral("buy milk"));
         m.addDraft();
-        QCOMPARE(rec.calls, (QStringList{"toggle", "stop"}));
-        QCOMPARE(texts(sectionOf(store, s.id).problems), QStringList{"buy milk"});
+        QCOMPARE(rec.calls, (QStringList{"stop", "toggle", "stop"}));
+        QCOMPARE(texts(sectionOf(store, s.id).problems), (QStringList{"typed", "buy milk"}));
         // The recogniser's final text after the send must not bring the draft back.
         rec.hear(QStringLiteral("buy milk today"));
         QCOMPARE(m.draft(), QString());
@@ -297,7 +301,7 @@ private slots:
         m.toggleSpeech();
         rec.hear(QStringLiteral("walk the dog"));
         QCOMPARE(m.draft(), QStringLiteral("walk the dog"));
-        QCOMPARE(haptics->played, (QStringList{"light", "success", "light"}));
+        QCOMPARE(haptics->played, (QStringList{"success", "light", "success", "light"}));
     }
 
     void microphoneErrorIsShownUntilCleared() {
@@ -533,6 +537,19 @@ private slots:
         field->setProperty("text", QStringLiteral("Nights"));
         host.tap(need("renameSave"));
         QTRY_COMPARE(need("sectionPageTitle")->property("text").toString(), QStringLiteral("Nights"));
+        waitGone("renameAlert");
+        // Opened again, the field shows the current name; Cancel keeps it.
+        host.tap(need("sectionMenuButton"));
+        host.tap(need("renameAction"));
+        QCOMPARE(need("renameAlertField")->property("text").toString(), QStringLiteral("Nights"));
+        need("renameAlertField")->setProperty("text", QStringLiteral("Days"));
+        host.tap(need("renameCancel"));
+        waitGone("renameAlert");
+        QCOMPARE(store.data().sections[0].name, QStringLiteral("Nights"));
+        host.tap(need("sectionMenuButton"));
+        host.tap(need("renameAction"));
+        QCOMPARE(need("renameAlertField")->property("text").toString(), QStringLiteral("Nights"));
+        host.tap(need("renameCancel"));
         waitGone("renameAlert");
 
         host.tap(need("sectionMenuButton"));
