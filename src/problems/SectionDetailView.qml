@@ -388,7 +388,6 @@ Item {
         anchors.bottom: parent.bottom
         width: parent.width
         height: visible ? barColumn.implicitHeight + 20 : 0
-        Behavior on height { NumberAnimation { duration: 200; easing.type: Easing.OutQuad } }
 
         // Stands in for the thin material: the background, mostly opaque.
         Rectangle {
