@@ -4,6 +4,7 @@
 #include "accounts/Previews.h"
 #include "lock/LockManager.h"
 #include "goals/DailyMessages.h"
+#include "problems/GoalPreviews.h"
 #include "problems/ProblemStore.h"
 #include "proof/Previews.h"
 #include "profile/Previews.h"
@@ -83,6 +84,13 @@ const std::vector<DevScreen> &devScreens() {
         {"hero-locked", "qrc:/Brimlow/Problems/TacklewiseView.qml", [](const DevScreenContext &c) { return problems::TabPreviews::tab(c.objects.lock, c.owner, problems::TabPreviews::Tab::Locked); }},
         {"hero-bypass", "qrc:/Brimlow/Problems/TacklewiseView.qml", [](const DevScreenContext &c) { return problems::TabPreviews::tab(c.objects.lock, c.owner, problems::TabPreviews::Tab::Bypass); }},
         {"hero-worked", "qrc:/Brimlow/Problems/TacklewiseView.qml", [](const DevScreenContext &c) { return problems::TabPreviews::tab(c.objects.lock, c.owner, problems::TabPreviews::Tab::Worked); }},
+        {"savings-card", "qrc:/Brimlow/Problems/GoalCardPreview.qml", [](const DevScreenContext &c) { return problems::GoalPreviews::savingsCard(c.owner, problems::GoalPreviews::Savings::Question); }},
+        {"savings-card-empty", "qrc:/Brimlow/Problems/GoalCardPreview.qml", [](const DevScreenContext &c) { return problems::GoalPreviews::savingsCard(c.owner, problems::GoalPreviews::Savings::Empty); }},
+        {"savings-card-saved", "qrc:/Brimlow/Problems/GoalCardPreview.qml", [](const DevScreenContext &c) { return problems::GoalPreviews::savingsCard(c.owner, problems::GoalPreviews::Savings::Saved); }},
+        {"savings-card-monthly", "qrc:/Brimlow/Problems/GoalCardPreview.qml", [](const DevScreenContext &c) { return problems::GoalPreviews::savingsCard(c.owner, problems::GoalPreviews::Savings::Monthly); }},
+        {"savings-editor", "qrc:/Brimlow/Problems/SavingsGoalEditor.qml", [](const DevScreenContext &c) { return problems::GoalPreviews::savingsEditor(c.owner); }},
+        {"personal-goals", "qrc:/Brimlow/Problems/GoalCardPreview.qml", [](const DevScreenContext &c) { return problems::GoalPreviews::personalGoals(c.owner, false); }},
+        {"personal-goals-empty", "qrc:/Brimlow/Problems/GoalCardPreview.qml", [](const DevScreenContext &c) { return problems::GoalPreviews::personalGoals(c.owner, true); }},
         {"profile", "qrc:/Brimlow/Profile/ProfileView.qml", [](const DevScreenContext &c) { return profile::Previews::profile(c.owner, profile::Previews::Profile::Free); }},  // --size 390x1700 shows it whole
         {"profile-strong-on", "qrc:/Brimlow/Profile/ProfileView.qml", [](const DevScreenContext &c) { return profile::Previews::profile(c.owner, profile::Previews::Profile::StrongOn); }},
         {"profile-shortcuts", "qrc:/Brimlow/Profile/ProfileView.qml", [](const DevScreenContext &c) { return profile::Previews::profile(c.owner, profile::Previews::Profile::Shortcuts); }},

@@ -1,0 +1,66 @@
+import QtQuick
+import QtQuick.Layouts
+import Brimlow.Kit
+import Brimlow.Platform
+import Brimlow.Goals
+
+// A segmented row choosing one period ("day", "week", "month") out of `options`. It keeps
+// no choice of its own: it shows `selection` and reports a tap through `picked`, and the
+// owner sets `selection` from its own state.
+Rectangle {
+    id: picker
+    property string selection
+    property var options: ["week", "month"]
+    signal picked(string period)
+
+    Layout.fillWidth: true
+    implicitWidth: 300
+    implicitHeight: row.implicitHeight + 8
+    radius: 14
+    color: Theme.card
+    border.width: 1
+    border.color: Theme.line
+
+    RowLayout {
+        id: row
+        anchors.fill: parent
+        anchors.margins: 4
+        spacing: 4
+
+        Repeater {
+            model: picker.options
+            GlowButton {
+                id: option
+                required property string modelData
+                readonly property bool selected: modelData === picker.selection
+                objectName: "period_" + modelData
+                radius: 10
+                Layout.fillWidth: true
+                Layout.preferredWidth: 1
+                implicitHeight: 36
+                onClicked: {
+                    Haptics.light()
+                    picker.picked(modelData)
+                }
+
+                Item {
+                    GradientRect {
+                        anchors.fill: parent
+                        radius: 10
+                        opacity: option.selected ? 1 : 0
+                        Behavior on opacity { NumberAnimation { duration: 200; easing.type: Easing.InOutQuad } }
+                    }
+                    Text {
+                        anchors.centerIn: parent
+                        text: GoalTexts.everyLabel(option.modelData)
+                        textFormat: Text.PlainText
+                        color: option.selected ? "white" : Theme.muted
+                        font.pixelSize: 13
+                        font.weight: Font.Bold
+                        Behavior on color { ColorAnimation { duration: 200; easing.type: Easing.InOutQuad } }
+                    }
+                }
+            }
+        }
+    }
+}

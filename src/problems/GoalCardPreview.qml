@@ -1,0 +1,42 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Brimlow.Kit
+import Brimlow.Problems
+
+// One goal card alone on a screen, laid out as a tab lays out its cards: for trying the
+// cards by hand and for their screenshots. `card` is "savings" or "goals".
+Rectangle {
+    id: preview
+    required property ProblemStore store
+    property string card: "savings"
+    readonly property Item cardItem: loader.item
+
+    color: Theme.bg
+
+    Flickable {
+        id: flick
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: loader.height + 28 + 30
+        clip: true
+        ScrollBar.vertical: ScrollBar {}
+
+        Loader {
+            id: loader
+            x: 16
+            y: 28
+            width: flick.width - 32
+            height: item ? item.implicitHeight : 0
+            sourceComponent: preview.card === "goals" ? goals : savings
+        }
+    }
+
+    Component {
+        id: savings
+        SavingsGoalCard { store: preview.store }
+    }
+    Component {
+        id: goals
+        PersonalGoalsCard { store: preview.store }
+    }
+}

@@ -1,0 +1,442 @@
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Templates as T
+import Brimlow.Kit
+import Brimlow.Problems
+
+// The savings goal: an invitation without a goal; with one, this period's question or
+// answer, the totals, the progress towards the total and the last eight periods, and a
+// menu to edit or remove it. Everything shown is read from the store on every change.
+ColumnLayout {
+    id: card
+    objectName: "savingsGoalCard"
+    required property ProblemStore store
+    property bool showEditor: false
+    property bool confirmRemove: false
+    readonly property SavingsCardModel model: cardModel
+
+    spacing: 10
+    Layout.fillWidth: true
+
+    SavingsCardModel {
+        id: cardModel
+        store: card.store
+    }
+    // A new day, week or month brings the question back when the card is shown again.
+    onVisibleChanged: if (visible) cardModel.reevaluate()
+
+    SectionLabel { text: "Saving goal" }
+
+    GlowButton {
+        objectName: "savingsInvite"
+        visible: !cardModel.hasGoal
+        radius: 14
+        Layout.fillWidth: true
+        implicitHeight: inviteCard.implicitHeight
+        onClicked: card.showEditor = true
+        Card {
+            id: inviteCard
+            padding: 12
+            radius: 14
+            RowLayout {
+                spacing: 12
+                IconChip { systemName: "eurosign.circle.fill"; color: Theme.chipColor(3); size: 34 }
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: 2
+                    Text {
+                        Layout.fillWidth: true
+                        text: "Set a saving goal"
+                        textFormat: Text.PlainText
+                        color: Theme.text
+                        font.pixelSize: 15
+                        font.weight: Font.Bold
+                    }
+                    Text {
+                        Layout.fillWidth: true
+                        text: "For example: save €10 every week or €40 every month. You say each time if you did it."
+                        textFormat: Text.PlainText
+                        color: Theme.muted
+                        font.pixelSize: 12
+                        wrapMode: Text.Wrap
+                    }
+                }
+                Symbol { name: "plus.circle.fill"; size: 22; color: Theme.accent }
+            }
+        }
+    }
+
+    component MiniStat: Rectangle {
+        id: stat
+        property string value
+        property string label
+        Layout.fillWidth: true
+        Layout.preferredWidth: 1
+        implicitHeight: statColumn.implicitHeight + 20
+        radius: 10
+        color: Theme.card2
+        ColumnLayout {
+            id: statColumn
+            x: 10
+            y: 10
+            width: stat.width - 20
+            spacing: 2
+            Text {
+                objectName: stat.objectName + "Value"
+                Layout.fillWidth: true
+                text: stat.value
+                textFormat: Text.PlainText
+                color: Theme.text
+                font.pixelSize: 16
+                font.weight: Font.ExtraBold
+                fontSizeMode: Text.HorizontalFit
+                minimumPixelSize: 11
+                elide: Text.ElideRight
+            }
+            Text {
+                objectName: stat.objectName + "Label"
+                Layout.fillWidth: true
+                text: stat.label
+                textFormat: Text.PlainText
+                color: Theme.muted
+                font.pixelSize: 10
+                font.weight: Font.DemiBold
+                fontSizeMode: Text.HorizontalFit
+                minimumPixelSize: 8
+                elide: Text.ElideRight
+            }
+        }
+    }
+
+    Card {
+        objectName: "savingsGoalContent"
+        visible: cardModel.hasGoal
+        padding: 14
+        radius: 14
+        ColumnLayout {
+            spacing: 14
+
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 12
+                IconChip { systemName: "eurosign.circle.fill"; color: Theme.chipColor(3); size: 34 }
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: 2
+                    Text {
+                        objectName: "savingsHeadline"
+                        Layout.fillWidth: true
+                        text: cardModel.headline
+                        textFormat: Text.PlainText
+                        color: Theme.text
+                        font.pixelSize: 15
+                        font.weight: Font.Bold
+                        wrapMode: Text.Wrap
+                    }
+                    Text {
+                        objectName: "savingsFor"
+                        Layout.fillWidth: true
+                        visible: cardModel.forLine !== ""
+                        text: cardModel.forLine
+                        textFormat: Text.PlainText
+                        color: Theme.muted
+                        font.pixelSize: 12
+                        wrapMode: Text.Wrap
+                    }
+                }
+                DefaultButton {
+                    id: menuButton
+                    objectName: "savingsMenuButton"
+                    symbol: "ellipsis.circle"
+                    fontSize: 20
+                    textColor: Theme.muted
+                    onClicked: goalMenu.popup(menuButton, menuButton.width - goalMenu.width, menuButton.height + 4)
+                }
+            }
+
+            // This period's question, or its answer with the way back.
+            ColumnLayout {
+                objectName: "checkInBox"
+                Layout.fillWidth: true
+                spacing: 10
+                Rectangle {
+                    Layout.fillWidth: true
+                    implicitHeight: box.implicitHeight + 24
+                    radius: 12
+                    color: Theme.card2
+                    ColumnLayout {
+                        id: box
+                        x: 12
+                        y: 12
+                        width: parent.width - 24
+                        spacing: 10
+
+                        Text {
+                            objectName: "savingsQuestion"
+                            Layout.fillWidth: true
+                            visible: cardModel.answer === SavingsCardModel.None
+                            text: cardModel.question
+                            textFormat: Text.PlainText
+                            color: Theme.text
+                            font.pixelSize: 15
+                            font.weight: Font.ExtraBold
+                            wrapMode: Text.Wrap
+                        }
+                        RowLayout {
+                            Layout.fillWidth: true
+                            visible: cardModel.answer === SavingsCardModel.None
+                            spacing: 10
+                            PrimaryButton {
+                                objectName: "savedButton"
+                                Layout.preferredWidth: 1
+                                text: "Yes, I did"
+                                symbol: "checkmark"
+                                onClicked: cardModel.saved()
+                            }
+                            SecondaryButton {
+                                objectName: "notSavedButton"
+                                Layout.preferredWidth: 1
+                                text: cardModel.notButton
+                                textColor: Theme.text
+                                onClicked: cardModel.notSaved()
+                            }
+                        }
+                        RowLayout {
+                            Layout.fillWidth: true
+                            visible: cardModel.answer !== SavingsCardModel.None
+                            spacing: 8
+                            SymbolLabel {
+                                objectName: "savingsAnswer"
+                                Layout.fillWidth: true
+                                alignment: Qt.AlignLeft
+                                readonly property bool wasSaved: cardModel.answer === SavingsCardModel.Saved
+                                text: wasSaved ? cardModel.savedLine : cardModel.skippedLine
+                                symbol: wasSaved ? "checkmark.seal.fill" : "xmark.circle.fill"
+                                color: wasSaved ? Theme.good : Theme.bad
+                                fontSize: 15
+                                fontWeight: Font.Bold
+                            }
+                            DefaultButton {
+                                objectName: "undoSavingsButton"
+                                text: cardModel.answer === SavingsCardModel.Saved ? "Undo" : "Change"
+                                fontSize: 12
+                                fontWeight: Font.DemiBold
+                                textColor: Theme.muted
+                                onClicked: cardModel.undo()
+                            }
+                        }
+                    }
+                }
+            }
+
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 8
+                MiniStat { objectName: "totalStat"; value: cardModel.totalText; label: "Saved" }
+                MiniStat { objectName: "streakStat"; value: cardModel.streakText; label: cardModel.streakLabel }
+                MiniStat { objectName: "timesStat"; value: cardModel.timesText; label: "Times saved" }
+            }
+
+            ColumnLayout {
+                objectName: "savingsProgress"
+                Layout.fillWidth: true
+                visible: cardModel.hasProgress
+                spacing: 6
+                RowLayout {
+                    Layout.fillWidth: true
+                    Text {
+                        objectName: "progressText"
+                        Layout.fillWidth: true
+                        text: cardModel.progressText
+                        textFormat: Text.PlainText
+                        color: Theme.text
+                        font.pixelSize: 12
+                        font.weight: Font.DemiBold
+                        elide: Text.ElideRight
+                    }
+                    Text {
+                        objectName: "percentText"
+                        text: cardModel.percentText
+                        textFormat: Text.PlainText
+                        color: Theme.good
+                        font.pixelSize: 12
+                        font.weight: Font.ExtraBold
+                    }
+                }
+                Rectangle {
+                    id: track
+                    Layout.fillWidth: true
+                    implicitHeight: 8
+                    radius: 4
+                    color: Theme.card2
+                    GradientRect {
+                        objectName: "progressBar"
+                        height: 8
+                        radius: 4
+                        width: Math.max(track.width * cardModel.progress, 8)
+                    }
+                }
+            }
+
+            RowLayout {
+                objectName: "historyStrip"
+                Layout.fillWidth: true
+                spacing: 6
+                Repeater {
+                    model: cardModel.history
+                    Rectangle {
+                        required property int modelData
+                        required property int index
+                        objectName: "historyCell" + index
+                        Layout.fillWidth: true
+                        Layout.preferredWidth: 1
+                        implicitHeight: 10
+                        radius: 4
+                        color: modelData === SavingsCardModel.SavedCell ? Theme.good
+                               : modelData === SavingsCardModel.SkippedCell ? Qt.rgba(Theme.bad.r, Theme.bad.g, Theme.bad.b, 0.7)
+                               : Theme.card2
+                        border.width: 1
+                        border.color: index === 7 ? Qt.rgba(Theme.text.r, Theme.text.g, Theme.text.b, 0.5) : "transparent"
+                    }
+                }
+            }
+
+            Text {
+                objectName: "savingsFootnote"
+                Layout.fillWidth: true
+                text: cardModel.footnote
+                textFormat: Text.PlainText
+                color: Theme.muted
+                font.pixelSize: 10
+                wrapMode: Text.Wrap
+            }
+        }
+    }
+
+    GoalMenu {
+        id: goalMenu
+        objectName: "savingsMenu"
+        GoalMenuItem {
+            objectName: "editGoalAction"
+            text: "Edit goal"
+            symbol: "pencil"
+            onTriggered: card.showEditor = true
+        }
+        GoalMenuItem {
+            objectName: "removeGoalAction"
+            text: "Remove goal"
+            symbol: "trash"
+            destructive: true
+            last: true
+            onTriggered: card.confirmRemove = true
+        }
+    }
+
+    GoalSheet {
+        id: editorSheet
+        objectName: "savingsEditorSheet"
+        title: editorLoader.item ? editorLoader.item.model.title : ""
+        visible: card.showEditor
+        onCancelled: card.showEditor = false
+        onClosed: card.showEditor = false
+        // A new editor for each presentation, so the fields start afresh.
+        Loader {
+            id: editorLoader
+            anchors.fill: parent
+            active: card.showEditor
+            sourceComponent: SavingsGoalEditor {
+                objectName: "savingsEditor"
+                store: card.store
+                onDismiss: card.showEditor = false
+            }
+        }
+    }
+
+    // The removal confirmation at the bottom: one destructive action and Cancel.
+    T.Popup {
+        id: removeConfirm
+        objectName: "removeConfirm"
+        parent: T.Overlay.overlay
+        x: 8
+        y: parent ? parent.height - height - 16 : 0
+        width: parent ? parent.width - 16 : 374
+        implicitHeight: confirmColumn.implicitHeight
+        padding: 0
+        modal: true
+        closePolicy: T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutside
+        visible: card.confirmRemove
+        onClosed: card.confirmRemove = false
+        T.Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.45) }
+        background: Item {}
+        enter: Transition { NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 180 } }
+
+        contentItem: Column {
+            id: confirmColumn
+            spacing: 8
+            Rectangle {
+                width: removeConfirm.width
+                height: confirmBody.implicitHeight
+                radius: 14
+                color: Theme.card2
+                border.width: 1
+                border.color: Theme.line
+                Column {
+                    id: confirmBody
+                    width: parent.width
+                    Text {
+                        width: parent.width
+                        topPadding: 14
+                        bottomPadding: 14
+                        leftPadding: 16
+                        rightPadding: 16
+                        horizontalAlignment: Text.AlignHCenter
+                        wrapMode: Text.Wrap
+                        textFormat: Text.PlainText
+                        color: Theme.muted
+                        font.pixelSize: 13
+                        font.weight: Font.DemiBold
+                        text: "Remove your saving goal and its history?"
+                    }
+                    Rectangle { width: parent.width; height: 1; color: Theme.line }
+                    Text {
+                        objectName: "confirmRemoveGoal"
+                        width: parent.width
+                        height: 56
+                        horizontalAlignment: Text.AlignHCenter
+                        verticalAlignment: Text.AlignVCenter
+                        textFormat: Text.PlainText
+                        color: Theme.bad
+                        font.pixelSize: 20
+                        text: "Remove goal"
+                        TapHandler {
+                            onTapped: {
+                                card.confirmRemove = false
+                                cardModel.remove()
+                            }
+                        }
+                    }
+                }
+            }
+            Rectangle {
+                width: removeConfirm.width
+                height: 56
+                radius: 14
+                color: Theme.card2
+                border.width: 1
+                border.color: Theme.line
+                Text {
+                    objectName: "cancelRemoveGoal"
+                    anchors.fill: parent
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                    textFormat: Text.PlainText
+                    color: Theme.accent
+                    font.pixelSize: 20
+                    font.weight: Font.DemiBold
+                    text: "Cancel"
+                    TapHandler { onTapped: card.confirmRemove = false }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,158 @@
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Controls.Basic
+import Brimlow.Kit
+import Brimlow.Goals
+import Brimlow.Problems
+
+// The form that creates the savings goal or changes it: purpose, how often, currency and
+// amount, an optional total with how many periods it takes, and when the reminder comes.
+// Create it anew for each presentation: on its first appearance it takes the store's goal.
+Item {
+    id: editor
+    required property ProblemStore store
+    // Asked by the save button once the goal is stored.
+    signal dismiss()
+
+    readonly property SavingsEditorModel model: editorModel
+
+    SavingsEditorModel {
+        id: editorModel
+        store: editor.store
+        onDismissRequested: editor.dismiss()
+    }
+    Component.onCompleted: editorModel.appear()
+
+    Rectangle { anchors.fill: parent; color: Theme.bg }
+
+    Flickable {
+        id: flick
+        objectName: "editorFlick"
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: form.implicitHeight + 40
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+        ScrollBar.vertical: ScrollBar {}
+
+        ColumnLayout {
+            id: form
+            x: 20
+            y: 20
+            width: flick.width - 40
+            spacing: 14
+
+            SectionLabel { text: "What are you saving for? (optional)" }
+            FieldInput {
+                objectName: "nameField"
+                text: editorModel.name
+                placeholderText: "e.g. new phone, gym shoes, holiday"
+                onTextEdited: editorModel.name = text
+            }
+
+            SectionLabel { text: "How often" }
+            PeriodPicker {
+                objectName: "periodPicker"
+                options: editorModel.periods
+                selection: editorModel.period
+                onPicked: (period) => editorModel.period = period
+            }
+
+            SectionLabel {
+                objectName: "amountLabel"
+                text: editorModel.amountLabel
+            }
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 8
+                Row {
+                    spacing: 4
+                    Repeater {
+                        model: editorModel.currencies
+                        GlowButton {
+                            id: currencyButton
+                            required property string modelData
+                            readonly property bool chosen: modelData === editorModel.currency
+                            objectName: "currency_" + index
+                            required property int index
+                            radius: 10
+                            width: 40
+                            height: 40
+                            implicitWidth: 40
+                            implicitHeight: 40
+                            onClicked: editorModel.chooseCurrency(modelData)
+                            Item {
+                                Rectangle {
+                                    anchors.fill: parent
+                                    radius: 10
+                                    color: Theme.card
+                                    visible: !currencyButton.chosen
+                                }
+                                GradientRect {
+                                    anchors.fill: parent
+                                    radius: 10
+                                    visible: currencyButton.chosen
+                                }
+                                Text {
+                                    anchors.centerIn: parent
+                                    text: currencyButton.modelData
+                                    textFormat: Text.PlainText
+                                    color: currencyButton.chosen ? "white" : Theme.muted
+                                    font.pixelSize: 16
+                                    font.weight: Font.ExtraBold
+                                }
+                            }
+                        }
+                    }
+                }
+                FieldInput {
+                    objectName: "amountField"
+                    text: editorModel.amountText
+                    placeholderText: "10"
+                    inputMethodHints: Qt.ImhFormattedNumbersOnly
+                    font.pixelSize: 20
+                    font.weight: Font.ExtraBold
+                    onTextEdited: editorModel.amountText = text
+                }
+            }
+
+            SectionLabel { text: "Total goal (optional)" }
+            FieldInput {
+                objectName: "targetField"
+                text: editorModel.targetText
+                placeholderText: "e.g. 300"
+                inputMethodHints: Qt.ImhFormattedNumbersOnly
+                onTextEdited: editorModel.targetText = text
+            }
+
+            Text {
+                objectName: "periodsHint"
+                Layout.fillWidth: true
+                visible: editorModel.hint !== ""
+                text: editorModel.hint
+                textFormat: Text.PlainText
+                color: Theme.muted
+                font.pixelSize: 12
+                wrapMode: Text.Wrap
+            }
+
+            PrimaryButton {
+                objectName: "saveGoalButton"
+                Layout.topMargin: 6
+                text: editorModel.saveLabel
+                enabled: editorModel.canSave
+                onClicked: editorModel.save()
+            }
+
+            Text {
+                objectName: "reminderNote"
+                Layout.fillWidth: true
+                text: editorModel.reminderNote
+                textFormat: Text.PlainText
+                color: Theme.muted
+                font.pixelSize: 11
+                wrapMode: Text.Wrap
+            }
+        }
+    }
+}
