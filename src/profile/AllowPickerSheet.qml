@@ -105,7 +105,8 @@ Rectangle {
                     color: row.selected ? Theme.accent : Theme.muted
                 }
             }
-            TapHandler { onTapped: choices.toggle(row.index) }
+            // A MouseArea takes the touch for itself, so nothing under the sheet sees it.
+            MouseArea { anchors.fill: parent; onClicked: choices.toggle(row.index) }
         }
     }
 }

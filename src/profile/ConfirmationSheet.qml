@@ -58,8 +58,9 @@ T.Popup {
                     color: "#FF453A"
                     font.pixelSize: 20
                     text: confirm.actionText
-                    TapHandler {
-                        onTapped: {
+                    MouseArea {
+                        anchors.fill: parent
+                        onClicked: {
                             confirm.close()
                             confirm.confirmed()
                         }
@@ -82,7 +83,7 @@ T.Popup {
                 font.pixelSize: 20
                 font.weight: Font.DemiBold
                 text: "Cancel"
-                TapHandler { onTapped: confirm.close() }
+                MouseArea { anchors.fill: parent; onClicked: confirm.close() }
             }
         }
     }

@@ -68,8 +68,10 @@ T.Popup {
             font.pixelSize: 17
             font.weight: button.modelData.role === "cancel" ? Font.DemiBold : Font.Normal
             text: button.modelData.text
-            TapHandler {
-                onTapped: {
+            // A MouseArea takes the touch for itself, so nothing under the alert sees it.
+            MouseArea {
+                anchors.fill: parent
+                onClicked: {
                     alert.close()
                     alert.chosen(button.modelData.name)
                 }

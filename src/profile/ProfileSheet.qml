@@ -36,6 +36,12 @@ T.Popup {
     }
 
     contentItem: Item {
+        // Touches on the sheet stay on the sheet: nothing underneath may see them.
+        MouseArea {
+            anchors.fill: parent
+            acceptedButtons: Qt.AllButtons
+            onWheel: (wheel) => wheel.accepted = true
+        }
         Item {
             id: holder
             anchors.fill: parent

@@ -3,6 +3,7 @@ import QtQuick.Layouts
 import QtQuick.Controls.Basic
 import Brimlow.Kit
 import Brimlow.Improvement
+import Brimlow.Problems
 import Brimlow.Proof
 import Brimlow.Profile
 
@@ -128,7 +129,7 @@ Item {
 
                 RefreshCard { id: refreshCard }
 
-                PendingSavingsCard { store: profile.store }
+                SavingsGoalCard { store: profile.store }
 
                 LockBlock { model: profileModel }
 

@@ -77,6 +77,19 @@ struct ProfileHost {
         return item;
     }
 
+    // Under the screen: a window-sized item counting the taps that reach it.
+    QQuickItem *addTapCounterBelow() {
+        QQmlComponent c(engine);
+        c.setData("import QtQuick\nItem { property int taps: 0; z: -1; TapHandler { onTapped: parent.taps++ } }", QUrl());
+        auto *item = qobject_cast<QQuickItem *>(c.create());
+        if (!item)
+            return nullptr;
+        item->setParent(root);
+        item->setParentItem(window->contentItem());
+        item->setSize(QSizeF(390, 844));
+        return item;
+    }
+
     // The first item named `name` that is on show (visible itself and in a visible chain).
     QQuickItem *find(const QString &name) const { return find(window->contentItem(), name); }
     static QQuickItem *find(QQuickItem *from, const QString &name) {

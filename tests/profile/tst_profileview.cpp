@@ -275,6 +275,9 @@ private slots:
         makeLock(true);
         activity->failure = QStringLiteral("The schedule store is read-only.");
         QVERIFY(showProfile());
+        // The shell's tab bar lies under sheets and alerts: no tap on them may reach it.
+        QQuickItem *below = host.addTapCounterBelow();
+        QVERIFY(below);
         QVERIFY(toggleStrongLock());
         QTRY_VERIFY(host.find("enableAllow"));
         QVERIFY(host.tap("enableAllow"));
@@ -303,6 +306,7 @@ private slots:
         QVERIFY(host.tap("allowPickerDone"));
         QTRY_VERIFY(!host.find("allowPickerSheet"));
         QCOMPARE(host.text("allowSummary"), QStringLiteral("1 app"));
+        QCOMPARE(below->property("taps").toInt(), 0);
     }
 
     // As the app runs it: the Screen Time stand-ins in the app group and the app's own
