@@ -4,7 +4,6 @@ import QtQuick.Controls.Basic
 import Brimlow.Kit
 import Brimlow.Improvement
 import Brimlow.Problems
-import Brimlow.Problems
 import Brimlow.Proof
 import Brimlow.Profile
 
