@@ -257,6 +257,20 @@ private slots:
         QVERIFY(!host.find("shortcutsSetupSheet"));
     }
 
+    void lockBeginsWhileAskingToTurnOff() {
+        LockSettings::setFlag(LockSettings::strongKey, true);
+        now = local("2026-03-10 16:59:50");
+        makeLock(false);
+        QVERIFY(showProfile());
+        QVERIFY(toggleStrongLock());
+        QTRY_VERIFY(host.find("disableConfirm"));
+        now = local("2026-03-10 17:00:05");  // 17:00 passes while the alert is open
+        QVERIFY(host.tap("disableConfirm"));
+        QTRY_COMPARE(haptics->played, QStringList{QStringLiteral("warning")});
+        QVERIFY(lock->strongLock());
+        QTRY_COMPARE(host.text("lockStatus"), QStringLiteral("Locked now. Roll a problem and show proof to unlock."));
+    }
+
     void shortcutsSetupAgainLater() {
         makeLock(false);
         LockSettings::setFlag(LockSettings::strongKey, true);
