@@ -3,7 +3,9 @@
 #include "platform/Config.h"
 #include "platform/UrlOpener.h"
 
+#include <QFutureWatcher>
 #include <QGuiApplication>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace profile {
 
@@ -57,11 +59,18 @@ void ShortcutsSetupModel::setLockCheckIntent(bool on) {
 }
 
 void ShortcutsSetupModel::check() {
-    const bool can = platform::UrlOpener::instance()->canOpen(shortcutsUrl);
-    if (can == m_hasShortcuts)
-        return;
-    m_hasShortcuts = can;
-    emit hasShortcutsChanged();
+    // Asking the desktop for a scheme handler starts a process: never on the GUI thread.
+    const int round = ++m_checks;
+    auto *watcher = new QFutureWatcher<bool>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, round] {
+        watcher->deleteLater();
+        const bool can = watcher->result();
+        if (round != m_checks || can == m_hasShortcuts)
+            return;  // a newer check is under way, or nothing changed
+        m_hasShortcuts = can;
+        emit hasShortcutsChanged();
+    });
+    watcher->setFuture(QtConcurrent::run([] { return platform::UrlOpener::instance()->canOpen(shortcutsUrl); }));
 }
 
 void ShortcutsSetupModel::openShortcuts() {

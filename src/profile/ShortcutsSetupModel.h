@@ -33,7 +33,7 @@ public:
     QStringList steps() const { return ShortcutsSetup::steps(m_lockCheckIntent); }
     QString hint() const { return ShortcutsSetup::hint(m_lockCheckIntent); }
 
-    // hasShortcuts = whether "shortcuts://" can be opened here.
+    // hasShortcuts = whether "shortcuts://" can be opened here (answered a moment later).
     Q_INVOKABLE void check();
     Q_INVOKABLE void openShortcuts();
     // The store page of the Shortcuts app (a setting); nothing happens when it is not a web
@@ -47,6 +47,7 @@ signals:
 private:
     bool m_hasShortcuts = true;  // the warning shows only after a check found none
     bool m_lockCheckIntent = true;
+    int m_checks = 0;
 };
 
 }  // namespace profile
