@@ -1,6 +1,6 @@
 #include "lock/SigningInfo.h"
 
-#include "lock/PropertyList.h"
+#include "platform/plist/PropertyList.h"
 #include "platform/UserFolder.h"
 
 #include <QCoreApplication>
@@ -16,7 +16,7 @@ std::optional<QVariantMap> profileFromBytes(const QByteArray &bytes) {
     const qsizetype end = bytes.indexOf(endMarker, start);
     if (end < 0)
         return std::nullopt;
-    const std::optional<QVariant> value = PropertyList::parse(bytes.mid(start, end + endMarker.size() - start));
+    const std::optional<QVariant> value = platform::PropertyList::parse(bytes.mid(start, end + endMarker.size() - start));
     if (!value || value->metaType().id() != QMetaType::QVariantMap)
         return std::nullopt;
     return value->toMap();

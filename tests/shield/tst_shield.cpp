@@ -1,9 +1,9 @@
 // The Wardplate extension as the system sees it: loaded from the app's plug-ins folder, its
 // four answers, the shield drawn from them, and the host's refusal of bundles it must not load.
-#include "platform/managedsettingsui/host/PropertyList.h"
 #include "platform/managedsettingsui/host/ShieldExtensionHost.h"
 #include "platform/managedsettingsui/host/ShieldRenderer.h"
 #include "platform/managedsettingsui/host/ShieldViewer.h"
+#include "platform/plist/PropertyList.h"
 
 #include <ManagedSettingsUI/ManagedSettingsUI.h>
 
@@ -83,7 +83,7 @@ private slots:
         QFile file(host.bundlePath() + QStringLiteral("/Wardplate.entitlements"));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QString error;
-        const QVariantMap entitlements = readPropertyList(file.readAll(), &error).value_or(QVariant()).toMap();
+        const QVariantMap entitlements = platform::PropertyList::parse(file.readAll(), &error).value_or(QVariant()).toMap();
         QCOMPARE(entitlements.value(QStringLiteral("com.apple.developer.family-controls")), QVariant(true));
         QCOMPARE(entitlements.value(QStringLiteral("com.apple.security.application-groups")).toList(),
                  QVariantList{QStringLiteral(BRIMLOW_APP_GROUP_ID)});
@@ -255,7 +255,7 @@ private slots:
         QFETCH(QByteArray, xml);
         QFETCH(QVariant, expected);
         QString error;
-        const std::optional<QVariant> value = readPropertyList(xml, &error);
+        const std::optional<QVariant> value = platform::PropertyList::parse(xml, &error);
         QCOMPARE(value.has_value(), expected.isValid());
         if (value)
             QCOMPARE(*value, expected);

@@ -1,6 +1,6 @@
 #include "ShieldExtensionHost.h"
 
-#include "PropertyList.h"
+#include "platform/plist/PropertyList.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -80,7 +80,7 @@ bool ShieldExtensionHost::tryBundle(const QString &bundlePath, QString *error) {
         return false;
     }
     QString plistError;
-    const std::optional<QVariant> plist = readPropertyList(plistFile.readAll(), &plistError);
+    const std::optional<QVariant> plist = platform::PropertyList::parse(plistFile.readAll(), &plistError);
     if (!plist || plist->typeId() != QMetaType::QVariantMap) {
         *error = QStringLiteral("Info.plist is not a property list (%1)").arg(plistError);
         return false;
