@@ -14,28 +14,14 @@ constexpr int resendWaitSeconds = 30;
 }
 
 ResetPasswordModel::ResetPasswordModel(QObject *parent)
-    : QObject(parent), m_resendAfter(platform::Clock::now()) {}
+    : AuthFormModel(parent), m_resendAfter(platform::Clock::now()) {}
 
-void ResetPasswordModel::setAuth(QObject *auth) {
-    if (m_authObject == auth)
+void ResetPasswordModel::setCode(const QString &v) {
+    if (m_code == v)
         return;
-    m_authObject = auth;
-    m_auth = qobject_cast<AuthService *>(auth);
-    emit authChanged();
+    m_code = v;
+    emit codeChanged();
 }
-
-#define BRIMLOW_SETTER(name, member, signal) \
-    void ResetPasswordModel::name(const QString &v) { \
-        if (member == v) return; \
-        member = v; \
-        emit signal(); \
-    }
-BRIMLOW_SETTER(setCode, m_code, codeChanged)
-BRIMLOW_SETTER(setPassword, m_password, passwordChanged)
-BRIMLOW_SETTER(setConfirm, m_confirm, confirmChanged)
-BRIMLOW_SETTER(setErrorText, m_errorText, errorTextChanged)
-BRIMLOW_SETTER(setInfoText, m_infoText, infoTextChanged)
-#undef BRIMLOW_SETTER
 
 void ResetPasswordModel::setEmail(const QString &v) {
     if (m_email == v)
@@ -43,13 +29,6 @@ void ResetPasswordModel::setEmail(const QString &v) {
     m_email = v;
     emit emailChanged();
     emit subtitleChanged();
-}
-
-void ResetPasswordModel::setBusy(bool v) {
-    if (m_busy == v)
-        return;
-    m_busy = v;
-    emit busyChanged();
 }
 
 QString ResetPasswordModel::title() const {

@@ -5,34 +5,13 @@
 
 namespace accounts {
 
-SignInModel::SignInModel(QObject *parent) : QObject(parent) {}
+SignInModel::SignInModel(QObject *parent) : AuthFormModel(parent) {}
 
-void SignInModel::setAuth(QObject *auth) {
-    if (m_authObject == auth)
+void SignInModel::setEmail(const QString &v) {
+    if (m_email == v)
         return;
-    m_authObject = auth;
-    m_auth = qobject_cast<AuthService *>(auth);
-    emit authChanged();
-}
-
-#define BRIMLOW_SETTER(name, member, signal) \
-    void SignInModel::name(const QString &v) { \
-        if (member == v) return; \
-        member = v; \
-        emit signal(); \
-    }
-BRIMLOW_SETTER(setEmail, m_email, emailChanged)
-BRIMLOW_SETTER(setPassword, m_password, passwordChanged)
-BRIMLOW_SETTER(setConfirm, m_confirm, confirmChanged)
-BRIMLOW_SETTER(setErrorText, m_errorText, errorTextChanged)
-BRIMLOW_SETTER(setInfoText, m_infoText, infoTextChanged)
-#undef BRIMLOW_SETTER
-
-void SignInModel::setBusy(bool v) {
-    if (m_busy == v)
-        return;
-    m_busy = v;
-    emit busyChanged();
+    m_email = v;
+    emit emailChanged();
 }
 
 void SignInModel::setShowReset(bool v) {
