@@ -25,18 +25,10 @@ QCoro::Task<HttpOutcome> post(QNetworkRequest request, QByteArray body,
     co_await reply.get();
 
     HttpOutcome out;
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    // Qt reports 4xx and 5xx as errors too; only errors below the content range (connection,
-    // time-out, TLS, a reply cut short) mean that no whole reply arrived.
-    const auto error = reply->error();
-    const bool transportError = error != QNetworkReply::NoError
-                                && (error < QNetworkReply::ContentAccessDenied
-                                    || error == QNetworkReply::ProtocolUnknownError
-                                    || error == QNetworkReply::ProtocolFailure);
-    if (!status.isValid() || transportError)
+    if (platform::noHttpReply(*reply))
         co_return out;
     out.delivered = true;
-    out.status = status.toInt();
+    out.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     out.body = reply->readAll();
     co_return out;
 }

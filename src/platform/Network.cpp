@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QMutex>
+#include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QSslCertificate>
@@ -89,6 +90,19 @@ void reloadNetworkTrust() {
     applyTrustLocked(s);
     if (s.manager)
         s.manager->clearConnectionCache();
+}
+
+bool noHttpReply(const QNetworkReply &reply, bool redirectAnswers) {
+    if (!reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
+        return true;
+    const auto error = reply.error();
+    if (error == QNetworkReply::NoError)
+        return false;
+    if (redirectAnswers
+        && (error == QNetworkReply::TooManyRedirectsError || error == QNetworkReply::InsecureRedirectError))
+        return false;
+    return error < QNetworkReply::ContentAccessDenied || error == QNetworkReply::ProtocolUnknownError
+           || error == QNetworkReply::ProtocolFailure;
 }
 
 }  // namespace platform

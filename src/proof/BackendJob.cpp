@@ -23,17 +23,9 @@ ReplyPtr own(QNetworkReply *reply) {
     return ReplyPtr(reply, [](QNetworkReply *r) { r->deleteLater(); });
 }
 
-// Qt flags 4xx and 5xx replies as errors too; only the network, proxy and protocol ranges
-// mean that no whole HTTP reply arrived. A redirect that is not followed still answered.
+// A redirect that is not followed still answered.
 bool noReply(const QNetworkReply &reply) {
-    if (!reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
-        return true;
-    const auto error = reply.error();
-    if (error == QNetworkReply::NoError || error == QNetworkReply::TooManyRedirectsError
-        || error == QNetworkReply::InsecureRedirectError)
-        return false;
-    return error < QNetworkReply::ContentAccessDenied || error == QNetworkReply::ProtocolUnknownError
-           || error == QNetworkReply::ProtocolFailure;
+    return platform::noHttpReply(reply, /*redirectAnswers=*/true);
 }
 
 // The configured base address followed directly by the (already encoded) path. Only an
