@@ -4,13 +4,9 @@
 #include "accounts/AuthService.h"
 #include "accounts/ResetPasswordModel.h"
 #include "accounts/SignInModel.h"
-#include "kit/Symbols.h"
+#include "support/QmlTestHost.h"
 
-#include <QQmlComponent>
 #include <QSignalSpy>
-#include <QQmlEngine>
-#include <QQuickItem>
-#include <QQuickWindow>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(Brimlow_PlatformPlugin)
@@ -19,44 +15,14 @@ Q_IMPORT_QML_PLUGIN(Brimlow_AccountsPlugin)
 
 using namespace accounts;
 
-namespace {
-QStringList g_warnings;
-void recordWarnings(QtMsgType type, const QMessageLogContext &, const QString &msg) {
-    if (type != QtDebugMsg && type != QtInfoMsg)
-        g_warnings.append(msg);
-}
-}  // namespace
-
 class TstAuthViews : public QObject {
     Q_OBJECT
     fixture::Env env;
-    QQmlEngine *engine = nullptr;
-    std::unique_ptr<QQuickWindow> window;
+    QmlTestHost host{QStringLiteral("qrc:/Brimlow/Accounts/")};
 
-    QQuickItem *show(const char *file, const QVariantMap &props) {
-        window = std::make_unique<QQuickWindow>();
-        window->resize(390, 844);
-        QQmlComponent c(engine, QUrl(QStringLiteral("qrc:/Brimlow/Accounts/") + QLatin1String(file)));
-        if (c.isError()) {
-            qWarning() << c.errorString();
-            return nullptr;
-        }
-        auto *item = qobject_cast<QQuickItem *>(c.createWithInitialProperties(props));
-        if (!item) {
-            qWarning() << c.errorString();
-            return nullptr;
-        }
-        QQmlEngine::setObjectOwnership(item, QQmlEngine::CppOwnership);
-        item->setParent(window.get());
-        item->setParentItem(window->contentItem());
-        item->setSize(QSizeF(390, 844));
-        window->show();
-        QTest::qWaitForWindowExposed(window.get());
-        return item;
-    }
     void typeText(const QString &text) {
         for (const QChar c : text)
-            QTest::keyClick(window.get(), c.toLatin1());
+            QTest::keyClick(host.window.get(), c.toLatin1());
     }
     template <typename T>
     static T *modelOf(QQuickItem *view) {
@@ -68,25 +34,17 @@ class TstAuthViews : public QObject {
 
 private slots:
     void initTestCase() {
-        kit::installFonts();
-        engine = new QQmlEngine(this);
-        engine->addImportPath(QStringLiteral("qrc:/"));
-        qInstallMessageHandler(recordWarnings);
+        host.setUpProcess(this);
     }
     void init() {
         env.reset();
-        g_warnings.clear();
+        QmlTestHost::warnings.clear();
     }
-    void cleanup() {
-        window.reset();
-        for (const QString &w : std::as_const(g_warnings))
-            fprintf(stderr, "warning: %s\n", qPrintable(w));
-        QCOMPARE(g_warnings, QStringList());
-    }
+    void cleanup() { host.finish(); }
 
     void signInScreenInBothModes() {
         AuthService auth(std::nullopt);
-        QQuickItem *view = show("AuthView.qml", {{"auth", QVariant::fromValue(&auth)}, {"lock", QVariant()}});
+        QQuickItem *view = host.show(QStringLiteral("AuthView.qml"), {{"auth", QVariant::fromValue(&auth)}, {"lock", QVariant()}});
         QVERIFY(view);
         auto *model = modelOf<SignInModel>(view);
         QVERIFY(model);
@@ -98,13 +56,13 @@ private slots:
 
     void resetSheetOpensWithTheAddressAsTyped() {
         AuthService auth(std::nullopt);
-        QQuickItem *view = show("AuthView.qml", {{"auth", QVariant::fromValue(&auth)}, {"lock", QVariant()}});
+        QQuickItem *view = host.show(QStringLiteral("AuthView.qml"), {{"auth", QVariant::fromValue(&auth)}, {"lock", QVariant()}});
         QVERIFY(view);
         auto *model = modelOf<SignInModel>(view);
         model->setEmail(QStringLiteral("  Typed@B.co "));
         model->setShowReset(true);
         QQuickItem *field = nullptr;
-        QTRY_VERIFY((field = window->findChild<QQuickItem *>(QStringLiteral("resetEmailField"))));
+        QTRY_VERIFY((field = host.window->findChild<QQuickItem *>(QStringLiteral("resetEmailField"))));
         QCOMPARE(field->property("text").toString(), QStringLiteral("  Typed@B.co "));
         model->setShowReset(false);
         QTest::qWait(400);
@@ -122,7 +80,7 @@ private slots:
         QFETCH(bool, codeStep);
         AuthService auth(cloud ? std::optional<SupabaseConfig>(SupabaseConfig{QStringLiteral("https://x.example"), QStringLiteral("k")})
                                : std::nullopt);
-        QQuickItem *view = show("ResetPasswordView.qml", {{"auth", QVariant::fromValue(&auth)}, {"initialEmail", QStringLiteral("a@b.co")}});
+        QQuickItem *view = host.show(QStringLiteral("ResetPasswordView.qml"), {{"auth", QVariant::fromValue(&auth)}, {"initialEmail", QStringLiteral("a@b.co")}});
         QVERIFY(view);
         if (codeStep)
             modelOf<ResetPasswordModel>(view)->showCodeStepForPreview(QStringLiteral("a@b.co"));
@@ -133,40 +91,40 @@ private slots:
 
     void pullingTheBarDownClosesTheSheet() {
         AuthService auth(std::nullopt);
-        QQuickItem *view = show("ResetPasswordView.qml", {{"auth", QVariant::fromValue(&auth)}, {"initialEmail", QString()}});
+        QQuickItem *view = host.show(QStringLiteral("ResetPasswordView.qml"), {{"auth", QVariant::fromValue(&auth)}, {"initialEmail", QString()}});
         QVERIFY(view);
         QSignalSpy close(view, SIGNAL(closeRequested()));
         QPoint at(200, 26);
-        QTest::mousePress(window.get(), Qt::LeftButton, {}, at);
+        QTest::mousePress(host.window.get(), Qt::LeftButton, {}, at);
         for (int i = 0; i < 10; ++i) {
             at.ry() += 15;
-            QTest::mouseMove(window.get(), at);
+            QTest::mouseMove(host.window.get(), at);
         }
-        QTest::mouseRelease(window.get(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(host.window.get(), Qt::LeftButton, {}, at);
         QCOMPARE(close.count(), 1);
     }
 
     void tappingSubmitCreatesTheAccount() {
         AuthService auth(std::nullopt);
-        QQuickItem *view = show("AuthView.qml", {{"auth", QVariant::fromValue(&auth)}, {"lock", QVariant()}});
+        QQuickItem *view = host.show(QStringLiteral("AuthView.qml"), {{"auth", QVariant::fromValue(&auth)}, {"lock", QVariant()}});
         QVERIFY(view);
         auto *model = modelOf<SignInModel>(view);
         // Typed as a person would: Return moves from field to field and finally submits.
         child(view, "emailField")->forceActiveFocus();
         typeText(QStringLiteral("New@B.co"));
-        QTest::keyClick(window.get(), Qt::Key_Return);
+        QTest::keyClick(host.window.get(), Qt::Key_Return);
         typeText(QStringLiteral("secret"));
-        QTest::keyClick(window.get(), Qt::Key_Return);
+        QTest::keyClick(host.window.get(), Qt::Key_Return);
         typeText(QStringLiteral("secreT"));
-        QTest::keyClick(window.get(), Qt::Key_Return);
+        QTest::keyClick(host.window.get(), Qt::Key_Return);
         QTRY_COMPARE(model->errorText(), QStringLiteral("The passwords don't match."));
         QCOMPARE(model->email(), QStringLiteral("New@B.co"));
         child(view, "confirmField")->forceActiveFocus();
-        QTest::keyClick(window.get(), Qt::Key_Backspace);
+        QTest::keyClick(host.window.get(), Qt::Key_Backspace);
         typeText(QStringLiteral("t"));
         QQuickItem *button = child(view, "submitButton");
         const QPointF centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2));
-        QTest::mouseClick(window.get(), Qt::LeftButton, {}, centre.toPoint());
+        QTest::mouseClick(host.window.get(), Qt::LeftButton, {}, centre.toPoint());
         QTRY_COMPARE(auth.user().value(QStringLiteral("email")).toString(), QStringLiteral("new@b.co"));
     }
 };

@@ -1,0 +1,79 @@
+#include "QmlTestHost.h"
+
+#include <QQmlComponent>
+#include <QtTest>
+
+namespace {
+QStringList g_ignored;
+
+void record(QtMsgType type, const QMessageLogContext &, const QString &msg) {
+    if (type == QtDebugMsg || type == QtInfoMsg)
+        return;
+    for (const QString &part : std::as_const(g_ignored))
+        if (msg.contains(part))
+            return;
+    QmlTestHost::warnings.append(msg);
+}
+}  // namespace
+
+void QmlTestHost::start(QObject *parent, const QStringList &ignored) {
+    engine = new QQmlEngine(parent);
+    engine->addImportPath(QStringLiteral("qrc:/"));
+    g_ignored = ignored;
+    qInstallMessageHandler(record);
+}
+
+QQuickItem *QmlTestHost::show(const QString &file, const QVariantMap &props) {
+    window = std::make_unique<QQuickWindow>();
+    window->resize(390, 844);
+    QQmlComponent c(engine, QUrl(m_folder + file));
+    if (!c.isReady()) {
+        qWarning() << c.errorString();
+        return nullptr;
+    }
+    auto *item = qobject_cast<QQuickItem *>(c.createWithInitialProperties(props));
+    if (!item) {
+        qWarning() << c.errorString();
+        return nullptr;
+    }
+    QQmlEngine::setObjectOwnership(item, QQmlEngine::CppOwnership);
+    item->setParent(window.get());
+    item->setParentItem(window->contentItem());
+    item->setSize(QSizeF(390, 844));
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window.get()))
+        return nullptr;
+    return item;
+}
+
+QQuickItem *QmlTestHost::find(QQuickItem *root, const QString &name) {
+    // Walks the visual tree: a Loader's item is not a QObject child of the Loader.
+    for (QQuickItem *child : root->childItems()) {
+        if (!child->isVisible())
+            continue;
+        if (child->objectName() == name)
+            return child;
+        if (QQuickItem *found = find(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+QString QmlTestHost::text(const QString &name) const {
+    QQuickItem *item = find(name);
+    return item ? item->property("text").toString() : QStringLiteral("<not shown>");
+}
+
+void QmlTestHost::tap(QQuickItem *item) const {
+    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QTest::mouseClick(window.get(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+}
+
+void QmlTestHost::finish() {
+    window.reset();
+    const QStringList seen = warnings;
+    warnings.clear();
+    for (const QString &w : seen)
+        fprintf(stderr, "warning: %s\n", qPrintable(w));
+    QCOMPARE(seen, QStringList());
+}
