@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <charconv>
+#include <type_traits>
 
 namespace goals {
 
@@ -18,18 +19,57 @@ std::optional<GoalPeriod> readPeriod(const QJsonValue &v) {
     return GoalPeriod::fromRawValue(v.toString());
 }
 
+// Check-ins hold amounts (double) or done flags (bool); JSON must carry exactly that type.
+template <typename T>
+std::optional<QMap<QString, T>> readCheckIns(const QJsonObject &object) {
+    QMap<QString, T> out;
+    for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
+        if constexpr (std::is_same_v<T, bool>) {
+            if (!it->isBool())
+                return std::nullopt;
+            out.insert(it.key(), it->toBool());
+        } else {
+            if (!it->isDouble())
+                return std::nullopt;
+            out.insert(it.key(), it->toDouble());
+        }
+    }
+    return out;
+}
+
+template <typename T>
+void writeCheckIns(JsonWriter &w, const QMap<QString, T> &checkIns) {
+    w.key(QLatin1String("checkIns"));
+    w.beginObject();
+    for (auto it = checkIns.constBegin(); it != checkIns.constEnd(); ++it) {
+        w.key(it.key());
+        if constexpr (std::is_same_v<T, bool>)
+            w.boolean(*it);
+        else
+            w.number(*it);
+    }
+    w.endObject();
+}
+
+// The period key's check-in as done or not (a saved amount counts when above 0); nothing
+// when there is none.
+template <typename T>
+auto checkInLookup(const QMap<QString, T> &checkIns) {
+    return [&checkIns](const QString &key) -> std::optional<bool> {
+        const auto it = checkIns.constFind(key);
+        if (it == checkIns.constEnd())
+            return std::nullopt;
+        return *it > 0;
+    };
+}
+
 }  // namespace
 
 // --- SavingsGoal -------------------------------------------------------------------------
 
 int SavingsGoal::streak() const {
     return goals::streak(effectivePeriod(), !checkIns.isEmpty(), platform::Clock::now(),
-                         [this](const QString &key) -> std::optional<bool> {
-                             const auto it = checkIns.constFind(key);
-                             if (it == checkIns.constEnd())
-                                 return std::nullopt;
-                             return *it > 0;
-                         });
+                         checkInLookup(checkIns));
 }
 
 QList<std::optional<bool>> SavingsGoal::recent() const {
@@ -91,11 +131,10 @@ std::optional<SavingsGoal> SavingsGoal::fromJson(const QJsonValue &value) {
     }
     if (!f.ok())
         return std::nullopt;
-    for (auto it = checkIns.constBegin(); it != checkIns.constEnd(); ++it) {
-        if (!it->isDouble())
-            return std::nullopt;
-        g.checkIns.insert(it.key(), it->toDouble());
-    }
+    std::optional<QMap<QString, double>> amounts = readCheckIns<double>(checkIns);
+    if (!amounts)
+        return std::nullopt;
+    g.checkIns = std::move(*amounts);
     return g;
 }
 
@@ -113,13 +152,7 @@ void SavingsGoal::write(JsonWriter &w) const {
     }
     w.key(QLatin1String("createdAt"));
     w.date(createdAt);
-    w.key(QLatin1String("checkIns"));
-    w.beginObject();
-    for (auto it = checkIns.constBegin(); it != checkIns.constEnd(); ++it) {
-        w.key(it.key());
-        w.number(*it);
-    }
-    w.endObject();
+    writeCheckIns(w, checkIns);
     if (period) {
         w.key(QLatin1String("period"));
         w.string(period->rawValue());
@@ -130,13 +163,7 @@ void SavingsGoal::write(JsonWriter &w) const {
 // --- PersonalGoal ------------------------------------------------------------------------
 
 int PersonalGoal::streak() const {
-    return goals::streak(period, !checkIns.isEmpty(), platform::Clock::now(),
-                         [this](const QString &key) -> std::optional<bool> {
-                             const auto it = checkIns.constFind(key);
-                             if (it == checkIns.constEnd())
-                                 return std::nullopt;
-                             return *it;
-                         });
+    return goals::streak(period, !checkIns.isEmpty(), platform::Clock::now(), checkInLookup(checkIns));
 }
 
 int PersonalGoal::timesDone() const {
@@ -157,11 +184,10 @@ std::optional<PersonalGoal> PersonalGoal::fromJson(const QJsonValue &value) {
     if (!f.ok() || !period)
         return std::nullopt;
     g.period = *period;
-    for (auto it = checkIns.constBegin(); it != checkIns.constEnd(); ++it) {
-        if (!it->isBool())
-            return std::nullopt;
-        g.checkIns.insert(it.key(), it->toBool());
-    }
+    std::optional<QMap<QString, bool>> done = readCheckIns<bool>(checkIns);
+    if (!done)
+        return std::nullopt;
+    g.checkIns = std::move(*done);
     return g;
 }
 
@@ -175,13 +201,7 @@ void PersonalGoal::write(JsonWriter &w) const {
     w.string(period.rawValue());
     w.key(QLatin1String("createdAt"));
     w.date(createdAt);
-    w.key(QLatin1String("checkIns"));
-    w.beginObject();
-    for (auto it = checkIns.constBegin(); it != checkIns.constEnd(); ++it) {
-        w.key(it.key());
-        w.boolean(*it);
-    }
-    w.endObject();
+    writeCheckIns(w, checkIns);
     w.endObject();
 }
 
