@@ -31,10 +31,7 @@ class TstLockBackup : public QObject {
     std::shared_ptr<platform::RecordingNotificationCenter> center;
 
 private slots:
-    void initTestCase() {
-        locktest::useZone("Europe/Amsterdam");
-        home = std::make_unique<locktest::IsolatedHome>();
-    }
+    void initTestCase() { home = locktest::setUpProcess(); }
     void init() {
         locktest::clearLockSettings();
         keychain = std::make_shared<platform::InMemoryKeychain>();

@@ -49,10 +49,7 @@ class TstLockIntents : public QObject {
     }
 
 private slots:
-    void initTestCase() {
-        locktest::useZone("Europe/Amsterdam");
-        home = std::make_unique<locktest::IsolatedHome>();
-    }
+    void initTestCase() { home = locktest::setUpProcess(); }
     void init() { locktest::clearLockSettings(); }
 
     void lockStatus_data() {

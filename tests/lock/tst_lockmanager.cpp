@@ -110,8 +110,7 @@ class TstLockManager : public QObject {
 
 private slots:
     void initTestCase() {
-        locktest::useZone("Europe/Amsterdam");
-        home = std::make_unique<locktest::IsolatedHome>();
+        home = locktest::setUpProcess();
         platform::Clock::setForTesting([this] { return now; });
     }
     void init() {

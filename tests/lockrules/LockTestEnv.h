@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTimeZone>
 #include <ctime>
+#include <memory>
 
 namespace locktest {
 
@@ -41,6 +42,13 @@ public:
     QString path() const { return dir.path(); }
     QTemporaryDir dir;
 };
+
+// The start of every lock test: the fixed zone (Europe/Amsterdam, whose daylight-saving
+// switches the cases use) and a private home, which the test keeps for its whole run.
+inline std::unique_ptr<IsolatedHome> setUpProcess() {
+    useZone("Europe/Amsterdam");
+    return std::make_unique<IsolatedHome>();
+}
 
 // "2026-03-10 17:00:00" in the current zone.
 inline QDateTime local(const char *text) {

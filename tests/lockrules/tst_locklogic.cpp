@@ -36,10 +36,7 @@ class TstLockLogic : public QObject {
     std::unique_ptr<locktest::IsolatedHome> home;
 
 private slots:
-    void initTestCase() {
-        locktest::useZone("Europe/Amsterdam");
-        home = std::make_unique<locktest::IsolatedHome>();
-    }
+    void initTestCase() { home = locktest::setUpProcess(); }
     void init() { locktest::clearLockSettings(); }
 
     void currentLockStart_data() {

@@ -10,10 +10,7 @@ class TstLockStorage : public QObject {
     std::unique_ptr<locktest::IsolatedHome> home;
 
 private slots:
-    void initTestCase() {
-        locktest::useZone("Europe/Amsterdam");
-        home = std::make_unique<locktest::IsolatedHome>();
-    }
+    void initTestCase() { home = locktest::setUpProcess(); }
     void cleanup() {
         platform::Config::reload();
         AppGroup::resetForTesting();
