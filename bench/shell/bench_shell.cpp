@@ -8,6 +8,7 @@
 // the user's keyring.
 // Uses the xcb platform when DISPLAY is set (e.g. under Xvfb), else offscreen.
 #include "BigDocument.h"
+#include "FirstFrame.h"
 #include "accounts/AppUser.h"
 #include "goals/DailyMessages.h"
 #include "platform/Keychain.h"
@@ -18,20 +19,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
-#include <algorithm>
 #include <cstdio>
-#include <ctime>
 
 namespace {
-
-long long monotonicNs() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
-}
 
 const char *const homeVars[][2] = {
     {"HOME", ""}, {"XDG_DATA_HOME", "/.local/share"}, {"XDG_CONFIG_HOME", "/.config"},
@@ -101,38 +92,19 @@ int main(int argc, char **argv) {
     }
     platform::Keychain::flush();
 
-    const QString platform = qEnvironmentVariableIsSet("DISPLAY") ? QStringLiteral("xcb") : QStringLiteral("offscreen");
-    const QRegularExpression marker(QStringLiteral("first-frame-monotonic-ns (\\d+)"));
+    const QString platform = bench::qpaPlatform();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
-    env.insert(QStringLiteral("QT_QUICK_CONTROLS_STYLE"), QStringLiteral("Basic"));
-    env.insert(QStringLiteral("QT_MEDIA_BACKEND"), QStringLiteral("ffmpeg"));
-    env.insert(QStringLiteral("BRIMLOW_REPORT_FIRST_FRAME"), QStringLiteral("exit"));
+    bench::askForFirstFrame(env);
 
     QList<double> ms;
     for (int run = 0; run < runs + 1; ++run) {  // the first run warms the file cache, not counted
-        QProcess p;
-        p.setProcessEnvironment(env);
-        const long long start = monotonicNs();
-        p.start(appPath, {});
-        if (!p.waitForFinished(60000)) {
-            p.kill();
-            p.waitForFinished();
-            std::fprintf(stderr, "bench_shell: run %d did not finish\n", run);
+        const std::optional<double> elapsed = bench::startToFirstFrame("bench_shell", run, appPath, env);
+        if (!elapsed)
             return 1;
-        }
-        const QString err = QString::fromUtf8(p.readAllStandardError());
-        const auto m = marker.match(err);
-        if (!m.hasMatch()) {
-            std::fprintf(stderr, "bench_shell: run %d reported no first frame (exit %d)\n%s\n", run, p.exitCode(),
-                         qPrintable(err));
-            return 1;
-        }
         if (run > 0)
-            ms << (m.captured(1).toLongLong() - start) / 1e6;
+            ms << *elapsed;
     }
-    std::sort(ms.begin(), ms.end());
-    const double median = ms.size() % 2 ? ms[ms.size() / 2] : (ms[ms.size() / 2 - 1] + ms[ms.size() / 2]) / 2;
+    const double median = bench::sortedMedian(ms);
     std::printf("start to first frame of the signed-in shell (%s, %lld runs, document %.3f MB): "
                 "median %.1f ms, min %.1f ms, max %.1f ms (goal 400 ms)\n",
                 qPrintable(platform), static_cast<long long>(ms.size()), documentBytes / 1e6, median, ms.first(),

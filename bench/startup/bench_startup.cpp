@@ -1,21 +1,17 @@
 // Measures the time from starting the brimlow process to its first frame on screen, over
 // several runs on a fresh, empty data folder each, and reports the median.
 //
-// The app, started with BRIMLOW_REPORT_FIRST_FRAME=exit, prints the CLOCK_MONOTONIC time of
-// its first frame and quits; the clock is read here just before the process is started, so
-// the figure includes exec, loading the libraries and building the root window.
-// Uses the xcb platform when DISPLAY is set (e.g. under Xvfb), else offscreen. Like a desktop
-// session, the app gets a session bus with an unlocked Secret Service (private to the
-// benchmark), so the keychain answers as it would for a user.
+// How a run is timed: FirstFrame.h. Uses the xcb platform when DISPLAY is set (e.g. under
+// Xvfb), else offscreen. Like a desktop session, the app gets a session bus with an unlocked
+// Secret Service (private to the benchmark), so the keychain answers as it would for a user.
+#include "FirstFrame.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QThread>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
-#include <algorithm>
 #include <cstdio>
-#include <ctime>
 
 namespace {
 // A private session bus with an unlocked gnome-keyring on it; both end with this object.
@@ -62,12 +58,6 @@ public:
 private:
     QProcess bus, keyring;
 };
-
-long long monotonicNs() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
-}
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -81,8 +71,7 @@ int main(int argc, char **argv) {
         else if (args[i].toInt() > 0)
             runs = args[i].toInt();
     }
-    const QString platform = qEnvironmentVariableIsSet("DISPLAY") ? QStringLiteral("xcb") : QStringLiteral("offscreen");
-    const QRegularExpression marker(QStringLiteral("first-frame-monotonic-ns (\\d+)"));
+    const QString platform = bench::qpaPlatform();
 
     QTemporaryDir runtime;
     QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
@@ -100,36 +89,16 @@ int main(int argc, char **argv) {
         env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("share")));
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
         env.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
         env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), session.address);
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
-        env.insert(QStringLiteral("QT_QUICK_CONTROLS_STYLE"), QStringLiteral("Basic"));
-        env.insert(QStringLiteral("QT_MEDIA_BACKEND"), QStringLiteral("ffmpeg"));
-        env.insert(QStringLiteral("BRIMLOW_REPORT_FIRST_FRAME"), QStringLiteral("exit"));
-        QProcess p;
-        p.setProcessEnvironment(env);
-        const long long start = monotonicNs();
-        p.start(appPath, {});
-        if (!p.waitForFinished(60000)) {
-            p.kill();
-            p.waitForFinished();
-            std::fprintf(stderr, "bench_startup: run %d did not finish\n", run);
+        bench::askForFirstFrame(env);
+        const std::optional<double> elapsed = bench::startToFirstFrame("bench_startup", run, appPath, env);
+        if (!elapsed)
             return 1;
-        }
-        const QString err = QString::fromUtf8(p.readAllStandardError());
-        if (qEnvironmentVariableIsSet("BENCH_VERBOSE"))
-            std::fprintf(stderr, "%s", qPrintable(err));
-        const auto m = marker.match(err);
-        if (!m.hasMatch()) {
-            std::fprintf(stderr, "bench_startup: run %d reported no first frame (exit %d)\n", run, p.exitCode());
-            return 1;
-        }
-        const double elapsed = (m.captured(1).toLongLong() - start) / 1e6;
         if (run > 0)
-            ms << elapsed;
+            ms << *elapsed;
     }
-    std::sort(ms.begin(), ms.end());
-    const double median = ms.size() % 2 ? ms[ms.size() / 2] : (ms[ms.size() / 2 - 1] + ms[ms.size() / 2]) / 2;
+    const double median = bench::sortedMedian(ms);
     std::printf("start to first frame (%s, %lld runs, empty data): median %.1f ms, min %.1f ms, max %.1f ms\n",
                 qPrintable(platform), static_cast<long long>(ms.size()), median, ms.first(), ms.last());
     return 0;
