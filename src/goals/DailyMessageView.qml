@@ -72,13 +72,17 @@ Item {
 
         Item { Layout.fillHeight: true }
 
-        ColumnLayout {
+        // A positioner, not a layout: a line that wraps once the width is known pushes the
+        // next line down (a layout can keep the one-row height it measured first).
+        Column {
+            id: linesColumn
             Layout.fillWidth: true
             spacing: 10
             Repeater {
                 model: view.lines
                 Text {
                     id: line
+                    objectName: "messageLine"
                     required property int index
                     required property string modelData
                     // 0 hidden and 12 below its place, 1 shown in place.
@@ -89,7 +93,7 @@ Item {
                             NumberAnimation { duration: 500; easing.type: Easing.OutQuad }
                         }
                     }
-                    Layout.fillWidth: true
+                    width: linesColumn.width
                     text: modelData
                     color: "white"
                     font.pixelSize: index === 0 && view.lines.length > 3 ? 30 : 26
