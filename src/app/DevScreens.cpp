@@ -88,8 +88,9 @@ const std::vector<DevScreen> &devScreens() {
         {"savings-card-empty", "qrc:/Brimlow/Problems/GoalCardPreview.qml", [](const DevScreenContext &c) { return problems::GoalPreviews::savingsCard(c.owner, problems::GoalPreviews::Savings::Empty); }},
         {"savings-card-saved", "qrc:/Brimlow/Problems/GoalCardPreview.qml", [](const DevScreenContext &c) { return problems::GoalPreviews::savingsCard(c.owner, problems::GoalPreviews::Savings::Saved); }},
         {"savings-card-monthly", "qrc:/Brimlow/Problems/GoalCardPreview.qml", [](const DevScreenContext &c) { return problems::GoalPreviews::savingsCard(c.owner, problems::GoalPreviews::Savings::Monthly); }},
-        {"savings-editor", "qrc:/Brimlow/Problems/SavingsGoalEditor.qml", [](const DevScreenContext &c) { return problems::GoalPreviews::savingsEditor(c.owner); }},
+        {"savings-editor", "qrc:/Brimlow/Problems/GoalCardPreview.qml", [](const DevScreenContext &c) { return problems::GoalPreviews::savingsEditor(c.owner); }},  // shoot with --delay 600
         {"personal-goals", "qrc:/Brimlow/Problems/GoalCardPreview.qml", [](const DevScreenContext &c) { return problems::GoalPreviews::personalGoals(c.owner, false); }},
+        {"personal-goals-new", "qrc:/Brimlow/Problems/GoalCardPreview.qml", [](const DevScreenContext &c) { return problems::GoalPreviews::newGoalSheet(c.owner); }},  // shoot with --delay 600
         {"personal-goals-empty", "qrc:/Brimlow/Problems/GoalCardPreview.qml", [](const DevScreenContext &c) { return problems::GoalPreviews::personalGoals(c.owner, true); }},
         {"profile", "qrc:/Brimlow/Profile/ProfileView.qml", [](const DevScreenContext &c) { return profile::Previews::profile(c.owner, profile::Previews::Profile::Free); }},  // --size 390x1700 shows it whole
         {"profile-strong-on", "qrc:/Brimlow/Profile/ProfileView.qml", [](const DevScreenContext &c) { return profile::Previews::profile(c.owner, profile::Previews::Profile::StrongOn); }},

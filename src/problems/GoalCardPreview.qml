@@ -9,6 +9,8 @@ Rectangle {
     id: preview
     required property ProblemStore store
     property string card: "savings"
+    // Opens the card's sheet (the editor, or the new goal sheet) once the card is shown.
+    property bool sheetOpen: false
     readonly property Item cardItem: loader.item
 
     color: Theme.bg
@@ -33,10 +35,17 @@ Rectangle {
 
     Component {
         id: savings
-        SavingsGoalCard { store: preview.store }
+        SavingsGoalCard {
+            store: preview.store
+            // Once the card is in its window: a sheet cannot open before.
+            Component.onCompleted: Qt.callLater(() => showEditor = preview.sheetOpen)
+        }
     }
     Component {
         id: goals
-        PersonalGoalsCard { store: preview.store }
+        PersonalGoalsCard {
+            store: preview.store
+            Component.onCompleted: Qt.callLater(() => showAdd = preview.sheetOpen)
+        }
     }
 }

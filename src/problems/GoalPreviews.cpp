@@ -62,7 +62,15 @@ QVariantMap savingsCard(QObject *owner, Savings state) {
 QVariantMap savingsEditor(QObject *owner) {
     ProblemStore *store = newStore(QStringLiteral("local-screenshot-savings-editor"), owner);
     store->setSavingsGoal(QStringLiteral("New phone"), 12.5, GoalPeriod::Week, QStringLiteral("€"), 300);
-    return props(store);
+    QVariantMap p = props(store);
+    p.insert(QStringLiteral("sheetOpen"), true);
+    return p;
+}
+
+QVariantMap newGoalSheet(QObject *owner) {
+    QVariantMap p = personalGoals(owner, false);
+    p.insert(QStringLiteral("sheetOpen"), true);
+    return p;
 }
 
 QVariantMap personalGoals(QObject *owner, bool empty) {

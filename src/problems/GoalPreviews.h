@@ -16,9 +16,11 @@ enum class Savings {
 
 // GoalCardPreview.qml with the savings card: {store}.
 QVariantMap savingsCard(QObject *owner, Savings state);
-// SavingsGoalEditor.qml over a stored goal: {store}.
+// GoalCardPreview.qml with the editor open over a stored goal: {store, sheetOpen}.
 QVariantMap savingsEditor(QObject *owner);
 // GoalCardPreview.qml with the personal goals card, with goals of each period and answer: {store, card}; `empty` for none.
 QVariantMap personalGoals(QObject *owner, bool empty);
+// The same with the new goal sheet open: {store, card, sheetOpen}.
+QVariantMap newGoalSheet(QObject *owner);
 
 }  // namespace problems::GoalPreviews
