@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import QtQuick.Controls.Basic
+import Qt5Compat.GraphicalEffects
 import Brimlow.Kit
 import Brimlow.Problems
 
@@ -145,7 +146,17 @@ Item {
         anchors.bottom: parent.bottom
         implicitHeight: barColumn.implicitHeight + 14 + 8
 
-        // Stands in for the platform's thin blur material: the background, nearly opaque.
+        // The platform's thin material: the rows behind the bar, blurred so that their text
+        // does not read through the skip button, under the nearly opaque background.
+        ShaderEffectSource {
+            id: behindBar
+            anchors.fill: parent
+            sourceItem: scroller
+            sourceRect: Qt.rect(0, bar.y, bar.width, bar.height)
+            visible: false
+        }
+        Rectangle { anchors.fill: parent; color: Theme.bg }
+        FastBlur { anchors.fill: parent; source: behindBar; radius: 48 }
         Rectangle { anchors.fill: parent; color: Theme.bg; opacity: 0.8 }
         Rectangle { anchors.fill: parent; color: Qt.rgba(1, 1, 1, 0.03) }
         Rectangle { anchors.left: parent.left; anchors.right: parent.right; height: 1; color: Theme.line }
