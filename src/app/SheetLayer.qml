@@ -18,6 +18,9 @@ Item {
     property var shownPick: ({})
     readonly property string shownId: shownPick && shownPick.id ? shownPick.id : ""
     readonly property Item content: loader.item
+    // The content says whether it may be swiped away (the proof sheet only with nothing
+    // pending); content that does not say may.
+    readonly property bool canSwipeAway: !!loader.item && loader.item.canSwipeAway !== false
     visible: shownId !== ""
 
     function _sync() {
@@ -91,6 +94,27 @@ Item {
             id: loader
             anchors.fill: parent
             anchors.topMargin: 14
+        }
+        // The grabber strip above the content's own top padding: pulling it down far enough
+        // closes the sheet, a shorter pull lets it spring back.
+        Item {
+            objectName: "sheetGrabber"
+            width: parent.width
+            height: 34
+            DragHandler {
+                target: null
+                xAxis.enabled: false
+                enabled: layer.canSwipeAway && !entering.running && !leaving.running
+                onTranslationChanged: if (active) panel.y = layer.topGap + Math.max(0, translation.y)
+                onActiveChanged: {
+                    if (active)
+                        return
+                    if (translation.y > 120)
+                        layer.router.dismissSheet()
+                    else
+                        panel.y = layer.topGap
+                }
+            }
         }
     }
     Connections {
