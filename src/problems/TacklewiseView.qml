@@ -78,201 +78,233 @@ Item {
         id: rootPage
         objectName: "problemsRoot"
 
-        Flickable {
+        // Only the rows on screen (and a little around) are built: a long-time user has
+        // hundreds of sections, and building them all held up the shell's first frame.
+        // Everything above the rows is the header, the "New section" button the footer.
+        ListView {
             id: flick
             objectName: "problemsFlick"
             anchors.fill: parent
-            topMargin: topBar.height
-            contentWidth: width
-            contentHeight: column.implicitHeight + 14 + 30
             boundsBehavior: Flickable.StopAtBounds
             clip: true
+            spacing: 10
+            currentIndex: -1
+            model: tabModel.sections
 
-            ColumnLayout {
-                id: column
-                x: 16
-                y: 14
-                width: flick.width - 32
-                spacing: 22
+            // A list keeps its rows still when its header changes height, so the page would
+            // open scrolled and jump when a card above the rows comes or goes; keep the
+            // distance from the page's top instead, as a plain scrolling page does.
+            property real fromTop: 0
+            property bool keepingTop: false
+            onContentYChanged: if (!keepingTop) fromTop = contentY - originY
+            onOriginYChanged: {
+                keepingTop = true
+                contentY = originY + fromTop
+                keepingTop = false
+            }
 
-                HeroCard {
-                    objectName: "heroCard"
-                    store: view.store
-                    lock: view.lock
-                    onOpenRoll: view.openRoll()
-                    onOpenProof: view.openProof()
-                    onOpenSettings: view.openSettings()
-                    onOpenTips: view.openTips()
-                }
+            header: Item {
+                width: flick.width
+                // Room for the top bar laid over the list (a top margin set after the list is
+                // built would leave it scrolled), 14 above the column, and 10 below it, before
+                // the first row or the footer.
+                height: topBar.height + 14 + column.implicitHeight + 10
 
-                DailyMessageCard {
-                    objectName: "messageCard"
-                    onOpen: view.openMessage()
-                }
+                ColumnLayout {
+                    id: column
+                    x: 16
+                    y: topBar.height + 14
+                    width: parent.width - 32
+                    spacing: 22
 
-                // Asks for the strong lock until it is on; admin bypass needs no lock.
-                GlowButton {
-                    objectName: "strongLockCard"
-                    visible: view.lock !== null && !view.lock.strongLock && !view.lock.adminBypass
-                    radius: 14
-                    Layout.fillWidth: true
-                    onClicked: view.openSettings()
+                    HeroCard {
+                        objectName: "heroCard"
+                        store: view.store
+                        lock: view.lock
+                        onOpenRoll: view.openRoll()
+                        onOpenProof: view.openProof()
+                        onOpenSettings: view.openSettings()
+                        onOpenTips: view.openTips()
+                    }
 
-                    Card {
-                        padding: 12
+                    DailyMessageCard {
+                        objectName: "messageCard"
+                        onOpen: view.openMessage()
+                    }
+
+                    // Asks for the strong lock until it is on; admin bypass needs no lock.
+                    GlowButton {
+                        objectName: "strongLockCard"
+                        visible: view.lock !== null && !view.lock.strongLock && !view.lock.adminBypass
                         radius: 14
-                        RowLayout {
-                            spacing: 12
-                            IconChip {
-                                size: 34
-                                systemName: "lock.shield.fill"
-                                color: Theme.accent2
+                        Layout.fillWidth: true
+                        onClicked: view.openSettings()
+
+                        Card {
+                            padding: 12
+                            radius: 14
+                            RowLayout {
+                                spacing: 12
+                                IconChip {
+                                    size: 34
+                                    systemName: "lock.shield.fill"
+                                    color: Theme.accent2
+                                }
+                                ColumnLayout {
+                                    Layout.fillWidth: true
+                                    spacing: 2
+                                    Text {
+                                        text: "Enable strong lock"
+                                        color: Theme.text
+                                        font.pixelSize: 15
+                                        font.weight: Font.Bold
+                                        textFormat: Text.PlainText
+                                    }
+                                    Text {
+                                        objectName: "strongLockText"
+                                        Layout.fillWidth: true
+                                        text: "Lock TikTok, Snap & games harder after "
+                                              + (view.lock ? view.lock.lockTimeText : "") + ". Turn it on in Profile."
+                                        color: Theme.muted
+                                        font.pixelSize: 12
+                                        wrapMode: Text.Wrap
+                                        textFormat: Text.PlainText
+                                    }
+                                }
+                                Symbol {
+                                    name: "chevron.right"
+                                    size: 13
+                                    font.weight: Font.Bold
+                                    color: Theme.muted
+                                }
                             }
+                        }
+                    }
+
+                    // The sections block's head; its rows are the list's own, 10 apart.
+                    ColumnLayout {
+                        objectName: "sectionsBlock"
+                        Layout.fillWidth: true
+                        spacing: 10
+
+                        RowLayout {
+                            Layout.fillWidth: true
+                            SectionLabel {
+                                objectName: "sectionsHeader"
+                                text: tabModel.sectionsHeader
+                            }
+                            Item { Layout.fillWidth: true }
+                            DefaultButton {
+                                objectName: "newButton"
+                                text: "New"
+                                symbol: "plus"
+                                fontSize: 13
+                                fontWeight: Font.Bold
+                                onClicked: view.showNewSection = true
+                            }
+                        }
+
+                        Card {
+                            objectName: "noSectionsCard"
+                            visible: !tabModel.hasSections
+                            padding: 14
+                            radius: 14
                             ColumnLayout {
-                                Layout.fillWidth: true
-                                spacing: 2
+                                spacing: 6
                                 Text {
-                                    text: "Enable strong lock"
+                                    text: "No sections yet"
                                     color: Theme.text
                                     font.pixelSize: 15
                                     font.weight: Font.Bold
                                     textFormat: Text.PlainText
                                 }
                                 Text {
-                                    objectName: "strongLockText"
                                     Layout.fillWidth: true
-                                    text: "Lock TikTok, Snap & games harder after "
-                                          + (view.lock ? view.lock.lockTimeText : "") + ". Turn it on in Profile."
+                                    text: "Make one like “School”, “Gym” or “Mindset”, then type or speak your problems into it."
                                     color: Theme.muted
-                                    font.pixelSize: 12
+                                    font.pixelSize: 13
                                     wrapMode: Text.Wrap
                                     textFormat: Text.PlainText
                                 }
                             }
-                            Symbol {
-                                name: "chevron.right"
-                                size: 13
-                                font.weight: Font.Bold
-                                color: Theme.muted
-                            }
                         }
                     }
                 }
+            }
 
-                ColumnLayout {
-                    objectName: "sectionsBlock"
-                    Layout.fillWidth: true
-                    spacing: 10
+            delegate: GlowButton {
+                id: sectionButton
+                required property int index
+                required property string sectionId
+                required property string name
+                required property string initials
+                required property real colorIndex
+                required property string countsText
+                required property bool isToday
+                objectName: "sectionRow" + index
+                x: 16
+                width: ListView.view.width - 32
+                radius: 14
+                onClicked: view.openSection(sectionId)
 
-                    RowLayout {
-                        Layout.fillWidth: true
-                        SectionLabel {
-                            objectName: "sectionsHeader"
-                            text: tabModel.sectionsHeader
-                        }
-                        Item { Layout.fillWidth: true }
-                        DefaultButton {
-                            objectName: "newButton"
-                            text: "New"
+                SectionRow {
+                    name: sectionButton.name
+                    initials: sectionButton.initials
+                    colorIndex: sectionButton.colorIndex
+                    countsText: sectionButton.countsText
+                    isToday: sectionButton.isToday
+                }
+            }
+
+            footer: Item {
+                width: flick.width
+                // The list puts no spacing after its last row; the header already holds the
+                // gap when there is none. 30 below the button.
+                readonly property real gap: flick.count > 0 ? 10 : 0
+                height: gap + newSectionButton.height + 30
+
+                GlowButton {
+                    id: newSectionButton
+                    objectName: "newSectionButton"
+                    x: 16
+                    y: parent.gap
+                    width: parent.width - 32
+                    radius: 14
+                    implicitHeight: 52
+                    onClicked: view.showNewSection = true
+
+                    Item {
+                        SymbolLabel {
+                            anchors.centerIn: parent
+                            text: "New section"
                             symbol: "plus"
-                            fontSize: 13
-                            fontWeight: Font.Bold
-                            onClicked: view.showNewSection = true
+                            color: Theme.muted
+                            fontSize: 14
+                            fontWeight: Font.DemiBold
                         }
-                    }
-
-                    Card {
-                        objectName: "noSectionsCard"
-                        visible: !tabModel.hasSections
-                        padding: 14
-                        radius: 14
-                        ColumnLayout {
-                            spacing: 6
-                            Text {
-                                text: "No sections yet"
-                                color: Theme.text
-                                font.pixelSize: 15
-                                font.weight: Font.Bold
-                                textFormat: Text.PlainText
-                            }
-                            Text {
-                                Layout.fillWidth: true
-                                text: "Make one like “School”, “Gym” or “Mindset”, then type or speak your problems into it."
-                                color: Theme.muted
-                                font.pixelSize: 13
-                                wrapMode: Text.Wrap
-                                textFormat: Text.PlainText
-                            }
-                        }
-                    }
-
-                    Repeater {
-                        model: tabModel.sections
-                        GlowButton {
-                            id: sectionButton
-                            required property int index
-                            required property string sectionId
-                            required property string name
-                            required property string initials
-                            required property real colorIndex
-                            required property string countsText
-                            required property bool isToday
-                            objectName: "sectionRow" + index
-                            radius: 14
-                            Layout.fillWidth: true
-                            onClicked: view.openSection(sectionId)
-
-                            SectionRow {
-                                name: sectionButton.name
-                                initials: sectionButton.initials
-                                colorIndex: sectionButton.colorIndex
-                                countsText: sectionButton.countsText
-                                isToday: sectionButton.isToday
-                            }
-                        }
-                    }
-
-                    GlowButton {
-                        id: newSectionButton
-                        objectName: "newSectionButton"
-                        radius: 14
-                        Layout.fillWidth: true
-                        implicitHeight: 52
-                        onClicked: view.showNewSection = true
-
-                        Item {
-                            SymbolLabel {
-                                anchors.centerIn: parent
-                                text: "New section"
-                                symbol: "plus"
-                                color: Theme.muted
-                                fontSize: 14
-                                fontWeight: Font.DemiBold
-                            }
-                            // Dashed outline, stroked inside the border.
-                            Shape {
-                                id: dashes
-                                anchors.fill: parent
-                                readonly property real inset: 0.6
-                                readonly property real r: 14 - inset
-                                ShapePath {
-                                    strokeColor: Theme.line
-                                    strokeWidth: 1.2
-                                    fillColor: "transparent"
-                                    strokeStyle: ShapePath.DashLine
-                                    // In units of the stroke width: 6 on, 5 off.
-                                    dashPattern: [6 / 1.2, 5 / 1.2]
-                                    startX: dashes.inset + dashes.r
-                                    startY: dashes.inset
-                                    PathLine { x: dashes.width - dashes.inset - dashes.r; y: dashes.inset }
-                                    PathArc { x: dashes.width - dashes.inset; y: dashes.inset + dashes.r; radiusX: dashes.r; radiusY: dashes.r }
-                                    PathLine { x: dashes.width - dashes.inset; y: dashes.height - dashes.inset - dashes.r }
-                                    PathArc { x: dashes.width - dashes.inset - dashes.r; y: dashes.height - dashes.inset; radiusX: dashes.r; radiusY: dashes.r }
-                                    PathLine { x: dashes.inset + dashes.r; y: dashes.height - dashes.inset }
-                                    PathArc { x: dashes.inset; y: dashes.height - dashes.inset - dashes.r; radiusX: dashes.r; radiusY: dashes.r }
-                                    PathLine { x: dashes.inset; y: dashes.inset + dashes.r }
-                                    PathArc { x: dashes.inset + dashes.r; y: dashes.inset; radiusX: dashes.r; radiusY: dashes.r }
-                                }
+                        // Dashed outline, stroked inside the border.
+                        Shape {
+                            id: dashes
+                            anchors.fill: parent
+                            readonly property real inset: 0.6
+                            readonly property real r: 14 - inset
+                            ShapePath {
+                                strokeColor: Theme.line
+                                strokeWidth: 1.2
+                                fillColor: "transparent"
+                                strokeStyle: ShapePath.DashLine
+                                // In units of the stroke width: 6 on, 5 off.
+                                dashPattern: [6 / 1.2, 5 / 1.2]
+                                startX: dashes.inset + dashes.r
+                                startY: dashes.inset
+                                PathLine { x: dashes.width - dashes.inset - dashes.r; y: dashes.inset }
+                                PathArc { x: dashes.width - dashes.inset; y: dashes.inset + dashes.r; radiusX: dashes.r; radiusY: dashes.r }
+                                PathLine { x: dashes.width - dashes.inset; y: dashes.height - dashes.inset - dashes.r }
+                                PathArc { x: dashes.width - dashes.inset - dashes.r; y: dashes.height - dashes.inset; radiusX: dashes.r; radiusY: dashes.r }
+                                PathLine { x: dashes.inset + dashes.r; y: dashes.height - dashes.inset }
+                                PathArc { x: dashes.inset; y: dashes.height - dashes.inset - dashes.r; radiusX: dashes.r; radiusY: dashes.r }
+                                PathLine { x: dashes.inset; y: dashes.inset + dashes.r }
+                                PathArc { x: dashes.inset + dashes.r; y: dashes.inset; radiusX: dashes.r; radiusY: dashes.r }
                             }
                         }
                     }
@@ -282,6 +314,7 @@ Item {
 
         TopBar {
             id: topBar
+            objectName: "problemsTopBar"
             width: parent.width
             icon: "house.fill"
             title: "Steadfell"

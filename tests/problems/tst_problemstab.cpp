@@ -153,6 +153,10 @@ private slots:
         QCOMPARE(textOf("sectionsHeader"), QStringLiteral("Your sections · 0"));
         QVERIFY(shown("noSectionsCard"));
         QVERIFY(shown("newSectionButton"));
+        // The button follows the card 10 points below.
+        QCOMPARE(host.find(QStringLiteral("newSectionButton"))->mapToScene(QPointF(0, 0)).y(),
+                 host.find(QStringLiteral("noSectionsCard"))->mapToScene(QPointF(0, 0)).y()
+                     + host.find(QStringLiteral("noSectionsCard"))->height() + 10);
         QCOMPARE(textOf("heroTitle"), QStringLiteral("Tacklewise"));
         QCOMPARE(textOf("strongLockText"),
                  QStringLiteral("Lock TikTok, Snap & games harder after 5:00 PM. Turn it on in Profile."));
@@ -164,6 +168,11 @@ private slots:
         QCOMPARE(textOf("heroSubtitle"), QStringLiteral("Admin bypass is on — your apps never lock."));
         lock.refresh(false, false, false);
         QVERIFY(shown("strongLockCard"));
+        // The page stays at its top while cards above the sections come and go.
+        QQuickItem *bar = host.find(QStringLiteral("problemsTopBar"));
+        QQuickItem *hero = host.find(QStringLiteral("heroCard"));
+        QVERIFY(bar && hero);
+        QCOMPARE(hero->mapToScene(QPointF(0, 0)).y(), bar->mapToScene(QPointF(0, bar->height())).y() + 14);
 
         TabWorld::addSection(store, QStringLiteral("School"), 1);
         QVERIFY(!shown("noSectionsCard"));
@@ -249,6 +258,60 @@ private slots:
         host.tap(row1);
         QTRY_COMPARE(textOf("sectionPageTitle"), QStringLiteral("Gym"));
         QCOMPARE(pathOf(view), QStringList{idText(gym.id)});
+    }
+
+    // A long list builds only the rows near the screen, keeps the block's 10-point gaps from
+    // its head to the rows and on to the "New section" button, and scrolls to its end where
+    // the last row and the button still answer taps.
+    void longListIsBuiltLazily() {
+        ProblemStore store(user);
+        const int sections = 40;
+        for (int i = 0; i < sections; ++i)
+            store.addSection(QStringLiteral("Section %1").arg(i + 1));
+        QQuickItem *view = open(store);
+        QVERIFY(view);
+        QQuickItem *list = host.find(QStringLiteral("problemsFlick"));
+        QVERIFY(list);
+        const auto rowsBuilt = [list] {
+            int n = 0;
+            for (QQuickItem *child : list->property("contentItem").value<QQuickItem *>()->childItems())
+                n += child->isVisible() && child->objectName().startsWith(QLatin1String("sectionRow"));
+            return n;
+        };
+        QVERIFY2(rowsBuilt() > 0 && rowsBuilt() < sections / 2, qPrintable(QString::number(rowsBuilt())));
+
+        const auto top = [](QQuickItem *i) { return i->mapToScene(QPointF(0, 0)).y(); };
+        const auto bottom = [](QQuickItem *i) { return i->mapToScene(QPointF(0, i->height())).y(); };
+        // The page opens at its top: the hero card 14 below the top bar.
+        QQuickItem *bar = host.find(QStringLiteral("problemsTopBar"));
+        QVERIFY(bar);
+        QCOMPARE(top(host.find(QStringLiteral("heroCard"))), bottom(bar) + 14);
+        QQuickItem *block = host.find(QStringLiteral("sectionsBlock"));
+        QQuickItem *row0 = host.find(QStringLiteral("sectionRow0"));
+        QQuickItem *row1 = host.find(QStringLiteral("sectionRow1"));
+        QVERIFY(block && row0 && row1);
+        QCOMPARE(top(row0) - bottom(block), 10.0);
+        QCOMPARE(top(row1) - bottom(row0), 10.0);
+        QCOMPARE(row0->mapToScene(QPointF(0, 0)).x(), 16.0);
+        QCOMPARE(row0->width(), 390.0 - 32);
+
+        QMetaObject::invokeMethod(list, "positionViewAtEnd");
+        QQuickItem *last = nullptr;
+        QTRY_VERIFY((last = host.find(QStringLiteral("sectionRow%1").arg(sections - 1))));
+        QQuickItem *button = host.find(QStringLiteral("newSectionButton"));
+        QVERIFY(button);
+        QCOMPARE(top(button) - bottom(last), 10.0);
+        QCOMPARE(bottom(button), 844.0 - 30);
+        QCOMPARE(QmlHost::find(last, QStringLiteral("sectionName"))->property("text").toString(),
+                 QStringLiteral("Section %1").arg(sections));
+        QVERIFY(rowsBuilt() < sections / 2);
+
+        tap("newSectionButton");
+        QTRY_VERIFY(shown("newSectionField"));
+        tap("cancelNewSection");
+        QTRY_VERIFY(!shown("newSectionAlert"));
+        host.tap(last);
+        QTRY_COMPARE(textOf("sectionPageTitle"), QStringLiteral("Section %1").arg(sections));
     }
 
     // The actions the shell hands the tab, each reached by a tap.
