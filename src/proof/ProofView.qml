@@ -1,4 +1,5 @@
 import QtQuick
+import QtCore
 import QtQuick.Layouts
 import QtQuick.Controls.Basic
 import QtQuick.Dialogs
@@ -309,6 +310,8 @@ Item {
         id: library
         title: "Add photos or videos"
         fileMode: FileDialog.OpenFiles
+        // Start where people keep their pictures, not in whatever folder the app was started from.
+        currentFolder: StandardPaths.standardLocations(StandardPaths.PicturesLocation)[0]
         nameFilters: ["Photos and videos (*.jpg *.jpeg *.png *.heic *.webp *.gif *.bmp *.tif *.tiff *.mov *.mp4 *.m4v *.webm *.mkv *.avi)",
                       "All files (*)"]
         onAccepted: sheetModel.addFiles(selectedFiles)
