@@ -1,15 +1,12 @@
 #pragma once
-// Shows one QML screen in a phone-sized window, finds items by object name (popups
-// included: they live in the window's overlay), taps them, and fails on any QML warning.
-#include "kit/Symbols.h"
+// The shared QML host for the profile screens (paths under qrc:/Brimlow/, as
+// "Profile/ProfileView.qml"), plus what these tests need on top: items laid over the screen,
+// and taps that first scroll the item into view and name what they could not find.
+#include "support/QmlTestHost.h"
 
 #include <QQmlComponent>
-#include <QQmlEngine>
-#include <QQuickItem>
-#include <QQuickWindow>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
-#include <memory>
 
 Q_IMPORT_QML_PLUGIN(Brimlow_PlatformPlugin)
 Q_IMPORT_QML_PLUGIN(Brimlow_KitPlugin)
@@ -20,51 +17,19 @@ Q_IMPORT_QML_PLUGIN(Brimlow_ProofPlugin)
 Q_IMPORT_QML_PLUGIN(Brimlow_ImprovementPlugin)
 Q_IMPORT_QML_PLUGIN(Brimlow_ProfilePlugin)
 
-struct ProfileHost {
-    static inline QStringList warnings;
-    static void record(QtMsgType type, const QMessageLogContext &, const QString &msg) {
-        if (type != QtDebugMsg && type != QtInfoMsg)
-            warnings.append(msg);
-    }
+struct ProfileHost : QmlTestHost {
+    ProfileHost() : QmlTestHost(QStringLiteral("qrc:/Brimlow/")) {}
 
-    QQmlEngine *engine = nullptr;
-    std::unique_ptr<QQuickWindow> window;
     QQuickItem *root = nullptr;
 
-    void setUpProcess(QObject *parent) {
-        kit::installFonts();
-        engine = new QQmlEngine(parent);
-        engine->addImportPath(QStringLiteral("qrc:/"));
-        qInstallMessageHandler(record);
-    }
-
-    // `url` as "qrc:/Brimlow/Profile/ProfileView.qml".
-    QQuickItem *show(const QString &url, const QVariantMap &props) {
-        window = std::make_unique<QQuickWindow>();
-        window->resize(390, 844);
-        QQmlComponent c(engine, QUrl(url));
-        if (!c.isReady()) {
-            qWarning() << c.errorString();
-            return nullptr;
-        }
-        root = qobject_cast<QQuickItem *>(c.createWithInitialProperties(props));
-        if (!root) {
-            qWarning() << c.errorString();
-            return nullptr;
-        }
-        QQmlEngine::setObjectOwnership(root, QQmlEngine::CppOwnership);
-        root->setParent(window.get());
-        root->setParentItem(window->contentItem());
-        root->setSize(QSizeF(390, 844));
-        window->show();
-        if (!QTest::qWaitForWindowExposed(window.get()))
-            return nullptr;
+    QQuickItem *show(const QString &file, const QVariantMap &props) {
+        root = QmlTestHost::show(file, props);
         return root;
     }
 
     // Another item over the screen (e.g. a dialog the app's root window hosts).
-    QQuickItem *add(const QString &url, const QVariantMap &props) {
-        QQmlComponent c(engine, QUrl(url));
+    QQuickItem *add(const QString &file, const QVariantMap &props) {
+        QQmlComponent c(engine, QUrl(QStringLiteral("qrc:/Brimlow/") + file));
         auto *item = qobject_cast<QQuickItem *>(c.createWithInitialProperties(props));
         if (!item) {
             qWarning() << c.errorString();
@@ -90,34 +55,6 @@ struct ProfileHost {
         return item;
     }
 
-    // The first item named `name` that is on show (visible itself and in a visible chain).
-    QQuickItem *find(const QString &name) const { return find(window->contentItem(), name); }
-    static QQuickItem *find(QQuickItem *from, const QString &name) {
-        for (QQuickItem *child : from->childItems()) {
-            if (!child->isVisible())
-                continue;
-            if (child->objectName() == name)
-                return child;
-            if (QQuickItem *found = find(child, name))
-                return found;
-        }
-        return nullptr;
-    }
-    int count(const QString &name) const { return count(window->contentItem(), name); }
-    static int count(QQuickItem *from, const QString &name) {
-        int n = 0;
-        for (QQuickItem *child : from->childItems()) {
-            if (!child->isVisible())
-                continue;
-            n += (child->objectName() == name) + count(child, name);
-        }
-        return n;
-    }
-    QString text(const QString &name) const {
-        QQuickItem *item = find(name);
-        return item ? item->property("text").toString() : QStringLiteral("<%1 not shown>").arg(name);
-    }
-
     // Scrolls the item into view (inside the nearest Flickable) and taps its middle; kit
     // buttons act 0.4 s later.
     void tap(QQuickItem *item) const {
@@ -131,8 +68,7 @@ struct ProfileHost {
             }
         }
         QCoreApplication::processEvents();
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(window.get(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+        QmlTestHost::tap(item);
     }
     bool tap(const QString &name) const {
         QQuickItem *item = find(name);
@@ -142,15 +78,10 @@ struct ProfileHost {
         return true;
     }
 
-    // Call from cleanup(): closes the window and fails on warnings.
+    // Call from cleanup(): the screen goes first, with the items laid over it.
     void finish() {
         delete root;
         root = nullptr;
-        window.reset();
-        const QStringList seen = warnings;
-        warnings.clear();
-        for (const QString &w : seen)
-            fprintf(stderr, "warning: %s\n", qPrintable(w));
-        QCOMPARE(seen, QStringList());
+        QmlTestHost::finish();
     }
 };

@@ -5,6 +5,7 @@
 
 #include "accounts/AuthService.h"
 #include "lock/LockManager.h"
+#include "lock/ScreenTimeFakes.h"
 #include "lock/ShieldController.h"
 #include "lockrules/LockLogic.h"
 #include "lockrules/LockSettings.h"
@@ -25,41 +26,10 @@
 
 using namespace lock;
 using locktest::local;
+using locktest::FakeActivity;
+using locktest::FakeAuthorization;
+using locktest::FakeStore;
 namespace LockSettings = lockrules::LockSettings;
-
-namespace {
-
-class FakeAuthorization : public AuthorizationCenter {
-public:
-    AuthorizationStatus current = AuthorizationStatus::NotDetermined;
-    std::optional<AuthorizationError> failure;  // the answer to the next request
-    int requests = 0;
-    AuthorizationStatus status() const override { return current; }
-    QCoro::Task<std::optional<AuthorizationError>> requestAuthorization() override {
-        ++requests;
-        if (!failure)
-            current = AuthorizationStatus::Approved;
-        co_return failure;
-    }
-};
-
-class FakeStore : public ManagedSettingsStore {
-public:
-    ShieldSettings settings;
-    void apply(const ShieldSettings &s) override { settings = s; }
-    void clearAllSettings() override { settings = {}; }
-    ShieldSettings current() const override { return settings; }
-};
-
-class FakeActivity : public DeviceActivityCenter {
-public:
-    std::optional<QString> failure;
-    std::optional<QString> startMonitoring(const QString &, const DeviceActivitySchedule &) override { return failure; }
-    void stopMonitoring(const QStringList &) override {}
-    QMap<QString, DeviceActivitySchedule> activities() const override { return {}; }
-};
-
-}  // namespace
 
 class TstProfileView : public QObject {
     Q_OBJECT
@@ -91,7 +61,7 @@ class TstProfileView : public QObject {
     QQuickItem *showProfile() {
         if (!lock)
             makeLock(false);
-        return host.show(QStringLiteral("qrc:/Brimlow/Profile/ProfileView.qml"),
+        return host.show(QStringLiteral("Profile/ProfileView.qml"),
                          {{"auth", QVariant::fromValue<QObject *>(auth.get())},
                           {"store", QVariant::fromValue<QObject *>(store.get())},
                           {"lock", QVariant::fromValue<QObject *>(lock.get())}});
@@ -333,7 +303,7 @@ private slots:
         lock = std::make_unique<LockManager>(services);
         QVERIFY(lock->isLocked() && !lock->strongLock());
         QVERIFY(showProfile());
-        QVERIFY(host.add(QStringLiteral("qrc:/Brimlow/Lock/ScreenTimeAccessDialog.qml"),
+        QVERIFY(host.add(QStringLiteral("Lock/ScreenTimeAccessDialog.qml"),
                          {{"prompt", QVariant::fromValue<QObject *>(lock->screenTimePrompt())}}));
 
         QVERIFY(toggleStrongLock());
@@ -460,7 +430,7 @@ private slots:
 
     void shortcutsSheetNoticesTheApp() {
         urls->openableSchemes = {QStringLiteral("https")};
-        QQuickItem *sheet = host.show(QStringLiteral("qrc:/Brimlow/Profile/ShortcutsSetupSheet.qml"), {});
+        QQuickItem *sheet = host.show(QStringLiteral("Profile/ShortcutsSetupSheet.qml"), {});
         QVERIFY(sheet);
         QSignalSpy dismissed(sheet, SIGNAL(dismiss()));
         QTRY_VERIFY(host.find("shortcutsMissing"));
@@ -492,11 +462,11 @@ private slots:
     void standaloneViewsLoad_data() {
         QTest::addColumn<QString>("url");
         QTest::addColumn<QVariantMap>("props");
-        QTest::newRow("website card") << "qrc:/Brimlow/Improvement/WebsiteCard.qml" << QVariantMap{};
-        QTest::newRow("coming soon") << "qrc:/Brimlow/Improvement/ComingSoonView.qml"
+        QTest::newRow("website card") << "Improvement/WebsiteCard.qml" << QVariantMap{};
+        QTest::newRow("coming soon") << "Improvement/ComingSoonView.qml"
             << QVariantMap{{"icon", "bubble.left.and.bubble.right.fill"}, {"title", "Talk to AI"},
                            {"message", "Your own AI coach for any problem: school, gym, food, confidence. It's almost ready. Coming soon in an update."}};
-        QTest::newRow("refresh card") << "qrc:/Brimlow/Profile/RefreshCard.qml" << QVariantMap{};
+        QTest::newRow("refresh card") << "Profile/RefreshCard.qml" << QVariantMap{};
     }
     void standaloneViewsLoad() {
         QFETCH(QString, url);

@@ -59,9 +59,19 @@ QQuickItem *QmlTestHost::find(QQuickItem *root, const QString &name) {
     return nullptr;
 }
 
+int QmlTestHost::count(QQuickItem *root, const QString &name) {
+    int n = 0;
+    for (QQuickItem *child : root->childItems()) {
+        if (!child->isVisible())
+            continue;
+        n += (child->objectName() == name) + count(child, name);
+    }
+    return n;
+}
+
 QString QmlTestHost::text(const QString &name) const {
     QQuickItem *item = find(name);
-    return item ? item->property("text").toString() : QStringLiteral("<not shown>");
+    return item ? item->property("text").toString() : QStringLiteral("<%1 not shown>").arg(name);
 }
 
 void QmlTestHost::tap(QQuickItem *item) const {

@@ -35,7 +35,10 @@ public:
     // The first item named `name` that is on show (visible, in a visible chain).
     QQuickItem *find(const QString &name) const { return find(window->contentItem(), name); }
     static QQuickItem *find(QQuickItem *root, const QString &name);
-    // The `text` of that item, or a marker when none is on show.
+    // How many items named `name` are on show.
+    int count(const QString &name) const { return count(window->contentItem(), name); }
+    static int count(QQuickItem *root, const QString &name);
+    // The `text` of that item, or a marker naming it when none is on show.
     QString text(const QString &name) const;
 
     // A tap in the middle of an item; kit buttons act 0.4 s later.
