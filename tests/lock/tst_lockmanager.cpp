@@ -1,5 +1,6 @@
 // The lock manager against fake Screen Time services, and the app's own access dialog.
 #include "lock/LockManager.h"
+#include "lock/ScreenTimeFakes.h"
 #include "lock/ShieldController.h"
 #include "lockrules/LockLogic.h"
 #include "lockrules/LockTestEnv.h"
@@ -21,51 +22,12 @@ Q_IMPORT_QML_PLUGIN(Brimlow_LockPlugin)
 
 using namespace lock;
 using locktest::local;
+using locktest::FakeActivity;
+using locktest::FakeAuthorization;
+using locktest::FakeStore;
 namespace LockSettings = lockrules::LockSettings;
 
 namespace {
-
-class FakeAuthorization : public AuthorizationCenter {
-public:
-    AuthorizationStatus current = AuthorizationStatus::NotDetermined;
-    std::optional<AuthorizationError> failure;  // the answer to the next request
-    int requests = 0;
-    AuthorizationStatus status() const override { return current; }
-    QCoro::Task<std::optional<AuthorizationError>> requestAuthorization() override {
-        ++requests;
-        if (!failure)
-            current = AuthorizationStatus::Approved;
-        co_return failure;
-    }
-};
-
-class FakeStore : public ManagedSettingsStore {
-public:
-    ShieldSettings settings;
-    int applies = 0, clears = 0;
-    void apply(const ShieldSettings &s) override { ++applies; settings = s; }
-    void clearAllSettings() override { ++clears; settings = {}; }
-    ShieldSettings current() const override { return settings; }
-};
-
-class FakeActivity : public DeviceActivityCenter {
-public:
-    std::optional<QString> failure;
-    QMap<QString, DeviceActivitySchedule> all;
-    int starts = 0;
-    std::optional<QString> startMonitoring(const QString &name, const DeviceActivitySchedule &s) override {
-        ++starts;
-        if (failure)
-            return failure;
-        all.insert(name, s);
-        return std::nullopt;
-    }
-    void stopMonitoring(const QStringList &names) override {
-        for (const QString &n : names)
-            all.remove(n);
-    }
-    QMap<QString, DeviceActivitySchedule> activities() const override { return all; }
-};
 
 // Runs a task to its end on the event loop.
 template <typename T>
