@@ -3,7 +3,8 @@ import QtQuick.Layouts
 import QtQuick.Templates as T
 import Brimlow.Kit
 
-// One row of a GoalMenu: its text and symbol, red when destructive. A hidden row takes no room.
+// One row of a goal card's ActionMenu: its text and symbol, red when destructive. A hidden
+// row takes no room.
 T.MenuItem {
     id: item
     property string symbol

@@ -132,7 +132,7 @@ ColumnLayout {
                         onClicked: goalsModel.notYet(row.goalId)
                     }
                 }
-                GoalMenu {
+                ActionMenu {
                     id: rowMenu
                     objectName: "goalMenu"
                     GoalMenuItem {

@@ -313,7 +313,7 @@ ColumnLayout {
         }
     }
 
-    GoalMenu {
+    ActionMenu {
         id: goalMenu
         objectName: "savingsMenu"
         GoalMenuItem {

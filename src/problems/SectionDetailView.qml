@@ -499,6 +499,8 @@ Item {
 
     // ---- Menus ----
 
+    // Unlike a goal card's rows these keep their height while the menu is closed, so the menu
+    // is measured at its full height when it opens under a row.
     component ActionItem: T.MenuItem {
         id: item
         property string symbol
@@ -534,35 +536,6 @@ Item {
                 color: Theme.line
             }
         }
-    }
-
-    component ActionMenu: T.Menu {
-        id: menu
-        modal: true
-        dim: true
-        // Menus open as a finger lifts: only a new press outside closes them.
-        closePolicy: T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutside
-        padding: 0
-        implicitWidth: 250
-        implicitHeight: contentItem.implicitHeight
-        transformOrigin: Item.TopRight
-        enter: Transition { NumberAnimation { property: "scale"; from: 0.85; to: 1; duration: 160; easing.type: Easing.OutCubic } }
-        contentItem: ListView {
-            objectName: menu.objectName
-            implicitHeight: contentHeight
-            model: menu.contentModel
-            interactive: false
-            clip: true
-            currentIndex: menu.currentIndex
-        }
-        background: Rectangle {
-            implicitWidth: 250
-            radius: 13
-            color: Theme.card2
-            border.width: 1
-            border.color: Theme.line
-        }
-        T.Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.25) }
     }
 
     ActionMenu {

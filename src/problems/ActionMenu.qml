@@ -2,12 +2,13 @@ import QtQuick
 import QtQuick.Templates as T
 import Brimlow.Kit
 
-// The menu behind a goal card's "…" button: GoalMenuItem rows on a card surface. Open it
-// with popup(button, x, y).
+// The menu behind a "…" button or a long press: menu rows on a card surface. Open it with
+// popup(button, x, y).
 T.Menu {
     id: menu
     modal: true
     dim: true
+    // Menus open as a finger lifts: only a new press outside closes them.
     closePolicy: T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutside
     padding: 0
     implicitWidth: 250
