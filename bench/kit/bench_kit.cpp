@@ -57,6 +57,28 @@ int main(int argc, char **argv) {
         overlay.paint(p);
     });
 
+    // Blur of a button's halo mask (a 358 x 60 button with a 24-point margin, at full light)
+    // and of the hero card's shadow.
+    auto blurUs = [](QSize size, int radius) {
+        QImage mask(size, QImage::Format_Alpha8);
+        QList<double> times;
+        for (int i = 0; i < 50; ++i) {
+            mask.fill(0);
+            {
+                QPainter mp(&mask);
+                mp.fillRect(QRect(QPoint(24, 24), size - QSize(48, 48)), Qt::black);
+            }
+            QElapsedTimer t;
+            t.start();
+            kit::blurAlpha(mask, radius);
+            times.append(t.nsecsElapsed() / 1000.0);
+        }
+        std::sort(times.begin(), times.end());
+        return times.at(times.size() / 2);
+    };
+    const double haloUs = blurUs(QSize(406, 108), 7);
+    const double heroUs = blurUs(QSize(438, 302), 12);
+
     // Date texts for a long list (the proof log holds thousands).
     QDateTime day = QDateTime::currentDateTime();
     QElapsedTimer fmt;
@@ -68,5 +90,6 @@ int main(int argc, char **argv) {
     std::printf("Fmt::day: %.1f us per date (3000 dates)\n", dayUs);
     std::printf("confetti frame: %.0f us (110 pieces, clock stops after %.2f s)\n", confettiUs, end);
     std::printf("press wash+ripple frame: %.0f us\n", overlayUs);
+    std::printf("halo blur 406x108 radius 7: %.0f us; shadow blur 438x302 radius 12: %.0f us\n", haloUs, heroUs);
     return 0;
 }

@@ -2,11 +2,16 @@
 
 #include "kit/Theme.h"
 
+#include <QCache>
+#include <QMutex>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
 #include <QtMath>
 #include <cmath>
+#include <cstring>
+#include <functional>
+#include <vector>
 
 namespace kit {
 namespace {
@@ -26,42 +31,68 @@ QPainterPath roundedPath(const QRectF &r, qreal radius) {
     return path;
 }
 
-// Three box-blur passes approximate a Gaussian of the given radius. Works on the alpha of a
-// premultiplied single-colour image, in place.
+}  // namespace
+
 void blurAlpha(QImage &img, int radius) {
-    if (radius < 1)
+    if (radius < 1 || img.isNull() || img.format() != QImage::Format_Alpha8)
         return;
     const int w = img.width();
     const int h = img.height();
-    QList<int> line(std::max(w, h));
-    auto pass = [&](bool horizontal) {
-        const int outer = horizontal ? h : w;
-        const int inner = horizontal ? w : h;
-        for (int o = 0; o < outer; ++o) {
-            auto at = [&](int i) -> uchar & {
-                return horizontal ? img.scanLine(o)[i] : img.scanLine(i)[o];
-            };
-            for (int i = 0; i < inner; ++i)
-                line[i] = at(i);
+    const qsizetype stride = img.bytesPerLine();
+    uchar *const bits = img.bits();
+    const int span = 2 * radius + 1;
+    // sum / span for every sum a window can reach: a look-up instead of a division per pixel.
+    std::vector<uchar> quotient(static_cast<size_t>(255 * span + 1));
+    for (size_t s = 0; s < quotient.size(); ++s)
+        quotient[s] = uchar(int(s) / span);
+    // Each pass reads the previous result from a copy and writes the image.
+    std::vector<uchar> src(static_cast<size_t>(w) * h);
+    auto snapshot = [&] {
+        for (int y = 0; y < h; ++y)
+            std::memcpy(src.data() + size_t(y) * w, bits + y * stride, size_t(w));
+    };
+    std::vector<int> sums(static_cast<size_t>(w));
+    for (int k = 0; k < 3; ++k) {
+        snapshot();
+        for (int y = 0; y < h; ++y) {
+            const uchar *in = src.data() + size_t(y) * w;
+            uchar *out = bits + y * stride;
             int sum = 0;
-            const int span = 2 * radius + 1;
-            for (int i = -radius; i <= radius; ++i)
-                sum += (i >= 0 && i < inner) ? line[i] : 0;
-            for (int i = 0; i < inner; ++i) {
-                at(i) = uchar(sum / span);
-                const int add = i + radius + 1;
-                const int drop = i - radius;
-                sum += (add < inner ? line[add] : 0) - (drop >= 0 ? line[drop] : 0);
+            for (int i = 0; i <= std::min(radius, w - 1); ++i)
+                sum += in[i];
+            for (int x = 0; x < w; ++x) {
+                out[x] = quotient[size_t(sum)];
+                if (x + radius + 1 < w)
+                    sum += in[x + radius + 1];
+                if (x - radius >= 0)
+                    sum -= in[x - radius];
             }
         }
-    };
-    for (int k = 0; k < 3; ++k) {
-        pass(true);
-        pass(false);
+        // Vertically, a running sum per column, walking down the rows.
+        snapshot();
+        std::fill(sums.begin(), sums.end(), 0);
+        for (int i = 0; i <= std::min(radius, h - 1); ++i) {
+            const uchar *in = src.data() + size_t(i) * w;
+            for (int x = 0; x < w; ++x)
+                sums[x] += in[x];
+        }
+        for (int y = 0; y < h; ++y) {
+            uchar *out = bits + y * stride;
+            for (int x = 0; x < w; ++x)
+                out[x] = quotient[size_t(sums[x])];
+            if (y + radius + 1 < h) {
+                const uchar *in = src.data() + size_t(y + radius + 1) * w;
+                for (int x = 0; x < w; ++x)
+                    sums[x] += in[x];
+            }
+            if (y - radius >= 0) {
+                const uchar *in = src.data() + size_t(y - radius) * w;
+                for (int x = 0; x < w; ++x)
+                    sums[x] -= in[x];
+            }
+        }
     }
 }
-
-}  // namespace
 
 GradientRect::GradientRect(QQuickItem *parent)
     : QQuickPaintedItem(parent), m_start(Theme::gradientStart()), m_end(Theme::gradientEnd()) {
@@ -91,8 +122,61 @@ void GradientRect::setEndColor(const QColor &c) {
         emit changed();
 }
 
+namespace {
+
+// Blurred and tinted silhouettes by geometry and colour, shared by every shadow: equal
+// buttons share one image, and a press animation blurs each step once.
+struct ShadowKey {
+    QSize size;
+    qreal radius, blur, margin, strokeWidth;
+    QRgba64 color;  // 0 for the untinted mask
+    bool operator==(const ShadowKey &) const = default;
+};
+
+size_t qHash(const ShadowKey &k, size_t seed = 0) {
+    return qHashMulti(seed, k.size.width(), k.size.height(), k.radius, k.blur, k.margin, k.strokeWidth,
+                      quint64(k.color));
+}
+
+QMutex shadowCacheLock;  // paints may come from more than one render thread
+QCache<ShadowKey, QImage> &shadowCache() {
+    static QCache<ShadowKey, QImage> cache(8 * 1024 * 1024);  // cost in bytes
+    return cache;
+}
+
+QImage cachedShadow(const ShadowKey &key, const std::function<QImage()> &make) {
+    {
+        QMutexLocker lock(&shadowCacheLock);
+        if (const QImage *hit = shadowCache().object(key))
+            return *hit;
+    }
+    QImage made = make();
+    QMutexLocker lock(&shadowCacheLock);
+    shadowCache().insert(key, new QImage(made), std::max<qsizetype>(1, made.sizeInBytes()));
+    return made;
+}
+
+}  // namespace
+
 SoftShadow::SoftShadow(QQuickItem *parent) : QQuickPaintedItem(parent) {
     connect(this, &SoftShadow::changed, this, [this] { update(); });
+    auto shown = [this] {
+        if (m_skipped && isVisible() && opacity() > 0)
+            update();
+    };
+    connect(this, &QQuickItem::visibleChanged, this, shown);
+    connect(this, &QQuickItem::opacityChanged, this, shown);
+}
+
+QSGNode *SoftShadow::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *data) {
+    // A hidden glow (a button at rest) would be painted and blurred for nothing: leave it
+    // until it is shown.
+    if (!isVisible() || opacity() <= 0) {
+        m_skipped = true;
+        return oldNode;
+    }
+    m_skipped = false;
+    return QQuickPaintedItem::updatePaintNode(oldNode, data);
 }
 
 void SoftShadow::paint(QPainter *p) {
@@ -100,10 +184,8 @@ void SoftShadow::paint(QPainter *p) {
     if (size.isEmpty() || m_color.alpha() == 0)
         return;
     // The blurred mask depends only on geometry; colour changes reuse it.
-    const QString key = QStringLiteral("%1x%2/%3/%4/%5")
-                            .arg(size.width()).arg(size.height()).arg(m_radius).arg(m_blur).arg(m_margin)
-                            + QString::number(m_strokeWidth);
-    if (key != m_cacheKey) {
+    ShadowKey key{size, m_radius, m_blur, m_margin, m_strokeWidth, QRgba64::fromRgba64(0)};
+    const QImage mask = cachedShadow(key, [&] {
         QImage mask(size, QImage::Format_Alpha8);
         mask.fill(0);
         {
@@ -117,16 +199,19 @@ void SoftShadow::paint(QPainter *p) {
         }
         // A box of radius b/2, three times, spreads about as far as a Gaussian of radius b.
         blurAlpha(mask, int(std::lround(m_blur / 2)));
-        m_cache = mask;
-        m_cacheKey = key;
-    }
-    QImage tinted(size, QImage::Format_ARGB32_Premultiplied);
-    tinted.fill(Qt::transparent);
-    QPainter tp(&tinted);
-    tp.drawImage(0, 0, m_cache);
-    tp.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    tp.fillRect(tinted.rect(), m_color);
-    tp.end();
+        return mask;
+    });
+    key.color = m_color.rgba64();
+    const QImage tinted = cachedShadow(key, [&] {
+        QImage tinted(size, QImage::Format_ARGB32_Premultiplied);
+        tinted.fill(Qt::transparent);
+        QPainter tp(&tinted);
+        tp.drawImage(0, 0, mask);
+        tp.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        tp.fillRect(tinted.rect(), m_color);
+        tp.end();
+        return tinted;
+    });
     p->drawImage(0, 0, tinted);
 }
 

@@ -9,6 +9,11 @@
 
 namespace kit {
 
+// Three box-blur passes (horizontal then vertical, each box 2 * radius + 1 wide, zero outside
+// the image) over the alpha of a Format_Alpha8 image, in place: about a Gaussian of twice the
+// radius. Shared by the shadows; public for the tests and benchmarks.
+void blurAlpha(QImage &img, int radius);
+
 // A rounded rectangle (or, with radius >= half the side, a circle) filled with a linear
 // gradient from the top-leading to the bottom-trailing corner. Defaults to Theme.gradient.
 class GradientRect : public QQuickPaintedItem {
@@ -41,6 +46,7 @@ private:
 // rectangle shrunk by `margin` on every side; the blur spreads into the margin, so place the
 // item with anchors.margins: -margin around the shape it belongs to. With a strokeWidth the
 // silhouette is the shape's outline only (the glow of a ring), else the filled shape.
+// While hidden (invisible or at opacity 0) it paints nothing; it does when first shown.
 class SoftShadow : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
@@ -52,6 +58,7 @@ class SoftShadow : public QQuickPaintedItem {
 public:
     explicit SoftShadow(QQuickItem *parent = nullptr);
     void paint(QPainter *painter) override;
+    QSGNode *updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *data) override;
 
     QColor color() const { return m_color; }
     void setColor(const QColor &c);
@@ -73,8 +80,7 @@ private:
     qreal m_radius = 0;
     qreal m_blur = 10;
     qreal m_margin = 20;
-    QImage m_cache;
-    QString m_cacheKey;
+    bool m_skipped = false;  // a paint was left out while hidden
 };
 
 // Wash and ripple of a pressed button, clipped to its rounded shape: the wash is `color` at

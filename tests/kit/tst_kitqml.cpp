@@ -1,6 +1,7 @@
 // Every QML view of the kit loads and draws without a warning; buttons, confetti and the
 // developer gallery behave on a real window.
 #include "kit/Confetti.h"
+#include "kit/Painted.h"
 #include "kit/Symbols.h"
 
 #include <QDir>
@@ -46,6 +47,10 @@ private slots:
     void confettiEndTimes();
     void confettiLetsTouchesThrough();
     void galleryLoads();
+    void blurIsThreeBoxPasses_data();
+    void blurIsThreeBoxPasses();
+    void hiddenGlowDrawsWhenShown_data();
+    void hiddenGlowDrawsWhenShown();
 
 private:
     std::unique_ptr<QQuickView> show(const QByteArray &qml, QSize size = QSize(390, 844));
@@ -335,6 +340,77 @@ void TstKitQml::galleryLoads() {
         QTest::qWait(100);
         QVERIFY(view->grabWindow().save(QString(out).replace(QStringLiteral(".png"), QStringLiteral("-end.png"))));
     }
+}
+
+void TstKitQml::blurIsThreeBoxPasses_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("radius");
+    QTest::newRow("odd width, padded rows") << QSize(37, 23) << 3;
+    QTest::newRow("box wider than the image") << QSize(5, 40) << 6;
+    QTest::newRow("single column") << QSize(1, 17) << 2;
+    QTest::newRow("halo size") << QSize(120, 60) << 7;
+    QTest::newRow("radius 0 leaves it") << QSize(9, 9) << 0;
+}
+
+void TstKitQml::blurIsThreeBoxPasses() {
+    QFETCH(QSize, size);
+    QFETCH(int, radius);
+    QImage img(size, QImage::Format_Alpha8);
+    QRandomGenerator rng(size.width() * 131 + radius);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            img.scanLine(y)[x] = uchar(rng.bounded(256));
+    // Straight from the definition: each pixel the truncated mean of the 2r+1 around it
+    // (zero outside), horizontally then vertically, three times.
+    QList<int> ref(size.width() * size.height());
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            ref[y * size.width() + x] = img.constScanLine(y)[x];
+    auto at = [&](const QList<int> &v, int x, int y) {
+        return x < 0 || y < 0 || x >= size.width() || y >= size.height() ? 0 : v[y * size.width() + x];
+    };
+    for (int k = 0; radius > 0 && k < 3; ++k) {
+        for (bool horizontal : {true, false}) {
+            QList<int> next(ref.size());
+            for (int y = 0; y < size.height(); ++y)
+                for (int x = 0; x < size.width(); ++x) {
+                    int sum = 0;
+                    for (int d = -radius; d <= radius; ++d)
+                        sum += horizontal ? at(ref, x + d, y) : at(ref, x, y + d);
+                    next[y * size.width() + x] = sum / (2 * radius + 1);
+                }
+            ref = next;
+        }
+    }
+    kit::blurAlpha(img, radius);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            QVERIFY2(img.constScanLine(y)[x] == ref[y * size.width() + x], qPrintable(QStringLiteral("at %1,%2").arg(x).arg(y)));
+}
+
+void TstKitQml::hiddenGlowDrawsWhenShown_data() {
+    QTest::addColumn<QString>("hide");
+    QTest::addColumn<QString>("show");
+    QTest::newRow("invisible") << "visible: false" << "visible";
+    QTest::newRow("opacity 0") << "opacity: 0" << "opacity";
+}
+
+void TstKitQml::hiddenGlowDrawsWhenShown() {
+    // A glow left unpainted while hidden must still appear once shown.
+    QFETCH(QString, hide);
+    QFETCH(QString, show);
+    auto view = this->show("import QtQuick\nimport Brimlow.Kit\nRectangle { color: \"black\"\n"
+                           "  SoftShadow { objectName: \"glow\"; x: 20; y: 20; width: 160; height: 100; margin: 24;"
+                           " blur: 14; radius: 12; color: \"white\"; " + hide.toUtf8() + " }\n}",
+                           QSize(200, 140));
+    auto *glow = view->rootObject()->findChild<QQuickItem *>(QStringLiteral("glow"));
+    QVERIFY(glow);
+    const QPoint centre(100, 70);
+    QCOMPARE(view->grabWindow().pixelColor(centre), QColor(Qt::black));
+    glow->setProperty(qPrintable(show), show == QLatin1String("visible") ? QVariant(true) : QVariant(1.0));
+    QTRY_VERIFY(view->grabWindow().pixelColor(centre).lightness() > 200);
+    const int margin = view->grabWindow().pixelColor(QPoint(35, 70)).lightness();  // 9 outside the shape
+    QVERIFY2(margin > 10 && margin < 200, qPrintable(QString::number(margin)));  // the blur spreads into it
 }
 
 QTEST_MAIN(TstKitQml)
