@@ -17,7 +17,27 @@
 
 namespace app {
 
+namespace {
+
+#ifdef QT_NO_DEBUG
+QtMessageHandler previousHandler = nullptr;
+
+// Qt 6.4's FFmpeg media plugin prints this debug line when Qt Multimedia first loads; it
+// tells the user nothing. Every other message goes on as before.
+void dropPluginNoise(QtMsgType type, const QMessageLogContext &context, const QString &message) {
+    if (type == QtDebugMsg && message == QLatin1String(">>>> listing codecs"))
+        return;
+    previousHandler(type, context, message);
+}
+#endif
+
+}  // namespace
+
 void prepareProcess() {
+#ifdef QT_NO_DEBUG
+    if (!previousHandler)
+        previousHandler = qInstallMessageHandler(dropPluginNoise);
+#endif
     // Qt Multimedia's GStreamer backend crashes when its plugins are missing; FFmpeg is
     // always installed with the app.
     if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))

@@ -13,7 +13,9 @@
 #include "improvement/ImprovementStore.h"
 #endif
 
+#include <QImage>
 #include <QPointer>
+#include <QTemporaryDir>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -215,6 +217,60 @@ private slots:
         settle();
         QVERIFY(!cover());
         QCOMPARE(router()->proofPick(), QVariantMap());
+    }
+
+    void sheetGrabberPullsTheSheetAway_data() {
+        QTest::addColumn<int>("pull");
+        QTest::addColumn<bool>("photoPending");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("long pull") << 200 << false << true;
+        QTest::newRow("short pull springs back") << 60 << false << false;
+        QTest::newRow("photo pending") << 200 << true << false;
+    }
+    void sheetGrabberPullsTheSheetAway() {
+        QFETCH(int, pull);
+        QFETCH(bool, photoPending);
+        QFETCH(bool, closes);
+        prepareUser(true, true);
+        ShellFixture::setMessageDue(false);
+        build();
+        settle();
+        QMetaObject::invokeMethod(page(0), "openProof");
+        QTRY_VERIFY(sheet());
+        QQuickItem *grabber = findNamed(shell, QStringLiteral("sheetGrabber"));
+        QVERIFY(grabber);
+        settle();  // the sheet has risen into place
+        const QPointF rest = grabber->mapToScene(QPointF(grabber->width() / 2, grabber->height() / 2));
+
+        if (photoPending) {
+            QTemporaryDir dir;
+            const QString file = dir.filePath(QStringLiteral("proof.png"));
+            QImage image(8, 8, QImage::Format_RGB32);
+            image.fill(Qt::red);
+            QVERIFY(image.save(file));
+            auto *model = sheet()->property("model").value<QObject *>();
+            QVERIFY(model);
+            QMetaObject::invokeMethod(model, "addFiles", Q_ARG(QList<QUrl>, {QUrl::fromLocalFile(file)}));
+            QTRY_VERIFY(!sheet()->property("canSwipeAway").toBool());
+        }
+
+        // Pulled in steps, as a hand would, past the drag threshold.
+        const QPoint from = rest.toPoint();
+        QTest::mousePress(window, Qt::LeftButton, {}, from);
+        for (int dy = 10; dy <= pull; dy += 10)
+            QTest::mouseMove(window, from + QPoint(0, dy), 5);
+        QTest::mouseRelease(window, Qt::LeftButton, {}, from + QPoint(0, pull), 5);
+
+        if (closes) {
+            QTRY_VERIFY(!sheet());
+            QCOMPARE(router()->proofPick(), QVariantMap());
+            return;
+        }
+        settle();
+        QVERIFY(sheet());
+        QVERIFY(!router()->proofPick().isEmpty());
+        // Back in place, not left hanging where the pull ended.
+        QTRY_COMPARE(grabber->mapToScene(QPointF(grabber->width() / 2, grabber->height() / 2)), rest);
     }
 
     void tabsAreBuiltWhenFirstShown() {
