@@ -12,4 +12,17 @@ Q_IMPORT_QML_PLUGIN(Brimlow_ProblemsPlugin)
 
 struct QmlHost : QmlTestHost {
     QmlHost() : QmlTestHost(QStringLiteral("qrc:/Brimlow/Problems/")) {}
+
+    // The item on show with this name, waiting for it; its absence ends the run, so later
+    // steps never touch a null item.
+    QQuickItem *need(const char *name) {
+        QQuickItem *item = nullptr;
+        QTest::qWaitFor([&] { return (item = find(QLatin1String(name))) != nullptr; }, 3000);
+        if (!item) {
+            for (const QString &w : std::as_const(warnings))
+                fprintf(stderr, "warning: %s\n", qPrintable(w));
+            qFatal("no item named %s on show", name);
+        }
+        return item;
+    }
 };

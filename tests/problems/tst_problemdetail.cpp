@@ -68,16 +68,7 @@ class TestProblemDetail : public QObject {
             return nullptr;
         return sheet;
     }
-    QQuickItem *need(const char *name) {
-        QQuickItem *item = nullptr;
-        QTest::qWaitFor([&] { return (item = host.find(QLatin1String(name))) != nullptr; }, 3000);
-        if (!item) {
-            for (const QString &w : std::as_const(QmlHost::warnings))
-                fprintf(stderr, "warning: %s\n", qPrintable(w));
-            qFatal("no item named %s on show", name);
-        }
-        return item;
-    }
+    QQuickItem *need(const char *name) { return host.need(name); }
     QString textOf(const char *name) { return need(name)->property("text").toString(); }
 
 private slots:

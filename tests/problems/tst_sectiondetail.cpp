@@ -121,18 +121,7 @@ class TestSectionDetail : public QObject {
                           {"sectionID", idText(section)},
                           {"recognizer", QVariant::fromValue<QObject *>(rec)}});
     }
-    // The item on show with this name, waiting for it; its absence ends the run, so later
-    // steps never touch a null item.
-    QQuickItem *need(const char *name) {
-        QQuickItem *item = nullptr;
-        QTest::qWaitFor([&] { return (item = host.find(QLatin1String(name))) != nullptr; }, 3000);
-        if (!item) {
-            for (const QString &w : std::as_const(QmlHost::warnings))
-                fprintf(stderr, "warning: %s\n", qPrintable(w));
-            qFatal("no item named %s on show", name);
-        }
-        return item;
-    }
+    QQuickItem *need(const char *name) { return host.need(name); }
     // Waits for the popup of that name to finish opening (taps during its entry miss).
     void waitOpened(const char *name) {
         const auto opened = [&] {
