@@ -55,6 +55,11 @@ int chipIndex(qint64 index) {
 
 QColor chipColor(qint64 index) { return chipColors().at(chipIndex(index)); }
 
+QColor levelColor(int rank) {
+    static constexpr int positions[3] = {4, 5, 7};
+    return chipColor(positions[((rank % 3) + 3) % 3]);
+}
+
 void configureAppearance() {
     BarAppearance &a = bars();
     a.opaque = true;

@@ -33,6 +33,9 @@ QColor gradientEnd();
 const QList<QColor> &chipColors();
 int chipIndex(qint64 index);       // total: every integer maps into 0 ... 9
 QColor chipColor(qint64 index);
+// One colour rule for every three-step level (gym levels, skill levels): the first, second and
+// third level take chip positions 4, 5 and 7. Any other rank is taken modulo three.
+QColor levelColor(int rank);
 
 // What our own tab and navigation bars read. Opaque Theme.bg with a Theme.line hairline
 // once configureAppearance() has run; before that the bars are see-through.
@@ -86,6 +89,7 @@ public:
 
     // QML numbers arrive as doubles; out-of-range values are clamped before the lookup.
     Q_INVOKABLE QColor chipColor(double index) const;
+    Q_INVOKABLE QColor levelColor(int rank) const { return Theme::levelColor(rank); }
 
     QColor bg() const { return Theme::bg(); }
     QColor card() const { return Theme::card(); }

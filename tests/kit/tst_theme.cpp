@@ -13,6 +13,7 @@ private slots:
     void chipColor_data();
     void chipColor();
     void chipColorFromQmlNumbers();
+    void levelColorsAreChipsFourFiveSeven();
     void paletteValues();
     void configureAppearanceMakesBarsOpaque();
 
@@ -46,6 +47,15 @@ void TstTheme::chipColor() {
     QFETCH(QString, hex);
     QCOMPARE(kit::Theme::chipColor(index).name(), hex);
     QCOMPARE(kit::Theme::chipColor(index).alpha(), 255);
+}
+
+void TstTheme::levelColorsAreChipsFourFiveSeven() {
+    using namespace kit::Theme;
+    QCOMPARE(levelColor(0), chipColor(4));
+    QCOMPARE(levelColor(1), chipColor(5));
+    QCOMPARE(levelColor(2), chipColor(7));
+    QCOMPARE(levelColor(3), chipColor(4));
+    QCOMPARE(levelColor(-1), chipColor(7));
 }
 
 void TstTheme::chipColorFromQmlNumbers() {
