@@ -1,0 +1,75 @@
+import QtQuick
+import Brimlow.Kit
+
+// The navigation bar of a pushed screen or a sheet: an inline title centred over the bar,
+// a back button or leading items on the left, trailing items on the right, on the bar colour
+// with a hairline along the bottom.
+//
+// Properties
+//   title: the inline title (shown as plain text, cut with "…" when it does not fit).
+//   showBack: show the back button (a chevron and `backText`); default false.
+//   backText: the back button's text; default "Back".
+//   leading: items at the leading edge, after the back button (e.g. a BarButton "Cancel").
+//   trailing (default): items at the trailing edge (e.g. a BarButton "Done", a menu button).
+// Signals
+//   back(): the back button was tapped (after the kit's press delay).
+Rectangle {
+    id: bar
+    property string title
+    property bool showBack: false
+    property string backText: "Back"
+    property alias leading: leadingRow.data
+    default property alias trailing: trailingRow.data
+    signal back()
+
+    implicitWidth: 390
+    implicitHeight: 44
+    color: Theme.navBarBackground
+
+    Row {
+        id: leadingRow
+        anchors.left: parent.left
+        anchors.leftMargin: bar.showBack ? 4 : 12
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 8
+        DefaultButton {
+            objectName: "backButton"
+            visible: bar.showBack
+            anchors.verticalCenter: parent.verticalCenter
+            symbol: "chevron.left"
+            text: bar.backText
+            fontSize: 17
+            onClicked: bar.back()
+        }
+    }
+    Row {
+        id: trailingRow
+        anchors.right: parent.right
+        anchors.rightMargin: 12
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 12
+        layoutDirection: Qt.RightToLeft
+    }
+    Text {
+        objectName: "navTitle"
+        // Centred on the bar, kept clear of the items on both sides.
+        readonly property real side: Math.max(leadingRow.x + leadingRow.width, bar.width - trailingRow.x) + 8
+        anchors.centerIn: parent
+        width: Math.min(implicitWidth, Math.max(0, bar.width - 2 * side))
+        text: bar.title
+        textFormat: Text.PlainText
+        elide: Text.ElideRight
+        maximumLineCount: 1
+        color: Theme.navBarTitle
+        font.pixelSize: 17
+        font.weight: Font.DemiBold
+    }
+    Rectangle {
+        objectName: "navHairline"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        height: 1
+        color: Theme.navBarShadow
+    }
+}
