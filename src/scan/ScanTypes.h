@@ -1,0 +1,159 @@
+#pragma once
+// The food scanner's shared vocabulary: what each source hands back (facts of a package, an
+// estimate of a plate), the scanner's own error, the two kinds of scan, the sheet's phase, the
+// number text every food figure uses, and one row of the food table.
+#include <QJsonObject>
+#include <QList>
+#include <QMetaType>
+#include <QString>
+#include <QStringList>
+#include <QUuid>
+#include <optional>
+
+namespace scan {
+
+// A package's nutrition values. Facts are usable when kcal or protein is present.
+struct NutritionFacts {
+    QString name;                      // empty when the source has none
+    bool per100 = true;                // true: per 100 g (100 ml); false: per serving
+    std::optional<double> servingGrams;
+    std::optional<double> kcal;
+    std::optional<double> protein;
+    std::optional<double> carbs;
+    std::optional<double> fat;
+    bool fromAI = false;               // read by Claude
+    bool fromBarcode = false;          // from Open Food Facts
+
+    bool hasNumbers() const { return kcal.has_value() || protein.has_value(); }
+
+    QJsonObject toJson() const;  // absent numbers are left out
+    static NutritionFacts fromJson(const QJsonObject &object);
+};
+
+struct Macros {
+    double kcal = 0;
+    double protein = 0;
+    double carbs = 0;
+    double fat = 0;
+    friend bool operator==(const Macros &, const Macros &) = default;
+
+    Macros scaled(double factor) const { return {kcal * factor, protein * factor, carbs * factor, fat * factor}; }
+    QJsonObject toJson() const;
+    static std::optional<Macros> fromJson(const QJsonObject &object);
+};
+
+// One food on a plate. Its own values are per100 x grams / 100.
+struct FoodItem {
+    QUuid id = QUuid::createUuid();
+    QString name;
+    double grams = 0;     // millilitres for a drink
+    Macros per100;
+    bool matched = true;  // false: rough numbers, not found in a food table
+    bool added = false;   // the estimator added it on its own (JSON key "auto")
+    bool drink = false;
+    friend bool operator==(const FoodItem &, const FoodItem &) = default;
+
+    Macros values() const { return per100.scaled(grams / 100.0); }
+    QJsonObject toJson() const;
+    static std::optional<FoodItem> fromJson(const QJsonObject &object);
+};
+
+// What is on a plate.
+struct FoodEstimate {
+    enum class Source { Server, Claude, Phone };
+
+    QString name;  // the dish; may be empty
+    QList<FoodItem> items;
+    Source source = Source::Phone;
+    bool isFood = false;
+    QString note;  // one sentence on how reliable the estimate is; may be empty
+
+    QJsonObject toJson() const;  // "source" as "server", "claude" or "phone"
+    static std::optional<FoodEstimate> fromJson(const QJsonObject &object);
+};
+
+QString sourceName(FoodEstimate::Source source);
+
+// The food scanner's own failure; description() is what the sheet shows.
+class FoodScanError {
+public:
+    enum class Kind { Message, Offline };
+
+    static FoodScanError message(const QString &text) { return FoodScanError(Kind::Message, text); }
+    static FoodScanError offline() { return FoodScanError(Kind::Offline, {}); }
+
+    Kind kind() const { return m_kind; }
+    QString text() const { return m_text; }  // the carried text of Message
+    QString description() const;
+    friend bool operator==(const FoodScanError &, const FoodScanError &) = default;
+
+private:
+    FoodScanError(Kind kind, QString text) : m_kind(kind), m_text(std::move(text)) {}
+    Kind m_kind;
+    QString m_text;
+};
+
+// The two kinds of scan; the raw value is the identity.
+enum class ScanMode { Label, Food };
+
+QString rawValue(ScanMode mode);                       // "label", "food"
+std::optional<ScanMode> scanMode(const QString &raw);  // nothing for any other text
+QList<ScanMode> allScanModes();
+
+// One row of the food table. Identity in lists is `name`; equality covers all fields.
+struct FoodChoice {
+    QString name;
+    QStringList aliases;
+    double portion = 0;  // grams, or millilitres for a drink
+    bool drink = false;
+    double kcal = 0;     // per 100 g or 100 ml
+    double protein = 0;
+    double carbs = 0;
+    double fat = 0;
+    friend bool operator==(const FoodChoice &, const FoodChoice &) = default;
+
+    QJsonObject toJson() const;
+    // All eight keys with their JSON types, else nothing.
+    static std::optional<FoodChoice> fromJson(const QJsonValue &value);
+
+    // The 18 built-in rows.
+    static const QList<FoodChoice> &basics();
+
+    // `query` is already trimmed and lower-cased: the lower-cased name or an alias contains it.
+    bool matches(const QString &query) const;
+};
+
+// The rows that match, in table order.
+QList<FoodChoice> filterFoods(const QList<FoodChoice> &table, const QString &query);
+
+namespace FoodScanSheet {
+
+// What the sheet shows below the photo.
+struct Phase {
+    enum Kind { Label, Food, Failed, Pick, Working };
+    Kind kind = Pick;
+    NutritionFacts facts;   // Label
+    FoodEstimate estimate;  // Food
+    QString message;        // Failed
+
+    static Phase label(NutritionFacts facts) { Phase p; p.kind = Label; p.facts = std::move(facts); return p; }
+    static Phase food(FoodEstimate estimate) { Phase p; p.kind = Food; p.estimate = std::move(estimate); return p; }
+    static Phase failed(QString message) { Phase p; p.kind = Failed; p.message = std::move(message); return p; }
+    static Phase pick() { return {}; }
+    static Phase working() { Phase p; p.kind = Working; return p; }
+};
+
+// The display text of every food figure: a whole number from 100 up or when within 0.05 of
+// one (halves away from zero), else one decimal as C's "%.1f" gives it. A point in every
+// locale, never "-0"; "∞", "-∞" and "–" (no number) for values that are not finite.
+QString fmt(double value);
+
+}  // namespace FoodScanSheet
+
+}  // namespace scan
+
+Q_DECLARE_METATYPE(scan::NutritionFacts)
+Q_DECLARE_METATYPE(scan::FoodEstimate)
+Q_DECLARE_METATYPE(scan::FoodItem)
+Q_DECLARE_METATYPE(scan::FoodChoice)
+Q_DECLARE_METATYPE(scan::ScanMode)
