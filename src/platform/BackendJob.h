@@ -23,7 +23,7 @@
 
 #include <QCoroTask>
 
-namespace proof::BackendJob {
+namespace platform::BackendJob {
 
 using Millis = std::chrono::milliseconds;
 
@@ -124,4 +124,4 @@ QCoro::Task<Outcome> run(Job job);
 // that cannot name a job ("", ".", "..").
 std::optional<QString> pollPath(const QString &submitPath, const QString &jobId);
 
-}  // namespace proof::BackendJob
+}  // namespace platform::BackendJob

@@ -1,4 +1,4 @@
-#include "proof/BackendJob.h"
+#include "platform/BackendJob.h"
 
 #include "platform/Config.h"
 #include "platform/Network.h"
@@ -14,7 +14,7 @@
 #include <limits>
 #include <memory>
 
-namespace proof::BackendJob {
+namespace platform::BackendJob {
 namespace {
 
 using ReplyPtr = std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)>;
@@ -217,4 +217,4 @@ QCoro::Task<Outcome> run(Job job) {
     }
 }
 
-}  // namespace proof::BackendJob
+}  // namespace platform::BackendJob
