@@ -13,10 +13,6 @@
 
 namespace goals {
 
-// A typed number: every "," read as ".", then the whole text must be one decimal number
-// (optional sign, digits with an optional point, optional exponent); no blanks, no words.
-// Infinity and NaN (also by overflow, e.g. "1e999") are not numbers.
-std::optional<double> readNumber(const QString &text);
 // A stored number as the editor shows it: whole values without decimals ("10"), others in
 // the shortest form that reads back to the same value ("12.5").
 QString numberText(double value);

@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "platform/Haptics.h"
+#include "platform/NumberReader.h"
 
 namespace problems {
 
@@ -109,12 +110,12 @@ QStringList SavingsEditorModel::periods() {
 }
 
 std::optional<double> SavingsEditorModel::amount() const {
-    const std::optional<double> v = goals::readNumber(m_amountText);
+    const std::optional<double> v = platform::readNumber(m_amountText);
     return v && *v > 0 ? v : std::nullopt;
 }
 
 std::optional<double> SavingsEditorModel::target() const {
-    const std::optional<double> v = goals::readNumber(m_targetText);
+    const std::optional<double> v = platform::readNumber(m_targetText);
     return v && *v > 0 ? v : std::nullopt;
 }
 

@@ -1,6 +1,7 @@
 // The rules of the savings and goal cards: reading typed numbers, writing stored ones back,
 // the editor's hint and notes, and the card texts chosen by the goal's state.
 #include "goals/SavingsRules.h"
+#include "platform/NumberReader.h"
 #include "platform/Clock.h"
 
 #include <QtTest>
@@ -74,7 +75,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(bool, valid);
         QFETCH(double, value);
-        const std::optional<double> got = goals::readNumber(text);
+        const std::optional<double> got = platform::readNumber(text);
         QCOMPARE(got.has_value(), valid);
         if (valid)
             QCOMPARE(*got, value);
@@ -94,7 +95,7 @@ private slots:
         QFETCH(double, value);
         QTEST(goals::numberText(value), "text");
         // What the editor writes, it reads back unchanged.
-        QCOMPARE(goals::readNumber(goals::numberText(value)), std::optional<double>(value));
+        QCOMPARE(platform::readNumber(goals::numberText(value)), std::optional<double>(value));
     }
 
     void periodsHint_data() {
