@@ -50,12 +50,12 @@ void TstTheme::chipColor() {
 }
 
 void TstTheme::levelColorsAreChipsFourFiveSeven() {
-    using namespace kit::Theme;
-    QCOMPARE(levelColor(0), chipColor(4));
-    QCOMPARE(levelColor(1), chipColor(5));
-    QCOMPARE(levelColor(2), chipColor(7));
-    QCOMPARE(levelColor(3), chipColor(4));
-    QCOMPARE(levelColor(-1), chipColor(7));
+    namespace T = kit::Theme;
+    QCOMPARE(T::levelColor(0), T::chipColor(4));
+    QCOMPARE(T::levelColor(1), T::chipColor(5));
+    QCOMPARE(T::levelColor(2), T::chipColor(7));
+    QCOMPARE(T::levelColor(3), T::chipColor(4));
+    QCOMPARE(T::levelColor(-1), T::chipColor(7));
 }
 
 void TstTheme::chipColorFromQmlNumbers() {
