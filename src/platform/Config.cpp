@@ -29,6 +29,8 @@ AppConfig defaults() {
     c.websiteUrl = QUrl(QStringLiteral(BRIMLOW_DEFAULT_WEBSITE_URL));
     c.shortcutsStoreUrl = QUrl(QStringLiteral("https://apps.apple.com/app/shortcuts/id915249334"));
     c.appGroupId = QStringLiteral(BRIMLOW_DEFAULT_APP_GROUP_ID);
+    c.openFoodFactsHost = QStringLiteral("world.openfoodfacts.org");
+    c.anthropicBaseUrl = QUrl(QStringLiteral("https://api.anthropic.com"));
     c.shortVersion = QStringLiteral(BRIMLOW_SHORT_VERSION);
     c.buildVersion = QStringLiteral(BRIMLOW_BUILD_VERSION);
     // The client token and the Supabase key have no built-in value.
@@ -80,6 +82,10 @@ AppConfig load() {
             text("CFBundleShortVersionString", c.shortVersion);
             text("CFBundleVersion", c.buildVersion);
             text("extraCAFile", c.extraCaFile);
+            text("openFoodFactsHost", c.openFoodFactsHost);
+            url("anthropicBaseURL", c.anthropicBaseUrl);
+            text("classifierModel", c.classifierModel);
+            text("classifierLabels", c.classifierLabels);
         }
     }
 
@@ -101,6 +107,14 @@ AppConfig load() {
         c.appGroupId = *v;
     if (auto v = envText("BRIMLOW_EXTRA_CA_FILE"))
         c.extraCaFile = *v;
+    if (auto v = envText("BRIMLOW_OPEN_FOOD_FACTS_HOST"))
+        c.openFoodFactsHost = *v;
+    if (auto v = envText("BRIMLOW_ANTHROPIC_URL"))
+        c.anthropicBaseUrl = QUrl(*v);
+    if (auto v = envText("BRIMLOW_CLASSIFIER_MODEL"))
+        c.classifierModel = *v;
+    if (auto v = envText("BRIMLOW_CLASSIFIER_LABELS"))
+        c.classifierLabels = *v;
     return c;
 }
 

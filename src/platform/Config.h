@@ -23,6 +23,13 @@ struct AppConfig {
     QString buildVersion;     // "CFBundleVersion"
     QString extraCaFile;      // "extraCAFile"        env BRIMLOW_EXTRA_CA_FILE: a PEM file of
                               // authorities trusted in addition to the system's
+    QString openFoodFactsHost;  // "openFoodFactsHost"  env BRIMLOW_OPEN_FOOD_FACTS_HOST: a host
+                                // name only, for the product lookup of scanned barcodes
+    QUrl anthropicBaseUrl;    // "anthropicBaseURL"   env BRIMLOW_ANTHROPIC_URL: https only
+    QString classifierModel;  // "classifierModel"    env BRIMLOW_CLASSIFIER_MODEL: an ONNX image
+                              // classifier for the food guesser; empty: none
+    QString classifierLabels; // "classifierLabels"   env BRIMLOW_CLASSIFIER_LABELS: its labels,
+                              // one per line in the model's output order
     QString configFilePath;   // where the file was looked for
 };
 

@@ -1,0 +1,117 @@
+#pragma once
+// Our stand-in for the phone's on-device vision requests: barcodes, text recognition and
+// image classification. Each is an interface with a real implementation in a module of its
+// own (ZXing, Tesseract, OpenCV's DNN) that is loaded the first time it is asked for, so
+// start-up never pays for those libraries, and a fake that tests install instead.
+//
+// The calls are synchronous and may take seconds; callers run them off the GUI thread
+// (see `run` below). Implementations are safe to call from several threads at once.
+#include <QImage>
+#include <QList>
+#include <QRectF>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <QCoroFuture>
+#include <QCoroTask>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace platform::vision {
+
+// Retail barcodes only: EAN-13, EAN-8 and UPC-E, in that order of preference.
+class BarcodeDetector {
+public:
+    virtual ~BarcodeDetector() = default;
+    // The payload texts of the codes found, in the detector's order; empty when none.
+    virtual QStringList detect(const QImage &image) = 0;
+};
+
+// One recognised piece of text. The box is normalised to 0..1 with the origin at the
+// bottom-left corner, so a larger y is higher on the picture.
+struct TextPiece {
+    QString text;
+    QRectF box;
+};
+
+class TextRecognizer {
+public:
+    virtual ~TextRecognizer() = default;
+    // Nothing when recognition could not run at all.
+    virtual std::optional<QList<TextPiece>> recognize(const QImage &image) = 0;
+};
+
+struct Classification {
+    QString identifier;
+    double confidence = 0;
+};
+
+class ImageClassifier {
+public:
+    virtual ~ImageClassifier() = default;
+    // Every label with its confidence, in the model's label order; empty when there is no
+    // model or it could not run.
+    virtual QList<Classification> classify(const QImage &image) = 0;
+};
+
+// The shared implementations. The first call loads the module; a missing module gives an
+// implementation that finds nothing.
+std::shared_ptr<BarcodeDetector> barcodes();
+std::shared_ptr<TextRecognizer> text();
+std::shared_ptr<ImageClassifier> classifier();
+
+// Tests: replace an implementation (nullptr restores the real one).
+void setBarcodes(std::shared_ptr<BarcodeDetector> fake);
+void setText(std::shared_ptr<TextRecognizer> fake);
+void setClassifier(std::shared_ptr<ImageClassifier> fake);
+
+// Whether a module has been loaded in this process (start-up tests check that none is).
+bool barcodesLoaded();
+bool textLoaded();
+bool classifierLoaded();
+
+// The classifier model: an ImageNet-style ONNX file and its label list (one label per line,
+// in the model's output order), from the configuration ("classifierModel" and
+// "classifierLabels", or BRIMLOW_CLASSIFIER_MODEL and BRIMLOW_CLASSIFIER_LABELS); empty
+// when none is configured.
+struct ClassifierFiles {
+    QString model;
+    QString labels;
+};
+ClassifierFiles classifierFiles();
+
+// Runs `work` on the shared thread pool and resumes the caller once with its result.
+template <typename F>
+auto run(F work) -> QCoro::Task<decltype(work())> {
+    auto future = QtConcurrent::run(std::move(work));
+    co_return co_await future;
+}
+
+// Fakes that answer through a function.
+class FakeBarcodes : public BarcodeDetector {
+public:
+    explicit FakeBarcodes(std::function<QStringList(const QImage &)> f) : m_f(std::move(f)) {}
+    QStringList detect(const QImage &image) override { return m_f(image); }
+private:
+    std::function<QStringList(const QImage &)> m_f;
+};
+
+class FakeText : public TextRecognizer {
+public:
+    explicit FakeText(std::function<std::optional<QList<TextPiece>>(const QImage &)> f) : m_f(std::move(f)) {}
+    std::optional<QList<TextPiece>> recognize(const QImage &image) override { return m_f(image); }
+private:
+    std::function<std::optional<QList<TextPiece>>(const QImage &)> m_f;
+};
+
+class FakeClassifier : public ImageClassifier {
+public:
+    explicit FakeClassifier(std::function<QList<Classification>(const QImage &)> f) : m_f(std::move(f)) {}
+    QList<Classification> classify(const QImage &image) override { return m_f(image); }
+private:
+    std::function<QList<Classification>(const QImage &)> m_f;
+};
+
+}  // namespace platform::vision

@@ -1,0 +1,143 @@
+#include "scan/ClaudeCoach.h"
+
+#include "platform/Config.h"
+#include "platform/Keychain.h"
+#include "scan/HttpFetch.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QNetworkRequest>
+#include <QStringDecoder>
+#include <algorithm>
+#include <atomic>
+
+namespace scan {
+
+QString CoachError::description() const {
+    switch (m_kind) {
+    case Kind::Server:
+        return m_text;
+    case Kind::NoKey:
+        return QStringLiteral("Add your Anthropic API key first.");
+    case Kind::BadKey:
+        return QStringLiteral("That API key doesn't work. Check it in Coach settings.");
+    case Kind::RateLimited:
+        return QStringLiteral("Too many messages at once. Wait a moment and try again.");
+    case Kind::Busy:
+        return QStringLiteral("Claude is busy right now. Try again in a minute.");
+    case Kind::Refused:
+        return QStringLiteral(
+            "The coach can't help with that one. Try asking it differently, or talk to someone you trust.");
+    case Kind::Network:
+        break;
+    }
+    return QStringLiteral("No connection. Check your internet.");
+}
+
+namespace ClaudeCoach {
+namespace {
+
+std::atomic<qint64> g_timeoutMs{120000};
+
+std::optional<QUrl> endpoint() {
+    const QUrl base = platform::Config::get().anthropicBaseUrl;
+    if (!base.isValid() || base.scheme() != QLatin1String("https") || base.host().isEmpty() ||
+        !base.userInfo().isEmpty() || base.hasQuery() || base.hasFragment())
+        return std::nullopt;
+    QString path = base.path();
+    while (path.endsWith(QLatin1Char('/')))
+        path.chop(1);
+    QUrl url = base;
+    url.setPath(path + QStringLiteral("/v1/messages"));
+    return url.isValid() ? std::optional<QUrl>(url) : std::nullopt;
+}
+
+bool hasControlCharacters(const QString &key) {
+    for (const QChar c : key) {
+        if (c.category() == QChar::Other_Control || c == QChar(0x2028) || c == QChar(0x2029))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::optional<QString> savedKey() {
+    const auto bytes = platform::Keychain::get(QString::fromLatin1(keyAccount));
+    if (!bytes || bytes->isEmpty())
+        return std::nullopt;
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString key = decoder(*bytes);
+    if (decoder.hasError() || key.isEmpty())
+        return std::nullopt;
+    return key;
+}
+
+QCoro::Task<CoachResult<QJsonObject>> send(QJsonObject body, QString apiKey, std::optional<QString> beta) {
+    const auto url = endpoint();
+    if (!url)
+        co_return CoachError::of(CoachError::Kind::Network);
+    // A header cannot carry line breaks or other controls; such a key cannot work, and
+    // sending it could split the request.
+    if (hasControlCharacters(apiKey) || (beta && hasControlCharacters(*beta)))
+        co_return CoachError::of(CoachError::Kind::BadKey);
+
+    QNetworkRequest request(*url);
+    request.setRawHeader("content-type", "application/json");
+    request.setRawHeader("x-api-key", apiKey.toUtf8());
+    request.setRawHeader("anthropic-version", "2026-10-21");
+    if (beta)
+        request.setRawHeader("anthropic-beta", beta->toUtf8());
+    const Fetched reply = co_await fetch(request, "POST", QJsonDocument(body).toJson(QJsonDocument::Compact),
+                                         {.timeout = std::chrono::milliseconds(g_timeoutMs.load()),
+                                          .followRedirects = false});
+    if (!reply.replied)
+        co_return CoachError::of(CoachError::Kind::Network);
+
+    const QJsonDocument doc = QJsonDocument::fromJson(reply.body);
+    const QJsonObject object = doc.isObject() ? doc.object() : QJsonObject();
+    const int status = reply.status;
+    if (status >= 200 && status <= 299) {
+        if (object.value(QStringLiteral("stop_reason")) == QJsonValue(QStringLiteral("refusal")))
+            co_return CoachError::of(CoachError::Kind::Refused);
+        co_return object;
+    }
+    if (status == 401 || status == 403)
+        co_return CoachError::of(CoachError::Kind::BadKey);
+    if (status == 429)
+        co_return CoachError::of(CoachError::Kind::RateLimited);
+    if (status >= 500 && status <= 599)
+        co_return CoachError::of(CoachError::Kind::Busy);
+    const QJsonValue error = object.value(QStringLiteral("error"));
+    if (error.isObject()) {
+        const QJsonValue message = error.toObject().value(QStringLiteral("message"));
+        if (message.isString())
+            co_return CoachError::server(message.toString());
+    }
+    co_return CoachError::server(QStringLiteral("Error ") + QString::number(status));
+}
+
+QString text(const QJsonObject &reply) {
+    const QJsonValue content = reply.value(QStringLiteral("content"));
+    QStringList texts;
+    const QJsonArray blocks = content.toArray();
+    const bool allObjects = std::all_of(blocks.begin(), blocks.end(), [](const QJsonValue &v) { return v.isObject(); });
+    if (content.isArray() && allObjects) {
+        for (const QJsonValue &block : blocks) {
+            const QJsonObject b = block.toObject();
+            if (b.value(QStringLiteral("type")) != QJsonValue(QStringLiteral("text")))
+                continue;
+            const QJsonValue t = b.value(QStringLiteral("text"));
+            if (t.isString())
+                texts.append(t.toString());
+        }
+    }
+    return texts.join(QLatin1Char('\n')).trimmed();
+}
+
+void setTimeoutForTesting(std::chrono::milliseconds timeout) {
+    g_timeoutMs = timeout.count();
+}
+
+}  // namespace ClaudeCoach
+}  // namespace scan

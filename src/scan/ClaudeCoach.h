@@ -1,0 +1,55 @@
+#pragma once
+// The app's one client of Anthropic's Messages API: the user's saved key (read only), one
+// request and its reply, and the text of a reply. Holds no state and retries nothing.
+#include <QJsonObject>
+#include <QString>
+#include <chrono>
+#include <optional>
+#include <variant>
+
+#include <QCoroTask>
+
+namespace scan {
+
+class CoachError {
+public:
+    enum class Kind { Server, NoKey, BadKey, RateLimited, Busy, Refused, Network };
+
+    static CoachError server(const QString &text) { return CoachError(Kind::Server, text); }
+    static CoachError of(Kind kind) { return CoachError(kind, {}); }
+
+    Kind kind() const { return m_kind; }
+    QString text() const { return m_text; }  // the carried text of Server
+    QString description() const;
+    friend bool operator==(const CoachError &, const CoachError &) = default;
+
+private:
+    CoachError(Kind kind, QString text) : m_kind(kind), m_text(std::move(text)) {}
+    Kind m_kind;
+    QString m_text;
+};
+
+template <typename T>
+using CoachResult = std::variant<T, CoachError>;
+
+namespace ClaudeCoach {
+
+inline constexpr const char *keyAccount = "anthropic.apiKey";
+
+// The key as stored (UTF-8, untrimmed); nothing when missing, not UTF-8 or empty.
+std::optional<QString> savedKey();
+
+// One POST of `body` to "/v1/messages" under the configured https base address. The key is
+// sent only there, never after a redirect; a key holding control characters fails as a bad
+// key without sending anything.
+QCoro::Task<CoachResult<QJsonObject>> send(QJsonObject body, QString apiKey,
+                                           std::optional<QString> beta = std::nullopt);
+
+// The reply's text blocks joined by newlines, trimmed.
+QString text(const QJsonObject &reply);
+
+// Tests: the request's time limit (120 s).
+void setTimeoutForTesting(std::chrono::milliseconds timeout);
+
+}  // namespace ClaudeCoach
+}  // namespace scan

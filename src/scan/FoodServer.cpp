@@ -1,0 +1,184 @@
+#include "scan/FoodServer.h"
+
+#include "platform/Settings.h"
+#include "platform/vision/Vision.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QMutex>
+#include <atomic>
+
+namespace scan::FoodServer {
+namespace {
+
+const QString tryAgain = QStringLiteral("The food scanner couldn't look at this right now. Try again.");
+const QString updateApp = QStringLiteral("Update the app to use the food scanner.");
+
+QMutex g_mutex;
+platform::BackendJob::Timing g_timing;
+std::atomic<qint64> g_tableTimeoutMs{15000};
+
+platform::BackendJob::Timing timing() {
+    QMutexLocker lock(&g_mutex);
+    return g_timing;
+}
+
+std::optional<QString> text(const QJsonObject &o, const char *key) {
+    const QJsonValue v = o.value(QLatin1String(key));
+    return v.isString() ? std::optional<QString>(v.toString()) : std::nullopt;
+}
+
+bool flag(const QJsonObject &o, const char *key, bool fallback) {
+    const QJsonValue v = o.value(QLatin1String(key));
+    return v.isBool() ? v.toBool() : fallback;
+}
+
+std::optional<QList<FoodChoice>> decodeRows(const QJsonValue &value) {
+    if (!value.isArray())
+        return std::nullopt;
+    QList<FoodChoice> rows;
+    for (const QJsonValue &v : value.toArray()) {
+        const auto row = FoodChoice::fromJson(v);
+        if (!row)
+            return std::nullopt;  // one bad row spoils the whole table
+        rows.append(*row);
+    }
+    return rows;
+}
+
+}  // namespace
+
+std::optional<double> number(const QJsonValue &value) {
+    return value.isDouble() ? std::optional<double>(value.toDouble()) : std::nullopt;
+}
+
+FoodScanError failure(int status, const QJsonObject &reply) {
+    const auto detail = text(reply, "detail");
+    if (status == 401)
+        return FoodScanError::message(updateApp);
+    if (status == 400 || status == 429)
+        return FoodScanError::message(detail.value_or(QStringLiteral("Try another photo.")));
+    return FoodScanError::message(detail.value_or(tryAgain));
+}
+
+FoodEstimate estimate(const QJsonObject &result) {
+    FoodEstimate e;
+    const QJsonValue items = result.value(QStringLiteral("items"));
+    const QJsonArray list = items.toArray();
+    const bool objects = std::all_of(list.begin(), list.end(), [](const QJsonValue &v) { return v.isObject(); });
+    if (items.isArray() && objects) {
+        for (const QJsonValue &v : list) {
+            const QJsonObject o = v.toObject();
+            const auto name = text(o, "name");
+            const auto grams = number(o.value(QStringLiteral("grams")));
+            if (!name || !grams || !(*grams > 0))
+                continue;
+            FoodItem item;
+            item.name = *name;
+            item.grams = *grams;
+            item.per100 = Macros{number(o.value(QStringLiteral("kcal"))).value_or(0),
+                                 number(o.value(QStringLiteral("protein"))).value_or(0),
+                                 number(o.value(QStringLiteral("carbs"))).value_or(0),
+                                 number(o.value(QStringLiteral("fat"))).value_or(0)};
+            item.matched = flag(o, "matched", true);
+            item.added = flag(o, "auto", false);
+            item.drink = flag(o, "drink", false);
+            e.items.append(item);
+        }
+    }
+    e.name = text(result, "dish").value_or(QString());
+    e.source = FoodEstimate::Source::Server;
+    e.isFood = result.value(QStringLiteral("is_food")) == QJsonValue(true) && !e.items.isEmpty();
+    e.note = QString();
+    return e;
+}
+
+QCoro::Task<std::variant<FoodEstimate, FoodScanError>> analyze(Photo photo, QString note,
+                                                               std::function<void(Stage)> progress) {
+    if (progress)
+        progress(Stage::sending());
+    QCoro::Task<QByteArray> preparing = platform::vision::run([photo = std::move(photo)] {
+        return jpeg(upright(photo, 1024), 80).toBase64();
+    });
+    const QByteArray image = co_await preparing;
+    if (image.isEmpty())
+        co_return FoodScanError::message(QStringLiteral("Couldn't read the photo. Try another one."));
+
+    platform::BackendJob::Job job;
+    job.path = QStringLiteral("/v2/food");
+    job.body = QJsonObject{{QStringLiteral("image"), QString::fromLatin1(image)},
+                           {QStringLiteral("note"), platform::BackendJob::firstCharacters(note.trimmed(), 300)}};
+    job.probeWhenUnreachable = false;
+    job.timing = timing();
+    job.progress = progress;
+    QCoro::Task<platform::BackendJob::Outcome> running = platform::BackendJob::run(std::move(job));
+    const platform::BackendJob::Outcome outcome = co_await running;
+
+    using Outcome = platform::BackendJob::Outcome;
+    switch (outcome.kind) {
+    case Outcome::Done: {
+        const QJsonValue result = outcome.reply.value(QStringLiteral("result"));
+        co_return estimate(result.isObject() ? result.toObject() : QJsonObject());
+    }
+    case Outcome::CallFailed:
+        if (outcome.failure.kind == platform::BackendJob::Failure::BadAddress)
+            co_return FoodScanError::message(updateApp);
+        co_return FoodScanError::offline();
+    case Outcome::Refused:
+        co_return failure(outcome.status, outcome.reply);
+    case Outcome::JobFailed:
+        co_return FoodScanError::message(text(outcome.reply, "error").value_or(tryAgain));
+    case Outcome::TimedOut:
+    case Outcome::Stopped:
+        break;
+    }
+    co_return FoodScanError::message(QStringLiteral("The food scanner is taking too long. Try again."));
+}
+
+std::optional<QList<FoodChoice>> decodeTable(const QJsonObject &reply) {
+    if (!reply.value(QStringLiteral("version")).isString())
+        return std::nullopt;
+    return decodeRows(reply.value(QStringLiteral("foods")));
+}
+
+QList<FoodChoice> cachedTable() {
+    const auto data = platform::SettingsStore::standard().dataValue(QString::fromLatin1(tableKey));
+    if (data) {
+        const QJsonDocument doc = QJsonDocument::fromJson(*data);
+        if (doc.isArray()) {
+            const auto rows = decodeRows(doc.array());
+            if (rows && !rows->isEmpty())
+                return *rows;
+        }
+    }
+    return FoodChoice::basics();
+}
+
+QCoro::Task<QList<FoodChoice>> refreshTable() {
+    QCoro::Task<platform::BackendJob::CallResult> calling = platform::BackendJob::call(
+        "GET", QStringLiteral("/v1/food/table"), std::nullopt, std::chrono::milliseconds(g_tableTimeoutMs.load()));
+    const platform::BackendJob::CallResult called = co_await calling;
+    const auto *reply = std::get_if<platform::BackendJob::Reply>(&called);
+    if (!reply || reply->status != 200)
+        co_return cachedTable();
+    const auto rows = decodeTable(reply->body);
+    if (!rows || rows->isEmpty())
+        co_return cachedTable();
+    QJsonArray array;
+    for (const FoodChoice &row : *rows)
+        array.append(row.toJson());
+    platform::SettingsStore::standard().setValue(QString::fromLatin1(tableKey),
+                                                 QJsonDocument(array).toJson(QJsonDocument::Compact));
+    co_return *rows;
+}
+
+void setTimingForTesting(const platform::BackendJob::Timing &t) {
+    QMutexLocker lock(&g_mutex);
+    g_timing = t;
+}
+
+void setTableTimeoutForTesting(std::chrono::milliseconds timeout) {
+    g_tableTimeoutMs = timeout.count();
+}
+
+}  // namespace scan::FoodServer

@@ -1,0 +1,40 @@
+#pragma once
+// The nutrition table of a package photo read on the device: the recognised pieces of text
+// put back into the printed lines (LabelReader), and energy, protein, carbohydrates, fat and
+// the serving size found in those lines (LabelParser). No network.
+#include "platform/vision/Vision.h"
+#include "scan/Photo.h"
+#include "scan/ScanTypes.h"
+
+#include <QStringList>
+#include <optional>
+
+#include <QCoroTask>
+
+namespace scan::LabelReader {
+
+// The label's lines, top to bottom; empty when nothing is read.
+QCoro::Task<QStringList> rows(Photo photo);
+
+// Pieces whose vertical centres lie within 0.6 x the median height (at least 0.004) of a
+// row's first piece join that row; rows top first, pieces left to right.
+QStringList groupIntoRows(const QList<platform::vision::TextPiece> &pieces);
+
+}  // namespace scan::LabelReader
+
+namespace scan::LabelParser {
+
+NutritionFacts parse(const QStringList &rows);
+
+// The steps, for tests.
+std::optional<double> first(const QString &text, const QString &pattern);
+std::optional<double> grams(const QStringList &keywords, const QStringList &rows, const QStringList &skip);
+// Lower case by the full Unicode mapping, the same in every locale.
+QString lowered(const QString &text);
+
+const QStringList &proteinWords();
+const QStringList &carbWords();
+const QStringList &fatWords();
+const QStringList &skipWords();
+
+}  // namespace scan::LabelParser
