@@ -5,6 +5,9 @@
 #include <QTextBoundaryFinder>
 #include <QTimeZone>
 
+#include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <unicode/dtptngen.h>
@@ -89,6 +92,39 @@ QString relativeDay(const QDateTime &date, const QDateTime &now, const QLocale &
 }
 
 QString relativeDay(const QDateTime &date) { return relativeDay(date, platform::Clock::now()); }
+
+namespace {
+
+QString notFinite() { return QStringLiteral("\u2013"); }
+
+// Fixed notation straight from the double, so no integer cast can overflow; the largest
+// double has 309 digits before the point.
+QString fixedDigits(double value, int decimals) {
+    char text[400];
+    const auto r = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
+    if (r.ec != std::errc())
+        return notFinite();
+    QString out = QString::fromLatin1(text, int(r.ptr - text));
+    // A negative value that rounds to zero prints as zero, never "-0" or "-0.00".
+    if (out.startsWith(QLatin1Char('-'))
+        && std::none_of(out.cbegin(), out.cend(), [](QChar c) { return c >= QLatin1Char('1') && c <= QLatin1Char('9'); }))
+        out.remove(0, 1);
+    return out;
+}
+
+}  // namespace
+
+QString whole(double value, Whole how) {
+    if (!std::isfinite(value))
+        return notFinite();
+    return fixedDigits(how == Whole::Cut ? std::trunc(value) : std::round(value), 0);
+}
+
+QString fixed(double value, int decimals) {
+    if (!std::isfinite(value))
+        return notFinite();
+    return fixedDigits(value, std::clamp(decimals, 0, 17));
+}
 
 }  // namespace kit::Fmt
 

@@ -1,5 +1,5 @@
 #pragma once
-// Date texts shared by several screens, and the initials on a section's chip.
+// Date and number texts shared by several screens, and the initials on a section's chip.
 #include <QDateTime>
 #include <QLocale>
 #include <QObject>
@@ -20,6 +20,15 @@ QString shortTime(const QDateTime &date, const QLocale &locale = QLocale::system
 QString relativeDay(const QDateTime &date, const QDateTime &now, const QLocale &locale = QLocale::system());
 QString relativeDay(const QDateTime &date);  // now from platform::Clock
 
+// A whole number in plain digits, no grouping: rounded to the nearest with halves away from
+// zero (12.5 -> "13", -0.5 -> "-1"), or cut toward zero (248.9 -> "248"). Values beyond any
+// integer type print all their digits; "-0" is never printed; a non-finite value is "–".
+enum class Whole { Rounded, Cut };
+QString whole(double value, Whole how = Whole::Rounded);
+// A fixed number of decimals with a point, like C's "%.2f" ("2.45" -> "2.5" at one
+// decimal, as printf rounds the exact binary value); "-0.0" prints as "0.0"; non-finite "–".
+QString fixed(double value, int decimals);
+
 }  // namespace kit::Fmt
 
 namespace kit {
@@ -37,6 +46,9 @@ public:
     Q_INVOKABLE QString day(const QDateTime &date) const { return Fmt::day(date); }
     Q_INVOKABLE QString relativeDay(const QDateTime &date) const { return Fmt::relativeDay(date); }
     Q_INVOKABLE QString initials(const QString &name) const { return makeInitials(name); }
+    Q_INVOKABLE QString whole(double value) const { return Fmt::whole(value); }
+    Q_INVOKABLE QString cut(double value) const { return Fmt::whole(value, Fmt::Whole::Cut); }
+    Q_INVOKABLE QString fixed(double value, int decimals) const { return Fmt::fixed(value, decimals); }
 };
 
 }  // namespace kit
