@@ -118,6 +118,8 @@ T.Popup {
 
     contentItem: Column {
         width: alert.width
+        // Found by the dialog's name among the items on screen.
+        objectName: alert.objectName
         topPadding: 20
 
         Text {

@@ -50,6 +50,8 @@ T.Popup {
 
     contentItem: Column {
         spacing: 8
+        // Found by the dialog's name among the items on screen.
+        objectName: dialog.objectName
 
         Rectangle {
             width: dialog.width

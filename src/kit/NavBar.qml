@@ -9,6 +9,8 @@ import Brimlow.Kit
 //   title: the inline title (shown as plain text, cut with "…" when it does not fit).
 //   showBack: show the back button (a chevron and `backText`); default false.
 //   backText: the back button's text; default "Back".
+//   backName, titleName: object names of the back button and the title ("backButton",
+//            "navTitle" by default).
 //   leading: items at the leading edge, after the back button (e.g. a BarButton "Cancel").
 //   trailing (default): items at the trailing edge (e.g. a BarButton "Done", a menu button).
 // Signals
@@ -18,6 +20,8 @@ Rectangle {
     property string title
     property bool showBack: false
     property string backText: "Back"
+    property string backName: "backButton"
+    property string titleName: "navTitle"
     property alias leading: leadingRow.data
     default property alias trailing: trailingRow.data
     signal back()
@@ -33,7 +37,7 @@ Rectangle {
         anchors.verticalCenter: parent.verticalCenter
         spacing: 8
         DefaultButton {
-            objectName: "backButton"
+            objectName: bar.backName
             visible: bar.showBack
             anchors.verticalCenter: parent.verticalCenter
             symbol: "chevron.left"
@@ -51,7 +55,7 @@ Rectangle {
         layoutDirection: Qt.RightToLeft
     }
     Text {
-        objectName: "navTitle"
+        objectName: bar.titleName
         // Centred on the bar, kept clear of the items on both sides.
         readonly property real side: Math.max(leadingRow.x + leadingRow.width, bar.width - trailingRow.x) + 8
         anchors.centerIn: parent

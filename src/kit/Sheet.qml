@@ -95,6 +95,7 @@ T.Popup {
 
     contentItem: Item {
         focus: true
+        objectName: sheet.objectName
         Keys.onEscapePressed: sheet._userDismiss()
 
         // A tap on the dimmed screen above the card closes it; touches on the card stay on it.

@@ -1,0 +1,366 @@
+// The kit's sheet, alert, confirmation dialog, stepper and photo picker on a real window.
+#include "kit/Theme.h"
+#include "support/QmlTestHost.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtQml/qqmlextensionplugin.h>
+#include <QtTest>
+
+Q_IMPORT_QML_PLUGIN(Brimlow_KitPlugin)
+
+class TstKitDialogs : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanup();
+    void sheetRestsOnTheBottomEdge_data();
+    void sheetRestsOnTheBottomEdge();
+    void sheetPull_data();
+    void sheetPull();
+    void navBarDrawsItsHairline();
+    void alertOrderAndEmphasis_data();
+    void alertOrderAndEmphasis();
+    void alertReportsChoiceOrDismissal();
+    void confirmationDialog();
+    void stepperStepsWithinItsRange();
+    void photoPickerChoosesSeveralAndStartsFresh();
+    void photoPickerStartsAtHomeWithoutPictures();
+
+private:
+    // Shows `qml` (an Item with the kit imported) in the phone-sized window.
+    QQuickItem *show(const QByteArray &qml);
+    QQuickItem *waitFor(const QString &name);
+    void drag(QQuickItem *from, qreal dy);
+
+    QTemporaryDir m_dir;
+    QTemporaryDir m_home;
+    QmlTestHost m_host{QUrl::fromLocalFile(m_dir.path() + QLatin1Char('/')).toString()};
+    int m_files = 0;
+};
+
+void TstKitDialogs::initTestCase() {
+    QVERIFY(m_dir.isValid() && m_home.isValid());
+    // The picker looks at the home folder: give it an empty one of its own.
+    qputenv("HOME", m_home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", (m_home.path() + QStringLiteral("/.config")).toUtf8());
+    m_host.setUpProcess(this);
+    kit::Theme::configureAppearance();  // as the app does at start
+}
+
+void TstKitDialogs::cleanup() { m_host.finish(); }
+
+QQuickItem *TstKitDialogs::show(const QByteArray &qml) {
+    const QString name = QStringLiteral("Case%1.qml").arg(++m_files);
+    QFile file(m_dir.filePath(name));
+    if (!file.open(QIODevice::WriteOnly))
+        return nullptr;
+    file.write("import QtQuick\nimport Brimlow.Kit\n" + qml);
+    file.close();
+    return m_host.show(name, {});
+}
+
+QQuickItem *TstKitDialogs::waitFor(const QString &name) {
+    QQuickItem *item = nullptr;
+    return QTest::qWaitFor([&] { return (item = m_host.find(name)) != nullptr; }, 3000) ? item : nullptr;
+}
+
+void TstKitDialogs::drag(QQuickItem *from, qreal dy) {
+    QQuickWindow *window = m_host.window.get();
+    QPoint at = from->mapToScene(QPointF(from->width() / 2, from->height() / 2)).toPoint();
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, at);
+    const int steps = 12;
+    for (int i = 1; i <= steps; ++i) {
+        QTest::mouseMove(window, at + QPoint(0, qRound(dy * i / steps)), 16);
+    }
+    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, at + QPoint(0, qRound(dy)), 16);
+}
+
+// Whatever the detent and however the window's height changes, the card's bottom is the
+// window's bottom edge and its top is where the detent puts it.
+void TstKitDialogs::sheetRestsOnTheBottomEdge_data() {
+    QTest::addColumn<QString>("detents");
+    QTest::addColumn<int>("openHeight");
+    QTest::addColumn<int>("laterHeight");
+    QTest::newRow("large") << "large" << 844 << 600;
+    QTest::newRow("medium") << "medium" << 844 << 700;
+    QTest::newRow("medium and large, opens medium") << "medium,large" << 600 << 900;
+}
+
+void TstKitDialogs::sheetRestsOnTheBottomEdge() {
+    QFETCH(QString, detents);
+    QFETCH(int, openHeight);
+    QFETCH(int, laterHeight);
+    const QByteArray list = "[\"" + detents.toUtf8().replace(",", "\",\"") + "\"]";
+    QVERIFY(show("Item {\n Sheet { objectName: 'sheet'; detents: " + list
+                 + "\n  Component.onCompleted: Qt.callLater(open)\n  Rectangle { objectName: 'body'; anchors.fill: parent; color: 'red' } } }"));
+    QQuickWindow *window = m_host.window.get();
+    for (int height : {openHeight, laterHeight}) {
+        window->resize(390, height);
+        QQuickItem *card = waitFor(QStringLiteral("sheetCard"));
+        QVERIFY(card);
+        const QString first = detents.section(QLatin1Char(','), 0, 0);
+        const qreal top = first == QLatin1String("medium") ? qRound(height / 2.0) : height - 12;
+        QTRY_COMPARE(card->mapToScene(QPointF(0, card->height())).y(), qreal(height));
+        QTRY_COMPARE(card->mapToScene(QPointF(0, 0)).y(), height - top);
+        // The content fills the card below the grabber.
+        QQuickItem *body = m_host.find(QStringLiteral("body"));
+        QVERIFY(body);
+        QCOMPARE(body->mapToScene(QPointF(0, body->height())).y(), qreal(height));
+    }
+}
+
+void TstKitDialogs::sheetPull_data() {
+    QTest::addColumn<QString>("detents");
+    QTest::addColumn<bool>("dismissable");
+    QTest::addColumn<int>("dy");
+    QTest::addColumn<QString>("outcome");  // "closed" or the detent it rests at
+    QTest::newRow("long pull closes") << "large" << true << 200 << "closed";
+    QTest::newRow("short pull springs back") << "large" << true << 80 << "large";
+    QTest::newRow("not while work is pending") << "large" << false << 300 << "large";
+    QTest::newRow("medium pulled up grows") << "medium,large" << true << -200 << "large";
+    QTest::newRow("medium only cannot grow") << "medium" << true << -200 << "medium";
+    QTest::newRow("large pulled down goes medium") << "large,medium" << true << 200 << "medium";
+}
+
+void TstKitDialogs::sheetPull() {
+    QFETCH(QString, detents);
+    QFETCH(bool, dismissable);
+    QFETCH(int, dy);
+    QFETCH(QString, outcome);
+    const QByteArray list = "[\"" + detents.toUtf8().replace(",", "\",\"") + "\"]";
+    QQuickItem *root = show("Item {\n property int dismissals: 0\n property alias sheet: sheet\n"
+                            " Sheet { id: sheet; detents: " + list + "; dismissable: "
+                            + (dismissable ? "true" : "false")
+                            + "\n  onDismissed: dismissals++\n  Component.onCompleted: Qt.callLater(open) } }");
+    QVERIFY(root);
+    auto *sheet = root->property("sheet").value<QObject *>();
+    QTRY_VERIFY(sheet->property("opened").toBool());
+    QQuickItem *grabber = waitFor(QStringLiteral("sheetGrabber"));
+    QVERIFY(grabber);
+    drag(grabber, dy);
+    if (outcome == QLatin1String("closed")) {
+        QTRY_VERIFY(!sheet->property("visible").toBool());
+        QCOMPARE(root->property("dismissals").toInt(), 1);
+        return;
+    }
+    QCOMPARE(sheet->property("detent").toString(), outcome);
+    QQuickItem *card = m_host.find(QStringLiteral("sheetCard"));
+    const qreal top = outcome == QLatin1String("medium") ? 422 : 832;
+    QTRY_COMPARE(card->mapToScene(QPointF(0, 0)).y(), 844 - top);
+    QCOMPARE(root->property("dismissals").toInt(), 0);
+    QVERIFY(sheet->property("visible").toBool());
+}
+
+void TstKitDialogs::navBarDrawsItsHairline() {
+    QVERIFY(show("Item { NavBar { width: 390; title: 'Proof log'; showBack: true } }"));
+    QQuickItem *line = m_host.find(QStringLiteral("navHairline"));
+    QVERIFY(line);
+    QCOMPARE(line->height(), 1.0);
+    QCOMPARE(line->mapToScene(QPointF(0, 1)).y(), 44.0);
+    QCOMPARE(line->property("color").value<QColor>(), QColor(0x27, 0x2D, 0x39));
+    const QImage frame = m_host.window->grabWindow();
+    QCOMPARE(frame.pixelColor(200, 43), QColor(0x27, 0x2D, 0x39));
+    QCOMPARE(frame.pixelColor(200, 42), QColor(0x0E, 0x11, 0x17));
+}
+
+// Two short buttons sit side by side with the cancel one on the left; the cancel one is
+// bold unless another is marked preferred; long ones stack with the cancel one last.
+void TstKitDialogs::alertOrderAndEmphasis_data() {
+    QTest::addColumn<QByteArray>("buttons");
+    QTest::addColumn<QStringList>("leftToRightOrTopDown");
+    QTest::addColumn<QString>("bold");
+    QTest::newRow("cancel bold, on the left")
+        << QByteArray("[{text: 'Allow', name: 'allow'}, {text: 'Cancel', name: 'cancel', role: 'cancel'}]")
+        << QStringList{"cancel", "allow"} << "cancel";
+    QTest::newRow("preferred bold")
+        << QByteArray("[{text: 'Create', name: 'create', preferred: true}, {text: 'Cancel', name: 'cancel', role: 'cancel'}]")
+        << QStringList{"cancel", "create"} << "create";
+    QTest::newRow("long texts stack, cancel last")
+        << QByteArray("[{text: 'Turn off strong lock', name: 'off', role: 'destructive'}, {text: 'Keep it on', name: 'keep', role: 'cancel'}]")
+        << QStringList{"off", "keep"} << "keep";
+}
+
+void TstKitDialogs::alertOrderAndEmphasis() {
+    QFETCH(QByteArray, buttons);
+    QFETCH(QStringList, leftToRightOrTopDown);
+    QFETCH(QString, bold);
+    QVERIFY(show("Item { Alert { title: 'Title'; message: 'Message'; buttons: " + buttons
+                 + "; Component.onCompleted: Qt.callLater(open) } }"));
+    QQuickItem *first = waitFor(leftToRightOrTopDown[0]);
+    QQuickItem *second = waitFor(leftToRightOrTopDown[1]);
+    QVERIFY(first && second);
+    const QPointF a = first->mapToScene(QPointF(0, 0));
+    const QPointF b = second->mapToScene(QPointF(0, 0));
+    QVERIFY2(a.x() < b.x() || a.y() < b.y(), "buttons out of order");
+    for (QQuickItem *item : {first, second}) {
+        const bool isBold = item->property("font").value<QFont>().weight() > QFont::Normal;
+        QCOMPARE(isBold, item->objectName() == bold);
+    }
+    if (leftToRightOrTopDown[0] == QLatin1String("off"))
+        QCOMPARE(first->property("color").value<QColor>(), QColor(0xF8, 0x71, 0x71));
+}
+
+void TstKitDialogs::alertReportsChoiceOrDismissal() {
+    QQuickItem *root = show(R"(Item {
+    property string log
+    property alias alert: alert
+    Alert {
+        id: alert
+        objectName: "nameAlert"
+        title: "New section"
+        hasField: true
+        fieldPlaceholder: "Name"
+        buttons: [{ text: "Create", name: "create" }, { text: "Cancel", name: "cancel", role: "cancel" }]
+        onChosen: (name) => log += name + ":" + fieldText + ";"
+        onDismissed: log += "dismissed;"
+        Component.onCompleted: Qt.callLater(open)
+    }
+})");
+    QVERIFY(root);
+    auto *alert = root->property("alert").value<QObject *>();
+    QQuickItem *field = waitFor(QStringLiteral("nameAlertField"));
+    QVERIFY(field);
+    QTRY_VERIFY(field->hasActiveFocus());
+    for (char c : {'G', 'y', 'm'})
+        QTest::keyClick(m_host.window.get(), c);
+    QTest::keyClick(m_host.window.get(), Qt::Key_Return);
+    QTRY_VERIFY(!alert->property("visible").toBool());
+    QCOMPARE(root->property("log").toString(), QStringLiteral("create:Gym;"));
+
+    QMetaObject::invokeMethod(alert, "open");
+    QTRY_VERIFY(alert->property("opened").toBool());
+    QTest::keyClick(m_host.window.get(), Qt::Key_Escape);
+    QTRY_VERIFY(!alert->property("visible").toBool());
+    QCOMPARE(root->property("log").toString(), QStringLiteral("create:Gym;dismissed;"));
+
+    QMetaObject::invokeMethod(alert, "open");
+    QQuickItem *cancel = waitFor(QStringLiteral("cancel"));
+    QVERIFY(cancel);
+    m_host.tap(cancel);
+    QTRY_VERIFY(!alert->property("visible").toBool());
+    QCOMPARE(root->property("log").toString(), QStringLiteral("create:Gym;dismissed;cancel:Gym;"));
+}
+
+void TstKitDialogs::confirmationDialog() {
+    QQuickItem *root = show(R"(Item {
+    property string log
+    property alias dialog: dialog
+    ConfirmationDialog {
+        id: dialog
+        title: "Log out?"
+        actions: [{ text: "Log out", name: "logout", role: "destructive" }]
+        onChosen: (name) => log += name + ";"
+        onDismissed: log += "dismissed;"
+        Component.onCompleted: Qt.callLater(open)
+    }
+})");
+    QVERIFY(root);
+    auto *dialog = root->property("dialog").value<QObject *>();
+    QQuickItem *action = waitFor(QStringLiteral("logout"));
+    QVERIFY(action);
+    QCOMPARE(action->property("color").value<QColor>(), QColor(0xF8, 0x71, 0x71));
+    // It sits on the bottom edge.
+    QQuickItem *cancel = waitFor(QStringLiteral("confirmCancel"));
+    QCOMPARE(cancel->mapToScene(QPointF(0, cancel->height())).y(), 844.0 - 16);
+    m_host.tap(action);
+    QTRY_VERIFY(!dialog->property("visible").toBool());
+
+    QMetaObject::invokeMethod(dialog, "open");
+    QTRY_VERIFY(dialog->property("opened").toBool());
+    QTest::mouseClick(m_host.window.get(), Qt::LeftButton, Qt::NoModifier, QPoint(195, 100));  // outside
+    QTRY_VERIFY(!dialog->property("visible").toBool());
+    QCOMPARE(root->property("log").toString(), QStringLiteral("logout;dismissed;"));
+}
+
+void TstKitDialogs::stepperStepsWithinItsRange() {
+    QQuickItem *root = show(R"(Item {
+    property real servings: 19
+    Stepper {
+        from: 0.5; to: 20; stepSize: 0.5
+        value: parent.servings
+        text: value + " servings"
+        onStepped: (v) => parent.servings = v
+    }
+})");
+    QVERIFY(root);
+    QQuickItem *plus = m_host.find(QStringLiteral("stepperPlus"));
+    QQuickItem *minus = m_host.find(QStringLiteral("stepperMinus"));
+    QVERIFY(plus && minus);
+    // Acts at once, stops at the top end.
+    for (int i = 0; i < 3; ++i)
+        m_host.tap(plus);
+    QCOMPARE(root->property("servings").toDouble(), 20.0);
+    QCOMPARE(m_host.text(QStringLiteral("stepperValue")), QStringLiteral("20 servings"));
+    root->setProperty("servings", 1.2);  // off the grid: the next step lands on it
+    m_host.tap(minus);
+    QCOMPARE(root->property("servings").toDouble(), 0.5);
+    m_host.tap(minus);
+    QCOMPARE(root->property("servings").toDouble(), 0.5);
+}
+
+void TstKitDialogs::photoPickerChoosesSeveralAndStartsFresh() {
+    const QString pictures = m_home.path() + QStringLiteral("/Pictures");
+    QVERIFY(QDir().mkpath(pictures + QStringLiteral("/Trip")));
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::green);
+    for (int i = 1; i <= 8; ++i)
+        QVERIFY(image.save(pictures + QStringLiteral("/p%1.jpg").arg(i)));
+    QFile(pictures + QStringLiteral("/notes.txt")).open(QIODevice::WriteOnly);
+
+    QQuickItem *root = show(R"(Item {
+    property var urls: []
+    property alias picker: picker
+    PhotoPicker { id: picker; onPicked: (list) => urls = list }
+})");
+    QVERIFY(root);
+    auto *picker = root->property("picker").value<QObject *>();
+    for (int round = 0; round < 2; ++round) {
+        QMetaObject::invokeMethod(picker, "open");
+        QTRY_VERIFY(picker->property("opened").toBool());
+        QCOMPARE(picker->property("folder").toUrl(), QUrl::fromLocalFile(pictures));
+        QVERIFY(picker->property("selection").toList().isEmpty());
+        QVERIFY(waitFor(QStringLiteral("pickerCell_Trip")));
+        QVERIFY(!m_host.find(QStringLiteral("pickerCell_notes.txt")));
+        // Seven taps, six kept: the picker holds no more than its limit.
+        for (int i : {3, 1, 2, 4, 5, 6, 7}) {
+            QQuickItem *cell = waitFor(QStringLiteral("pickerCell_p%1.jpg").arg(i));
+            QVERIFY(cell);
+            m_host.tap(cell);
+        }
+        QCOMPARE(picker->property("selection").toList().size(), 6);
+        m_host.tap(m_host.find(QStringLiteral("pickerAdd")));
+        QTRY_COMPARE(root->property("urls").toList().size(), 6);
+        const QVariantList urls = root->property("urls").toList();
+        QCOMPARE(QUrl(urls.first().toString()).toLocalFile(), pictures + QStringLiteral("/p3.jpg"));
+        QCOMPARE(QUrl(urls.last().toString()).toLocalFile(), pictures + QStringLiteral("/p6.jpg"));
+        QTRY_VERIFY(!picker->property("visible").toBool());
+        root->setProperty("urls", QVariantList());
+    }
+    // A folder opens with a tap, and the bar goes back up.
+    QMetaObject::invokeMethod(picker, "open");
+    QTRY_VERIFY(picker->property("opened").toBool());
+    m_host.tap(waitFor(QStringLiteral("pickerCell_Trip")));
+    QTRY_COMPARE(picker->property("folder").toUrl(), QUrl::fromLocalFile(pictures + QStringLiteral("/Trip")));
+    m_host.tap(waitFor(QStringLiteral("pickerUp")));
+    QTRY_COMPARE(picker->property("folder").toUrl(), QUrl::fromLocalFile(pictures));
+    QDir(pictures).removeRecursively();
+}
+
+void TstKitDialogs::photoPickerStartsAtHomeWithoutPictures() {
+    QVERIFY(!QDir(m_home.path() + QStringLiteral("/Pictures")).exists());
+    QQuickItem *root = show("Item { property alias picker: picker\n PhotoPicker { id: picker } }");
+    QVERIFY(root);
+    auto *picker = root->property("picker").value<QObject *>();
+    QMetaObject::invokeMethod(picker, "open");
+    QTRY_VERIFY(picker->property("opened").toBool());
+    QCOMPARE(picker->property("folder").toUrl(), QUrl::fromLocalFile(QDir::homePath()));
+}
+
+QTEST_MAIN(TstKitDialogs)
+#include "tst_kitdialogs.moc"
