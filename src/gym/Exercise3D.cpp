@@ -1,0 +1,90 @@
+#include "gym/Exercise3D.h"
+
+#include "platform/Config.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QQmlEngine>
+#include <QStringDecoder>
+
+namespace gym::Exercise3D {
+
+namespace {
+bool g_disabled = false;
+
+bool windowSystemPlatform(const QString &platform) {
+    return !platform.isEmpty() && platform != QLatin1String("offscreen") && platform != QLatin1String("minimal") &&
+           platform != QLatin1String("vnc") && platform != QLatin1String("linuxfb");
+}
+}  // namespace
+
+QString literal(const QString &text) {
+    QByteArray json = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+    if (json.isEmpty())
+        return QStringLiteral("\"\"");
+    // Only the string holds a "/" here.
+    json.replace("/", "\\/");
+    json.replace("\xE2\x80\xA8", "\\u2028");
+    json.replace("\xE2\x80\xA9", "\\u2029");
+    return QString::fromUtf8(json) + QStringLiteral("[0]");
+}
+
+QString script(const QString &exerciseID, const QString &title) {
+    return QStringLiteral("window.EXERCISE = ") + literal(exerciseID) + QStringLiteral("; window.EXERCISE_NAME = ") +
+           literal(title) + QLatin1Char(';');
+}
+
+const QString &html() {
+    static const QString page = [] {
+        QFile file(QStringLiteral(":/Brimlow/Gym/exercise3d.html"));
+        if (!file.open(QIODevice::ReadOnly))
+            return QString();
+        const QByteArray bytes = file.readAll();
+        QStringDecoder decode(QStringDecoder::Utf8);
+        QString text = decode(bytes);
+        return decode.hasError() ? QString() : text;
+    }();
+    return page;
+}
+
+QUrl baseUrl() {
+    const QUrl site = platform::Config::get().websiteUrl;
+    if (!site.isValid() || site.scheme().isEmpty() || site.host().isEmpty())
+        return {};
+    QUrl root = site;
+    root.setPath(QStringLiteral("/"));
+    root.setQuery(QString());
+    root.setFragment(QString());
+    return root;
+}
+
+void prepareProcess() {
+    // WebEngine shares its OpenGL context with Qt Quick's; without a window system it never
+    // runs, and the offscreen platform is left exactly as it was.
+    const QString platform = qEnvironmentVariable("QT_QPA_PLATFORM");
+    const bool display = qEnvironmentVariableIsSet("DISPLAY") || qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
+    if (display && (platform.isEmpty() || windowSystemPlatform(platform.section(QLatin1Char(':'), 0, 0))))
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+}
+
+bool webEngineUsable() {
+    return !g_disabled && QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts) &&
+           windowSystemPlatform(QGuiApplication::platformName());
+}
+
+}  // namespace gym::Exercise3D
+
+namespace gym {
+
+Exercise3DPage *Exercise3DPage::create(QQmlEngine *, QJSEngine *) { return new Exercise3DPage; }
+
+bool Exercise3DPage::usable() const { return Exercise3D::webEngineUsable(); }
+
+QUrl Exercise3DPage::viewUrl() const { return QUrl(QStringLiteral("qrc:/BrimlowWeb/Exercise3DView.qml")); }
+
+void Exercise3DPage::setDisabledForTesting(bool disabled) { Exercise3D::g_disabled = disabled; }
+
+}  // namespace gym

@@ -1,0 +1,58 @@
+#pragma once
+// What the 3D exercise page is given: the page text (bundled, read once), the base address
+// it is loaded with (the product web site's root) and the script that sets its two globals
+// before the page's own scripts run. Qt WebEngine itself is never linked: only the QML file
+// that shows the page imports it, when a card is on screen and OpenGL is there.
+#include <QObject>
+#include <QString>
+#include <QUrl>
+#include <QtQml/qqmlregistration.h>
+
+class QQmlEngine;
+class QJSEngine;
+
+namespace gym::Exercise3D {
+
+// A JavaScript expression for `text`: the one-element JSON array holding it followed by
+// "[0]". Slashes are escaped (so "</script>" cannot close a script) and so are U+2028 and
+// U+2029 (line ends to older JavaScript).
+QString literal(const QString &text);
+// "window.EXERCISE = <id>; window.EXERCISE_NAME = <title>;"
+QString script(const QString &exerciseID, const QString &title);
+// The bundled page; empty when it is missing or not UTF-8.
+const QString &html();
+QUrl baseUrl();
+// Before the application object exists: the settings WebEngine needs where it can run.
+void prepareProcess();
+// Whether this process can show the page (a window system with OpenGL).
+bool webEngineUsable();
+
+}  // namespace gym::Exercise3D
+
+namespace gym {
+
+// QML face: the singleton `Exercise3DPage` of Brimlow.Gym.
+class Exercise3DPage : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(bool available READ available CONSTANT)
+    Q_PROPERTY(bool usable READ usable CONSTANT)
+    Q_PROPERTY(QUrl baseUrl READ baseUrl CONSTANT)
+    Q_PROPERTY(QUrl viewUrl READ viewUrl CONSTANT)
+public:
+    using QObject::QObject;
+    static Exercise3DPage *create(QQmlEngine *, QJSEngine *);
+    bool available() const { return !Exercise3D::html().isEmpty(); }
+    bool usable() const;
+    QUrl baseUrl() const { return Exercise3D::baseUrl(); }
+    QUrl viewUrl() const;
+    Q_INVOKABLE QString html() const { return Exercise3D::html(); }
+    Q_INVOKABLE QString script(const QString &exerciseID, const QString &title) const {
+        return Exercise3D::script(exerciseID, title);
+    }
+    // Tests and the screenshot mode: keep the card on its symbol.
+    static void setDisabledForTesting(bool disabled);
+};
+
+}  // namespace gym

@@ -1,0 +1,106 @@
+import QtQuick
+import QtQuick.Shapes
+import Brimlow.Kit
+import Brimlow.Gym
+
+// An exercise's animated page in a rounded card. The page is shown only where it can run
+// (a window system with OpenGL, the page bundled); elsewhere, or when the page fails or its
+// process ends, the exercise's symbol in white on the gradient.
+Item {
+    id: card
+    property string exerciseId
+    property string exerciseName
+    property string icon
+    property bool showName: false
+    property real cardHeight: 320
+
+    readonly property bool showingPage: web.status === Loader.Ready && web.item !== null && !_failed
+    property bool _failed: false
+
+    implicitWidth: 358
+    implicitHeight: cardHeight
+    height: cardHeight
+
+    // A different exercise always gets a new page; the old one is stopped as its view goes.
+    function _reload() {
+        _failed = false
+        web.active = false
+        if (!Exercise3DPage.available || !Exercise3DPage.usable || exerciseId === "")
+            return
+        web.setSource(Exercise3DPage.viewUrl, {
+            "pageHtml": Exercise3DPage.html(),
+            "pageScript": Exercise3DPage.script(exerciseId, showName ? exerciseName : ""),
+            "base": Exercise3DPage.baseUrl
+        })
+        web.active = true
+    }
+    onExerciseIdChanged: _reload()
+    Component.onCompleted: _reload()
+
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.bg
+        radius: 22
+    }
+
+    GradientRect {
+        objectName: "exerciseFallback"
+        anchors.fill: parent
+        radius: 22
+        visible: !card.showingPage
+        Symbol {
+            anchors.centerIn: parent
+            name: card.icon
+            size: 44
+            color: "white"
+            font.weight: Font.DemiBold
+        }
+    }
+
+    Loader {
+        id: web
+        objectName: "exercisePage"
+        anchors.fill: parent
+        active: false
+        asynchronous: false
+        visible: card.showingPage
+        onStatusChanged: if (status === Loader.Error) card._failed = true
+        Connections {
+            target: web.item
+            ignoreUnknownSignals: true
+            function onFailed() { card._failed = true }
+        }
+    }
+
+    // The page is square-cornered: cover its corners with the background, then the outline.
+    Shape {
+        anchors.fill: parent
+        visible: card.showingPage
+        ShapePath {
+            fillColor: Theme.bg
+            strokeColor: "transparent"
+            fillRule: ShapePath.OddEvenFill
+            startX: 0; startY: 0
+            PathLine { x: card.width; y: 0 }
+            PathLine { x: card.width; y: card.height }
+            PathLine { x: 0; y: card.height }
+            PathLine { x: 0; y: 0 }
+            PathMove { x: 22; y: 0 }
+            PathLine { x: card.width - 22; y: 0 }
+            PathArc { x: card.width; y: 22; radiusX: 22; radiusY: 22 }
+            PathLine { x: card.width; y: card.height - 22 }
+            PathArc { x: card.width - 22; y: card.height; radiusX: 22; radiusY: 22 }
+            PathLine { x: 22; y: card.height }
+            PathArc { x: 0; y: card.height - 22; radiusX: 22; radiusY: 22 }
+            PathLine { x: 0; y: 22 }
+            PathArc { x: 22; y: 0; radiusX: 22; radiusY: 22 }
+        }
+    }
+    Rectangle {
+        anchors.fill: parent
+        radius: 22
+        color: "transparent"
+        border.width: 1
+        border.color: Theme.line
+    }
+}

@@ -1,0 +1,192 @@
+import QtQuick
+import QtQuick.Layouts
+import Brimlow.Platform
+import Brimlow.Kit
+import Brimlow.Gym
+
+// A workout pushed from the home gym: its header with the start button, then its exercises;
+// each opens the exercise sheet. An unknown workout id shows an empty page under the bar.
+Item {
+    id: view
+    property string workoutId
+    readonly property var workout: GymCatalog.workout(workoutId)
+    readonly property bool known: workout.id !== undefined
+    property string shownExercise: ""
+    signal start()
+    signal back()
+
+    Rectangle { anchors.fill: parent; color: Theme.bg }
+
+    NavBar {
+        id: bar
+        objectName: "workoutNavBar"
+        width: parent.width
+        z: 1
+        title: view.known ? view.workout.name : ""
+        showBack: true
+        onBack: view.back()
+    }
+
+    Flickable {
+        id: flick
+        objectName: "workoutFlick"
+        anchors.fill: parent
+        anchors.topMargin: bar.height
+        contentHeight: column.implicitHeight + 32
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+        visible: view.known
+
+        ColumnLayout {
+            id: column
+            x: 16
+            y: 16
+            width: flick.width - 32
+            spacing: 18
+
+            GradientRect {
+                objectName: "workoutHeader"
+                radius: 20
+                Layout.fillWidth: true
+                implicitHeight: header.implicitHeight + 32
+                ColumnLayout {
+                    id: header
+                    x: 16
+                    y: 16
+                    width: parent.width - 32
+                    spacing: 10
+                    RowLayout {
+                        spacing: 8
+                        Chip {
+                            text: view.workout.code || ""
+                            color: Qt.rgba(1, 1, 1, 0.25)
+                            size: 28
+                        }
+                        Text {
+                            text: view.workout.levelTitle || ""
+                            color: Qt.rgba(1, 1, 1, 0.85)
+                            font.pixelSize: 12
+                            font.weight: Font.Black
+                            font.letterSpacing: 1
+                            font.capitalization: Font.AllUppercase
+                            textFormat: Text.PlainText
+                        }
+                    }
+                    Text {
+                        text: view.workout.name || ""
+                        color: "white"
+                        font.pixelSize: 26
+                        font.weight: Font.Black
+                        wrapMode: Text.Wrap
+                        textFormat: Text.PlainText
+                        Layout.fillWidth: true
+                    }
+                    Text {
+                        text: view.workout.summary || ""
+                        color: Qt.rgba(1, 1, 1, 0.88)
+                        font.pixelSize: 14
+                        wrapMode: Text.Wrap
+                        textFormat: Text.PlainText
+                        Layout.fillWidth: true
+                    }
+                    Flow {
+                        spacing: 8
+                        Layout.fillWidth: true
+                        GymPill { symbol: "clock.fill"; text: view.workout.minutesText || "" }
+                        GymPill { symbol: "target"; text: view.workout.goalTitle || "" }
+                        GymPill {
+                            objectName: "roundsPill"
+                            visible: view.workout.rounds >= 2
+                            symbol: "repeat"
+                            text: view.workout.roundsText || ""
+                        }
+                    }
+                    GymPill {
+                        objectName: "equipmentPill"
+                        visible: (view.workout.equipment || "") !== ""
+                        symbol: "wrench.and.screwdriver.fill"
+                        text: view.workout.equipment || ""
+                        Layout.maximumWidth: header.width
+                    }
+                    HeroButton {
+                        objectName: "startWorkout"
+                        text: "Start workout"
+                        symbol: "play.fill"
+                        Layout.topMargin: 4
+                        onClicked: {
+                            Haptics.light()
+                            view.start()
+                        }
+                    }
+                }
+            }
+
+            SectionLabel {
+                objectName: "itemsLabel"
+                text: view.workout.sectionLabel || ""
+            }
+
+            Repeater {
+                model: view.workout.items || []
+                GlowButton {
+                    required property var modelData
+                    radius: 14
+                    Layout.fillWidth: true
+                    implicitHeight: itemCard.implicitHeight
+                    onClicked: view.shownExercise = modelData.exerciseId
+                    Card {
+                        id: itemCard
+                        padding: 12
+                        radius: 14
+                        RowLayout {
+                            spacing: 12
+                            Symbol {
+                                name: modelData.icon
+                                size: 18
+                                color: GymCatalog.levelColor(view.workout.level)
+                                font.weight: Font.DemiBold
+                                Layout.preferredWidth: 30
+                            }
+                            ColumnLayout {
+                                spacing: 2
+                                Layout.fillWidth: true
+                                Text {
+                                    text: modelData.name
+                                    color: Theme.text
+                                    font.pixelSize: 15
+                                    font.weight: Font.Bold
+                                    elide: Text.ElideRight
+                                    textFormat: Text.PlainText
+                                    Layout.fillWidth: true
+                                }
+                                Text {
+                                    objectName: "itemDetail"
+                                    text: modelData.detail
+                                    color: Theme.muted
+                                    font.pixelSize: 12
+                                    elide: Text.ElideRight
+                                    textFormat: Text.PlainText
+                                    Layout.fillWidth: true
+                                }
+                            }
+                            Symbol {
+                                name: "info.circle"
+                                color: Theme.muted
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    Loader {
+        objectName: "detailExerciseSheet"
+        active: view.shownExercise !== ""
+        sourceComponent: ExerciseSheet {
+            exerciseId: view.shownExercise
+            onClosed: view.shownExercise = ""
+            Component.onCompleted: open()
+        }
+    }
+}

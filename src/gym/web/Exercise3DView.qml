@@ -1,0 +1,42 @@
+import QtQuick
+import QtWebEngine
+
+// The exercise page in a web view. Only this file imports WebEngine; it is created when a
+// card is on screen, never at start-up. The two page globals are set by a script that runs
+// before the page's own, in the main frame only.
+WebEngineView {
+    id: view
+    property string pageHtml
+    property string pageScript
+    property url base
+    signal failed()
+
+    backgroundColor: "#0e1117"
+    settings.showScrollBars: false
+    settings.javascriptCanOpenWindows: false
+    settings.localContentCanAccessRemoteUrls: false
+
+    Component.onCompleted: {
+        const script = WebEngine.script()
+        script.name = "exercise"
+        script.sourceCode = pageScript
+        script.injectionPoint = WebEngineScript.DocumentCreation
+        script.worldId = WebEngineScript.MainWorld
+        script.runsOnSubFrames = false
+        userScripts.insert(script)
+        loadHtml(pageHtml, base)
+    }
+    Component.onDestruction: stop()
+    onContextMenuRequested: (request) => request.accepted = true
+    onNewWindowRequested: (request) => request.action = WebEngineNewWindowRequest.IgnoreRequest
+    onNavigationRequested: (request) => {
+        // The page never leaves itself.
+        if (request.navigationType === WebEngineNavigationRequest.LinkClickedNavigation)
+            request.action = WebEngineNavigationRequest.IgnoreRequest
+    }
+    onLoadingChanged: (request) => {
+        if (request.status === WebEngineView.LoadFailedStatus)
+            view.failed()
+    }
+    onRenderProcessTerminated: view.failed()
+}

@@ -1,0 +1,15 @@
+cmake_minimum_required(VERSION 3.25)
+# cmake -DPAGE=page.html -DTHREE=three.min.js -DOUT=out.html -P InlineThree.cmake
+# Puts three.js in place of the page's /*INLINE:three.js*/ marker.
+file(READ "${PAGE}" page)
+file(READ "${THREE}" three)
+string(FIND "${three}" "</script" closing)
+if(NOT closing EQUAL -1)
+  message(FATAL_ERROR "${THREE} holds </script and cannot be inlined")
+endif()
+string(FIND "${page}" "/*INLINE:three.js*/" marker)
+if(marker EQUAL -1)
+  message(FATAL_ERROR "${PAGE} has no /*INLINE:three.js*/ marker")
+endif()
+string(REPLACE "/*INLINE:three.js*/" "${three}" page "${page}")
+file(WRITE "${OUT}" "${page}")

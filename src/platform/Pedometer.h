@@ -1,0 +1,57 @@
+#pragma once
+// Step counting. A desktop has no pedometer: the default one says so and is never asked for
+// data. Tests install a fake through setFactoryForTesting.
+#include <QDateTime>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace platform {
+
+class Pedometer {
+public:
+    enum class Authorization { notDetermined, restricted, denied, authorized };
+    // May be called on any thread; the count is absent when no data came.
+    using Handler = std::function<void(std::optional<qint64> steps, bool failed)>;
+
+    virtual ~Pedometer() = default;
+    virtual bool isStepCountingAvailable() const = 0;
+    virtual Authorization authorizationStatus() const = 0;
+    // Steps from `from` to now, once.
+    virtual void query(const QDateTime &from, Handler handler) = 0;
+    // Running totals counted from `from`, until the pedometer is destroyed.
+    virtual void startUpdates(const QDateTime &from, Handler handler) = 0;
+
+    static std::unique_ptr<Pedometer> create();
+    static void setFactoryForTesting(std::function<std::unique_ptr<Pedometer>()> factory);
+};
+
+// What a machine without motion hardware has.
+class NoPedometer : public Pedometer {
+public:
+    bool isStepCountingAvailable() const override { return false; }
+    Authorization authorizationStatus() const override { return Authorization::notDetermined; }
+    void query(const QDateTime &, Handler) override {}
+    void startUpdates(const QDateTime &, Handler) override {}
+};
+
+// Records the requests; a test delivers results through the handlers it kept.
+class FakePedometer : public Pedometer {
+public:
+    struct Request {
+        QDateTime from;
+        Handler handler;
+    };
+    bool available = true;
+    Authorization authorization = Authorization::authorized;
+    std::vector<Request> queries;
+    std::vector<Request> live;
+
+    bool isStepCountingAvailable() const override { return available; }
+    Authorization authorizationStatus() const override { return authorization; }
+    void query(const QDateTime &from, Handler handler) override { queries.push_back({from, std::move(handler)}); }
+    void startUpdates(const QDateTime &from, Handler handler) override { live.push_back({from, std::move(handler)}); }
+};
+
+}  // namespace platform

@@ -1,0 +1,79 @@
+// What the exercise page is given: the script with its two globals, safe for any name; the
+// bundled page with three.js inside, small enough to load from text, knowing every exercise.
+#include "gym/Exercise3D.h"
+#include "gym/GymLibrary.h"
+#include "platform/Config.h"
+
+#include <QJSEngine>
+#include <QRegularExpression>
+#include <QtTest>
+
+using namespace gym;
+
+class TestExercise3D : public QObject {
+    Q_OBJECT
+
+private slots:
+    void scriptForSquat() {
+        QCOMPARE(Exercise3D::script(QStringLiteral("squat"), QStringLiteral("Bodyweight Squats")),
+                 QStringLiteral(R"(window.EXERCISE = ["squat"][0]; window.EXERCISE_NAME = ["Bodyweight Squats"][0];)"));
+        QCOMPARE(Exercise3D::script(QStringLiteral("squat"), QString()),
+                 QStringLiteral(R"(window.EXERCISE = ["squat"][0]; window.EXERCISE_NAME = [""][0];)"));
+    }
+
+    // Every name comes back unchanged when the script runs, and none can end the script
+    // element or break the line.
+    void namesSurviveTheScript_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("quote") << QStringLiteral("Say \"hi\"");
+        QTest::newRow("backslash") << QStringLiteral("a\\b\\\\");
+        QTest::newRow("script end") << QStringLiteral("</script><script>alert(1)</script>");
+        QTest::newRow("line separators") << QString::fromUtf8("one\xE2\x80\xA8two\xE2\x80\xA9three\nfour");
+        QTest::newRow("emoji and apostrophe") << QString::fromUtf8("Don't 🔥");
+    }
+    void namesSurviveTheScript() {
+        QFETCH(QString, name);
+        const QString script = Exercise3D::script(QStringLiteral("pull/up"), name);
+        QVERIFY(!script.contains(QLatin1String("</")));
+        QVERIFY(!script.contains(QChar(0x2028)) && !script.contains(QChar(0x2029)) && !script.contains(QLatin1Char('\n')));
+        QJSEngine js;
+        js.globalObject().setProperty(QStringLiteral("window"), js.newObject());
+        const QJSValue result = js.evaluate(script + QStringLiteral(" [window.EXERCISE, window.EXERCISE_NAME]"));
+        QVERIFY2(!result.isError(), qPrintable(result.toString()));
+        QCOMPARE(result.property(0).toString(), QStringLiteral("pull/up"));
+        QCOMPARE(result.property(1).toString(), name);
+    }
+
+    void pageIsBundledWithThree() {
+        const QString &page = Exercise3D::html();
+        QVERIFY(!page.isEmpty());
+        QVERIFY(page.contains(QLatin1String("REVISION")));      // three.js is inside
+        QVERIFY(!page.contains(QLatin1String("/*INLINE:three.js*/")));
+        QVERIFY(!page.contains(QLatin1String("http://")) || !page.contains(QLatin1String("src=\"http")));
+        // Loaded from text through a data URL (Base64, capped at 2 MiB).
+        QVERIFY(page.toUtf8().toBase64().size() < 2 * 1024 * 1024);
+    }
+
+    void pageKnowsEveryExercise() {
+        static const QRegularExpression motion(QStringLiteral(R"re("([a-z-]+)": \{ period)re"));
+        QSet<QString> known;
+        for (auto it = motion.globalMatch(Exercise3D::html()); it.hasNext();)
+            known.insert(it.next().captured(1));
+        QSet<QString> library;
+        for (const Exercise &e : GymLibrary::exercises())
+            library.insert(e.id);
+        QCOMPARE(known, library);
+    }
+
+    void baseAddressIsTheSiteRoot() {
+        qputenv("BRIMLOW_WEBSITE_URL", "https://steadfell.example/some/page?x=1#y");
+        platform::Config::reload();
+        QCOMPARE(Exercise3D::baseUrl(), QUrl(QStringLiteral("https://steadfell.example/")));
+        qputenv("BRIMLOW_WEBSITE_URL", "not a site");
+        platform::Config::reload();
+        QCOMPARE(Exercise3D::baseUrl(), QUrl());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestExercise3D)
+#include "tst_exercise3d.moc"
