@@ -1,12 +1,7 @@
 #include "accounts/HttpPost.h"
 
-#include "platform/Network.h"
-
-#include <QCoroNetworkReply>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkReply>
-#include <memory>
 
 namespace accounts::detail {
 
@@ -17,19 +12,24 @@ QByteArray jsonBody(const QMap<QString, QString> &members) {
     return QJsonDocument(json).toJson(QJsonDocument::Compact);
 }
 
-QCoro::Task<HttpOutcome> post(QNetworkRequest request, QByteArray body,
+QCoro::Task<HttpOutcome> post(QUrl url, platform::HttpHeaders headers, QByteArray body,
                               std::chrono::milliseconds timeout) {
-    request.setTransferTimeout(int(timeout.count()));
-    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(
-        platform::network().post(request, body), [](QNetworkReply *r) { r->deleteLater(); });
-    co_await reply.get();
+    platform::HttpRequest request;
+    request.method = "POST";
+    request.url = std::move(url);
+    request.headers = std::move(headers);
+    request.body = std::move(body);
+    request.timeout = timeout;
+    QCoro::Task<platform::HttpResponse> sending = platform::exchange(std::move(request));
+    const platform::HttpResponse response = co_await sending;
 
     HttpOutcome out;
-    if (platform::noHttpReply(*reply))
+    // A redirect to another origin is not followed and is no answer either.
+    if (!response.answered() || response.unfollowedRedirect)
         co_return out;
     out.delivered = true;
-    out.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    out.body = reply->readAll();
+    out.status = response.status;
+    out.body = response.body;
     co_return out;
 }
 

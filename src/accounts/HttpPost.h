@@ -1,12 +1,15 @@
 #pragma once
-// One POST over the app's network manager, reduced to what the sign-in clients look at.
+// One POST, sent exactly once (never resent when the connection drops), reduced to what the
+// sign-in clients look at.
 #include <QByteArray>
 #include <QMap>
 #include <QString>
-#include <QNetworkRequest>
+#include <QUrl>
 #include <chrono>
 
 #include <QCoroTask>
+
+#include "platform/NetworkExchange.h"
 
 namespace accounts::detail {
 
@@ -21,7 +24,7 @@ QByteArray jsonBody(const QMap<QString, QString> &members);
 
 // `timeout` is the longest wait without any data moving, as the platform's request
 // time-out is.
-QCoro::Task<HttpOutcome> post(QNetworkRequest request, QByteArray body,
+QCoro::Task<HttpOutcome> post(QUrl url, platform::HttpHeaders headers, QByteArray body,
                               std::chrono::milliseconds timeout);
 
 }  // namespace accounts::detail

@@ -25,11 +25,10 @@ QCoro::Task<Status> post(QString path, QMap<QString, QString> body) {
     if (base.isEmpty() || !url.isValid() || url.host().isEmpty())
         co_return AuthError::of(AuthError::Network);
 
-    QNetworkRequest request(url);
-    request.setRawHeader("content-type", "application/json");
-    request.setRawHeader("x-stf-client", config.clientToken.toUtf8());
-
-    const detail::HttpOutcome out = co_await detail::post(request, detail::jsonBody(body), g_timeout);
+    const platform::HttpHeaders headers{{"content-type", "application/json"},
+                                        {"x-stf-client", config.clientToken.toUtf8()}};
+    QCoro::Task<detail::HttpOutcome> posting = detail::post(url, headers, detail::jsonBody(body), g_timeout);
+    const detail::HttpOutcome out = co_await posting;
     if (!out.delivered)
         co_return AuthError::of(AuthError::Network);
     if (out.status == 200)

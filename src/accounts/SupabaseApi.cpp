@@ -45,12 +45,11 @@ QCoro::Task<Result<QJsonObject>> post(SupabaseConfig config, QString path,
     if (!url.isValid() || url.host().isEmpty())
         co_return AuthError::server(QStringLiteral("The server address is wrong."));
 
-    QNetworkRequest request(url);
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-    request.setRawHeader("apikey", config.anonKey.toUtf8());
-    request.setRawHeader("Authorization", "Bearer " + config.anonKey.toUtf8());
-
-    const detail::HttpOutcome out = co_await detail::post(request, detail::jsonBody(body), g_timeout);
+    const platform::HttpHeaders headers{{"content-type", "application/json"},
+                                        {"apikey", config.anonKey.toUtf8()},
+                                        {"authorization", "Bearer " + config.anonKey.toUtf8()}};
+    QCoro::Task<detail::HttpOutcome> posting = detail::post(url, headers, detail::jsonBody(body), g_timeout);
+    const detail::HttpOutcome out = co_await posting;
     if (!out.delivered)
         co_return AuthError::of(AuthError::Network);
     const QJsonObject reply = objectOf(out.body);

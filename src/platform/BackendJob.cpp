@@ -1,14 +1,11 @@
 #include "platform/BackendJob.h"
 
 #include "platform/Config.h"
-#include "platform/Network.h"
+#include "platform/Graphemes.h"
+#include "platform/NetworkExchange.h"
 
-#include <QCoroNetworkReply>
 #include <QCoroTimer>
 #include <QJsonDocument>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QTextBoundaryFinder>
 #include <QUrl>
 #include <cmath>
 #include <limits>
@@ -16,17 +13,6 @@
 
 namespace platform::BackendJob {
 namespace {
-
-using ReplyPtr = std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)>;
-
-ReplyPtr own(QNetworkReply *reply) {
-    return ReplyPtr(reply, [](QNetworkReply *r) { r->deleteLater(); });
-}
-
-// A redirect that is not followed still answered.
-bool noReply(const QNetworkReply &reply) {
-    return platform::noHttpReply(reply, /*redirectAnswers=*/true);
-}
 
 // The configured base address followed directly by the (already encoded) path. Only an
 // https address with a host is used: the client token must never travel in the clear.
@@ -38,11 +24,6 @@ std::optional<QUrl> backendUrl(const QString &path) {
     if (!url.isValid() || url.scheme() != QLatin1String("https") || url.host().isEmpty())
         return std::nullopt;
     return url;
-}
-
-void limitRedirects(QNetworkRequest &request) {
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::SameOriginRedirectPolicy);
 }
 
 Outcome ended(Outcome::Kind kind, const Failure &failure = {}) {
@@ -72,15 +53,7 @@ QJsonObject replyObject(const QByteArray &body) {
 }
 
 QString firstCharacters(const QString &text, int count) {
-    if (count <= 0)
-        return {};
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    int seen = 0;
-    while (finder.toNextBoundary() != -1) {
-        if (++seen == count)
-            return text.left(finder.position());
-    }
-    return text;
+    return Graphemes::first(text, count);
 }
 
 std::optional<qint64> integer(const QJsonValue &value) {
@@ -115,16 +88,14 @@ std::optional<QString> pollPath(const QString &submitPath, const QString &jobId)
 }
 
 QCoro::Task<bool> internetWorks(Millis timeout) {
-    const QUrl url = platform::Config::get().probeUrl;
-    if (!url.isValid() || url.isRelative() || url.host().isEmpty())
+    HttpRequest request;
+    request.url = platform::Config::get().probeUrl;
+    if (!request.url.isValid() || request.url.isRelative() || request.url.host().isEmpty())
         co_return false;
-    QNetworkRequest request(url);
-    request.setTransferTimeout(int(timeout.count()));
-    limitRedirects(request);
-    ReplyPtr reply = own(platform::network().get(request));
-    co_await reply.get();
-    co_return !noReply(*reply)
-        && reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200;
+    request.timeout = timeout;
+    QCoro::Task<HttpResponse> probing = exchange(std::move(request));
+    const HttpResponse response = co_await probing;
+    co_return response.status == 200 && !response.unfollowedRedirect;
 }
 
 QCoro::Task<CallResult> call(QByteArray method, QString path, std::optional<QJsonObject> body,
@@ -133,20 +104,22 @@ QCoro::Task<CallResult> call(QByteArray method, QString path, std::optional<QJso
     if (!url)
         co_return Failure{Failure::BadAddress, false};
 
-    QNetworkRequest request(*url);
-    request.setTransferTimeout(int(timeout.count()));
-    limitRedirects(request);
-    request.setRawHeader("x-stf-client", platform::Config::get().clientToken.toUtf8());
-    QByteArray payload;
+    // Sent exactly once: a request that gets no reply is one failure for the caller to
+    // count, never resent behind its back (a resent submit could start a second job).
+    HttpRequest request;
+    request.method = method;
+    request.url = *url;
+    request.timeout = timeout;
+    request.headers.append({QByteArray("x-stf-client"), platform::Config::get().clientToken.toUtf8()});
     if (body) {
-        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/json"));
-        payload = QJsonDocument(*body).toJson(QJsonDocument::Compact);
+        request.headers.append({QByteArray("content-type"), QByteArray("application/json")});
+        request.body = QJsonDocument(*body).toJson(QJsonDocument::Compact);
     }
-    ReplyPtr reply = own(body ? platform::network().sendCustomRequest(request, method, payload)
-                              : platform::network().sendCustomRequest(request, method));
-    co_await reply.get();
+    QCoro::Task<HttpResponse> sending = exchange(std::move(request));
+    const HttpResponse response = co_await sending;
 
-    if (noReply(*reply)) {
+    // A redirect that is not followed still answered.
+    if (!response.answered()) {
         Failure failure{Failure::NoReply, false};
         if (probeTimeout) {
             QCoro::Task<bool> probing = internetWorks(*probeTimeout);
@@ -154,8 +127,7 @@ QCoro::Task<CallResult> call(QByteArray method, QString path, std::optional<QJso
         }
         co_return failure;
     }
-    co_return Reply{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
-                    replyObject(reply->readAll())};
+    co_return Reply{response.status, replyObject(response.body)};
 }
 
 QCoro::Task<Outcome> run(Job job) {

@@ -2,6 +2,7 @@
 #include "AccountsFixture.h"
 #include "accounts/PasswordReset.h"
 
+#include <algorithm>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -77,6 +78,12 @@ private slots:
             return drop;
         });
         QCOMPARE(fixture::wait(PasswordReset::post(QStringLiteral("/drop"), {})), Status(AuthError::of(AuthError::Network)));
+        // Sent once: a dropped connection is not answered by sending the post again.
+        QTest::qWait(200);
+        const QList<TestHttpsServer::Request> sent = server.requests();
+        QCOMPARE(std::count_if(sent.cbegin(), sent.cend(),
+                               [](const TestHttpsServer::Request &r) { return r.path == QLatin1String("/drop"); }),
+                 1);
 
         Reply stall;
         stall.action = Reply::Stall;

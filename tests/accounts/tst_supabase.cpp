@@ -4,6 +4,7 @@
 #include "accounts/AuthService.h"
 #include "accounts/SupabaseApi.h"
 
+#include <algorithm>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -124,6 +125,12 @@ private slots:
         });
         QCOMPARE(fixture::wait(SupabaseApi::post(config, QStringLiteral("/drop"), {})).error(),
                  AuthError::of(AuthError::Network));
+        // Sent once: a dropped connection is not answered by sending the post again.
+        QTest::qWait(200);
+        const QList<TestHttpsServer::Request> sent = server.requests();
+        QCOMPARE(std::count_if(sent.cbegin(), sent.cend(),
+                               [](const TestHttpsServer::Request &r) { return r.path == QLatin1String("/drop"); }),
+                 1);
 
         Reply stall;
         stall.action = Reply::Stall;

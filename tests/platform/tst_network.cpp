@@ -1,5 +1,8 @@
 #include "platform/Config.h"
 #include "platform/Network.h"
+#include "platform/NetworkExchange.h"
+
+#include <QCoroTask>
 
 #include <QCoreApplication>
 #include <QNetworkReply>
@@ -48,7 +51,26 @@ private:
         ++requests;
         const QByteArray path = head.split(' ').value(1);
         QByteArray reply;
-        if (path == "/same")
+        if (path == "/drop") {
+            socket->disconnectFromHost();  // closed before any reply
+            return;
+        }
+        if (path == "/stall")
+            return;
+        if (path == "/chunked")
+            reply = "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 201 Created\r\nTransfer-Encoding: chunked\r\n\r\n"
+                    "3;x=y\r\nhel\r\n2\r\nlo\r\n0\r\n\r\n";
+        else if (path == "/untilclose")
+            reply = "HTTP/1.1 200 OK\r\n\r\nhello";
+        else if (path == "/big")
+            reply = "HTTP/1.1 200 OK\r\nContent-Length: 100000000\r\n\r\nhello";
+        else if (path == "/short")
+            reply = "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nhello";
+        else if (path == "/see")
+            reply = "HTTP/1.1 303 See Other\r\nLocation: /echo\r\nContent-Length: 0\r\n\r\n";
+        else if (path == "/echo")
+            reply = "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(head.size()) + "\r\n\r\n" + head;
+        else if (path == "/same")
             reply = "HTTP/1.1 302 Found\r\nLocation: /\r\nContent-Length: 0\r\n\r\n";
         else if (path == "/away")
             reply = "HTTP/1.1 302 Found\r\nLocation: https://localhost:" + QByteArray::number(port())
@@ -56,6 +78,8 @@ private:
         else
             reply = "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello";
         socket->write(reply);
+        if (path == "/short" || (!reply.contains("Content-Length") && !reply.contains("chunked")))
+            socket->disconnectFromHost();
     }
 };
 
@@ -143,6 +167,75 @@ private slots:
         std::unique_ptr<QNetworkReply> away(get(u"/away"_qs));
         QCOMPARE(server->requests, before + 1);  // the other origin was never asked
         QVERIFY(away->readAll() != QByteArray("hello"));
+    }
+
+    // Requests that must not be repeated behind the caller's back go through exchange().
+    void exchangeSendsOnceAndReadsEveryReplyForm_data() {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("status");  // 0: no reply
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("requests");
+        QTest::newRow("closed before a reply") << QByteArray("POST") << u"/drop"_qs << 0 << QByteArray() << 1;
+        QTest::newRow("ends inside the body") << QByteArray("GET") << u"/short"_qs << 0 << QByteArray() << 1;
+        QTest::newRow("longer than the cap") << QByteArray("GET") << u"/big"_qs << 0 << QByteArray() << 1;
+        QTest::newRow("length") << QByteArray("GET") << u"/"_qs << 200 << QByteArray("hello") << 1;
+        QTest::newRow("interim reply, then chunks") << QByteArray("POST") << u"/chunked"_qs << 201 << QByteArray("hello") << 1;
+        QTest::newRow("body until close") << QByteArray("GET") << u"/untilclose"_qs << 200 << QByteArray("hello") << 1;
+        QTest::newRow("same-origin redirect") << QByteArray("GET") << u"/same"_qs << 200 << QByteArray("hello") << 2;
+        QTest::newRow("other origin: handed back") << QByteArray("GET") << u"/away"_qs << 302 << QByteArray() << 1;
+    }
+    void exchangeSendsOnceAndReadsEveryReplyForm() {
+        QFETCH(QByteArray, method);
+        QFETCH(QString, path);
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(int, requests);
+        useExtraCa(dir.filePath(u"ca.pem"_qs));
+        HttpRequest request;
+        request.method = method;
+        request.url = QUrl(u"https://127.0.0.1:%1%2"_qs.arg(server->port()).arg(path));
+        request.maxReplyBytes = 1000;
+        request.timeout = std::chrono::seconds(10);
+        if (method == "POST")
+            request.body = QByteArray("{}");
+        const int before = server->requests;
+        const HttpResponse response = QCoro::waitFor(exchange(request));
+        QCOMPARE(response.status, status);
+        QCOMPARE(response.body, body);
+        QCOMPARE(response.unfollowedRedirect, path == u"/away"_qs);
+        QTest::qWait(100);  // room for a resend that must not come
+        QCOMPARE(server->requests - before, requests);
+    }
+
+    void exchangeRedirectAsksWithGetAndStallsTimeOut() {
+        useExtraCa(dir.filePath(u"ca.pem"_qs));
+        HttpRequest request;
+        request.method = "POST";
+        request.url = QUrl(u"https://127.0.0.1:%1/see"_qs.arg(server->port()));
+        request.headers = {{"content-type", "application/json"}, {"x-token", "t"}};
+        request.body = QByteArray(R"({"a":1})");
+        const HttpResponse seen = QCoro::waitFor(exchange(request));
+        QCOMPARE(seen.status, 200);
+        QVERIFY2(seen.body.startsWith("GET /echo HTTP/1.1\r\n"), seen.body.constData());
+        QVERIFY(seen.body.contains("x-token: t\r\n"));
+        QVERIFY(!seen.body.contains("content-type") && !seen.body.contains("{"));
+
+        request.url = QUrl(u"https://127.0.0.1:%1/stall"_qs.arg(server->port()));
+        request.timeout = std::chrono::milliseconds(200);
+        const HttpResponse stalled = QCoro::waitFor(exchange(request));
+        QVERIFY(!stalled.answered());
+        QCOMPARE(stalled.error, u"timed out"_qs);
+    }
+
+    void exchangeRefusesAnUnknownAuthority() {
+        useExtraCa(QString());
+        HttpRequest request;
+        request.url = QUrl(u"https://127.0.0.1:%1/"_qs.arg(server->port()));
+        const int before = server->requests;
+        const HttpResponse response = QCoro::waitFor(exchange(request));
+        QVERIFY(!response.answered());
+        QCOMPARE(server->requests, before);
     }
 
     void unreadableAuthorityFileAddsNothing() {

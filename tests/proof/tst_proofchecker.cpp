@@ -325,6 +325,8 @@ private slots:
         QCOMPARE(run.outcome.error, error);
         QCOMPARE(run.stages, QList<Stage>{Stage::sending()});
         QVERIFY(requestsTo(jobPath).isEmpty());
+        // A submit cut off before its reply is never sent again (it could start a second job).
+        QCOMPARE(requestsTo(submitPath).size(), backend == QLatin1String("drop") ? 1 : 0);
         if (error.kind == Kind::Offline)
             QCOMPARE(run.outcome.error->description(),
                      QStringLiteral("No internet. Your proof is checked online, so connect and try again."));
@@ -365,9 +367,27 @@ private slots:
         probeAnswers(503);
         server->enqueue("POST", submitPath, json(200, R"({"id":"job-1"})"));
         server->route("GET", jobPath, [](const TestHttpsServer::Request &) { return action(Reply::Drop); });
-        const Run run = check({photo()});
+        // Each dropped poll is one failure: sent once, followed by its probe, and the next
+        // poll waits a whole interval after it.
+        QElapsedTimer clock;
+        clock.start();
+        QStringList order;
+        QList<qint64> pollTimes;
+        connect(server.get(), &TestHttpsServer::requestReceived, this, [&](const TestHttpsServer::Request &r) {
+            order.append(QString::fromLatin1(r.method) + u' ' + r.path);
+            if (r.path == jobPath)
+                pollTimes.append(clock.elapsed());
+        });
+        ProofChecker::Options options = fast();
+        options.timing.pollInterval = 100ms;
+        const Run run = check({photo()}, options);
         QCOMPARE(run.outcome.error, CheckError::offline());
-        QCOMPARE(requestsTo(QStringLiteral("/probe")).size(), 6);
+        const QString poll = "GET " + jobPath;
+        const QString probe = QStringLiteral("GET /probe");
+        QCOMPARE(order, (QStringList{"POST " + submitPath, poll, probe, poll, probe, poll, probe, poll, probe,
+                                     poll, probe, poll, probe}));
+        for (qsizetype i = 1; i < pollTimes.size(); ++i)
+            QVERIFY2(pollTimes[i] - pollTimes[i - 1] >= 100, qPrintable(QString::number(pollTimes[i] - pollTimes[i - 1])));
     }
 
     void jobThatNeverFinishesTimesOut() {
