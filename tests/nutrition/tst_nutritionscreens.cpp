@@ -42,10 +42,23 @@ class TestNutritionScreens : public QObject {
         [&] { QTRY_VERIFY2((item = host.find(name)), qPrintable(name)); }();
         return item;
     }
+    // Scrolls the flickable holding the item until the item is on screen.
+    static void reveal(QQuickItem *item) {
+        for (QQuickItem *p = item->parentItem(); p; p = p->parentItem()) {
+            if (!p->inherits("QQuickFlickable"))
+                continue;
+            auto *content = p->property("contentItem").value<QQuickItem *>();
+            const double y = item->mapToItem(content, QPointF(0, 0)).y();
+            const double most = std::max(0.0, p->property("contentHeight").toDouble() - p->height());
+            p->setProperty("contentY", std::clamp(y - p->height() / 3, 0.0, most));
+            return;
+        }
+    }
     // Taps a kit button and waits out its 0.4 s.
     void press(const QString &name) {
         QQuickItem *item = must(name);
         QVERIFY(item);
+        reveal(item);
         host.tap(item);
         QTest::qWait(450);
     }
@@ -126,6 +139,84 @@ private slots:
         QTRY_COMPARE(host.find(QStringLiteral("hubGoal"))->property("text").toString(), QStringLiteral("Lose fat"));
         settings().setValue(calcKeys::weight, QStringLiteral("20"));
         QVERIFY(must(QStringLiteral("hubEmpty")));
+    }
+
+    void calculatorStoresEveryEditAndShowsThePlan() {
+        QVERIFY(host.show(QStringLiteral("NutritionCalculatorView.qml"), {}));
+        QVERIFY(must(QStringLiteral("calcAsk")));
+        QVERIFY(!host.find(QStringLiteral("doneBar")));
+
+        type(QStringLiteral("weightField"), QStringLiteral("70"));
+        QVERIFY(must(QStringLiteral("doneBar")));
+        type(QStringLiteral("cmField"), QStringLiteral("175"));
+        QCOMPARE(settings().value(calcKeys::weight), QVariant(QStringLiteral("70")));
+        QCOMPARE(host.text(QStringLiteral("calcProtein")), QStringLiteral("126 g"));
+        QCOMPARE(host.text(QStringLiteral("calcPerMeal")), QStringLiteral("≈ 32 g per meal × 4"));
+        QCOMPARE(host.text(QStringLiteral("calcRange")), QStringLiteral("Range: 112–154 g (1.6–2.2 g per kg)"));
+        QCOMPARE(QQmlProperty::read(must(QStringLiteral("calcKcal")), "value").toString(), QStringLiteral("2930"));
+        QCOMPARE(QQmlProperty::read(must(QStringLiteral("calcCarbs")), "value").toString(), QStringLiteral("423 g"));
+        QCOMPARE(QQmlProperty::read(must(QStringLiteral("calcFat")), "value").toString(), QStringLiteral("81 g"));
+        QCOMPARE(QQmlProperty::read(must(QStringLiteral("calcWater")), "text").toString(), QStringLiteral("2.5 L water"));
+        QCOMPARE(QQmlProperty::read(must(QStringLiteral("calcFiber")), "text").toString(), QStringLiteral("41 g fiber"));
+        QCOMPARE(host.text(QStringLiteral("calcBurn")),
+                 QStringLiteral("You burn ~1719 kcal at rest and ~2664 kcal on a normal day."));
+        press(QStringLiteral("doneButton"));
+        QTRY_VERIFY(!host.find(QStringLiteral("doneBar")));
+
+        // A comma reads as the point.
+        type(QStringLiteral("weightField"), QStringLiteral("72,5"));
+        const auto comma = NutritionPlan::current();
+        QVERIFY(comma);
+        QCOMPARE(comma->kcal, NutritionPlan::make(NutritionUnits::metric, NutritionSex::male, NutritionGoal::gain,
+                                                  NutritionActivity::moderate, 16, QStringLiteral("72.5"),
+                                                  QStringLiteral("175"), 5, 9)->kcal);
+        type(QStringLiteral("weightField"), QStringLiteral("70"));
+
+        // Imperial: the same 70 now means pounds; the steppers store whole numbers.
+        press(QStringLiteral("units1"));
+        QCOMPARE(settings().value(calcKeys::units), QVariant(QStringLiteral("imperial")));
+        QVERIFY(host.text(QStringLiteral("calcRange")).endsWith(QStringLiteral(" · 0.7–1 g per lb)")));
+        QVERIFY(!host.find(QStringLiteral("cmField")));
+        for (int i = 0; i < 3; ++i)
+            host.tap(must(QStringLiteral("feetMinus")));
+        QTRY_COMPARE(settings().value(calcKeys::heightFt), QVariant(qint64(3)));
+        host.tap(must(QStringLiteral("feetMinus")));  // stops at 3
+        for (int i = 0; i < 9; ++i)
+            host.tap(must(QStringLiteral("inchesMinus")));
+        QTRY_COMPARE(settings().value(calcKeys::heightIn), QVariant(qint64(0)));
+        QVERIFY(must(QStringLiteral("calcAsk")));  // 36 in
+        host.tap(must(QStringLiteral("inchesPlus")));
+        QVERIFY(must(QStringLiteral("calcProtein")));  // 37 in
+
+        // Under 18 and losing fat: the note; at 18 it goes.
+        press(QStringLiteral("goal0"));
+        QCOMPARE(settings().value(calcKeys::goal), QVariant(QStringLiteral("lose")));
+        host.tap(must(QStringLiteral("agePlus")));
+        QVERIFY(must(QStringLiteral("calcTeenNote")));
+        host.tap(must(QStringLiteral("agePlus")));
+        QTRY_VERIFY(!host.find(QStringLiteral("calcTeenNote")));
+        QCOMPARE(settings().value(calcKeys::age), QVariant(qint64(18)));
+
+        press(QStringLiteral("activity4"));
+        QCOMPARE(settings().value(calcKeys::activity), QVariant(QStringLiteral("athlete")));
+        QVERIFY(haptics->played.count(QStringLiteral("light")) >= 3);
+    }
+
+    void calculatorSurvivesStoredValuesOfAnyTypeAndSize() {
+        settings().setValue(calcKeys::units, 3.5);
+        settings().setValue(calcKeys::age, std::numeric_limits<qint64>::max());
+        settings().setValue(calcKeys::heightFt, QStringLiteral("six"));
+        settings().setValue(calcKeys::weight, QStringLiteral("1e300"));
+        settings().setValue(calcKeys::heightCm, QStringLiteral("<b>175</b>"));
+        QVERIFY(host.show(QStringLiteral("NutritionCalculatorView.qml"), {}));
+        QVERIFY(must(QStringLiteral("calcAsk")));
+        QCOMPARE(must(QStringLiteral("cmField"))->property("text").toString(), QStringLiteral("<b>175</b>"));
+        settings().setValue(calcKeys::heightCm, QStringLiteral("175"));
+        settings().setValue(calcKeys::age, qint64(30));
+        // A huge but finite plan prints all its digits.
+        QTRY_VERIFY(host.text(QStringLiteral("calcProtein")).size() > 300);
+        host.tap(must(QStringLiteral("ageMinus")));
+        QTRY_COMPARE(settings().value(calcKeys::age), QVariant(qint64(29)));
     }
 };
 
