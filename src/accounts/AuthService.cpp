@@ -1,9 +1,11 @@
 #include "accounts/AuthService.h"
 
 #include "accounts/LocalAccounts.h"
+#include "platform/Graphemes.h"
 #include "platform/UserFolder.h"
 
-#include <QTextBoundaryFinder>
+#include <algorithm>
+#include <limits>
 
 #include <unicode/normalizer2.h>
 #include <unicode/unistr.h>
@@ -57,11 +59,7 @@ bool AuthService::isValidEmail(const QString &email) {
 }
 
 int AuthService::characterCount(const QString &text) {
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    int count = 0;
-    while (finder.toNextBoundary() != -1)
-        ++count;
-    return count;
+    return int(std::min<qsizetype>(platform::Graphemes::count(text), std::numeric_limits<int>::max()));
 }
 
 bool AuthService::samePassword(const QString &a, const QString &b) {

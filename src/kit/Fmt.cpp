@@ -1,8 +1,8 @@
 #include "kit/Fmt.h"
 
 #include "platform/Clock.h"
+#include "platform/Graphemes.h"
 
-#include <QTextBoundaryFinder>
 #include <QTimeZone>
 
 #include <algorithm>
@@ -132,16 +132,7 @@ namespace kit {
 namespace {
 
 QStringList graphemes(const QString &s) {
-    QStringList out;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, s);
-    qsizetype start = 0;
-    while (finder.toNextBoundary() != -1) {
-        const qsizetype end = finder.position();
-        if (end > start)
-            out.append(s.mid(start, end - start));
-        start = end;
-    }
-    return out;
+    return platform::Graphemes::split(s);
 }
 
 // The platform's "whitespaces" set: tab and every space separator, but no line breaks.

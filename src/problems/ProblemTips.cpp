@@ -1,11 +1,11 @@
 #include "problems/ProblemTips.h"
 
 #include "problems/StarterCatalogue.h"
+#include "platform/Graphemes.h"
 
 #include <QHash>
 #include <QList>
 #include <QSet>
-#include <QTextBoundaryFinder>
 
 namespace problems::ProblemTips {
 
@@ -48,14 +48,9 @@ bool isLetter(char32_t c)
 // counts as four.
 qsizetype graphemeCount(const QString &s, qsizetype *endOfFourth)
 {
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, s);
-    qsizetype count = 0;
-    while (finder.toNextBoundary() != -1) {
-        ++count;
-        if (count == 4 && endOfFourth)
-            *endOfFourth = finder.position();
-    }
-    return count;
+    if (endOfFourth)
+        *endOfFourth = platform::Graphemes::first(s, 4).size();
+    return platform::Graphemes::count(s);
 }
 
 QSet<QString> keywordSet(const QString &text)
