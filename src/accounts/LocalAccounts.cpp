@@ -94,7 +94,17 @@ Loaded load() {
         // A file that does not decode still holds every account the user had: move it out
         // of the way before anything can be saved over it, and fall back to the copy.
         const bool setAside = !platform::setAsideDamaged(path).isEmpty();
-        return {fromKeychain().value_or(Table{}), setAside};
+        std::optional<QByteArray> copy = platform::Keychain::get(QString::fromLatin1(keychainAccount));
+        std::optional<Table> recovered = copy ? decode(*copy) : std::nullopt;
+        if (setAside && recovered) {
+            // The recovered accounts go back into the file at once: until the next save they
+            // would otherwise live only in the keyring, and be gone whenever it is not there.
+            QString error;
+            if (!platform::ensurePrivateDir(QFileInfo(path).absolutePath(), &error)
+                || !platform::writeFileAtomic(path, *copy, &error))
+                qWarning("Accounts: the recovered accounts could not be written back: %s", qPrintable(error));
+        }
+        return {std::move(recovered).value_or(Table{}), setAside};
     }
     return {fromKeychain().value_or(Table{}), true};
 }

@@ -126,6 +126,21 @@ private slots:
         QCOMPARE(aside.size(), 1);
     }
 
+    void accountsRecoveredFromTheCopyAreWrittenBackAtOnce() {
+        LocalAccounts::registerAccount(QStringLiteral("a@b.co"), pw);
+        const QByteArray good = fileBytes();
+        QVERIFY(platform::writeFileAtomic(LocalAccounts::filePath(), "{damaged"));
+
+        QVERIFY(LocalAccounts::exists(QStringLiteral("a@b.co")));
+        QCOMPARE(fileBytes(), good);
+        // Later without any keyring: the file alone still signs the user in.
+        env.keychain->items.clear();
+        QVERIFY(LocalAccounts::login(QStringLiteral("a@b.co"), pw));
+        const QStringList aside = QDir(QFileInfo(LocalAccounts::filePath()).absolutePath())
+                                      .entryList({QStringLiteral("accounts.json.damaged*")}, QDir::Files);
+        QCOMPARE(aside.size(), 1);
+    }
+
     void aDamagedFileWithoutACopyIsStillKept() {
         QVERIFY(platform::ensurePrivateDir(QFileInfo(LocalAccounts::filePath()).absolutePath()));
         QVERIFY(platform::writeFileAtomic(LocalAccounts::filePath(), "not json"));
