@@ -8,6 +8,7 @@
 #include "problems/StoreFixture.h"
 #include "support/QmlTestHost.h"
 
+#include <QQmlComponent>
 #include <QQmlProperty>
 #include <QtQml/QQmlExtensionPlugin>
 #include <QSignalSpy>
@@ -217,6 +218,195 @@ private slots:
         QTRY_VERIFY(host.text(QStringLiteral("calcProtein")).size() > 300);
         host.tap(must(QStringLiteral("ageMinus")));
         QTRY_COMPARE(settings().value(calcKeys::age), QVariant(qint64(29)));
+    }
+
+    QQuickItem *showTracker(const QVariantMap &extra = {}) {
+        QVariantMap props{{"tracker", QVariant::fromValue<QObject *>(store.get())}};
+        props.insert(extra);
+        return host.show(QStringLiteral("TrackerView.qml"), props);
+    }
+    // Waits until the sheet of this name has come to rest.
+    void settled(const QString &sheet) {
+        const auto opened = [&] {
+            for (QObject *o : host.window->findChildren<QObject *>(sheet)) {
+                if (o->property("opened").toBool())
+                    return true;
+            }
+            return false;
+        };
+        QTRY_VERIFY(opened());
+    }
+    // Names of the quick-add rows on show, top to bottom.
+    QStringList foodRows() {
+        QStringList names;
+        std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+            for (QQuickItem *child : item->childItems()) {
+                if (!child->isVisible())
+                    continue;
+                if (child->objectName().startsWith(QStringLiteral("food:")))
+                    names.append(child->objectName().mid(5));
+                walk(child);
+            }
+        };
+        walk(host.window->contentItem());
+        return names;
+    }
+
+    void trackerWithoutPlan() {
+        store->add(food(QStringLiteral("Toast"), 249.5, 10.5));
+        QQuickItem *screen = showTracker();
+        QVERIFY(screen);
+        QCOMPARE(host.text(QStringLiteral("summaryText")), QStringLiteral("Today: 250 kcal · 11 g protein"));
+        QSignalSpy calc(screen, SIGNAL(calculatorRequested()));
+        press(QStringLiteral("summarySetUp"));
+        QCOMPARE(calc.count(), 1);
+        // The best day of the week is the full bar; empty days are 4-point stubs.
+        QCOMPARE(must(QStringLiteral("weekBar6"))->height(), 90.0);
+        QCOMPARE(must(QStringLiteral("weekBar0"))->height(), 4.0);
+    }
+
+    void trackerQuickAddWaterSearchAndDelete() {
+        setPlanInputs();
+        QVERIFY(showTracker());
+        QCOMPARE(host.text(QStringLiteral("proteinStatus")), QStringLiteral("126 g protein to go today."));
+        QCOMPARE(host.text(QStringLiteral("logTitle")), QStringLiteral("Today · 0 items"));
+        QVERIFY(must(QStringLiteral("logEmpty")));
+
+        press(QStringLiteral("food:Eggs"));
+        QCOMPARE(store->today().entries.size(), 1);
+        const FoodEntry eggs = store->today().entries.first();
+        QCOMPARE(eggs.name, QStringLiteral("Eggs"));
+        QCOMPARE(eggs.kcal, 143.0);
+        QCOMPARE(eggs.fat, 10.0);
+        QCOMPARE(host.text(QStringLiteral("lastAdded")), QStringLiteral("Added Eggs"));
+        QCOMPARE(host.text(QStringLiteral("logTitle")), QStringLiteral("Today · 1 item"));
+        QVERIFY(haptics->played.contains(QStringLiteral("success")));
+        press(QStringLiteral("food:Tuna"));
+        QCOMPARE(host.text(QStringLiteral("lastAdded")), QStringLiteral("Added Tuna"));
+        QCOMPARE(host.text(QStringLiteral("logTitle")), QStringLiteral("Today · 2 items"));
+
+        // Water: 100 ml less 250 is 0.
+        store->addWater(100);
+        QTRY_COMPARE(host.text(QStringLiteral("waterTitle")), QStringLiteral("Water · 0.10 L"));
+        press(QStringLiteral("waterLess"));
+        QCOMPARE(store->today().waterMl, 0);
+        QCOMPARE(host.text(QStringLiteral("waterTitle")), QStringLiteral("Water · 0.00 L"));
+        press(QStringLiteral("waterMost"));
+        QCOMPARE(store->today().waterMl, 500);
+
+        // Search: trimmed, any case, names only; pattern characters are plain text.
+        const QList<std::pair<QString, QStringList>> searches = {
+            {QStringLiteral("  CHI\t"), {QStringLiteral("Chicken breast"), QStringLiteral("Chips")}},
+            {QStringLiteral("150 g"), {}},
+            {QStringLiteral("(g"), {QStringLiteral("Cheese (Gouda)")}},
+            {QStringLiteral(".*"), {}},
+        };
+        for (const auto &[text, expected] : searches) {
+            type(QStringLiteral("foodSearch"), text == QStringLiteral("  CHI\t") ? QStringLiteral("  CHI ") : text);
+            QTRY_COMPARE(foodRows(), expected);
+        }
+
+        // Delete goes by id: removing the eggs leaves the tuna, whatever its row.
+        press(QStringLiteral("delete:") + eggs.id.toString(QUuid::WithoutBraces));
+        QCOMPARE(store->today().entries.size(), 1);
+        QCOMPARE(store->today().entries.first().name, QStringLiteral("Tuna"));
+        QVERIFY(!host.find(QStringLiteral("entry:") + eggs.id.toString(QUuid::WithoutBraces)));
+    }
+
+    void customSheetAddsOnceAndCancelLogsNothing() {
+        QVERIFY(showTracker());
+        press(QStringLiteral("customButton"));
+        settled(QStringLiteral("customFoodSheet"));
+        QVERIFY(!must(QStringLiteral("customAdd"))->isEnabled());
+        type(QStringLiteral("customName"), QStringLiteral("<b>Soup</b>"));
+        type(QStringLiteral("customKcal"), QStringLiteral("0x1p3"));
+        QVERIFY(!must(QStringLiteral("customAdd"))->isEnabled());
+        type(QStringLiteral("customProtein"), QStringLiteral("-10"));
+        QVERIFY(!must(QStringLiteral("customAdd"))->isEnabled());
+        type(QStringLiteral("customKcal"), QStringLiteral("12,5"));
+        QTRY_VERIFY(must(QStringLiteral("customAdd"))->isEnabled());
+        type(QStringLiteral("customCarbs"), QStringLiteral("abc"));
+        QQuickItem *add = must(QStringLiteral("customAdd"));
+        reveal(add);
+        host.tap(add);
+        host.tap(add);  // a second tap while the first acts adds nothing more
+        QTest::qWait(450);
+        QTRY_VERIFY(!host.find(QStringLiteral("customName")));
+        QCOMPARE(store->today().entries.size(), 1);
+        const FoodEntry e = store->today().entries.first();
+        QCOMPARE(e.name, QStringLiteral("<b>Soup</b>"));
+        QCOMPARE(e.kcal, 12.5);
+        QCOMPARE(e.protein, -10.0);
+        QCOMPARE(e.carbs, 0.0);
+        QCOMPARE(host.text(QStringLiteral("entryName")), QStringLiteral("<b>Soup</b>"));
+        QCOMPARE(must(QStringLiteral("entryName"))->property("textFormat").toInt(), int(Qt::PlainText));
+
+        press(QStringLiteral("customButton"));
+        settled(QStringLiteral("customFoodSheet"));
+        QCOMPARE(must(QStringLiteral("customKcal"))->property("text").toString(), QString());
+        type(QStringLiteral("customKcal"), QStringLiteral("300"));
+        press(QStringLiteral("customCancel"));
+        QTRY_VERIFY(!host.find(QStringLiteral("customName")));
+        QCOMPARE(store->today().entries.size(), 1);
+    }
+
+    void customModelAddRule_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("kcal");
+        QTest::addColumn<QString>("protein");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<QString>("storedName");
+        QTest::addColumn<double>("storedKcal");
+        QTest::newRow("empty") << "" << "" << "" << false << "" << 0.0;
+        QTest::newRow("energy only") << "" << "250" << "" << true << "Food" << 250.0;
+        QTest::newRow("both zero") << "x" << "0" << "0" << false << "" << 0.0;
+        QTest::newRow("protein only") << "x" << "" << "20" << true << "x" << 0.0;
+        QTest::newRow("grouped energy") << "x" << "1.234,5" << "5" << true << "x" << 0.0;
+        QTest::newRow("leading blank") << "x" << " 250" << "" << false << "" << 0.0;
+        QTest::newRow("infinity") << "x" << "inf" << "" << false << "" << 0.0;
+        QTest::newRow("overflow") << "x" << "1e999" << "" << false << "" << 0.0;
+        QTest::newRow("blank name") << " \t " << "5" << "" << true << "Food" << 5.0;
+        QTest::newRow("name keeps its blanks") << " soup " << "5" << "" << true << " soup " << 5.0;
+    }
+    void customModelAddRule() {
+        QFETCH(QString, name);
+        QFETCH(QString, kcal);
+        QFETCH(QString, protein);
+        QFETCH(bool, enabled);
+        CustomFoodModel m;
+        m.setTracker(store.get());
+        m.setProperty("name", name);
+        m.setProperty("kcal", kcal);
+        m.setProperty("protein", protein);
+        QCOMPARE(m.canAdd(), enabled);
+        QCOMPARE(m.add(), enabled);
+        QCOMPARE(m.add(), false);  // once per opening
+        QCOMPARE(store->today().entries.size(), enabled ? 1 : 0);
+        if (enabled) {
+            QTEST(store->today().entries.first().name, "storedName");
+            QTEST(store->today().entries.first().kcal, "storedKcal");
+        }
+    }
+
+    void scanButtonsUseTheHandedInSheet() {
+        QVERIFY(showTracker());
+        press(QStringLiteral("scanLabel"));
+        settled(QStringLiteral("scanUnavailableSheet"));
+        QCOMPARE(host.text(QStringLiteral("scanUnavailableText")).startsWith(QStringLiteral("Food scanning is not built yet")), true);
+        press(QStringLiteral("scanUnavailableClose"));
+        QTRY_VERIFY(!host.find(QStringLiteral("scanUnavailableText")));
+        host.finish();
+
+        QQmlComponent fake(host.engine);
+        fake.setData("import QtQuick\nimport Brimlow.Kit\nSheet { property string mode; property QtObject tracker;"
+                     " Text { objectName: 'fakeScan'; text: parent.parent ? 'scan ' + mode : '' } }",
+                     QUrl(QStringLiteral("qrc:/fake/FakeScan.qml")));
+        QVERIFY2(fake.isReady(), qPrintable(fake.errorString()));
+        QQuickItem *screen = showTracker({{"scanSheet", QVariant::fromValue(&fake)}});
+        QVERIFY(screen);
+        press(QStringLiteral("scanFood"));
+        QTRY_COMPARE(screen->property("scanMode").toString(), QStringLiteral("food"));
+        QVERIFY(must(QStringLiteral("fakeScan")));
     }
 };
 

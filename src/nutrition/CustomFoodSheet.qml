@@ -1,0 +1,105 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Brimlow.Kit
+import Brimlow.Nutrition
+
+// Logs a food that is not in the quick-add list: a name and the numbers of the portion.
+// Every opening starts empty (the tracker makes a new sheet each time); one add at most.
+Sheet {
+    id: sheet
+    objectName: "customFoodSheet"
+    required property QtObject tracker
+    readonly property CustomFoodModel model: CustomFoodModel { tracker: sheet.tracker }
+    detents: ["medium", "large"]
+
+    component NumberField: ColumnLayout {
+        id: numberField
+        property string caption
+        property alias text: input.text
+        property alias inputName: input.objectName
+        Layout.fillWidth: true
+        Layout.preferredWidth: 1
+        spacing: 4
+        Text { text: numberField.caption; textFormat: Text.PlainText; color: Theme.muted; font.pixelSize: 11; font.weight: Font.DemiBold }
+        FieldInput {
+            id: input
+            placeholderText: "0"
+            inputMethodHints: Qt.ImhFormattedNumbersOnly
+        }
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+        NavBar {
+            Layout.fillWidth: true
+            title: "Custom food"
+            leading: BarButton {
+                objectName: "customCancel"
+                text: "Cancel"
+                onClicked: sheet.close()
+            }
+        }
+        Flickable {
+            id: flick
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            contentHeight: form.implicitHeight + 40
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollIndicator.vertical: ScrollIndicator {}
+            ColumnLayout {
+                id: form
+                x: 20
+                y: 20
+                width: flick.width - 40
+                spacing: 12
+                SectionLabel { text: "What did you eat?" }
+                FieldInput {
+                    objectName: "customName"
+                    placeholderText: "e.g. Mom's lasagna"
+                    onTextEdited: sheet.model.name = text
+                }
+                RowLayout {
+                    Layout.fillWidth: true
+                    spacing: 10
+                    NumberField { caption: "kcal"; inputName: "customKcal"; onTextChanged: sheet.model.kcal = text }
+                    NumberField { caption: "Protein g"; inputName: "customProtein"; onTextChanged: sheet.model.protein = text }
+                }
+                RowLayout {
+                    Layout.fillWidth: true
+                    spacing: 10
+                    NumberField { caption: "Carbs g"; inputName: "customCarbs"; onTextChanged: sheet.model.carbs = text }
+                    NumberField { caption: "Fat g"; inputName: "customFat"; onTextChanged: sheet.model.fat = text }
+                }
+                Text {
+                    Layout.fillWidth: true
+                    text: "Tip: the numbers are on the package (per portion), or guess. Close enough is fine."
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    color: Theme.muted
+                    font.pixelSize: 11
+                }
+                Text {
+                    objectName: "customError"
+                    visible: sheet.model.error !== ""
+                    Layout.fillWidth: true
+                    text: sheet.model.error
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    color: Theme.bad
+                    font.pixelSize: 13
+                    font.weight: Font.DemiBold
+                }
+                PrimaryButton {
+                    objectName: "customAdd"
+                    Layout.topMargin: 6
+                    text: "Add to today"
+                    enabled: sheet.model.canAdd
+                    onClicked: if (sheet.model.add()) sheet.close()
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,367 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Brimlow.Kit
+import Brimlow.Nutrition
+
+// The food tracker: today against the plan, water, quick add with search, the custom and
+// scan sheets, today's log and the protein of the last seven days. Pushed on a navigation
+// stack; it pushes the calculator on the same stack.
+Item {
+    id: screen
+    objectName: "trackerView"
+    required property QtObject tracker
+    // Makes the food-scan sheet: created with `mode` ("label" or "food") and `tracker`, it is
+    // a Sheet that closes itself. Without one, a sheet says scanning is not built yet.
+    property Component scanSheet: null
+    // The mode of the scan sheet on show, "" while none is.
+    property string scanMode: ""
+    readonly property TrackerModel model: TrackerModel { tracker: screen.tracker }
+    // Tells a host without a navigation stack that the calculator was asked for.
+    signal calculatorRequested()
+
+    function openCalculator() {
+        calculatorRequested()
+        if (StackView.view)
+            StackView.view.push(calculatorPage)
+    }
+    function openCustom() {
+        const sheet = customSheet.createObject(screen, { tracker: screen.tracker })
+        sheet.closed.connect(() => sheet.destroy())
+        sheet.open()
+    }
+    function openScan(mode) {
+        if (scanMode !== "")
+            return
+        const maker = scanSheet ? scanSheet : scanUnavailable
+        const sheet = maker.createObject(screen, { mode: mode, tracker: screen.tracker })
+        if (!sheet)
+            return
+        scanMode = mode
+        sheet.closed.connect(() => {
+            screen.scanMode = ""
+            sheet.destroy()
+        })
+        sheet.open()
+    }
+
+    Component { id: calculatorPage; NutritionCalculatorView {} }
+    Component { id: customSheet; CustomFoodSheet {} }
+    Component { id: scanUnavailable; ScanUnavailableSheet {} }
+
+    Rectangle { anchors.fill: parent; color: Theme.bg }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+        NavBar {
+            Layout.fillWidth: true
+            title: "Food tracker"
+            showBack: screen.StackView.view !== null && screen.StackView.index > 0
+            onBack: screen.StackView.view.pop()
+            BarButton {
+                objectName: "trackerCalculator"
+                symbol: "function"
+                onClicked: screen.openCalculator()
+            }
+        }
+
+        Flickable {
+            id: flick
+            objectName: "trackerScroll"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            contentHeight: page.implicitHeight + 32
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            onMovementStarted: screen.forceActiveFocus()
+            ScrollIndicator.vertical: ScrollIndicator {}
+
+            ColumnLayout {
+                id: page
+                x: 16
+                y: 16
+                width: flick.width - 32
+                spacing: 20
+
+                // Summary
+                Card {
+                    objectName: "summaryNoPlan"
+                    visible: !screen.model.hasPlan
+                    ColumnLayout {
+                        spacing: 8
+                        Text {
+                            objectName: "summaryText"
+                            text: screen.model.summaryText
+                            textFormat: Text.PlainText
+                            color: Theme.text
+                            font.pixelSize: 15
+                            font.weight: Font.Bold
+                        }
+                        DefaultButton {
+                            objectName: "summarySetUp"
+                            text: "Set up the calculator to see your targets →"
+                            fontSize: 13
+                            fontWeight: Font.DemiBold
+                            onClicked: screen.openCalculator()
+                        }
+                    }
+                }
+                Card {
+                    objectName: "summaryPlan"
+                    visible: screen.model.hasPlan
+                    radius: 18
+                    ColumnLayout {
+                        spacing: 12
+                        RowLayout {
+                            Layout.fillWidth: true
+                            spacing: 14
+                            Item { Layout.fillWidth: true }
+                            ProgressRing {
+                                objectName: "trackerProtein"
+                                size: 104
+                                progress: screen.model.proteinProgress
+                                color: Theme.accent
+                                value: screen.model.proteinValue
+                                label: screen.model.proteinLabel
+                            }
+                            ProgressRing {
+                                objectName: "trackerKcal"
+                                size: 104
+                                progress: screen.model.kcalProgress
+                                color: Theme.orange
+                                value: screen.model.kcalValue
+                                label: screen.model.kcalLabel
+                            }
+                            Item { Layout.fillWidth: true }
+                        }
+                        MacroBar { title: "Carbs"; value: screen.model.carbs; target: screen.model.carbsTarget; unit: "g"; color: Theme.chipColor(2) }
+                        MacroBar { title: "Fat"; value: screen.model.fat; target: screen.model.fatTarget; unit: "g"; color: Theme.warn }
+                        Text {
+                            objectName: "proteinStatus"
+                            Layout.alignment: Qt.AlignHCenter
+                            text: screen.model.statusText
+                            textFormat: Text.PlainText
+                            color: screen.model.statusGood ? Theme.good : Theme.text
+                            font.pixelSize: 13
+                            font.weight: Font.DemiBold
+                        }
+                    }
+                }
+
+                // Water
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: 10
+                    SectionLabel { objectName: "waterTitle"; text: screen.model.waterTitle }
+                    RowLayout {
+                        Layout.fillWidth: true
+                        spacing: 8
+                        Repeater {
+                            model: [["−250", -250, "waterLess"], ["+250 ml", 250, "waterMore"], ["+500 ml", 500, "waterMost"]]
+                            SecondaryButton {
+                                required property var modelData
+                                objectName: modelData[2]
+                                Layout.preferredWidth: 1
+                                text: modelData[0]
+                                symbol: "drop.fill"
+                                textColor: Theme.chipColor(0)
+                                onClicked: screen.model.addWater(modelData[1])
+                            }
+                        }
+                    }
+                }
+
+                // Quick add
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: 10
+                    RowLayout {
+                        Layout.fillWidth: true
+                        SectionLabel { text: "Add food" }
+                        Item { Layout.fillWidth: true }
+                        DefaultButton {
+                            objectName: "customButton"
+                            text: "Custom"
+                            symbol: "square.and.pencil"
+                            fontSize: 13
+                            fontWeight: Font.Bold
+                            onClicked: screen.openCustom()
+                        }
+                    }
+                    RowLayout {
+                        Layout.fillWidth: true
+                        spacing: 8
+                        SecondaryButton {
+                            objectName: "scanLabel"
+                            Layout.preferredWidth: 1
+                            text: "Scan label"
+                            symbol: "doc.text.viewfinder"
+                            textColor: Theme.accent
+                            onClicked: screen.openScan("label")
+                        }
+                        SecondaryButton {
+                            objectName: "scanFood"
+                            Layout.preferredWidth: 1
+                            text: "Photo of food"
+                            symbol: "camera.fill"
+                            textColor: Theme.accent
+                            onClicked: screen.openScan("food")
+                        }
+                    }
+                    FieldInput {
+                        objectName: "foodSearch"
+                        placeholderText: "Search foods…"
+                        text: screen.model.search
+                        onTextEdited: screen.model.search = text
+                    }
+                    SymbolLabel {
+                        objectName: "lastAdded"
+                        visible: screen.model.lastAdded !== ""
+                        opacity: visible ? 1 : 0
+                        Behavior on opacity { NumberAnimation { duration: 250 } }
+                        alignment: Qt.AlignLeft
+                        Layout.fillWidth: true
+                        text: "Added " + screen.model.lastAdded
+                        symbol: "checkmark.circle.fill"
+                        color: Theme.good
+                        fontSize: 12
+                        fontWeight: Font.DemiBold
+                    }
+                    Rectangle {
+                        Layout.fillWidth: true
+                        visible: screen.model.foods.length > 0
+                        implicitHeight: foodList.implicitHeight
+                        radius: 14
+                        color: Theme.card
+                        border.width: 1
+                        border.color: Theme.line
+                        ColumnLayout {
+                            id: foodList
+                            width: parent.width
+                            spacing: 0
+                            Repeater {
+                                model: screen.model.foods
+                                ColumnLayout {
+                                    id: foodRow
+                                    required property int index
+                                    required property var modelData
+                                    Layout.fillWidth: true
+                                    spacing: 0
+                                    GlowButton {
+                                        objectName: "food:" + foodRow.modelData.name
+                                        Layout.fillWidth: true
+                                        radius: 10
+                                        topPadding: 9
+                                        bottomPadding: 9
+                                        leftPadding: 12
+                                        rightPadding: 12
+                                        onClicked: screen.model.quickAdd(foodRow.modelData.name)
+                                        RowLayout {
+                                            spacing: 10
+                                            ColumnLayout {
+                                                Layout.fillWidth: true
+                                                spacing: 1
+                                                Text { text: foodRow.modelData.name; textFormat: Text.PlainText; color: Theme.text; font.pixelSize: 14; font.weight: Font.DemiBold }
+                                                Text { Layout.fillWidth: true; text: foodRow.modelData.detail; textFormat: Text.PlainText; elide: Text.ElideRight; color: Theme.muted; font.pixelSize: 11 }
+                                            }
+                                            Symbol { name: "plus.circle.fill"; size: 22; color: Theme.accent }
+                                        }
+                                    }
+                                    Rectangle {
+                                        visible: foodRow.index < screen.model.foods.length - 1
+                                        Layout.fillWidth: true
+                                        Layout.leftMargin: 12
+                                        implicitHeight: 1
+                                        color: Theme.line
+                                    }
+                                }
+                            }
+                        }
+                    }
+                }
+
+                // Today's log
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: 10
+                    SectionLabel { objectName: "logTitle"; text: screen.model.logTitle }
+                    Card {
+                        objectName: "logEmpty"
+                        visible: logRows.count === 0
+                        Text { text: "Nothing logged yet today."; textFormat: Text.PlainText; color: Theme.muted; font.pixelSize: 13 }
+                    }
+                    Repeater {
+                        id: logRows
+                        model: screen.model.log
+                        Card {
+                            id: entryCard
+                            required property string entryId
+                            required property string name
+                            required property string detail
+                            objectName: "entry:" + entryId
+                            padding: 10
+                            RowLayout {
+                                spacing: 10
+                                ColumnLayout {
+                                    Layout.fillWidth: true
+                                    spacing: 1
+                                    Text { objectName: "entryName"; Layout.fillWidth: true; text: entryCard.name; textFormat: Text.PlainText; elide: Text.ElideRight; color: Theme.text; font.pixelSize: 14; font.weight: Font.DemiBold }
+                                    Text { objectName: "entryDetail"; Layout.fillWidth: true; text: entryCard.detail; textFormat: Text.PlainText; elide: Text.ElideRight; color: Theme.muted; font.pixelSize: 11 }
+                                }
+                                GlowButton {
+                                    objectName: "delete:" + entryCard.entryId
+                                    implicitWidth: 34
+                                    implicitHeight: 34
+                                    radius: 10
+                                    onClicked: screen.model.remove(entryCard.entryId)
+                                    Symbol { name: "trash"; color: Theme.bad }
+                                }
+                            }
+                        }
+                    }
+                }
+
+                // Week chart
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: 10
+                    SectionLabel { text: "Protein · last 7 days" }
+                    Card {
+                        padding: 12
+                        RowLayout {
+                            implicitHeight: 130
+                            spacing: 8
+                            Repeater {
+                                model: screen.model.week
+                                ColumnLayout {
+                                    id: day
+                                    required property int index
+                                    required property var modelData
+                                    Layout.fillWidth: true
+                                    Layout.preferredWidth: 1
+                                    Layout.alignment: Qt.AlignBottom
+                                    spacing: 4
+                                    Text { Layout.alignment: Qt.AlignHCenter; text: day.modelData.value; textFormat: Text.PlainText; color: Theme.muted; font.pixelSize: 9; font.weight: Font.Bold }
+                                    Item {
+                                        objectName: "weekBar" + day.index
+                                        Layout.fillWidth: true
+                                        implicitHeight: day.modelData.height
+                                        GradientRect { anchors.fill: parent; radius: 5; visible: day.modelData.full }
+                                        Rectangle {
+                                            anchors.fill: parent
+                                            radius: 5
+                                            visible: !day.modelData.full
+                                            color: Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.45)
+                                        }
+                                    }
+                                    Text { Layout.alignment: Qt.AlignHCenter; text: day.modelData.weekday; textFormat: Text.PlainText; color: Theme.muted; font.pixelSize: 10; font.weight: Font.DemiBold }
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
