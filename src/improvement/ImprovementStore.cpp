@@ -165,9 +165,12 @@ int ImprovementStore::doneCount(const QStringList &skillIDs) const {
 }
 
 void ImprovementStore::save() {
-    // The file and the keychain copy are written independently; failures are not shown.
+    // The file and the keychain copy are written independently; a failed file write is told
+    // once by the file itself.
     if (const std::optional<QByteArray> bytes = m_data.encode())
         m_file.write(*bytes);
+    else
+        m_file.reportUnsaved(QStringLiteral("The skill progress holds a value that can't be stored"));
     if (const std::optional<QByteArray> marks = encodeDoneMarks(m_data.done))
         m_file.mirror(*marks);
 }

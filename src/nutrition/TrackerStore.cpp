@@ -80,9 +80,11 @@ void TrackerStore::save() {
     emit daysChanged();
 
     const std::optional<QByteArray> bytes = encodeDays(m_days);
-    if (!bytes)
+    if (!bytes) {
+        m_file.reportUnsaved(QStringLiteral("The food log holds a number that can't be stored"));
         return;
-    m_file.write(*bytes);  // a failure is not shown; the copy below still follows the log
+    }
+    m_file.write(*bytes);  // a failure is told by the file; the copy below still follows the log
     m_file.mirror(*bytes);
 }
 

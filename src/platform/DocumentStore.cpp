@@ -1,4 +1,5 @@
 #include "platform/DocumentStore.h"
+#include "platform/DocumentStoreProblems.h"
 
 #include "platform/Calendar.h"
 #include "platform/Clock.h"
@@ -364,12 +365,45 @@ std::optional<QByteArray> DocumentFile::readMirror() const {
 }
 
 bool DocumentFile::write(const QByteArray &bytes, QString *error) const {
-    if (m_filePath.isEmpty()) {
-        if (error)
-            *error = QStringLiteral("The user id cannot name a folder");
-        return false;
+    QString why;
+    bool written = false;
+    if (m_filePath.isEmpty())
+        why = QStringLiteral("The user id cannot name a folder");
+    else if (m_keptInPlace)
+        why = QStringLiteral("The damaged file there could not be moved aside, so it is not written over");
+    else
+        written = writeFileAtomic(m_filePath, bytes, &why);
+    if (written) {
+        StoreProblems::instance()->clear(QStringLiteral("save:") + m_filePath);
+        return true;
     }
-    return writeFileAtomic(m_filePath, bytes, error);
+    reportUnsaved(why);
+    if (error)
+        *error = why;
+    return false;
+}
+
+void DocumentFile::reportUnsaved(const QString &reason) const {
+    const QString where = m_filePath.isEmpty() ? QStringLiteral("your data folder") : m_filePath;
+    StoreProblems::instance()->report(
+        QStringLiteral("save:") + m_filePath, QStringLiteral("Couldn't save your changes"),
+        QStringLiteral("Your latest changes couldn't be saved to %1. The reason: %2. They stay in the "
+                       "app until you quit it, and the next change tries to save again.")
+            .arg(where, reason.isEmpty() ? QStringLiteral("unknown") : reason));
+}
+
+void DocumentFile::reportDamagedWithoutCopy() const {
+    const QString message =
+        m_keptInPlace
+            ? QStringLiteral("%1 couldn't be read, and there was no backup copy to fall back on, so this "
+                             "part of the app starts empty. The file couldn't be moved aside, so it is "
+                             "left where it is and nothing will be saved over it.")
+                  .arg(m_filePath)
+            : QStringLiteral("%1 couldn't be read, and there was no backup copy to fall back on, so this "
+                             "part of the app starts empty. The damaged file is kept at %2.")
+                  .arg(m_filePath, m_setAsidePath);
+    StoreProblems::instance()->report(QStringLiteral("damaged:") + m_filePath,
+                                      QStringLiteral("A data file was damaged"), message);
 }
 
 void DocumentFile::mirror(const QByteArray &bytes) const {
@@ -377,7 +411,9 @@ void DocumentFile::mirror(const QByteArray &bytes) const {
 }
 
 void DocumentFile::setAside() {
+    m_damaged = true;
     m_setAsidePath = setAsideDamaged(m_filePath);
+    m_keptInPlace = m_setAsidePath.isEmpty();
     if (!m_setAsidePath.isEmpty())
         qWarning("%s did not decode; kept as %s", qPrintable(m_filePath), qPrintable(m_setAsidePath));
     else

@@ -146,15 +146,23 @@ public:
                 return doc;
             setAside();
         }
-        if (std::optional<QByteArray> copy = readMirror())
-            return decodeMirror(*copy);
+        if (std::optional<QByteArray> copy = readMirror()) {
+            if (std::optional<T> doc = decodeMirror(*copy))
+                return doc;
+        }
+        if (m_damaged)
+            reportDamagedWithoutCopy();
         return std::nullopt;
     }
 
     std::optional<QByteArray> readFile() const;
     std::optional<QByteArray> readMirror() const;
     // Atomic write; false with a description in *error when it failed (old file untouched).
+    // A failure is told to the user once (StoreProblems) until a write works again. Refused
+    // while a damaged file could not be moved aside: writing would destroy it.
     bool write(const QByteArray &bytes, QString *error = nullptr) const;
+    // For a store whose document could not even be encoded: told like a failed write.
+    void reportUnsaved(const QString &reason) const;
     // Queues the keychain copy; never waits for the keyring.
     void mirror(const QByteArray &bytes) const;
     // Path the damaged file was moved to at the last load, or empty.
@@ -162,6 +170,9 @@ public:
 
 private:
     void setAside();
+    void reportDamagedWithoutCopy() const;
+    bool m_damaged = false;      // the file did not decode at the last load
+    bool m_keptInPlace = false;  // ... and could not be moved aside
     QString m_folder;
     QString m_filePath;
     QString m_mirrorAccount;

@@ -78,7 +78,10 @@ void ProblemStore::save() {
     QString error;
     const std::optional<QByteArray> bytes = m_data.encode(&error);
     if (!bytes || !m_file.write(*bytes, &error)) {
-        // The change stays in memory; the next successful save writes it.
+        // The change stays in memory; the next successful save writes it. The user is told
+        // (a failed write tells by itself).
+        if (!bytes)
+            m_file.reportUnsaved(error);
         std::fprintf(stdout, "Save failed: %s\n", qPrintable(error));
         std::fflush(stdout);
         return;

@@ -1,0 +1,56 @@
+#pragma once
+// Problems of the per-user document stores that the user must hear about: a save that failed
+// (the change then lives only until the app quits) and a damaged file that was set aside with
+// no keychain copy to fall back on (the store started afresh). Each problem is told once, in
+// plain words with the reason and where the kept file is; the shell shows the first one not
+// yet acknowledged.
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+class QQmlEngine;
+class QJSEngine;
+
+namespace platform {
+
+class StoreProblems : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(bool pending READ pending NOTIFY changed)
+    Q_PROPERTY(QString title READ title NOTIFY changed)
+    Q_PROPERTY(QString message READ message NOTIFY changed)
+public:
+    static StoreProblems *instance();
+    static StoreProblems *create(QQmlEngine *, QJSEngine *);
+
+    // A problem under `key` that was reported before, and not cleared since, is not told again.
+    void report(const QString &key, const QString &title, const QString &message);
+    // The problem under `key` is over (a later save worked): a new one is told again.
+    void clear(const QString &key);
+
+    bool pending() const { return !m_queue.isEmpty(); }
+    QString title() const { return pending() ? m_queue.first().title : QString(); }
+    QString message() const { return pending() ? m_queue.first().message : QString(); }
+    // The user has read the current problem; the next one, if any, comes up.
+    Q_INVOKABLE void acknowledge();
+
+    void resetForTesting();
+
+signals:
+    void changed();
+
+private:
+    explicit StoreProblems(QObject *parent = nullptr);
+    struct Problem {
+        QString key;
+        QString title;
+        QString message;
+    };
+    QSet<QString> m_told;
+    QList<Problem> m_queue;
+};
+
+}  // namespace platform
