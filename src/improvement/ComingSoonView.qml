@@ -4,17 +4,31 @@ import Qt5Compat.GraphicalEffects
 import Brimlow.Kit
 
 // A page announcing a feature that is not there yet: a large symbol tile, "COMING SOON",
-// the title and a message, about a third of the way down. The host's navigation bar shows
-// the title and the way back.
+// the title and a message, about a third of the way down, under a navigation bar with the
+// title and the way back. It has no other buttons.
 Rectangle {
     id: page
+    objectName: "comingSoonView"
     property string icon
     property string title
     property string message
+    property bool showBack: true
+    signal back()
     color: Theme.bg
+
+    NavBar {
+        id: bar
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        title: page.title
+        showBack: page.showBack
+        onBack: page.back()
+    }
 
     ColumnLayout {
         anchors.fill: parent
+        anchors.topMargin: bar.height
         spacing: 18
 
         Item { Layout.fillHeight: true; Layout.preferredHeight: 1 }

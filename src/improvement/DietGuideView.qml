@@ -1,0 +1,307 @@
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Controls.Basic
+import Brimlow.Kit
+import Brimlow.Improvement
+
+// The diet guide: the user's daily targets (or a way to the calculator), six rules, a
+// sample day for the plan's goal and how far it is from the target, a grocery list, things
+// to eat less of, and a way to the food tracker. Follows the calculator's settings.
+Rectangle {
+    id: page
+    objectName: "dietGuideView"
+    readonly property DietGuideModel model: guide
+    signal back()
+    signal openCalculator()
+    signal openTracker()
+
+    color: Theme.bg
+
+    DietGuideModel { id: guide }
+    // Back from the calculator or the tracker: read the plan again.
+    StackView.onActivated: guide.refresh()
+
+    NavBar {
+        id: bar
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        z: 1
+        title: "Make a good diet"
+        showBack: true
+        onBack: page.back()
+    }
+
+    Flickable {
+        id: flick
+        anchors.fill: parent
+        anchors.topMargin: bar.height
+        contentWidth: width
+        contentHeight: column.implicitHeight + 32
+        clip: true
+        ScrollBar.vertical: ScrollBar { policy: ScrollBar.AlwaysOn }
+
+        ColumnLayout {
+            id: column
+            x: 16
+            y: 16
+            width: flick.width - 32
+            spacing: 18
+
+            Card {
+                objectName: "targetsCard"
+                visible: guide.hasPlan
+                padding: 14
+                radius: 14
+                ColumnLayout {
+                    spacing: 6
+                    SectionLabel { text: "Your targets" }
+                    Text {
+                        objectName: "targetsLine"
+                        Layout.fillWidth: true
+                        text: guide.targets
+                        textFormat: Text.PlainText
+                        color: Theme.text
+                        font.pixelSize: 20
+                        font.weight: Font.ExtraBold
+                        wrapMode: Text.Wrap
+                    }
+                    Text {
+                        objectName: "goalLine"
+                        Layout.fillWidth: true
+                        text: guide.goalLine
+                        textFormat: Text.PlainText
+                        color: Theme.muted
+                        font.pixelSize: 12
+                        wrapMode: Text.Wrap
+                    }
+                }
+            }
+
+            GlowButton {
+                objectName: "noPlanCard"
+                visible: !guide.hasPlan
+                Layout.fillWidth: true
+                radius: 14
+                implicitHeight: visible ? noPlan.implicitHeight : 0
+                onClicked: page.openCalculator()
+                Card {
+                    id: noPlan
+                    padding: 14
+                    radius: 14
+                    SymbolLabel {
+                        text: "Set up your calculator first to get your own targets"
+                        symbol: "function"
+                        color: Theme.accent
+                        fontSize: 14
+                        fontWeight: Font.DemiBold
+                        alignment: Qt.AlignLeft
+                    }
+                }
+            }
+
+            SectionLabel { text: "6 rules" }
+
+            Repeater {
+                model: guide.rules
+                Card {
+                    id: rule
+                    required property var modelData
+                    objectName: "ruleCard"
+                    padding: 12
+                    radius: 14
+                    RowLayout {
+                        spacing: 12
+                        IconChip {
+                            Layout.alignment: Qt.AlignTop
+                            systemName: rule.modelData.icon
+                            color: Theme.chipColor(4)
+                            size: 34
+                        }
+                        ColumnLayout {
+                            Layout.fillWidth: true
+                            Layout.alignment: Qt.AlignTop
+                            spacing: 2
+                            Text {
+                                Layout.fillWidth: true
+                                text: rule.modelData.title
+                                textFormat: Text.PlainText
+                                color: Theme.text
+                                font.pixelSize: 15
+                                font.weight: Font.Bold
+                                wrapMode: Text.Wrap
+                            }
+                            Text {
+                                Layout.fillWidth: true
+                                text: rule.modelData.text
+                                textFormat: Text.PlainText
+                                color: Theme.muted
+                                font.pixelSize: 12
+                                wrapMode: Text.Wrap
+                            }
+                        }
+                    }
+                }
+            }
+
+            SectionLabel {
+                objectName: "sampleHeading"
+                text: guide.sampleHeading
+            }
+
+            Rectangle {
+                objectName: "mealList"
+                Layout.fillWidth: true
+                implicitHeight: meals.implicitHeight
+                color: Theme.card
+                radius: 14
+                border.width: 1
+                border.color: Theme.line
+                ColumnLayout {
+                    id: meals
+                    width: parent.width
+                    spacing: 0
+                    Repeater {
+                        model: guide.meals
+                        ColumnLayout {
+                            id: meal
+                            required property var modelData
+                            required property int index
+                            Layout.fillWidth: true
+                            spacing: 0
+                            RowLayout {
+                                objectName: "mealRow"
+                                Layout.fillWidth: true
+                                Layout.margins: 12
+                                ColumnLayout {
+                                    Layout.fillWidth: true
+                                    Layout.alignment: Qt.AlignTop
+                                    spacing: 2
+                                    Text {
+                                        text: meal.modelData.time
+                                        textFormat: Text.PlainText
+                                        color: Theme.accent
+                                        font.pixelSize: 10
+                                        font.weight: Font.ExtraBold
+                                        font.capitalization: Font.AllUppercase
+                                    }
+                                    Text {
+                                        Layout.fillWidth: true
+                                        text: meal.modelData.name
+                                        textFormat: Text.PlainText
+                                        color: Theme.text
+                                        font.pixelSize: 14
+                                        font.weight: Font.DemiBold
+                                        wrapMode: Text.Wrap
+                                    }
+                                }
+                                ColumnLayout {
+                                    Layout.alignment: Qt.AlignTop
+                                    spacing: 2
+                                    Text {
+                                        Layout.alignment: Qt.AlignRight
+                                        text: meal.modelData.kcal
+                                        textFormat: Text.PlainText
+                                        color: Theme.text
+                                        font.pixelSize: 12
+                                        font.weight: Font.Bold
+                                    }
+                                    Text {
+                                        Layout.alignment: Qt.AlignRight
+                                        text: meal.modelData.protein
+                                        textFormat: Text.PlainText
+                                        color: Theme.muted
+                                        font.pixelSize: 11
+                                    }
+                                }
+                            }
+                            Rectangle {
+                                objectName: "mealRule"
+                                visible: meal.index < guide.meals.length - 1
+                                Layout.fillWidth: true
+                                implicitHeight: 1
+                                color: Theme.line
+                            }
+                        }
+                    }
+                }
+            }
+
+            Text {
+                objectName: "ratioLine"
+                Layout.fillWidth: true
+                visible: guide.hasPlan
+                text: guide.ratio
+                textFormat: Text.PlainText
+                color: Theme.muted
+                font.pixelSize: 12
+                wrapMode: Text.Wrap
+            }
+
+            SectionLabel { text: "Grocery list" }
+
+            Card {
+                objectName: "groceryCard"
+                padding: 14
+                radius: 14
+                ColumnLayout {
+                    spacing: 10
+                    Repeater {
+                        model: guide.groceries
+                        ColumnLayout {
+                            id: group
+                            required property var modelData
+                            Layout.fillWidth: true
+                            spacing: 2
+                            Text {
+                                text: group.modelData.title
+                                textFormat: Text.PlainText
+                                color: Theme.text
+                                font.pixelSize: 13
+                                font.weight: Font.Bold
+                            }
+                            Text {
+                                Layout.fillWidth: true
+                                text: group.modelData.items
+                                textFormat: Text.PlainText
+                                color: Theme.muted
+                                font.pixelSize: 12
+                                wrapMode: Text.Wrap
+                            }
+                        }
+                    }
+                }
+            }
+
+            SectionLabel { text: "Eat less of" }
+
+            Card {
+                objectName: "limitCard"
+                padding: 14
+                radius: 14
+                ColumnLayout {
+                    spacing: 6
+                    Repeater {
+                        model: guide.limit
+                        SymbolLabel {
+                            required property string modelData
+                            Layout.fillWidth: true
+                            text: modelData
+                            symbol: "minus.circle.fill"
+                            color: Theme.text
+                            fontSize: 13
+                            alignment: Qt.AlignLeft
+                        }
+                    }
+                }
+            }
+
+            PrimaryButton {
+                objectName: "trackButton"
+                text: "Track what you eat today"
+                symbol: "plus.circle.fill"
+                onClicked: page.openTracker()
+            }
+        }
+    }
+}

@@ -1,0 +1,196 @@
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Controls.Basic
+import Brimlow.Kit
+import Brimlow.Problems
+import Brimlow.Improvement
+
+// The Improvement tab: the nutrition card, the "Grow" grid (social skills, self-defence, the
+// coming AI coach, the diet guide), the personal goals and savings goal cards and the web
+// site. It owns one navigation stack; every screen above the hub is a route of `path`, and
+// the stack follows the path.
+Item {
+    id: tab
+    objectName: "improvementView"
+    required property ImprovementStore improvement
+    required property ProblemStore problems
+    // The food log, for the nutrition card and the tracker.
+    property QtObject tracker: null
+
+    readonly property ImprovementPath path: routes
+    readonly property StackView stack: navigation
+    readonly property SkillHubModel hub: hubModel
+
+    SkillHubModel {
+        id: hubModel
+        store: tab.improvement
+    }
+
+    ImprovementPath {
+        id: routes
+        onPushed: (kind, payload) => navigation.push(tab.pageFor(kind), tab.propertiesFor(kind, payload))
+        onPopped: navigation.pop()
+        onCleared: navigation.pop(null)
+    }
+
+    function pageFor(kind) {
+        switch (kind) {
+        case ImprovementPath.Track: return trackPage
+        case ImprovementPath.Skill: return skillPage
+        case ImprovementPath.Diet: return dietPage
+        case ImprovementPath.Coach: return coachPage
+        case ImprovementPath.Calculator: return calculatorPage
+        default: return trackerPage
+        }
+    }
+    function propertiesFor(kind, payload) {
+        if (kind === ImprovementPath.Track)
+            return { track: payload }
+        if (kind === ImprovementPath.Skill)
+            return { skillID: payload }
+        return {}
+    }
+
+    Rectangle { anchors.fill: parent; color: Theme.bg }
+
+    StackView {
+        id: navigation
+        objectName: "improvementStack"
+        anchors.fill: parent
+        initialItem: rootPage
+    }
+
+    Component {
+        id: trackPage
+        SkillTrackView {
+            improvement: tab.improvement
+            onBack: routes.pop()
+            onOpenSkill: (id) => routes.push(ImprovementPath.Skill, id)
+        }
+    }
+    Component {
+        id: skillPage
+        SkillDetailView {
+            improvement: tab.improvement
+            onBack: routes.pop()
+        }
+    }
+    Component {
+        id: dietPage
+        DietGuideView {
+            onBack: routes.pop()
+            onOpenCalculator: routes.push(ImprovementPath.Calculator)
+            onOpenTracker: routes.push(ImprovementPath.Tracker)
+        }
+    }
+    Component {
+        id: coachPage
+        ComingSoonView {
+            showBack: true
+            icon: "bubble.left.and.bubble.right.fill"
+            title: "Talk to AI"
+            message: "Your own AI coach for any problem: school, gym, food, confidence. It's almost ready. Coming soon in an update."
+            onBack: routes.pop()
+        }
+    }
+    Component {
+        id: calculatorPage
+        ComingSoonView {
+            showBack: true
+            title: "Calculator"
+            onBack: routes.pop()
+        }
+    }
+    Component {
+        id: trackerPage
+        ComingSoonView {
+            showBack: true
+            title: "Tracker"
+            onBack: routes.pop()
+        }
+    }
+
+    Item {
+        id: rootPage
+        objectName: "improvementRoot"
+
+        Flickable {
+            id: flick
+            objectName: "improvementFlick"
+            anchors.fill: parent
+            anchors.topMargin: topBar.height
+            contentWidth: width
+            contentHeight: column.implicitHeight + 14 + 30
+            clip: true
+            ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+
+            ColumnLayout {
+                id: column
+                x: 16
+                y: 14
+                width: flick.width - 32
+                spacing: 22
+
+                ColumnLayout {
+                    objectName: "growGrid"
+                    Layout.fillWidth: true
+                    spacing: 10
+                    SectionLabel { text: "Grow" }
+                    GridLayout {
+                        Layout.fillWidth: true
+                        columns: 2
+                        columnSpacing: 10
+                        rowSpacing: 10
+                        GrowTile {
+                            objectName: "socialTile"
+                            icon: "person.2.fill"
+                            color: hubModel.socialColor
+                            title: hubModel.socialTitle
+                            detail: hubModel.socialDetail
+                            onClicked: routes.push(ImprovementPath.Track, "social")
+                        }
+                        GrowTile {
+                            objectName: "defenseTile"
+                            icon: "shield.lefthalf.filled"
+                            color: hubModel.defenseColor
+                            title: hubModel.defenseTitle
+                            detail: hubModel.defenseDetail
+                            onClicked: routes.push(ImprovementPath.Track, "defense")
+                        }
+                        GrowTile {
+                            objectName: "coachTile"
+                            icon: "bubble.left.and.bubble.right.fill"
+                            color: Theme.accent2
+                            title: "Talk to AI"
+                            detail: "Coming soon"
+                            badge: "SOON"
+                            onClicked: routes.push(ImprovementPath.Coach)
+                        }
+                        GrowTile {
+                            objectName: "dietTile"
+                            icon: "carrot.fill"
+                            color: Theme.chipColor(4)
+                            title: "Make a good diet"
+                            detail: "Rules, sample day, groceries"
+                            onClicked: routes.push(ImprovementPath.Diet)
+                        }
+                    }
+                }
+
+                PersonalGoalsCard { store: tab.problems }
+                SavingsGoalCard { store: tab.problems }
+                WebsiteCard {}
+            }
+        }
+
+        TopBar {
+            id: topBar
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.top: parent.top
+            icon: "brain.head.profile"
+            title: "Improvement"
+            subtitle: "Mind \u00B7 Social \u00B7 Defense \u00B7 Food"
+        }
+    }
+}
