@@ -1,0 +1,98 @@
+import QtQuick
+import Brimlow.Kit
+import Brimlow.Platform
+import Brimlow.Scan
+
+// The food table to add a food to a plate by hand: a search over names and aliases, one row
+// per food. A pick closes the sheet; Close adds nothing. Each opening starts with an empty
+// search.
+Sheet {
+    id: picker
+    required property QtObject choices
+    signal picked(int tableIndex)
+
+    detents: ["large"]
+    onAboutToShow: {
+        search.text = ""
+        choices.query = ""
+    }
+
+    NavBar {
+        id: bar
+        width: parent.width
+        title: "Add a food"
+        leading: BarButton {
+            objectName: "addFoodClose"
+            text: "Close"
+            onClicked: picker.close()
+        }
+    }
+
+    FieldInput {
+        id: search
+        objectName: "foodSearch"
+        x: 16
+        y: bar.height + 8
+        width: parent.width - 32
+        placeholderText: "Search food (English or Dutch)"
+        onTextChanged: picker.choices.query = text
+    }
+
+    ListView {
+        id: list
+        objectName: "foodChoices"
+        y: search.y + search.height + 12
+        width: parent.width
+        height: parent.height - y
+        clip: true
+        model: picker.choices
+        boundsBehavior: Flickable.StopAtBounds
+        onMovementStarted: forceActiveFocus()
+        delegate: Rectangle {
+            id: rowItem
+            required property string name
+            required property string line
+            required property int tableIndex
+            width: list.width
+            height: button.implicitHeight
+            color: Theme.card
+            Rectangle {
+                anchors.bottom: parent.bottom
+                x: 16
+                width: parent.width - 16
+                height: 1
+                color: Theme.line
+            }
+            FeedbackButton {
+                id: button
+                objectName: "foodChoice"
+                width: parent.width
+                radius: 0
+                leftPadding: 16
+                rightPadding: 16
+                topPadding: 10
+                bottomPadding: 10
+                Column {
+                    spacing: 3
+                    Text {
+                        text: rowItem.name
+                        textFormat: Text.PlainText
+                        color: Theme.text
+                        font.pixelSize: 15
+                        font.weight: Font.DemiBold
+                    }
+                    Text {
+                        text: rowItem.line
+                        color: Theme.muted
+                        font.pixelSize: 12
+                    }
+                }
+                onClicked: {
+                    picker.picked(rowItem.tableIndex)
+                    Haptics.light()
+                    picker.close()
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,135 @@
+#include "scan/FoodScanPipeline.h"
+
+#include "platform/Haptics.h"
+#include "scan/FoodScanModel.h"
+
+namespace scan {
+
+QString ScanTexts::lookingUp(const QString &code) {
+    return QStringLiteral("Looking up barcode ") + code + QStringLiteral("…");
+}
+
+QString ScanTexts::stage(const ServerStage &stage) {
+    switch (stage.kind) {
+    case ServerStage::Waiting:
+        if (stage.ahead >= 1)
+            return QStringLiteral("In line: ") + QString::number(stage.ahead) + QStringLiteral(" ahead of you…");
+        return QStringLiteral("Starting…");
+    case ServerStage::Sending:
+        return QStringLiteral("Sending your photo…");
+    case ServerStage::Checking:
+        return QStringLiteral("The AI is looking at your food… (about a minute)");
+    }
+    return {};
+}
+
+namespace {
+
+QString failureText(const SourceFailure &failure, const QString &fixed) {
+    return failure.description.isEmpty() ? fixed : failure.description;
+}
+
+void showFacts(FoodScanModel *sheet, const NutritionFacts &facts) {
+    sheet->showFacts(facts);
+    platform::Haptics::instance()->success();
+}
+
+void showEstimate(FoodScanModel *sheet, const FoodEstimate &estimate) {
+    sheet->showEstimate(estimate);
+    platform::Haptics::instance()->success();
+}
+
+}  // namespace
+
+// The awaited tasks are made locals first: GCC 12 frees a temporary passed straight into
+// co_await twice.
+QCoro::Task<> analyze(QPointer<FoodScanModel> sheet, Photo photo, ScanMode mode, QUuid token,
+                      QString hint, ScanSources sources) {
+    const auto current = [&] { return sheet && sheet->scanToken() == token; };
+    const std::optional<QString> key = sources.savedKey ? sources.savedKey() : std::nullopt;
+
+    if (mode == ScanMode::Label) {
+        NutritionFacts facts;
+        auto codeTask = sources.findBarcode(photo);
+        const std::optional<QString> code = co_await std::move(codeTask);
+        if (code) {
+            if (!current())
+                co_return;
+            sheet->setWorkingText(ScanTexts::lookingUp(*code));
+            auto productTask = sources.lookUpProduct(*code);
+            const std::optional<NutritionFacts> product = co_await std::move(productTask);
+            if (product)
+                facts = *product;
+        }
+        if (!facts.hasNumbers()) {
+            if (!current())
+                co_return;
+            sheet->setWorkingText(ScanTexts::readingTable);
+            auto rowsTask = sources.readLabelRows(photo);
+            const QStringList rows = co_await std::move(rowsTask);
+            facts = sources.parseLabel(rows);
+        }
+        std::optional<SourceFailure> labelError;
+        if (!facts.hasNumbers() && key) {
+            // Claude is paid for by the user: a scan nobody waits for any more does not ask.
+            if (!current())
+                co_return;
+            auto claudeTask = sources.claudeLabel(*key, photo);
+            const Attempt<NutritionFacts> read = co_await std::move(claudeTask);
+            if (const auto *f = std::get_if<NutritionFacts>(&read))
+                facts = *f;
+            else
+                labelError = std::get<SourceFailure>(read);
+        }
+        if (!current())
+            co_return;
+        if (facts.hasNumbers())
+            showFacts(sheet, facts);
+        else
+            sheet->fail(labelError ? failureText(*labelError, ScanTexts::labelFailed) : ScanTexts::labelFailed);
+        co_return;
+    }
+
+    if (key) {
+        auto claudeTask = sources.claudeFood(*key, photo, hint);
+        const Attempt<FoodEstimate> estimate = co_await std::move(claudeTask);
+        if (!current())
+            co_return;
+        if (const auto *failure = std::get_if<SourceFailure>(&estimate))
+            sheet->fail(failureText(*failure, ScanTexts::claudeFailed));
+        else if (const auto &e = std::get<FoodEstimate>(estimate); e.isFood)
+            showEstimate(sheet, e);
+        else
+            sheet->fail(ScanTexts::claudeNotFood);
+        co_return;
+    }
+
+    auto progress = [sheet, token](ServerStage stage) {
+        if (sheet && sheet->scanToken() == token)
+            sheet->setWorkingText(ScanTexts::stage(stage));
+    };
+    auto serverTask = sources.server(photo, hint, progress);
+    const Attempt<FoodEstimate> answer = co_await std::move(serverTask);
+    if (const auto *e = std::get_if<FoodEstimate>(&answer)) {
+        if (!current())
+            co_return;
+        if (e->isFood)
+            showEstimate(sheet, *e);
+        else
+            sheet->fail(ScanTexts::serverNotFood);
+        co_return;
+    }
+    const SourceFailure serverError = std::get<SourceFailure>(answer);
+    if (!current())
+        co_return;  // no guess for a scan nobody waits for
+    auto guessTask = sources.guess(photo);
+    const std::optional<FoodEstimate> guessed = co_await std::move(guessTask);
+    if (!current())
+        co_return;
+    if (guessed)
+        showEstimate(sheet, *guessed);
+    else
+        sheet->fail(failureText(serverError, ScanTexts::foodFailed));
+}
+
+}  // namespace scan

@@ -1,0 +1,67 @@
+#pragma once
+// One photo in, one result out: the sources of a scan tried in a fixed order until one gives
+// something usable. The sources come in as a set of functions, so tests can script them and
+// the app hands in the real ones.
+#include "scan/ScanTypes.h"
+
+#include <QCoro/QCoroTask>
+#include "scan/Photo.h"
+#include <QPointer>
+#include <QUuid>
+#include <functional>
+#include <variant>
+
+namespace scan {
+
+class FoodScanModel;
+
+// A source that can fail hands back its value or this: the error's own text for the user, or
+// empty when the error had none (the caller then shows its fixed text).
+struct SourceFailure {
+    QString description;
+};
+template <typename T>
+using Attempt = std::variant<T, SourceFailure>;
+
+// How far the backend has got with a plate.
+struct ServerStage {
+    enum Kind { Waiting, Sending, Checking };
+    Kind kind = Sending;
+    int ahead = 0;  // Waiting only
+};
+
+struct ScanSources {
+    // Read once per scan.
+    std::function<std::optional<QString>()> savedKey;
+    std::function<QCoro::Task<std::optional<QString>>(Photo)> findBarcode;
+    std::function<QCoro::Task<std::optional<NutritionFacts>>(QString code)> lookUpProduct;
+    std::function<QCoro::Task<QStringList>(Photo)> readLabelRows;
+    std::function<NutritionFacts(QStringList rows)> parseLabel;
+    std::function<QCoro::Task<Attempt<NutritionFacts>>(QString key, Photo)> claudeLabel;
+    std::function<QCoro::Task<Attempt<FoodEstimate>>(QString key, Photo, QString note)> claudeFood;
+    std::function<QCoro::Task<Attempt<FoodEstimate>>(Photo, QString note,
+                                                     std::function<void(ServerStage)> progress)> server;
+    std::function<QCoro::Task<std::optional<FoodEstimate>>(Photo)> guess;
+};
+
+namespace ScanTexts {
+inline const QString labelFailed = QStringLiteral(
+    "Couldn't find a barcode or read the nutrition table. Take a sharper photo, straight on, with good light.");
+inline const QString claudeFailed = QStringLiteral("Something went wrong. Try again.");
+inline const QString claudeNotFood = QStringLiteral("That doesn't look like food. Try another photo.");
+inline const QString serverNotFood = QStringLiteral(
+    "That doesn't look like food. Try another photo, or tell the AI what it is in the box.");
+inline const QString foodFailed = QStringLiteral(
+    "Couldn't recognise this food. Try a clearer photo from above, scan the packaging, or use Custom.");
+inline const QString readingTable = QStringLiteral("Reading the nutrition table…");
+QString lookingUp(const QString &code);
+QString stage(const ServerStage &stage);
+}  // namespace ScanTexts
+
+// Runs one scan for the sheet. It reaches the sheet only through the guard and only while the
+// sheet's scan token still equals `token`: a stale scan writes nothing, plays no haptic and
+// starts no further source (its started work runs on and is dropped). Never fails.
+QCoro::Task<> analyze(QPointer<FoodScanModel> sheet, Photo photo, ScanMode mode, QUuid token,
+                      QString hint, ScanSources sources);
+
+}  // namespace scan

@@ -1,0 +1,30 @@
+import QtQuick
+import Brimlow.Kit
+import Brimlow.Scan
+
+// The scan sheet open over a plain screen in a sample state, for screenshots and the
+// self-test. "addFood" shows the food picker over a plate result.
+Item {
+    id: preview
+    required property QtObject tracker
+    required property QtObject service
+    required property string mode
+    required property string sample
+    property alias sheet: scanSheet
+
+    Rectangle { anchors.fill: parent; color: Theme.bg }
+
+    FoodScanSheet {
+        id: scanSheet
+        mode: preview.mode
+        tracker: preview.tracker
+        service: preview.service
+        previewState: preview.sample === "addFood" ? "food" : preview.sample
+        // Opened once the preview is in its window.
+        Component.onCompleted: Qt.callLater(() => {
+            open()
+            if (preview.sample === "addFood")
+                openPicker()
+        })
+    }
+}

@@ -1,0 +1,210 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Brimlow.Kit
+import Brimlow.Scan
+
+// The food scan sheet: a photo of a package or a plate in, one food in today's log out.
+// Built afresh for every opening; Close, Escape and a pull on the grabber all leave without
+// logging. The plate's foods are the list's rows, so a long plate builds only what shows.
+// The camera and its probe are loaded by address when needed, so opening a screen that can
+// make this sheet does not load the multimedia libraries.
+Sheet {
+    id: sheet
+    required property string mode  // "label" or "food"
+    required property QtObject tracker
+    required property QtObject service
+    // Screenshots: "pick", "working", "failed", "label", "labelServing", "food", "foodEmpty".
+    property string previewState: ""
+    property bool cameraPresent: cameraProbe.item ? cameraProbe.item.present : false
+    readonly property FoodScanModel model: scanModel
+
+    detents: ["large"]
+    onDismissed: scanModel.close()
+
+    Loader { id: cameraProbe; source: "CameraProbe.qml" }
+
+    FoodScanModel {
+        id: scanModel
+        service: sheet.service
+        tracker: sheet.tracker
+        mode: sheet.mode === "food" ? FoodScanModel.Food : FoodScanModel.Label
+        onDismissRequested: sheet.close()
+    }
+    Component.onCompleted: if (previewState !== "") scanModel.showSample(previewState)
+    function openPicker() { foodPicker.open() }
+
+    readonly property bool plate: scanModel.phase === FoodScanModel.FoodResult
+
+    NavBar {
+        id: bar
+        width: parent.width
+        title: scanModel.title
+        leading: BarButton {
+            objectName: "scanClose"
+            text: "Close"
+            onClicked: scanModel.close()
+        }
+    }
+
+    ListView {
+        id: list
+        objectName: "scanList"
+        y: bar.height
+        width: parent.width
+        height: parent.height - bar.height
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        // Scrolling puts the keyboard away.
+        onMovementStarted: forceActiveFocus()
+        ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+        model: sheet.plate ? scanModel.items : null
+        // Rows are identified by their item; a step changes a row in place.
+        reuseItems: true
+
+        header: Column {
+            width: list.width
+            topPadding: 20
+            bottomPadding: sheet.plate ? 0 : 20
+            leftPadding: 20
+            rightPadding: 20
+            spacing: 16
+            readonly property real inner: width - 40
+
+            ModePicker {
+                width: parent.inner
+                mode: scanModel.mode
+                onPicked: m => scanModel.mode = m
+            }
+
+            ScanIntro {
+                visible: !scanModel.hasImage
+                width: parent.inner
+                model: scanModel
+                cameraPresent: sheet.cameraPresent
+                onTakePhoto: camera.active = true
+                onChoosePhoto: library.open()
+            }
+
+            Item {
+                objectName: "photoPreview"
+                visible: scanModel.hasImage
+                width: parent.inner
+                height: 210
+                ScanPhotoView {
+                    anchors.fill: parent
+                    image: scanModel.preview
+                    radius: 18
+                }
+                Rectangle {
+                    anchors.fill: parent
+                    radius: 18
+                    color: "transparent"
+                    border.color: Theme.line
+                    border.width: 1
+                }
+            }
+
+            Card {
+                objectName: "workingCard"
+                visible: scanModel.hasImage && scanModel.phase === FoodScanModel.Working
+                width: parent.inner
+                Row {
+                    spacing: 12
+                    BusyIndicator {
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 22
+                        height: 22
+                        running: parent.visible
+                        palette.dark: Theme.accent
+                    }
+                    Text {
+                        objectName: "workingText"
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: parent.width - 34
+                        text: scanModel.workingText
+                        color: Theme.text
+                        font.pixelSize: 15
+                        font.weight: Font.DemiBold
+                        wrapMode: Text.Wrap
+                        textFormat: Text.PlainText
+                    }
+                }
+            }
+
+            Card {
+                objectName: "failureCard"
+                visible: scanModel.hasImage && scanModel.phase === FoodScanModel.Failed
+                width: parent.inner
+                Column {
+                    spacing: 12
+                    SymbolLabel {
+                        objectName: "failureText"
+                        width: parent.width
+                        alignment: Qt.AlignLeft
+                        symbol: "exclamationmark.triangle.fill"
+                        text: scanModel.failureText
+                        color: Theme.warn
+                        fontSize: 14
+                        fontWeight: Font.DemiBold
+                    }
+                    RetakeButton { width: parent.width; onClicked: scanModel.reset() }
+                }
+            }
+
+            Loader {
+                active: scanModel.hasImage && scanModel.phase === FoodScanModel.LabelResult
+                visible: active
+                width: parent.inner
+                sourceComponent: LabelResult { model: scanModel }
+            }
+
+            Loader {
+                active: sheet.plate
+                visible: active
+                width: parent.inner
+                sourceComponent: FoodResultTop { model: scanModel }
+            }
+        }
+
+        delegate: FoodItemRow {
+            x: 20
+            width: list.width - 40
+            items: scanModel.items
+        }
+
+        footer: Loader {
+            width: list.width
+            active: sheet.plate
+            sourceComponent: FoodResultBottom {
+                model: scanModel
+                onAddFood: foodPicker.open()
+            }
+        }
+    }
+
+    // The covers over the sheet: the photo library, the camera and the food picker.
+    PhotoPicker {
+        id: library
+        limit: 1
+        title: "Photos"
+        onPicked: urls => { if (urls.length > 0) scanModel.loadFile(urls[0]) }
+    }
+
+    Loader {
+        id: camera
+        active: false
+        source: "PhotoCamera.qml"
+        onLoaded: item.fileFor = () => scanModel.cameraFile()
+        Connections {
+            target: camera.item
+            function onTaken(path) { scanModel.loadFile("file://" + path, true) }
+            function onClosed() { camera.active = false }
+        }
+    }
+
+    AddFoodSheet {
+        id: foodPicker
+        choices: scanModel.choices
+        onPicked: index => scanModel.addChoice(index)
+    }
+}

@@ -1,0 +1,66 @@
+// The real sources behind the session's scans.
+#include "scan/BarcodeLookup.h"
+#include "scan/ClaudeCoach.h"
+#include "scan/FoodAI.h"
+#include "scan/FoodGuesser.h"
+#include "scan/FoodScanService.h"
+#include "scan/FoodServer.h"
+#include "scan/LabelReader.h"
+
+namespace scan {
+
+namespace {
+
+template <typename T, typename E>
+Attempt<T> attempt(const std::variant<T, E> &result) {
+    if (const auto *value = std::get_if<T>(&result))
+        return *value;
+    return SourceFailure{std::get<E>(result).description()};
+}
+
+// The reader lives in this frame for as long as its request runs.
+QCoro::Task<Attempt<NutritionFacts>> claudeLabel(QString key, Photo photo) {
+    const FoodAI ai{key};
+    auto read = ai.readLabel(std::move(photo));
+    co_return attempt(co_await std::move(read));
+}
+
+QCoro::Task<Attempt<FoodEstimate>> claudeFood(QString key, Photo photo, QString note) {
+    const FoodAI ai{key};
+    auto read = ai.estimateFood(std::move(photo), std::move(note));
+    co_return attempt(co_await std::move(read));
+}
+
+QCoro::Task<Attempt<FoodEstimate>> server(Photo photo, QString note, std::function<void(ServerStage)> progress) {
+    auto report = [progress](const FoodServer::Stage &stage) {
+        switch (stage.kind) {
+        case FoodServer::Stage::Sending: progress({ServerStage::Sending, 0}); break;
+        case FoodServer::Stage::Waiting: progress({ServerStage::Waiting, stage.ahead}); break;
+        case FoodServer::Stage::Checking: progress({ServerStage::Checking, 0}); break;
+        }
+    };
+    auto job = FoodServer::analyze(std::move(photo), std::move(note), report);
+    co_return attempt(co_await std::move(job));
+}
+
+}  // namespace
+
+ScanSources FoodScanService::liveSources() {
+    ScanSources s;
+    s.savedKey = &ClaudeCoach::savedKey;
+    s.findBarcode = &BarcodeLookup::code;
+    s.lookUpProduct = &BarcodeLookup::product;
+    s.readLabelRows = &LabelReader::rows;
+    s.parseLabel = [](QStringList rows) { return LabelParser::parse(rows); };
+    s.claudeLabel = &claudeLabel;
+    s.claudeFood = &claudeFood;
+    s.server = &server;
+    s.guess = &FoodGuesser::guess;
+    return s;
+}
+
+FoodScanService::Table FoodScanService::liveTable() {
+    return {&FoodServer::cachedTable, &FoodServer::refreshTable};
+}
+
+}  // namespace scan

@@ -1,0 +1,116 @@
+import QtQuick
+import Brimlow.Kit
+import Brimlow.Scan
+
+// The pick screen: what this kind of scan does, tips, the note for the AI (plates only) and
+// the two ways to a photo.
+Card {
+    id: intro
+    required property FoodScanModel model
+    property bool cameraPresent: false
+    signal takePhoto()
+    signal choosePhoto()
+
+    objectName: "scanIntro"
+
+    Column {
+        spacing: 14
+
+        Row {
+            spacing: 12
+            width: parent.width
+            GradientRect {
+                width: 52
+                height: 52
+                radius: 14
+                Symbol {
+                    anchors.centerIn: parent
+                    name: intro.model.pickSymbol
+                    size: 24
+                    color: "white"
+                    font.weight: Font.DemiBold
+                }
+            }
+            Column {
+                anchors.verticalCenter: parent.verticalCenter
+                width: parent.width - 64
+                spacing: 3
+                Text {
+                    objectName: "pickTitle"
+                    width: parent.width
+                    text: intro.model.pickTitle
+                    color: Theme.text
+                    font.pixelSize: 17
+                    font.weight: Font.Bold
+                    wrapMode: Text.Wrap
+                }
+                Text {
+                    width: parent.width
+                    text: intro.model.pickSubtitle
+                    color: Theme.muted
+                    font.pixelSize: 13
+                    wrapMode: Text.Wrap
+                }
+            }
+        }
+
+        Column {
+            width: parent.width
+            spacing: 6
+            Repeater {
+                model: intro.model.tips
+                delegate: SymbolLabel {
+                    required property string modelData
+                    width: parent.width
+                    alignment: Qt.AlignLeft
+                    symbol: "checkmark"
+                    text: modelData
+                    fontSize: 13
+                    color: Theme.text
+                }
+            }
+        }
+
+        Column {
+            visible: intro.model.mode === FoodScanModel.Food
+            width: parent.width
+            spacing: 6
+            SectionLabel { text: "Help the AI (optional)" }
+            FieldInput {
+                objectName: "hintField"
+                width: parent.width
+                placeholderText: "e.g. 2 eggs, toast with butter"
+                text: intro.model.hint
+                onTextEdited: intro.model.hint = text
+            }
+        }
+
+        PrimaryButton {
+            objectName: "takePhoto"
+            visible: intro.cameraPresent
+            width: parent.width
+            text: "Take photo"
+            symbol: "camera.fill"
+            onClicked: intro.takePhoto()
+        }
+
+        SecondaryButton {
+            objectName: "choosePhoto"
+            width: parent.width
+            text: "Choose from photos"
+            symbol: "photo.on.rectangle"
+            textColor: Theme.text
+            enabled: !intro.model.loading
+            onClicked: intro.choosePhoto()
+        }
+
+        Text {
+            objectName: "pickNote"
+            width: parent.width
+            text: intro.model.note
+            color: Theme.muted
+            font.pixelSize: 12
+            wrapMode: Text.Wrap
+        }
+    }
+}

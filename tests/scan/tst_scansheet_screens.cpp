@@ -1,0 +1,180 @@
+// The scan sheet's screens with sample data: every phase and result screen loads without a
+// QML warning and shows its parts; Close logs nothing; a plate is edited and logged; the food
+// picker searches and adds.
+#include <QStandardPaths>
+#include <QtTest>
+
+#include "support/QmlTestHost.h"
+#include "nutrition/TrackerStore.h"
+#include "platform/Haptics.h"
+#include "scan/FoodScanModel.h"
+#include "scan/Previews.h"
+
+
+using namespace scan;
+
+class TstScanSheetScreens : public QObject {
+    Q_OBJECT
+    QmlTestHost m_host{QStringLiteral("qrc:/Brimlow/Scan/")};
+    QObject *m_owner = nullptr;
+    QQuickItem *m_root = nullptr;
+
+    // The preview screen: the sheet open in `mode` with sample state `sample`.
+    QQuickItem *open(const QString &mode, const QString &sample) {
+        m_owner = new QObject(this);
+        m_root = m_host.show(QStringLiteral("FoodScanPreview.qml"), Previews::sheet(m_owner, mode, sample));
+        if (!m_root)
+            return nullptr;
+        if (!QTest::qWaitFor([this] { return sheet()->property("opened").toBool(); }))
+            return nullptr;
+        return m_root;
+    }
+    QObject *sheet() const { return m_root->property("sheet").value<QObject *>(); }
+    FoodScanModel *model() const { return sheet()->property("model").value<FoodScanModel *>(); }
+    nutrition::TrackerStore *tracker() const { return qobject_cast<nutrition::TrackerStore *>(model()->tracker()); }
+    QQuickItem *waitFor(const QString &name) {
+        QQuickItem *found = nullptr;
+        QTest::qWaitFor([&] { return (found = m_host.find(name)) != nullptr; });
+        return found;
+    }
+
+private slots:
+    void initTestCase() {
+        QStandardPaths::setTestModeEnabled(true);
+        platform::Haptics::setEngineForTesting(std::make_shared<platform::RecordingHaptics>());
+        // The camera probe asks the sound server too; there is none in tests.
+        m_host.setUpProcess(this, {QStringLiteral("Keychain:"), QStringLiteral("PulseAudioService")});
+    }
+    void init() {
+        QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).removeRecursively();
+    }
+    void cleanup() {
+        m_host.finish();
+        delete m_owner;
+        m_owner = nullptr;
+        m_root = nullptr;
+    }
+
+    void phases_data() {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("sample");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QStringList>("hidden");
+        QTest::newRow("label pick") << "label" << "pick" << QStringList{"scanIntro", "choosePhoto", "pickNote"}
+                                    << QStringList{"hintField", "photoPreview", "takePhoto"};
+        QTest::newRow("food pick") << "food" << "pick" << QStringList{"scanIntro", "hintField"}
+                                   << QStringList{"photoPreview"};
+        QTest::newRow("working") << "label" << "working" << QStringList{"photoPreview", "workingCard"}
+                                 << QStringList{"scanIntro", "failureCard"};
+        QTest::newRow("failed") << "label" << "failed" << QStringList{"failureCard", "retakeButton"}
+                                << QStringList{"workingCard"};
+        QTest::newRow("label per 100 g") << "label" << "label"
+                                         << QStringList{"labelResult", "gramsField", "oneServing", "ateTiles"}
+                                         << QStringList{"servingsStepper"};
+        QTest::newRow("label per serving") << "label" << "labelServing"
+                                           << QStringList{"labelResult", "servingsStepper"}
+                                           << QStringList{"gramsField", "oneServing"};
+        QTest::newRow("plate") << "food" << "food"
+                               << QStringList{"foodResult", "checkBanner", "foodItemRow", "totalTiles", "addAFood"}
+                               << QStringList{"nothingLeft"};
+        QTest::newRow("empty plate") << "food" << "foodEmpty" << QStringList{"nothingLeft", "addAFood"}
+                                     << QStringList{"foodItemRow"};
+    }
+
+    void phases() {
+        QFETCH(QString, mode);
+        QFETCH(QString, sample);
+        QFETCH(QStringList, shown);
+        QFETCH(QStringList, hidden);
+        QVERIFY(open(mode, sample));
+        for (const QString &name : shown)
+            QVERIFY2(waitFor(name), qPrintable(name));
+        for (const QString &name : hidden)
+            QVERIFY2(!m_host.find(name), qPrintable(name));
+    }
+
+    void labelResultTexts() {
+        QVERIFY(open(QStringLiteral("label"), QStringLiteral("label")));
+        QVERIFY(waitFor(QStringLiteral("labelResult")));
+        QCOMPARE(m_host.text(QStringLiteral("basisText")), QStringLiteral("Per 100 g"));
+        // 63 kcal per 100 g and a serving of 150 g.
+        QCOMPARE(model()->gramsText(), QStringLiteral("150"));
+        QQuickItem *ate = m_host.find(QStringLiteral("ateTiles"));
+        QCOMPARE(QmlTestHost::find(ate, QStringLiteral("tileValue"))->property("text").toString(), QStringLiteral("94.5"));
+        // Letters in the grams field: zeros and no logging.
+        model()->setGramsText(QStringLiteral("abc"));
+        QCOMPARE(QmlTestHost::find(ate, QStringLiteral("tileValue"))->property("text").toString(), QStringLiteral("0"));
+        QVERIFY(!m_host.find(QStringLiteral("addToToday"))->isEnabled());
+    }
+
+    void closeLogsNothing() {
+        QVERIFY(open(QStringLiteral("label"), QStringLiteral("label")));
+        m_host.tap(waitFor(QStringLiteral("scanClose")));
+        QTRY_VERIFY(!sheet()->property("visible").toBool());
+        QVERIFY(tracker()->today().entries.isEmpty());
+    }
+
+    void escapeLogsNothing() {
+        QVERIFY(open(QStringLiteral("food"), QStringLiteral("food")));
+        QTest::keyClick(m_host.window.get(), Qt::Key_Escape);
+        QTRY_VERIFY(!sheet()->property("visible").toBool());
+        QVERIFY(model()->ended());
+        QVERIFY(tracker()->today().entries.isEmpty());
+    }
+
+    // Steps and removal on screen, then the plate goes into today's log and the sheet closes.
+    void plateEditedAndLogged() {
+        QVERIFY(open(QStringLiteral("food"), QStringLiteral("food")));
+        QQuickItem *row = waitFor(QStringLiteral("foodItemRow"));
+        QVERIFY(row);
+        QCOMPARE(QmlTestHost::find(row, QStringLiteral("itemAmount"))->property("text").toString(), QStringLiteral("150 g"));
+        m_host.tap(QmlTestHost::find(row, QStringLiteral("stepPlus")));
+        QTRY_COMPARE(QmlTestHost::find(row, QStringLiteral("itemAmount"))->property("text").toString(), QStringLiteral("160 g"));
+        const int before = model()->items()->count();
+        m_host.tap(QmlTestHost::find(row, QStringLiteral("removeItem")));
+        QTRY_COMPARE(model()->items()->count(), before - 1);
+        const double kcal = std::round(model()->items()->totalKcal());
+        QMetaObject::invokeMethod(m_host.find(QStringLiteral("scanList")), "positionViewAtEnd");
+        QQuickItem *add = waitFor(QStringLiteral("addToToday"));
+        QTRY_VERIFY(add->mapToScene(QPointF(0, add->height())).y() < 844);
+        m_host.tap(add);
+        QTRY_VERIFY(!sheet()->property("visible").toBool());
+        const auto entries = tracker()->today().entries;
+        QCOMPARE(entries.size(), 1);
+        QCOMPARE(entries.first().name, QStringLiteral("Chicken with rice and broccoli"));
+        QCOMPARE(entries.first().kcal, kcal);
+    }
+
+    // The food picker: a search by alias or name, a pick adds a row and closes the picker.
+    void pickerSearchesAndAdds() {
+        QVERIFY(open(QStringLiteral("food"), QStringLiteral("foodEmpty")));
+        m_host.tap(waitFor(QStringLiteral("addAFood")));
+        QQuickItem *search = waitFor(QStringLiteral("foodSearch"));
+        QVERIFY(search);
+        QTRY_COMPARE(m_host.count(QStringLiteral("foodChoice")) > 3, true);
+        const FoodChoice first = FoodChoice::basics().first();
+        search->setProperty("text", QStringLiteral("  ") + first.name.toUpper() + QStringLiteral(" "));
+        QTRY_COMPARE(model()->choices()->count(), 1);
+        search->setProperty("text", QStringLiteral("zzzz"));
+        QTRY_COMPARE(model()->choices()->count(), 0);
+        search->setProperty("text", first.name);
+        QTRY_COMPARE(m_host.count(QStringLiteral("foodChoice")), 1);
+        m_host.tap(m_host.find(QStringLiteral("foodChoice")));
+        QTRY_COMPARE(model()->items()->count(), 1);
+        QTRY_VERIFY(!m_host.find(QStringLiteral("foodSearch")));
+        QCOMPARE(model()->items()->items().first().name, first.name);
+    }
+
+    // Going from a plate to the barcode: the label pick screen, the plate gone.
+    void scanTheBarcodeInstead() {
+        QVERIFY(open(QStringLiteral("food"), QStringLiteral("food")));
+        m_host.tap(waitFor(QStringLiteral("scanBarcodeInstead")));
+        QTRY_COMPARE(model()->mode(), FoodScanModel::Label);
+        QVERIFY(waitFor(QStringLiteral("scanIntro")));
+        QCOMPARE(model()->items()->count(), 0);
+        QVERIFY(!m_host.find(QStringLiteral("hintField")));
+    }
+};
+
+QTEST_MAIN(TstScanSheetScreens)
+#include "tst_scansheet_screens.moc"
