@@ -28,4 +28,11 @@ void ImprovementPath::clear() {
     emit depthChanged();
 }
 
+void ImprovementPath::keep(int depth) {
+    if (depth < 0 || depth >= m_routes.size())
+        return;
+    m_routes.resize(depth);
+    emit depthChanged();
+}
+
 }  // namespace improvement

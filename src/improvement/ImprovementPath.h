@@ -46,6 +46,9 @@ public:
     Q_INVOKABLE void pop();
     // Back to the hub.
     Q_INVOKABLE void clear();
+    // Drops the routes beyond the first `depth`, for screens that went back by themselves
+    // (no popped() signal: their pages are gone already).
+    Q_INVOKABLE void keep(int depth);
 
 signals:
     void pushed(int kind, const QString &payload);

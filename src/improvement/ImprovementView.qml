@@ -3,6 +3,7 @@ import QtQuick.Layouts
 import QtQuick.Controls.Basic
 import Brimlow.Kit
 import Brimlow.Problems
+import Brimlow.Nutrition
 import Brimlow.Improvement
 
 // The Improvement tab: the nutrition card, the "Grow" grid (social skills, self-defence, the
@@ -15,7 +16,9 @@ Item {
     required property ImprovementStore improvement
     required property ProblemStore problems
     // The food log, for the nutrition card and the tracker.
-    property QtObject tracker: null
+    required property QtObject tracker
+    // Handed to the tracker: makes its food-scan sheet (null: the tracker's own stand-in).
+    property Component scanSheet: null
 
     readonly property ImprovementPath path: routes
     readonly property StackView stack: navigation
@@ -58,6 +61,8 @@ Item {
         objectName: "improvementStack"
         anchors.fill: parent
         initialItem: rootPage
+        // The nutrition screens go back by popping the stack themselves: the path follows.
+        onDepthChanged: routes.keep(depth - 1)
     }
 
     Component {
@@ -95,18 +100,13 @@ Item {
     }
     Component {
         id: calculatorPage
-        ComingSoonView {
-            showBack: true
-            title: "Calculator"
-            onBack: routes.pop()
-        }
+        NutritionCalculatorView {}
     }
     Component {
         id: trackerPage
-        ComingSoonView {
-            showBack: true
-            title: "Tracker"
-            onBack: routes.pop()
+        TrackerView {
+            tracker: tab.tracker
+            scanSheet: tab.scanSheet
         }
     }
 
@@ -130,6 +130,12 @@ Item {
                 y: 14
                 width: flick.width - 32
                 spacing: 22
+
+                NutritionHubCard {
+                    tracker: tab.tracker
+                    onOpenCalculator: routes.push(ImprovementPath.Calculator)
+                    onOpenTracker: routes.push(ImprovementPath.Tracker)
+                }
 
                 ColumnLayout {
                     objectName: "growGrid"

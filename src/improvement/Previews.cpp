@@ -2,6 +2,7 @@
 
 #include "improvement/ImprovementStore.h"
 #include "nutrition/NutritionPlan.h"
+#include "nutrition/TrackerStore.h"
 #include "platform/Settings.h"
 #include "problems/ProblemStore.h"
 
@@ -34,7 +35,9 @@ QVariant object(QObject *o) { return QVariant::fromValue(o); }
 QVariantMap tab(QObject *owner) {
     ImprovementStore *store = sampleStore(owner, {QStringLiteral("s-eye"), QStringLiteral("s-hi"), QStringLiteral("d-aware")});
     auto *problems = owned(new problems::ProblemStore(sampleUser, owner));
-    return {{QStringLiteral("improvement"), object(store)}, {QStringLiteral("problems"), object(problems)}};
+    auto *tracker = owned(new nutrition::TrackerStore(sampleUser, owner));
+    return {{QStringLiteral("improvement"), object(store)}, {QStringLiteral("problems"), object(problems)},
+            {QStringLiteral("tracker"), object(tracker)}};
 }
 
 QVariantMap track(QObject *owner, const QString &track) {

@@ -8,7 +8,7 @@ class QObject;
 
 namespace improvement::Previews {
 
-// ImprovementView.qml: {improvement, problems} with three skills done.
+// ImprovementView.qml: {improvement, problems, tracker} with three skills done.
 QVariantMap tab(QObject *owner);
 // SkillTrackView.qml: {improvement, track} ("social" or "defense").
 QVariantMap track(QObject *owner, const QString &track);

@@ -4,6 +4,7 @@
 #include "improvement/ImprovementPath.h"
 #include "improvement/ImprovementStore.h"
 #include "improvement/SkillModels.h"
+#include "nutrition/TrackerStore.h"
 #include "platform/Haptics.h"
 #include "platform/Settings.h"
 #include "problems/ProblemStore.h"
@@ -33,12 +34,14 @@ class TestImprovementView : public QObject {
     std::shared_ptr<platform::RecordingHaptics> haptics;
     std::unique_ptr<ImprovementStore> store;
     std::unique_ptr<problems::ProblemStore> problemStore;
+    std::unique_ptr<nutrition::TrackerStore> tracker;
     QQuickItem *view = nullptr;
 
     QQuickItem *showTab() {
         view = host.show(QStringLiteral("ImprovementView.qml"),
                          {{"improvement", QVariant::fromValue<QObject *>(store.get())},
-                          {"problems", QVariant::fromValue<QObject *>(problemStore.get())}});
+                          {"problems", QVariant::fromValue<QObject *>(problemStore.get())},
+                          {"tracker", QVariant::fromValue<QObject *>(tracker.get())}});
         return view;
     }
     ImprovementPath *path() const { return view->property("path").value<ImprovementPath *>(); }
@@ -86,12 +89,14 @@ private slots:
         platform::Haptics::setEngineForTesting(haptics);
         store = std::make_unique<ImprovementStore>(user);
         problemStore = std::make_unique<problems::ProblemStore>(user);
+        tracker = std::make_unique<nutrition::TrackerStore>(user);
     }
     void cleanup() {
         host.finish();
         view = nullptr;
         store.reset();
         problemStore.reset();
+        tracker.reset();
         platform::Haptics::setEngineForTesting(nullptr);
         fx.tearDown();
     }
@@ -127,6 +132,8 @@ private slots:
         QTest::newRow("defense") << "defenseTile" << int(RouteKind::Track) << "defense" << "skillTrackView";
         QTest::newRow("coach") << "coachTile" << int(RouteKind::Coach) << "" << "comingSoonView";
         QTest::newRow("diet") << "dietTile" << int(RouteKind::Diet) << "" << "dietGuideView";
+        // The nutrition card's button; the calculator goes back by itself.
+        QTest::newRow("calculator") << "hubSetUp" << int(RouteKind::Calculator) << "" << "nutritionCalculator";
     }
     void tilesPushTheirRoutes() {
         QFETCH(QString, tile);
