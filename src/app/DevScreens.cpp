@@ -4,6 +4,7 @@
 #include "accounts/Previews.h"
 #include "lock/LockManager.h"
 #include "goals/DailyMessages.h"
+#include "improvement/Previews.h"
 #include "problems/GoalPreviews.h"
 #include "problems/ProblemStore.h"
 #include "proof/Previews.h"
@@ -103,6 +104,13 @@ const std::vector<DevScreen> &devScreens() {
         {"shortcuts-setup", "qrc:/Brimlow/Profile/ShortcutsSetupSheet.qml", none},
         {"allow-picker", "qrc:/Brimlow/Profile/AllowPickerSheet.qml", [](const DevScreenContext &c) { return profile::Previews::allowPicker(c.owner); }},
         {"coming-soon", "qrc:/Brimlow/Improvement/ComingSoonView.qml", [](const DevScreenContext &) { return QVariantMap{{QStringLiteral("icon"), QStringLiteral("bubble.left.and.bubble.right.fill")}, {QStringLiteral("title"), QStringLiteral("Talk to AI")}, {QStringLiteral("message"), QStringLiteral("Your own AI coach for any problem: school, gym, food, confidence. It's almost ready. Coming soon in an update.")}}; }},
+        {"improvement", "qrc:/Brimlow/Improvement/ImprovementView.qml", [](const DevScreenContext &c) { return improvement::Previews::tab(c.owner); }},  // --size 390x1500 shows it whole
+        {"skill-track-social", "qrc:/Brimlow/Improvement/SkillTrackView.qml", [](const DevScreenContext &c) { return improvement::Previews::track(c.owner, QStringLiteral("social")); }},
+        {"skill-track-defense", "qrc:/Brimlow/Improvement/SkillTrackView.qml", [](const DevScreenContext &c) { return improvement::Previews::track(c.owner, QStringLiteral("defense")); }},
+        {"skill-done", "qrc:/Brimlow/Improvement/SkillDetailView.qml", [](const DevScreenContext &c) { return improvement::Previews::skill(c.owner, QStringLiteral("s-eye"), true); }},
+        {"skill-not-done", "qrc:/Brimlow/Improvement/SkillDetailView.qml", [](const DevScreenContext &c) { return improvement::Previews::skill(c.owner, QStringLiteral("d-wrist"), false); }},
+        {"diet-guide", "qrc:/Brimlow/Improvement/DietGuideView.qml", [](const DevScreenContext &) { return improvement::Previews::dietGuide({}); }},  // --size 390x2200 shows it whole
+        {"diet-guide-plan", "qrc:/Brimlow/Improvement/DietGuideView.qml", [](const DevScreenContext &) { return improvement::Previews::dietGuide(QStringLiteral("lose")); }},
     };
     return screens;
 }

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import Brimlow.Kit
 import Brimlow.Goals
+import Brimlow.Improvement
 import Brimlow.Problems
 import Brimlow.Proof
 import Brimlow.Profile
@@ -73,7 +74,11 @@ Item {
             }
             ShellPage {
                 objectName: "page2"
-                sourceComponent: PendingTab { title: "Improvement"; symbol: "brain.head.profile" }
+                sourceComponent: ImprovementView {
+                    improvement: userSession.improvement
+                    problems: userSession.problems
+                    tracker: userSession.tracker
+                }
             }
             ShellPage {
                 objectName: "page3"

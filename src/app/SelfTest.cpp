@@ -4,6 +4,10 @@
 
 #include "accounts/AuthService.h"
 #include "lock/LockManager.h"
+#ifdef BRIMLOW_HAVE_IMPROVEMENT_STORE
+#include "improvement/ImprovementStore.h"
+#include "problems/ProblemStore.h"
+#endif
 
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -63,6 +67,15 @@ QVariantMap fakesFor(const AppObjects &objects) {
     const QVariant prompt = objects.lock->property("screenTimePrompt");
     if (prompt.isValid())
         fakes.insert(QStringLiteral("prompt"), prompt);
+#ifdef BRIMLOW_HAVE_IMPROVEMENT_STORE
+    // The self-test user's skill marks and problems, for the improvement tab.
+    auto *marks = new improvement::ImprovementStore(QStringLiteral("local-self-test"), objects.lock);
+    QQmlEngine::setObjectOwnership(marks, QQmlEngine::CppOwnership);
+    fakes.insert(QStringLiteral("improvement"), QVariant::fromValue<QObject *>(marks));
+    auto *problemStore = new problems::ProblemStore(QStringLiteral("local-self-test"), objects.lock);
+    QQmlEngine::setObjectOwnership(problemStore, QQmlEngine::CppOwnership);
+    fakes.insert(QStringLiteral("problems"), QVariant::fromValue<QObject *>(problemStore));
+#endif
     return fakes;
 }
 
