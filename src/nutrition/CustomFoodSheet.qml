@@ -16,8 +16,9 @@ Sheet {
     component NumberField: ColumnLayout {
         id: numberField
         property string caption
-        property alias text: input.text
+        property string value
         property alias inputName: input.objectName
+        signal edited(string text)
         Layout.fillWidth: true
         Layout.preferredWidth: 1
         spacing: 4
@@ -25,6 +26,8 @@ Sheet {
         FieldInput {
             id: input
             placeholderText: "0"
+            text: numberField.value
+            onTextEdited: numberField.edited(text)
             inputMethodHints: Qt.ImhFormattedNumbersOnly
         }
     }
@@ -59,19 +62,20 @@ Sheet {
                 FieldInput {
                     objectName: "customName"
                     placeholderText: "e.g. Mom's lasagna"
+                    text: sheet.model.name
                     onTextEdited: sheet.model.name = text
                 }
                 RowLayout {
                     Layout.fillWidth: true
                     spacing: 10
-                    NumberField { caption: "kcal"; inputName: "customKcal"; onTextChanged: sheet.model.kcal = text }
-                    NumberField { caption: "Protein g"; inputName: "customProtein"; onTextChanged: sheet.model.protein = text }
+                    NumberField { caption: "kcal"; inputName: "customKcal"; value: sheet.model.kcal; onEdited: (t) => sheet.model.kcal = t }
+                    NumberField { caption: "Protein g"; inputName: "customProtein"; value: sheet.model.protein; onEdited: (t) => sheet.model.protein = t }
                 }
                 RowLayout {
                     Layout.fillWidth: true
                     spacing: 10
-                    NumberField { caption: "Carbs g"; inputName: "customCarbs"; onTextChanged: sheet.model.carbs = text }
-                    NumberField { caption: "Fat g"; inputName: "customFat"; onTextChanged: sheet.model.fat = text }
+                    NumberField { caption: "Carbs g"; inputName: "customCarbs"; value: sheet.model.carbs; onEdited: (t) => sheet.model.carbs = t }
+                    NumberField { caption: "Fat g"; inputName: "customFat"; value: sheet.model.fat; onEdited: (t) => sheet.model.fat = t }
                 }
                 Text {
                     Layout.fillWidth: true

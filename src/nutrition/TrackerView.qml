@@ -29,6 +29,7 @@ Item {
         const sheet = customSheet.createObject(screen, { tracker: screen.tracker })
         sheet.closed.connect(() => sheet.destroy())
         sheet.open()
+        return sheet
     }
     function openScan(mode) {
         if (scanMode !== "")

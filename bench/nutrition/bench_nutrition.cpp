@@ -1,0 +1,220 @@
+// The food log of a long-time user: 90 days of 20 entries. Measures a store operation with
+// its atomic save and keychain copy, the tracker screen from its push to its first frame, a
+// quick-add tap's action to the redraw, and a keystroke in the calculator's weight field to
+// the redraw.
+//
+// Runs in a private data folder with an in-memory keychain. Usage: bench_nutrition [rounds]
+#include "kit/Symbols.h"
+#include "nutrition/NutritionModels.h"
+#include "nutrition/NutritionPlan.h"
+#include "nutrition/TrackerStore.h"
+#include "platform/Clock.h"
+#include "platform/Keychain.h"
+#include "platform/Settings.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtQml/QQmlExtensionPlugin>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+Q_IMPORT_QML_PLUGIN(Brimlow_NutritionPlugin)
+Q_IMPORT_QML_PLUGIN(Brimlow_KitPlugin)
+Q_IMPORT_QML_PLUGIN(Brimlow_PlatformPlugin)
+
+using namespace nutrition;
+
+namespace {
+
+struct Figures {
+    double median, worst;
+};
+
+Figures measure(int rounds, const std::function<double(int)> &work) {
+    QList<double> ms;
+    for (int i = 0; i < rounds; ++i)
+        ms.append(work(i));
+    std::sort(ms.begin(), ms.end());
+    return {ms[ms.size() / 2], ms.last()};
+}
+
+void report(const char *what, Figures f, double goal) {
+    std::printf("%-46s median %7.2f ms   worst %7.2f ms   goal %5.0f ms\n", what, f.median, f.worst, goal);
+}
+
+FoodEntry entry(int n, const QDateTime &at) {
+    FoodEntry e;
+    e.id = QUuid::createUuid();
+    e.name = QStringLiteral("Food %1").arg(n);
+    e.kcal = 100 + n;
+    e.protein = 5 + n % 20;
+    e.carbs = 12.5;
+    e.fat = 4.25;
+    e.time = platform::Timestamp::fromDateTime(at);
+    return e;
+}
+
+// Writes 90 days of 20 entries (today included) as the user's file.
+void writeLog(const QString &user) {
+    DayMap days;
+    const QDateTime now = platform::Clock::now();
+    for (int back = 0; back < 90; ++back) {
+        DayLog &d = days[TrackerStore::key(now.addDays(-back))];
+        for (int i = 0; i < 20; ++i)
+            d.entries.append(entry(i, now.addDays(-back).addSecs(-60 * (20 - i))));
+        d.waterMl = 1500;
+    }
+    QString path;
+    {
+        TrackerStore probe(user);
+        path = probe.filePath();
+    }
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(*encodeDays(days));
+}
+
+// Time from `action` until the window has drawn the frame that follows it.
+double toNextFrame(QQuickWindow *window, const std::function<void()> &action) {
+    bool swapped = false;
+    const auto c = QObject::connect(window, &QQuickWindow::frameSwapped, [&] { swapped = true; });
+    QElapsedTimer t;
+    t.start();
+    action();
+    window->update();
+    while (!swapped && t.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    QObject::disconnect(c);
+    return t.nsecsElapsed() / 1e6;
+}
+
+void settle(int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    QTemporaryDir home;
+    qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
+    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", qEnvironmentVariableIsSet("DISPLAY") ? "xcb" : "offscreen");
+    qputenv("QT_QUICK_CONTROLS_STYLE", "Basic");
+    QGuiApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("bench-nutrition"));
+    kit::installFonts();
+    platform::Keychain::setBackendForTesting(std::make_shared<platform::InMemoryKeychain>());
+    const int rounds = argc > 1 ? std::max(3, atoi(argv[1])) : 30;
+    const QString user = QStringLiteral("local-BENCH000-0000-4000-8000-00000000F00D");
+
+    writeLog(user);
+    TrackerStore store(user);
+    std::printf("food log: %lld days, %lld entries today, file %.1f kB\n", static_cast<long long>(store.days().size()),
+                static_cast<long long>(store.today().entries.size()),
+                QFileInfo(store.filePath()).size() / 1024.0);
+
+    QElapsedTimer t;
+    report("add an entry (with save)", measure(rounds, [&](int i) {
+               t.start();
+               store.add(entry(100 + i, platform::Clock::now()));
+               return t.nsecsElapsed() / 1e6;
+           }), 16);
+    report("add water (with save)", measure(rounds, [&](int) {
+               t.start();
+               store.addWater(250);
+               return t.nsecsElapsed() / 1e6;
+           }), 16);
+    report("remove an entry (with save)", measure(rounds, [&](int) {
+               const QUuid id = store.today().entries.last().id;
+               t.start();
+               store.remove(id);
+               return t.nsecsElapsed() / 1e6;
+           }), 16);
+
+    auto &settings = platform::SettingsStore::standard();
+    settings.setValue(calcKeys::weight, QStringLiteral("70"));
+    settings.setValue(calcKeys::heightCm, QStringLiteral("175"));
+
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    QQuickWindow window;
+    window.resize(390, 844);
+    window.show();
+    settle(300);
+
+    QQmlComponent trackerComponent(&engine, QUrl(QStringLiteral("qrc:/Brimlow/Nutrition/TrackerView.qml")));
+    if (!trackerComponent.isReady()) {
+        std::fprintf(stderr, "%s\n", qPrintable(trackerComponent.errorString()));
+        return 1;
+    }
+    QQuickItem *tracker = nullptr;
+    report("tracker pushed to its first frame", measure(std::max(3, rounds / 3), [&](int) {
+               delete tracker;
+               tracker = nullptr;
+               settle(50);
+               const double ms = toNextFrame(&window, [&] {
+                   tracker = qobject_cast<QQuickItem *>(trackerComponent.createWithInitialProperties(
+                       {{QStringLiteral("tracker"), QVariant::fromValue<QObject *>(&store)}}));
+                   tracker->setParentItem(window.contentItem());
+                   tracker->setSize(QSizeF(390, 844));
+               });
+               return ms;
+           }), 100);
+
+    auto *model = tracker->property("model").value<TrackerModel *>();
+    settle(700);  // the rings' opening animation
+    report("quick-add tap to the redraw", measure(rounds, [&](int i) {
+               settle(20);
+               return toNextFrame(&window, [&] { model->quickAdd(i % 2 ? QStringLiteral("Eggs") : QStringLiteral("Tuna")); });
+           }), 16);
+    delete tracker;
+
+    QQmlComponent calcComponent(&engine, QUrl(QStringLiteral("qrc:/Brimlow/Nutrition/NutritionCalculatorView.qml")));
+    auto *calc = qobject_cast<QQuickItem *>(calcComponent.create());
+    if (!calc) {
+        std::fprintf(stderr, "%s\n", qPrintable(calcComponent.errorString()));
+        return 1;
+    }
+    calc->setParentItem(window.contentItem());
+    calc->setSize(QSizeF(390, 844));
+    settle(300);
+    QQuickItem *weight = nullptr;
+    for (QQuickItem *item : calc->findChildren<QQuickItem *>()) {
+        if (item->objectName() == QLatin1String("weightField"))
+            weight = item;
+    }
+    if (!weight) {
+        std::fprintf(stderr, "no weight field\n");
+        return 1;
+    }
+    weight->forceActiveFocus();
+    settle(50);
+    report("keystroke in the weight field to the redraw", measure(rounds, [&](int i) {
+               settle(20);
+               const char key = i % 2 ? '5' : '\b';
+               return toNextFrame(&window, [&] {
+                   if (key == '\b')
+                       QTest::keyClick(&window, Qt::Key_Backspace);
+                   else
+                       QTest::keyClick(&window, key);
+               });
+           }), 16);
+    delete calc;
+    platform::Keychain::setBackendForTesting(nullptr);
+    return 0;
+}

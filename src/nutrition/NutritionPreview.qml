@@ -1,0 +1,35 @@
+import QtQuick
+import Brimlow.Kit
+import Brimlow.Nutrition
+
+// For the screenshot mode: the hub card as a tab shows it, or the tracker with the custom
+// food sheet open and typed in.
+Item {
+    id: preview
+    required property QtObject tracker
+    property string show: "card"
+
+    Rectangle { anchors.fill: parent; color: Theme.bg }
+
+    Loader {
+        active: preview.show === "card"
+        x: 16
+        y: 16
+        width: parent.width - 32
+        sourceComponent: NutritionHubCard { tracker: preview.tracker }
+    }
+    Loader {
+        active: preview.show === "custom"
+        anchors.fill: parent
+        sourceComponent: TrackerView {
+            id: screen
+            tracker: preview.tracker
+            Component.onCompleted: {
+                const sheet = screen.openCustom()
+                sheet.model.name = "Mom's lasagna"
+                sheet.model.kcal = "612,7"
+                sheet.model.protein = "31.4"
+            }
+        }
+    }
+}
