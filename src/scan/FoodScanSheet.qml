@@ -55,11 +55,23 @@ Sheet {
         clip: true
         boundsBehavior: Flickable.StopAtBounds
         // Scrolling puts the keyboard away.
-        onMovementStarted: forceActiveFocus()
+        onMovementStarted: {
+            keepTop = false
+            forceActiveFocus()
+        }
+        // A new phase shows from the top, also while its header grows under the view.
+        property bool keepTop: true
         ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
         model: sheet.plate ? scanModel.items : null
         // Rows are identified by their item; a step changes a row in place.
         reuseItems: true
+        Connections {
+            target: scanModel
+            function onPhaseChanged() {
+                list.keepTop = true
+                list.positionViewAtBeginning()
+            }
+        }
 
         header: Column {
             width: list.width
@@ -69,6 +81,7 @@ Sheet {
             rightPadding: 20
             spacing: 16
             readonly property real inner: width - 40
+            onHeightChanged: if (list.keepTop) list.positionViewAtBeginning()
 
             ModePicker {
                 width: parent.inner

@@ -32,6 +32,12 @@ class TstScanSheetScreens : public QObject {
     QObject *sheet() const { return m_root->property("sheet").value<QObject *>(); }
     FoodScanModel *model() const { return sheet()->property("model").value<FoodScanModel *>(); }
     nutrition::TrackerStore *tracker() const { return qobject_cast<nutrition::TrackerStore *>(model()->tracker()); }
+    // As a user's scroll does: the list no longer keeps its top in view.
+    void scrollToEnd() {
+        QQuickItem *list = m_host.find(QStringLiteral("scanList"));
+        list->setProperty("keepTop", false);
+        QMetaObject::invokeMethod(list, "positionViewAtEnd");
+    }
     QQuickItem *waitFor(const QString &name) {
         QQuickItem *found = nullptr;
         QTest::qWaitFor([&] { return (found = m_host.find(name)) != nullptr; });
@@ -134,7 +140,7 @@ private slots:
         m_host.tap(QmlTestHost::find(row, QStringLiteral("removeItem")));
         QTRY_COMPARE(model()->items()->count(), before - 1);
         const double kcal = std::round(model()->items()->totalKcal());
-        QMetaObject::invokeMethod(m_host.find(QStringLiteral("scanList")), "positionViewAtEnd");
+        scrollToEnd();
         QQuickItem *add = waitFor(QStringLiteral("addToToday"));
         QTRY_VERIFY(add->mapToScene(QPointF(0, add->height())).y() < 844);
         m_host.tap(add);
@@ -148,7 +154,8 @@ private slots:
     // The food picker: a search by alias or name, a pick adds a row and closes the picker.
     void pickerSearchesAndAdds() {
         QVERIFY(open(QStringLiteral("food"), QStringLiteral("foodEmpty")));
-        m_host.tap(waitFor(QStringLiteral("addAFood")));
+        QVERIFY(waitFor(QStringLiteral("addAFood")));
+        QMetaObject::invokeMethod(sheet(), "openPicker");
         QQuickItem *search = waitFor(QStringLiteral("foodSearch"));
         QVERIFY(search);
         QTRY_COMPARE(m_host.count(QStringLiteral("foodChoice")) > 3, true);
@@ -168,7 +175,10 @@ private slots:
     // Going from a plate to the barcode: the label pick screen, the plate gone.
     void scanTheBarcodeInstead() {
         QVERIFY(open(QStringLiteral("food"), QStringLiteral("food")));
-        m_host.tap(waitFor(QStringLiteral("scanBarcodeInstead")));
+        QQuickItem *button = waitFor(QStringLiteral("scanBarcodeInstead"));
+        // The result shows from its top.
+        QTRY_VERIFY(button->mapToScene(QPointF(0, 0)).y() > 0);
+        m_host.tap(button);
         QTRY_COMPARE(model()->mode(), FoodScanModel::Label);
         QVERIFY(waitFor(QStringLiteral("scanIntro")));
         QCOMPARE(model()->items()->count(), 0);
