@@ -170,11 +170,10 @@ Item {
                 }
 
                 SectionLabel { text: "Password"; Layout.topMargin: 6 }
-                FieldInput {
+                PasswordField {
                     id: passwordField
                     objectName: "passwordField"
                     placeholderText: "At least 6 characters"
-                    echoMode: TextInput.Password
                     text: view.model.password
                     onTextEdited: view.model.password = text
                     inputMethodHints: Qt.ImhSensitiveData | Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
@@ -183,12 +182,11 @@ Item {
                 }
 
                 SectionLabel { text: "Confirm password"; Layout.topMargin: 6; visible: !view.model.loginMode }
-                FieldInput {
+                PasswordField {
                     id: confirmField
                     objectName: "confirmField"
                     visible: !view.model.loginMode
                     placeholderText: "Type it again"
-                    echoMode: TextInput.Password
                     text: view.model.confirm
                     onTextEdited: view.model.confirm = text
                     inputMethodHints: Qt.ImhSensitiveData | Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase

@@ -24,7 +24,7 @@ QVariantMap signIn(AuthService *auth, QObject *lock, QObject *owner, int flags) 
     if (flags & WithError) {
         // A malformed address fails before any request, so the line shows at once.
         model->setEmail(QStringLiteral("ann@example"));
-        model->setPassword(QStringLiteral("secret"));
+        model->setPassword(QStringLiteral("s🙂cr🙂t"));  // six characters, six dots
         model->submit();
     }
     return {{QStringLiteral("auth"), QVariant::fromValue(service)},

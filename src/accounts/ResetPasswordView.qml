@@ -141,19 +141,17 @@ Item {
                     font.family: "monospace"
                 }
                 SectionLabel { text: "New password" }
-                FieldInput {
+                PasswordField {
                     objectName: "newPasswordField"
                     placeholderText: "At least 6 characters"
-                    echoMode: TextInput.Password
                     text: sheet.model.password
                     onTextEdited: sheet.model.password = text
                     inputMethodHints: Qt.ImhSensitiveData | Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
                 }
                 SectionLabel { text: "Type it again" }
-                FieldInput {
+                PasswordField {
                     objectName: "confirmPasswordField"
                     placeholderText: "Same password"
-                    echoMode: TextInput.Password
                     text: sheet.model.confirm
                     onTextEdited: sheet.model.confirm = text
                     inputMethodHints: Qt.ImhSensitiveData | Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase

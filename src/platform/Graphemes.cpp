@@ -3,6 +3,8 @@
 #include <unicode/brkiter.h>
 #include <unicode/utext.h>
 
+#include <algorithm>
+#include <limits>
 #include <memory>
 
 namespace platform::Graphemes {
@@ -85,3 +87,15 @@ QStringList split(const QString &text) {
 }
 
 }  // namespace platform::Graphemes
+
+namespace platform {
+
+Characters *Characters::create(QQmlEngine *, QJSEngine *) {
+    return new Characters;  // owned by the engine
+}
+
+int Characters::count(const QString &text) const {
+    return int(std::min<qsizetype>(Graphemes::count(text), std::numeric_limits<int>::max()));
+}
+
+}  // namespace platform

@@ -14,3 +14,26 @@ QString first(const QString &text, qsizetype n);
 QStringList split(const QString &text);
 
 }  // namespace platform::Graphemes
+
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+
+class QQmlEngine;
+class QJSEngine;
+
+namespace platform {
+
+// The same counts for QML (password dots): Characters.count(text).
+class Characters : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+public:
+    static Characters *create(QQmlEngine *, QJSEngine *);
+    Q_INVOKABLE int count(const QString &text) const;
+
+private:
+    using QObject::QObject;
+};
+
+}  // namespace platform

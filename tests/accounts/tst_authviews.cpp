@@ -54,6 +54,26 @@ private slots:
         QTest::qWait(50);
     }
 
+    // One dot per character, as the length rule counts them: three emoji are three dots,
+    // not six (one per UTF-16 unit).
+    void passwordFieldsShowOneDotPerCharacter() {
+        AuthService auth(std::nullopt);
+        QQuickItem *view = host.show(QStringLiteral("AuthView.qml"), {{"auth", QVariant::fromValue(&auth)}, {"lock", QVariant()}});
+        QVERIFY(view);
+        for (const char *name : {"passwordField", "confirmField"}) {
+            QQuickItem *field = child(view, name);
+            QVERIFY(field);
+            field->setProperty("text", QStringLiteral("🙂🙂🙂"));
+            auto *dots = view->findChild<QQuickItem *>(QLatin1String(name) + QLatin1String("Dots"));
+            QVERIFY(dots);
+            const QString shown = dots->property("text").toString();
+            QCOMPARE(shown.size(), 3);
+            QCOMPARE(shown, QString(3, shown.at(0)));
+            field->setProperty("text", QStringLiteral("a👨‍👩‍👧e\u0301"));
+            QCOMPARE(dots->property("text").toString().size(), 3);
+        }
+    }
+
     void resetSheetOpensWithTheAddressAsTyped() {
         AuthService auth(std::nullopt);
         QQuickItem *view = host.show(QStringLiteral("AuthView.qml"), {{"auth", QVariant::fromValue(&auth)}, {"lock", QVariant()}});
