@@ -7,6 +7,8 @@
 #include "improvement/Previews.h"
 #include "problems/GoalPreviews.h"
 #include "problems/ProblemStore.h"
+#include "platform/DocumentStore.h"
+#include "platform/UserFolder.h"
 #include "proof/Previews.h"
 #include "profile/Previews.h"
 #include "problems/RollPreviews.h"
@@ -32,6 +34,15 @@ QVariantMap shell(const DevScreenContext &c) {
                                                      {QStringLiteral("isCloud"), false}});
     return props;
 }
+// The window as it starts after the problems file was found damaged with no copy to fall
+// back on: the alert that says so, over the first screen.
+QVariantMap damagedStore(const DevScreenContext &c) {
+    const QString id = QStringLiteral("local-screenshot");
+    const platform::DocumentFile file(id, QStringLiteral("data.json"), QStringLiteral("problems."));
+    platform::writeFileAtomic(file.filePath(), "{\"sections\": [");
+    problems::ProblemStore store(id);
+    return appObjects(c);
+}
 QVariantMap longMessage(const DevScreenContext &) {
     return {{QStringLiteral("message"), goals::DailyMessages::all().value(0)}};
 }
@@ -42,6 +53,7 @@ QVariantMap longMessage(const DevScreenContext &) {
 const std::vector<DevScreen> &devScreens() {
     static const std::vector<DevScreen> screens = {
         {"root", "qrc:/Brimlow/App/Main.qml", appObjects},  // the window as the app starts
+        {"store-problem", "qrc:/Brimlow/App/Main.qml", damagedStore},
         {"gallery", "qrc:/Brimlow/App/dev/Gallery.qml", none},
         {"shell", "qrc:/Brimlow/App/MainTabView.qml", shell},
         {"message", "qrc:/Brimlow/Goals/DailyMessageView.qml", longMessage},  // shoot with --delay 3000

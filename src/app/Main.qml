@@ -46,6 +46,9 @@ ApplicationWindow {
         lock: window.lock
     }
 
+    // A store that could not save, or started afresh after a damaged file, says so here.
+    StoreProblemAlert {}
+
     // Screen Time access is asked for over everything else.
     ScreenTimeAccessDialog {
         anchors.fill: parent

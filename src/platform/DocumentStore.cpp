@@ -6,6 +6,7 @@
 #include "platform/Keychain.h"
 #include "platform/UserFolder.h"
 
+#include <QFileInfo>
 #include <QTimeZone>
 #include <algorithm>
 #include <cctype>
@@ -395,13 +396,13 @@ void DocumentFile::reportUnsaved(const QString &reason) const {
 void DocumentFile::reportDamagedWithoutCopy() const {
     const QString message =
         m_keptInPlace
-            ? QStringLiteral("%1 couldn't be read, and there was no backup copy to fall back on, so this "
-                             "part of the app starts empty. The file couldn't be moved aside, so it is "
-                             "left where it is and nothing will be saved over it.")
-                  .arg(m_filePath)
-            : QStringLiteral("%1 couldn't be read, and there was no backup copy to fall back on, so this "
-                             "part of the app starts empty. The damaged file is kept at %2.")
-                  .arg(m_filePath, m_setAsidePath);
+            ? QStringLiteral("%1 couldn't be read and there is no backup copy, so this part of the app "
+                             "starts empty. The file couldn't be moved aside, so it stays at %2 and "
+                             "nothing is saved over it.")
+                  .arg(QFileInfo(m_filePath).fileName(), m_filePath)
+            : QStringLiteral("%1 couldn't be read and there is no backup copy, so this part of the app "
+                             "starts empty. The damaged file is kept at %2.")
+                  .arg(QFileInfo(m_filePath).fileName(), m_setAsidePath);
     StoreProblems::instance()->report(QStringLiteral("damaged:") + m_filePath,
                                       QStringLiteral("A data file was damaged"), message);
 }
