@@ -46,6 +46,8 @@ Sheet {
         height: parent.height - y
         clip: true
         model: picker.choices
+        // A search replaces the rows: their delegates are recycled, not rebuilt.
+        reuseItems: true
         boundsBehavior: Flickable.StopAtBounds
         onMovementStarted: forceActiveFocus()
         delegate: Rectangle {

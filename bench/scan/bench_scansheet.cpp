@@ -1,0 +1,163 @@
+// Medians of the scan sheet's screens, each to the next frame on screen: the sheet opened to
+// its pick screen, a 12-megapixel photo chosen to the working card, a plate of 200 foods
+// shown, one step on that plate, and a picker search over 2,000 foods.
+// Run: build/<dir>/bin/bench_scansheet [runs]  (under Xvfb with DISPLAY set, else offscreen)
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+#include <algorithm>
+#include <cstdio>
+
+#include "scan/FoodScanModel.h"
+#include "scan/Previews.h"
+
+using namespace scan;
+
+namespace {
+
+// Runs the event loop until `done` holds or the time is up.
+bool waitFor(const std::function<bool()> &done, int ms = 10000) {
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::usleep(200);
+    }
+    return true;
+}
+
+void pause(int ms) {
+    QElapsedTimer t;
+    t.start();
+    waitFor([&] { return t.elapsed() >= ms; }, ms + 100);
+}
+
+double median(QList<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.isEmpty() ? 0 : v[v.size() / 2];
+}
+
+// Waits for `ready`, then for the frame after it; the time from `t` to that frame.
+double toNextFrame(QQuickWindow *window, const QElapsedTimer &t, const std::function<bool()> &ready) {
+    waitFor(ready);
+    bool swapped = false;
+    auto c = QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] { swapped = true; });
+    window->contentItem()->update();
+    waitFor([&] { return swapped; }, 5000);
+    QObject::disconnect(c);
+    return t.nsecsElapsed() / 1e6;
+}
+
+struct Shown {
+    std::unique_ptr<QObject> owner;
+    QQuickItem *root = nullptr;
+    QObject *sheet() const { return root->property("sheet").value<QObject *>(); }
+    FoodScanModel *model() const { return sheet()->property("model").value<FoodScanModel *>(); }
+};
+
+Shown show(QQmlEngine &engine, QQuickWindow &window, const QString &mode, const QString &sample) {
+    Shown s;
+    s.owner = std::make_unique<QObject>();
+    QQmlComponent c(&engine, QUrl(QStringLiteral("qrc:/Brimlow/Scan/FoodScanPreview.qml")));
+    s.root = qobject_cast<QQuickItem *>(c.createWithInitialProperties(Previews::sheet(s.owner.get(), mode, sample)));
+    if (!s.root) {
+        std::fprintf(stderr, "%s\n", qPrintable(c.errorString()));
+        std::exit(1);
+    }
+    s.root->setParent(s.owner.get());
+    s.root->setParentItem(window.contentItem());
+    s.root->setSize(QSizeF(390, 844));
+    return s;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    if (!qEnvironmentVariableIsSet("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_QUICK_CONTROLS_STYLE", "Basic");
+    QGuiApplication app(argc, argv);
+    QStandardPaths::setTestModeEnabled(true);
+    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 7;
+
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    QQuickWindow window;
+    window.resize(390, 844);
+    window.show();
+    waitFor([&] { return window.isExposed(); });
+
+    QTemporaryDir dir;
+    const QString photo = dir.filePath(QStringLiteral("12mp.jpg"));
+    {
+        QImage big(4000, 3000, QImage::Format_RGB32);
+        QPainter p(&big);
+        QLinearGradient g(0, 0, 4000, 3000);
+        g.setColorAt(0, QColor(200, 120, 60));
+        g.setColorAt(1, QColor(40, 90, 160));
+        p.fillRect(big.rect(), g);
+        for (int i = 0; i < 400; ++i)
+            p.fillRect(QRect((i * 97) % 3900, (i * 61) % 2900, 80, 60), QColor::fromHsv((i * 13) % 360, 180, 200));
+        p.end();
+        big.save(photo, "JPEG", 90);
+    }
+
+    QList<double> open, chosen, plate, step, search;
+    for (int run = 0; run < runs; ++run) {
+        {
+            QElapsedTimer t;
+            t.start();
+            Shown s = show(engine, window, QStringLiteral("label"), QStringLiteral("pick"));
+            open << toNextFrame(&window, t, [&] { return s.sheet()->property("visible").toBool(); });
+            waitFor([&] { return s.sheet()->property("opened").toBool(); });
+
+            t.restart();
+            s.model()->loadFile(QUrl::fromLocalFile(photo));
+            chosen << toNextFrame(&window, t, [&] { return s.model()->hasImage(); });
+        }
+        {
+            Shown s = show(engine, window, QStringLiteral("food"), QStringLiteral("pick"));
+            waitFor([&] { return s.sheet()->property("opened").toBool(); });
+            QElapsedTimer t;
+            t.start();
+            s.model()->showSample(QStringLiteral("plate200"));
+            plate << toNextFrame(&window, t, [] { return true; });
+
+            FoodItemsModel *items = s.model()->items();
+            const QString id = items->data(items->index(0), FoodItemsModel::IdRole).toString();
+            t.restart();
+            items->change(id, 1);
+            step << toNextFrame(&window, t, [] { return true; });
+
+            QList<FoodChoice> table;
+            const QList<FoodChoice> &basics = FoodChoice::basics();
+            for (int i = 0; i < 2000; ++i) {
+                FoodChoice c = basics.at(i % basics.size());
+                c.name += QStringLiteral(" %1").arg(i);
+                table << c;
+            }
+            FoodTableModel *choices = s.model()->choices();
+            choices->setTable(table);
+            QMetaObject::invokeMethod(s.sheet(), "openPicker");
+            pause(400);
+            t.restart();
+            choices->setQuery(QStringLiteral("chick"));
+            search << toNextFrame(&window, t, [] { return true; });
+        }
+    }
+    std::printf("sheet opened to the pick screen   %7.1f ms (goal 100)\n", median(open));
+    std::printf("12 MP photo to the working card   %7.1f ms (goal 250)\n", median(chosen));
+    std::printf("plate of 200 foods to its frame   %7.1f ms (goal 100)\n", median(plate));
+    std::printf("one step on that plate            %7.1f ms (goal 16)\n", median(step));
+    std::printf("picker search over 2,000 foods    %7.1f ms (goal 16)\n", median(search));
+    return 0;
+}
