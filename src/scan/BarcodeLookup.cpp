@@ -58,10 +58,11 @@ std::optional<QString> firstCode(const QStringList &payloads) {
 
 QCoro::Task<std::optional<QString>> code(Photo photo) {
     auto detector = platform::vision::barcodes();
-    const QStringList payloads = co_await platform::vision::run([photo = std::move(photo), detector] {
+    QFuture<QStringList> detecting = platform::vision::run([photo = std::move(photo), detector] {
         const QImage bitmap = upright(photo, 2000);
         return bitmap.isNull() ? QStringList() : detector->detect(bitmap);
     });
+    const QStringList payloads = co_await detecting;
     co_return firstCode(payloads);
 }
 
@@ -136,8 +137,9 @@ QCoro::Task<std::optional<NutritionFacts>> product(QString barcode) {
     QNetworkRequest request(*url);
     request.setRawHeader("User-Agent",
                          "Steadfell/1.10 (iOS app; " + platform::Config::get().websiteUrl.host().toUtf8() + ")");
-    const Fetched reply = co_await fetch(request, "GET", std::nullopt,
-                                         {.timeout = std::chrono::milliseconds(g_timeoutMs.load())});
+    QCoro::Task<Fetched> fetching =
+        fetch(request, "GET", std::nullopt, {.timeout = std::chrono::milliseconds(g_timeoutMs.load())});
+    const Fetched reply = co_await fetching;
     if (!reply.replied || reply.status != 200)
         co_return std::nullopt;
     const QJsonDocument doc = QJsonDocument::fromJson(reply.body);

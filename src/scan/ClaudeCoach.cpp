@@ -88,9 +88,10 @@ QCoro::Task<CoachResult<QJsonObject>> send(QJsonObject body, QString apiKey, std
     request.setRawHeader("anthropic-version", "2026-10-21");
     if (beta)
         request.setRawHeader("anthropic-beta", beta->toUtf8());
-    const Fetched reply = co_await fetch(request, "POST", QJsonDocument(body).toJson(QJsonDocument::Compact),
-                                         {.timeout = std::chrono::milliseconds(g_timeoutMs.load()),
-                                          .followRedirects = false});
+    QCoro::Task<Fetched> fetching =
+        fetch(request, "POST", QJsonDocument(body).toJson(QJsonDocument::Compact),
+              {.timeout = std::chrono::milliseconds(g_timeoutMs.load()), .followRedirects = false});
+    const Fetched reply = co_await fetching;
     if (!reply.replied)
         co_return CoachError::of(CoachError::Kind::Network);
 

@@ -103,13 +103,15 @@ QJsonObject FoodAI::body(const QString &jpegBase64, const QString &prompt, const
 }
 
 QCoro::Task<CoachResult<QJsonObject>> FoodAI::ask(Photo photo, QString prompt, QJsonObject schema) const {
-    const QByteArray base64 = co_await platform::vision::run([photo = std::move(photo)] {
+    QFuture<QByteArray> encoding = platform::vision::run([photo = std::move(photo)] {
         return jpeg(upright(photo, 1400), 75).toBase64();
     });
+    const QByteArray base64 = co_await encoding;
     if (base64.isEmpty())
         co_return CoachError::server(QStringLiteral("Couldn't read the photo. Try another one."));
     const QJsonObject request = body(QString::fromLatin1(base64), prompt, schema);
-    auto sent = co_await ClaudeCoach::send(request, key);
+    QCoro::Task<CoachResult<QJsonObject>> sending = ClaudeCoach::send(request, key);
+    const CoachResult<QJsonObject> sent = co_await sending;
     if (auto *error = std::get_if<CoachError>(&sent))
         co_return *error;
     const QString answer = ClaudeCoach::text(std::get<QJsonObject>(sent));
@@ -171,7 +173,8 @@ FoodEstimate FoodAI::plateEstimate(const QJsonObject &a) {
 }
 
 QCoro::Task<CoachResult<NutritionFacts>> FoodAI::readLabel(Photo photo) const {
-    auto answer = co_await ask(std::move(photo), labelPrompt(), labelSchema());
+    QCoro::Task<CoachResult<QJsonObject>> asking = ask(std::move(photo), labelPrompt(), labelSchema());
+    const CoachResult<QJsonObject> answer = co_await asking;
     if (auto *error = std::get_if<CoachError>(&answer))
         co_return *error;
     co_return labelFacts(std::get<QJsonObject>(answer));
@@ -182,7 +185,8 @@ QCoro::Task<CoachResult<FoodEstimate>> FoodAI::estimateFood(Photo photo, QString
     const QString trimmed = note.trimmed();
     if (!trimmed.isEmpty())
         prompt += QStringLiteral("\nThe user says: ") + trimmed;
-    auto answer = co_await ask(std::move(photo), prompt, plateSchema());
+    QCoro::Task<CoachResult<QJsonObject>> asking = ask(std::move(photo), prompt, plateSchema());
+    const CoachResult<QJsonObject> answer = co_await asking;
     if (auto *error = std::get_if<CoachError>(&answer))
         co_return *error;
     co_return plateEstimate(std::get<QJsonObject>(answer));

@@ -118,12 +118,15 @@ std::optional<FoodEstimate> estimate(const QList<platform::vision::Classificatio
 
 QCoro::Task<std::optional<FoodEstimate>> guess(Photo photo) {
     auto classifier = platform::vision::classifier();
-    co_return co_await platform::vision::run([photo = std::move(photo), classifier]() -> std::optional<FoodEstimate> {
+    QFuture<std::optional<FoodEstimate>> guessing =
+        platform::vision::run([photo = std::move(photo), classifier]() -> std::optional<FoodEstimate> {
         const QImage bitmap = upright(photo, 1200);
         if (bitmap.isNull())
             return std::nullopt;
         return estimate(classifier->classify(bitmap));
     });
+    const std::optional<FoodEstimate> out = co_await guessing;
+    co_return out;
 }
 
 }  // namespace scan::FoodGuesser

@@ -97,7 +97,7 @@ QCoro::Task<std::variant<FoodEstimate, FoodScanError>> analyze(Photo photo, QStr
                                                                std::function<void(Stage)> progress) {
     if (progress)
         progress(Stage::sending());
-    QCoro::Task<QByteArray> preparing = platform::vision::run([photo = std::move(photo)] {
+    QFuture<QByteArray> preparing = platform::vision::run([photo = std::move(photo)] {
         return jpeg(upright(photo, 1024), 80).toBase64();
     });
     const QByteArray image = co_await preparing;

@@ -1,56 +1,37 @@
 #include "scan/HttpFetch.h"
 
-#include "platform/Network.h"
-
-#include <QBuffer>
-#include <QCoroNetworkReply>
-#include <QNetworkReply>
-#include <QPointer>
-#include <memory>
+#include "platform/NetworkExchange.h"
 
 namespace scan {
 
+// Each request is one exchange on a connection of its own, so a dropped connection is one
+// failure and never a silent second request (Qt's manager would resend a POST, and with it
+// the user's key and a second charge).
 QCoro::Task<Fetched> fetch(QNetworkRequest request, QByteArray method, std::optional<QByteArray> body,
                            FetchOptions options) {
-    request.setTransferTimeout(int(options.timeout.count()));
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         options.followRedirects ? QNetworkRequest::SameOriginRedirectPolicy
-                                                 : QNetworkRequest::ManualRedirectPolicy);
-    QNetworkReply *raw = body ? platform::network().sendCustomRequest(request, method, *body)
-                              : platform::network().sendCustomRequest(request, method);
-    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(raw, [](QNetworkReply *r) { r->deleteLater(); });
-
-    // Keep at most the cap in memory; past it the body is dropped as it comes.
-    auto received = std::make_shared<QByteArray>();
-    auto overCap = std::make_shared<bool>(false);
-    const qint64 cap = options.maxBodyBytes;
-    QObject::connect(raw, &QNetworkReply::readyRead, raw, [raw, received, overCap, cap] {
-        const QByteArray chunk = raw->readAll();
-        if (*overCap)
-            return;
-        if (received->size() + chunk.size() > cap) {
-            *overCap = true;
-            received->clear();
-            received->squeeze();
-            return;
-        }
-        received->append(chunk);
-    });
-    co_await reply.get();
+    platform::HttpRequest r;
+    r.method = method;
+    r.url = request.url();
+    for (const QByteArray &name : request.rawHeaderList())
+        r.headers.append({name, request.rawHeader(name)});
+    r.body = std::move(body);
+    r.timeout = options.timeout;
+    r.maxReplyBytes = options.maxBodyBytes;
+    r.maxRedirects = options.followRedirects ? 10 : 0;
+    QCoro::Task<platform::HttpResponse> exchanging = platform::exchange(std::move(r));
+    const platform::HttpResponse response = co_await exchanging;
 
     Fetched out;
-    if (platform::noHttpReply(*reply, !options.followRedirects))
-        co_return out;
-    out.replied = true;
-    out.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const QByteArray rest = reply->readAll();
-    if (!*overCap && received->size() + rest.size() <= cap)
-        out.body = *received + rest;
-    else
-        *overCap = true;
-    out.overCap = *overCap;
-    if (out.overCap)
-        out.body.clear();
+    if (response.answered()) {
+        out.replied = true;
+        out.status = response.status;
+        out.body = response.body;
+    } else if (response.error == QLatin1String("reply too large")) {
+        // An answer arrived but is longer than any this client reads: a body that is no JSON,
+        // of a status that was not kept.
+        out.replied = true;
+        out.overCap = true;
+    }
     co_return out;
 }
 

@@ -49,7 +49,7 @@ QStringList groupIntoRows(const QList<platform::vision::TextPiece> &pieces) {
 
 QCoro::Task<QStringList> rows(Photo photo) {
     auto recognizer = platform::vision::text();
-    co_return co_await platform::vision::run([photo = std::move(photo), recognizer]() -> QStringList {
+    QFuture<QStringList> reading = platform::vision::run([photo = std::move(photo), recognizer]() -> QStringList {
         const QImage bitmap = upright(photo, 2200);
         if (bitmap.isNull())
             return {};
@@ -58,6 +58,8 @@ QCoro::Task<QStringList> rows(Photo photo) {
             return {};
         return groupIntoRows(*pieces);
     });
+    const QStringList out = co_await reading;
+    co_return out;
 }
 
 }  // namespace scan::LabelReader

@@ -82,11 +82,11 @@ struct ClassifierFiles {
 };
 ClassifierFiles classifierFiles();
 
-// Runs `work` on the shared thread pool and resumes the caller once with its result.
+// Starts `work` on the shared thread pool; `co_await` the future (held in a local first) to
+// resume once with its result.
 template <typename F>
-auto run(F work) -> QCoro::Task<decltype(work())> {
-    auto future = QtConcurrent::run(std::move(work));
-    co_return co_await future;
+auto run(F work) {
+    return QtConcurrent::run(std::move(work));
 }
 
 // Fakes that answer through a function.
