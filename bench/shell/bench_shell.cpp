@@ -7,57 +7,21 @@
 // frame. The keychain is kept out (a session bus that does not exist), so nothing reaches
 // the user's keyring.
 // Uses the xcb platform when DISPLAY is set (e.g. under Xvfb), else offscreen.
-#include "BigDocument.h"
 #include "FirstFrame.h"
-#include "accounts/AppUser.h"
-#include "goals/DailyMessages.h"
+#include "LongTimeUser.h"
 #include "platform/Keychain.h"
-#include "platform/Settings.h"
-#include "platform/UserFolder.h"
-#include "problems/ProblemStore.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QTemporaryDir>
 #include <cstdio>
-
-namespace {
-
-const char *const homeVars[][2] = {
-    {"HOME", ""}, {"XDG_DATA_HOME", "/.local/share"}, {"XDG_CONFIG_HOME", "/.config"},
-    {"XDG_CACHE_HOME", "/.cache"}, {"XDG_STATE_HOME", "/.local/state"},
-};
-
-// Writes the user's session and document into the home the process now points at. With
-// `small`, the document is an onboarded one without sections or proofs (to tell the cost of
-// the document's size from the rest of start-up).
-bool prepareUser(bool small, qint64 *documentBytes) {
-    const accounts::AppUser user{QStringLiteral("local-bench"), QStringLiteral("bench@example.com"), false};
-    // The settings copy of the session, as left when the keychain is unavailable.
-    if (!platform::SettingsStore::standard().setValue(QString::fromLatin1(accounts::SessionStore::key),
-                                                      accounts::SessionStore::encode(user, std::nullopt)))
-        return false;
-    goals::DailyMessages::markShown();
-    problems::UserData document;
-    document.onboarded = true;
-    const std::optional<QByteArray> bytes = (small ? document : bench::bigDocument()).encode();
-    if (!bytes)
-        return false;
-    *documentBytes = bytes->size();
-    const QString folder = problems::ProblemStore(user.id).folder();
-    return platform::writeFileAtomic(folder + QStringLiteral("/data.json"), *bytes);
-}
-
-}  // namespace
 
 int main(int argc, char **argv) {
     QTemporaryDir home;
     if (!home.isValid())
         return 1;
     // Before the application object: every path below resolves into the private home.
-    for (const auto &v : homeVars)
-        qputenv(v[0], QFile::encodeName(home.path() + QString::fromLatin1(v[1])));
+    bench::useHome(home.path());
     // A bus that is not there: the keychain answers "absent" at once. (Without any address,
     // D-Bus would try to start a bus through the X display and the keychain read would wait
     // for its time-out, about 3 s.)
@@ -86,7 +50,7 @@ int main(int argc, char **argv) {
             runs = args[i].toInt();
     }
     qint64 documentBytes = 0;
-    if (!prepareUser(small, &documentBytes)) {
+    if (!bench::prepareLongTimeUser(small, &documentBytes)) {
         std::fprintf(stderr, "bench_shell: cannot write the user's data into %s\n", qPrintable(home.path()));
         return 1;
     }

@@ -8,57 +8,9 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QThread>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <cstdio>
-
-namespace {
-// A private session bus with an unlocked gnome-keyring on it; both end with this object.
-class PrivateSession {
-public:
-    bool start(const QString &runtimeDir) {
-        bus.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                                                  QStringLiteral("--nopidfile"), QStringLiteral("--print-address=1")});
-        if (!bus.waitForStarted(5000) || !bus.waitForReadyRead(5000))
-            return false;
-        address = QString::fromUtf8(bus.readLine()).trimmed();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir);
-        env.insert(QStringLiteral("HOME"), runtimeDir);
-        keyring.setProcessEnvironment(env);
-        if (qEnvironmentVariableIsSet("BENCH_VERBOSE"))
-            keyring.setProcessChannelMode(QProcess::ForwardedChannels);
-        keyring.start(QStringLiteral("gnome-keyring-daemon"), {QStringLiteral("--unlock"), QStringLiteral("--foreground"),
-                                                               QStringLiteral("--components=secrets")});
-        if (!keyring.waitForStarted(5000))
-            return false;
-        keyring.write("bench-startup");
-        keyring.waitForBytesWritten(2000);  // no event loop runs here to send it
-        keyring.closeWriteChannel();
-        QThread::msleep(500);  // let it claim its bus name
-        if (qEnvironmentVariableIsSet("BENCH_VERBOSE"))
-            std::fprintf(stderr, "bus %s keyring state %d: %s\n", qPrintable(address), int(keyring.state()),
-                         keyring.readAll().constData());
-        return !address.isEmpty();
-    }
-    ~PrivateSession() {
-        for (QProcess *p : {&keyring, &bus}) {
-            if (p->state() != QProcess::NotRunning) {
-                p->terminate();
-                if (!p->waitForFinished(3000))
-                    p->kill();
-                p->waitForFinished();
-            }
-        }
-    }
-    QString address;
-
-private:
-    QProcess bus, keyring;
-};
-}  // namespace
 
 int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
@@ -75,7 +27,7 @@ int main(int argc, char **argv) {
 
     QTemporaryDir runtime;
     QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    PrivateSession session;
+    bench::PrivateSession session;
     if (!session.start(runtime.path())) {
         std::fprintf(stderr, "bench_startup: cannot start a private session bus and keyring\n");
         return 1;

@@ -1,0 +1,123 @@
+// Start-up against the floor, in one run: whole processes started in turn (floor, text-only
+// floor, the app on the sign-in screen of a fresh home, the app on the signed-in shell of a
+// long-time user), each timed from its start to its first frame, with its peak memory then.
+// Prints the medians and the app's ratios to the floor (goals: sign-in 2.0, large shell 2.5,
+// memory at the first frame 1.5).
+//
+//   build/<dir>/bin/bench_floor [runs per program, default 15] [--app path]
+//
+// The xcb platform when DISPLAY is set (e.g. under Xvfb), else offscreen. Every process gets a
+// private session bus with an unlocked Secret Service, as in a desktop session.
+#include "FirstFrame.h"
+#include "LongTimeUser.h"
+#include "platform/Keychain.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <cstdio>
+
+namespace {
+
+struct Program {
+    const char *name;
+    QString path;
+    QStringList arguments;
+    bool freshHome;  // a new, empty home for every run
+    QList<double> ms;
+    QList<long long> peakKb;
+};
+
+void insertHome(QProcessEnvironment &env, const QString &home) {
+    env.insert(QStringLiteral("HOME"), home);
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/.cache"));
+    env.insert(QStringLiteral("XDG_STATE_HOME"), home + QStringLiteral("/.local/state"));
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    QTemporaryDir shellHome, runtime;
+    if (!shellHome.isValid() || !runtime.isValid())
+        return 1;
+    bench::useHome(shellHome.path());  // the long-time user is written here
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("Brimlow"));
+    QCoreApplication::setApplicationName(QStringLiteral("Brimlow"));
+    platform::Keychain::setBackendForTesting(std::make_shared<platform::InMemoryKeychain>());
+
+    const QStringList args = app.arguments().mid(1);
+    QString appPath = QStringLiteral(BRIMLOW_APP_PATH);
+    int runs = 15;
+    for (int i = 0; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--app") && i + 1 < args.size())
+            appPath = args[++i];
+        else if (args[i].toInt() > 0)
+            runs = args[i].toInt();
+    }
+    qint64 documentBytes = 0;
+    if (!bench::prepareLongTimeUser(false, &documentBytes)) {
+        std::fprintf(stderr, "bench_floor: cannot write the user's data into %s\n", qPrintable(shellHome.path()));
+        return 1;
+    }
+
+    QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    bench::PrivateSession session;
+    if (!session.start(runtime.path())) {
+        std::fprintf(stderr, "bench_floor: cannot start a private session bus and keyring\n");
+        return 1;
+    }
+
+    const QString floorPath = QStringLiteral(BRIMLOW_FLOOR_PATH);
+    QList<Program> programs = {
+        {"floor", floorPath, {}, true, {}, {}},
+        {"floor, Text only", floorPath, {QStringLiteral("--text-only")}, true, {}, {}},
+        {"app, sign-in screen", appPath, {}, true, {}, {}},
+        {"app, large signed-in shell", appPath, {}, false, {}, {}},
+    };
+    QProcessEnvironment base = QProcessEnvironment::systemEnvironment();
+    base.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), session.address);
+    base.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    bench::askForFirstFrame(base);
+
+    for (int run = 0; run < runs + 1; ++run) {  // the first round warms the file cache, not counted
+        for (Program &p : programs) {
+            QTemporaryDir fresh;
+            QProcessEnvironment env = base;
+            insertHome(env, p.freshHome ? fresh.path() : shellHome.path());
+            const std::optional<bench::FirstFrame> f = bench::runToFirstFrame("bench_floor", run, p.path, p.arguments, env);
+            if (!f)
+                return 1;
+            if (run > 0) {
+                p.ms << f->ms;
+                p.peakKb << f->peakKb;
+            }
+        }
+    }
+
+    std::printf("start to first frame (%s, %d runs each, in turn; shell document %.3f MB)\n",
+                qPrintable(bench::qpaPlatform()), runs, documentBytes / 1e6);
+    QList<double> medians;
+    QList<long long> peaks;
+    for (Program &p : programs) {
+        medians << bench::sortedMedian(p.ms);
+        peaks << bench::sortedMedian(p.peakKb);
+        std::printf("  %-28s median %6.1f ms (min %6.1f, max %6.1f), peak memory %5.1f MB\n", p.name, medians.last(),
+                    p.ms.first(), p.ms.last(), peaks.last() / 1024.0);
+    }
+    const auto ratio = [&](int i, double goal, const char *what) {
+        const double r = medians[i] / medians[0];
+        std::printf("  %-28s %.2f x the floor (goal %.1f): %s\n", what, r, goal, r <= goal ? "met" : "MISSED");
+    };
+    ratio(2, 2.0, "sign-in screen");
+    ratio(3, 2.5, "large signed-in shell");
+    std::printf("  %-28s %.2f x the Text-only floor\n", "sign-in screen", medians[2] / medians[1]);
+    for (int i : {2, 3}) {
+        const double r = peaks[0] ? double(peaks[i]) / double(peaks[0]) : 0;
+        std::printf("  %-28s peak memory %.2f x the floor (goal 1.5): %s\n", programs[i].name, r,
+                    r <= 1.5 ? "met" : "MISSED");
+    }
+    return 0;
+}
