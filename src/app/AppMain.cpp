@@ -4,6 +4,7 @@
 #include "app/DevModes.h"
 #include "lock/AppInstance.h"
 #include "lock/LockIntents.h"
+#include "platform/AfterFirstFrame.h"
 #include "platform/managedsettingsui/host/ShieldViewer.h"
 
 #include <QGuiApplication>
@@ -32,16 +33,21 @@ namespace {
 int runApp(int argc, char **argv) {
     prepareProcess();
     QGuiApplication app(argc, argv);
+    quitOnSignals();
+    // Work that need not hold back the first frame waits for it.
+    platform::AfterFirstFrame::hold();
     // Sign-in first (it restores the saved session, so a signed-in user's first frame is
     // already the shell), then the lock.
     const AppObjects objects = createAppObjects(&app);
     QQmlApplicationEngine engine;
     QQuickWindow *window = loadRootWindow(engine, objects);
     if (!window) {
+        platform::AfterFirstFrame::release();
         flushAtQuit();
         return 1;
     }
     reportFirstFrame(window);
+    releaseAfterFirstFrame(window);
     lock::AppInstance::raiseOnRequest(window);  // "Open Tacklewise" brings this window up
     QObject::connect(&app, &QCoreApplication::aboutToQuit, [] { flushAtQuit(); });
     return app.exec();

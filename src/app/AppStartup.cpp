@@ -4,16 +4,26 @@
 #include "kit/Symbols.h"
 #include "kit/Theme.h"
 #include "lock/LockManager.h"
+#include "platform/AfterFirstFrame.h"
 #include "platform/Keychain.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QSet>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQmlEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace app {
 
@@ -30,6 +40,53 @@ void dropPluginNoise(QtMsgType type, const QMessageLogContext &context, const QS
     previousHandler(type, context, message);
 }
 #endif
+
+constexpr int quitSignals[] = {SIGTERM, SIGINT, SIGHUP};
+int signalPipe[2] = {-1, -1};
+
+// Async-signal-safe: one write to the pipe, the event loop does the rest.
+void onQuitSignal(int) {
+    const int saved = errno;
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t n = ::write(signalPipe[1], &byte, 1);
+    errno = saved;
+}
+
+long long peakResidentKb() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    }
+    return 0;
+}
+
+void printMappedLibraries() {
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        return;
+    QSet<QByteArray> seen;
+    for (const QByteArray &line : maps.readAll().split('\n')) {
+        const qsizetype slash = line.indexOf('/');
+        if (slash < 0)
+            continue;
+        const QByteArray path = line.mid(slash);
+        if (path.contains(".so") && !seen.contains(path)) {
+            seen.insert(path);
+            std::fprintf(stderr, "first-frame-library %s\n", path.constData());
+        }
+    }
+}
+
+void queueMirrorProbe(const QString &account) {
+    QTimer::singleShot(300, qApp, [account] {
+        platform::Keychain::mirror("probe " + QByteArray::number(QCoreApplication::applicationPid()), account);
+        std::fprintf(stderr, "mirror-probe-queued\n");
+        std::fflush(stderr);
+    });
+}
 
 }  // namespace
 
@@ -75,21 +132,62 @@ QQuickWindow *loadRootWindow(QQmlApplicationEngine &engine, const AppObjects &ob
 
 void reportFirstFrame(QQuickWindow *window) {
     const QByteArray mode = qgetenv("BRIMLOW_REPORT_FIRST_FRAME");
-    if (mode.isEmpty() || !window)
+    const bool libraries = qEnvironmentVariableIsSet("BRIMLOW_REPORT_LIBRARIES");
+    const QString probe = qEnvironmentVariable("BRIMLOW_DEV_MIRROR_PROBE");
+    if ((mode.isEmpty() && !libraries && probe.isEmpty()) || !window)
         return;
     const bool exitAfter = mode == "exit";
     auto *conn = new QMetaObject::Connection;
-    *conn = QObject::connect(window, &QQuickWindow::frameSwapped, window, [conn, exitAfter] {
+    *conn = QObject::connect(window, &QQuickWindow::frameSwapped, window, [=] {
         timespec ts{};
         clock_gettime(CLOCK_MONOTONIC, &ts);
-        std::fprintf(stderr, "first-frame-monotonic-ns %lld\n",
-                     static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec);
-        std::fflush(stderr);
+        const long long ns = static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
         QObject::disconnect(*conn);
         delete conn;
+        if (libraries)
+            printMappedLibraries();
+        std::fprintf(stderr, "first-frame-monotonic-ns %lld\nfirst-frame-peak-rss-kb %lld\n", ns, peakResidentKb());
+        std::fflush(stderr);
+        if (!probe.isEmpty())
+            QMetaObject::invokeMethod(qApp, [probe] { queueMirrorProbe(probe); }, Qt::QueuedConnection);
         if (exitAfter)
             QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
     }, Qt::DirectConnection);
+}
+
+void releaseAfterFirstFrame(QQuickWindow *window) {
+    auto *conn = new QMetaObject::Connection;
+    // frameSwapped may come from the render thread; the held work runs on the main thread.
+    *conn = QObject::connect(window, &QQuickWindow::frameSwapped, qApp, [conn] {
+        QObject::disconnect(*conn);
+        delete conn;
+        platform::AfterFirstFrame::release();
+    }, Qt::QueuedConnection);
+}
+
+void quitOnSignals() {
+    if (signalPipe[0] >= 0 || !QCoreApplication::instance())
+        return;
+    if (::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+        qWarning("Start-up: no pipe for quit signals: %s", std::strerror(errno));
+        return;
+    }
+    auto *notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, QCoreApplication::instance());
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [] {
+        char buffer[16];
+        while (::read(signalPipe[0], buffer, sizeof buffer) > 0) {
+        }
+        // Quitting may wait for the keyring; a second signal should not.
+        for (int s : quitSignals)
+            std::signal(s, SIG_DFL);
+        QCoreApplication::quit();
+    });
+    struct sigaction action {};
+    action.sa_handler = onQuitSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int s : quitSignals)
+        sigaction(s, &action, nullptr);
 }
 
 void flushAtQuit() { platform::Keychain::flush(); }

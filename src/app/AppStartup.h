@@ -31,9 +31,22 @@ void configureEngine(QQmlEngine &engine);
 // Loads Main.qml with the app-wide objects; the root window, or nullptr on failure.
 QQuickWindow *loadRootWindow(QQmlApplicationEngine &engine, const AppObjects &objects);
 
-// With BRIMLOW_REPORT_FIRST_FRAME set, prints "first-frame-monotonic-ns <n>" (CLOCK_MONOTONIC)
-// on stderr when `window` first shows a frame; with the value "exit" the app then quits.
+// Developer reports for the start-up benchmarks and tests, all on stderr when `window` first
+// shows a frame. With BRIMLOW_REPORT_FIRST_FRAME set: "first-frame-monotonic-ns <n>"
+// (CLOCK_MONOTONIC) and "first-frame-peak-rss-kb <n>"; with the value "exit" the app then
+// quits. With BRIMLOW_REPORT_LIBRARIES set: one "first-frame-library <path>" line for every
+// shared library mapped by then. With BRIMLOW_DEV_MIRROR_PROBE=<account>: shortly after the
+// first frame, a keychain mirror write of "probe <pid>" to that account is queued and
+// "mirror-probe-queued" printed (to test that quitting writes what is queued).
 void reportFirstFrame(QQuickWindow *window);
+
+// Runs the start-up work held back for the first frame (platform/AfterFirstFrame.h) once
+// `window` has shown it.
+void releaseAfterFirstFrame(QQuickWindow *window);
+
+// SIGTERM, SIGINT and SIGHUP (a desktop logout) quit the app through its event loop, so the
+// normal quit path runs; a second signal while quitting ends the process at once.
+void quitOnSignals();
 
 // Flushes what must reach storage before the process ends (the keychain mirror queue).
 void flushAtQuit();

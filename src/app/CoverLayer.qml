@@ -13,6 +13,9 @@ Item {
     property Component rollCover
     property Component starterCover
     property Component messageCover
+    // For a route without a component above: (route) => ({ url, properties }) or null. The
+    // file is compiled when the cover first opens, so its imports do not load at start-up.
+    property var coverSource: (route) => null
     property int presentMs: 320
     property int dismissMs: 260
 
@@ -47,7 +50,7 @@ Item {
             const wasLeaving = leaving.running
             leaving.stop()
             entering.stop()
-            loader.sourceComponent = null
+            layer._unload()
             shownRoute = ""
             if (wasLeaving)
                 router.coverDidDismiss()
@@ -56,8 +59,18 @@ Item {
         }
         shownRoute = route
         loader.y = layer.height
-        loader.sourceComponent = componentFor(route)
+        const component = componentFor(route)
+        const source = component ? null : coverSource(route)
+        if (source)
+            loader.setSource(source.url, source.properties)
+        else
+            loader.sourceComponent = component
         entering.start()
+    }
+
+    function _unload() {
+        loader.sourceComponent = null
+        loader.source = ""
     }
 
     Connections {
@@ -96,7 +109,7 @@ Item {
         target: loader; property: "y"; to: layer.height
         duration: layer.dismissMs; easing.type: Easing.InCubic
         onFinished: {
-            loader.sourceComponent = null
+            layer._unload()
             layer.shownRoute = ""
             layer.router.coverDidDismiss()
         }

@@ -82,12 +82,10 @@ Item {
             }
             ShellPage {
                 objectName: "page3"
-                sourceComponent: ProfileView {
-                    auth: shell.auth
-                    store: userSession.problems
-                    lock: shell.lock
-                    onOpenStarter: popupRouter.openStarter()
-                }
+                // By file: the profile reaches the proof log and its video player.
+                pageSource: "qrc:/Brimlow/Profile/ProfileView.qml"
+                pageProperties: ({ auth: shell.auth, store: userSession.problems, lock: shell.lock })
+                onLoaded: item.openStarter.connect(popupRouter.openStarter)
             }
         }
         ShellTabBar {
@@ -109,7 +107,10 @@ Item {
             store: userSession.problems
             lock: shell.lock
         }
-        starterCover: StarterProblemsView { store: userSession.problems }
+        // By file: the starter picker's blur loads its effects module when it first opens.
+        coverSource: (route) => route === "starter"
+            ? { url: "qrc:/Brimlow/Problems/StarterProblemsView.qml", properties: { store: userSession.problems } }
+            : null
         messageCover: DailyMessageView { message: DailyMessages.today() }
     }
 
@@ -118,11 +119,10 @@ Item {
         anchors.fill: parent
         z: 1
         router: popupRouter
-        sheet: ProofView {
-            pick: sheets.shownPick
-            store: userSession.problems
-            lock: shell.lock
-            checker: userSession.proofChecks
-        }
+        // By file: the proof sheet's camera, video and file dialog load their modules when
+        // it first opens.
+        sheetSource: "qrc:/Brimlow/Proof/ProofView.qml"
+        sheetProperties: (pick) => ({ pick: pick, store: userSession.problems, lock: shell.lock,
+                                      checker: userSession.proofChecks })
     }
 }

@@ -18,8 +18,10 @@ Item {
     required property QtObject auth
     required property QtObject lock
 
-    property Component signedOutContent: Component { AuthView {} }
-    property Component signedInContent: Component { MainTabView {} }
+    // The sign-in screen and the shell are compiled when first shown, not with this file:
+    // start-up then builds only the one the first frame needs.
+    property Component signedOutContent: null
+    property Component signedInContent: null
 
     // The content now shown (the incoming one during a fade).
     readonly property Item currentContent: _page ? _page.content : null
@@ -81,6 +83,10 @@ Item {
         const props = { auth: root.auth, lock: root.lock }
         if (signedIn)
             props.user = root.auth.user
+        if (signedIn && !root.signedInContent)
+            root.signedInContent = Qt.createComponent("MainTabView.qml")
+        if (!signedIn && !root.signedOutContent)
+            root.signedOutContent = Qt.createComponent("qrc:/Brimlow/Accounts/AuthView.qml")
         const component = signedIn ? root.signedInContent : root.signedOutContent
         const content = component.createObject(page, props)
         if (content === null) {

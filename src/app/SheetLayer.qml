@@ -10,6 +10,10 @@ Item {
     id: layer
     required property PopupRouter router
     property Component sheet
+    // Instead of `sheet`: a file compiled when the sheet first opens (so its imports do not
+    // load at start-up), created with sheetProperties(pick) as its initial properties.
+    property url sheetSource
+    property var sheetProperties: (pick) => ({})
     property int presentMs: 320
     property int dismissMs: 260
     readonly property real topGap: 12
@@ -42,15 +46,23 @@ Item {
             const wasLeaving = leaving.running
             leaving.stop()
             entering.stop()
-            loader.sourceComponent = null
+            layer._unload()
             shownPick = ({})
             if (wasLeaving)
                 router.sheetDidDismiss()
         }
         shownPick = pick
         panel.y = layer.height
-        loader.sourceComponent = sheet
+        if (sheet)
+            loader.sourceComponent = sheet
+        else
+            loader.setSource(sheetSource, sheetProperties(pick))
         entering.start()
+    }
+
+    function _unload() {
+        loader.sourceComponent = null
+        loader.source = ""
     }
 
     Connections {
@@ -133,7 +145,7 @@ Item {
         target: panel; property: "y"; to: layer.height
         duration: layer.dismissMs; easing.type: Easing.InCubic
         onFinished: {
-            loader.sourceComponent = null
+            layer._unload()
             layer.shownPick = ({})
             layer.router.sheetDidDismiss()
         }

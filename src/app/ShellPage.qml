@@ -1,11 +1,21 @@
 import QtQuick
 import QtQuick.Layouts
 
-// One page of the shell's tabs: built the first time its tab is shown, then kept.
+// One page of the shell's tabs: built the first time its tab is shown, then kept. A page given
+// as `pageSource` (a file, with `pageProperties` as its initial properties) is also compiled
+// only then, so what it imports does not load at start-up.
 Loader {
     id: page
     active: false
+    property url pageSource
+    property var pageProperties: ({})
     readonly property bool current: StackLayout.isCurrentItem
-    onCurrentChanged: if (current) active = true
-    Component.onCompleted: if (current) active = true
+    onCurrentChanged: if (current) open()
+    Component.onCompleted: if (current) open()
+
+    function open() {
+        active = true
+        if (pageSource.toString() !== "" && !item)
+            setSource(pageSource, pageProperties)
+    }
 }

@@ -6,8 +6,10 @@
 #include "lock/NotificationScheduler.h"
 #include "lock/ShieldController.h"
 #include "lock/SigningInfo.h"
+#include "lockrules/AppGroup.h"
 #include "lockrules/LockLogic.h"
 #include "lockrules/LockSettings.h"
+#include "platform/AfterFirstFrame.h"
 #include "platform/Calendar.h"
 #include "platform/Clock.h"
 #include "platform/Notifications.h"
@@ -89,9 +91,9 @@ void LockManager::start() {
         && m_services.hasFamilyControls && m_services.hasFamilyControls();
     m_allowedSelection = m_fullLockAvailable ? LockSettings::allowedSelection() : ActivitySelection{};
 
-    // 3-4. Overrides never survive a start.
-    LockSettings::setFlag(LockSettings::bypassKey, false);
-    LockSettings::setFlag(LockSettings::forceLockKey, false);
+    // 3-4. Overrides never survive a start (both flags in one write of the group's file).
+    lockrules::AppGroup::defaults().setValues(
+        {{LockSettings::bypassKey, false}, {LockSettings::forceLockKey, false}});
     platform::SettingsStore::standard().remove(QStringLiteral("admin.unlocked"));
 
     // 5-7. Continue an earlier installation's lock, else count from now (this period is free).
@@ -110,8 +112,11 @@ void LockManager::start() {
             startMonitoring();
     }
 
-    // 10. The reminders go out whatever the answer.
-    platform::NotificationCenter::current().requestAuthorization([](bool) { NotificationScheduler::reschedule(); });
+    // 10. The reminders go out whatever the answer. Nothing waits for them: in the app they
+    // are asked for just after the first frame.
+    platform::AfterFirstFrame::run([] {
+        platform::NotificationCenter::current().requestAuthorization([](bool) { NotificationScheduler::reschedule(); });
+    });
 
     // 11-12.
     refresh();

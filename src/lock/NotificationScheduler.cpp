@@ -52,9 +52,8 @@ void reschedule() {
     QStringList ids;
     for (int offset = 0; offset <= 7; ++offset)
         ids.append(identifier(offset));
-    center.removePending(ids);
-    for (const platform::NotificationRequest &r : plan(platform::Clock::now()))
-        center.add(r);
+    // One change, so the desktop centre writes its file once.
+    center.replacePending(ids, plan(platform::Clock::now()));
 }
 
 }  // namespace lock::NotificationScheduler

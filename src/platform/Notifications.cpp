@@ -69,6 +69,12 @@ std::optional<QDateTime> NotificationRequest::nextFireDate(const QDateTime &afte
     return std::nullopt;
 }
 
+void NotificationCenter::replacePending(const QStringList &identifiers, const QList<NotificationRequest> &requests) {
+    removePending(identifiers);
+    for (const NotificationRequest &r : requests)
+        add(r);
+}
+
 // ---- recording centre ----------------------------------------------------------------
 
 void RecordingNotificationCenter::add(const NotificationRequest &request) {
@@ -263,9 +269,20 @@ void DesktopNotificationCenter::requestAuthorization(std::function<void(bool)> d
 }
 
 void DesktopNotificationCenter::add(const NotificationRequest &request) {
-    d->entries.removeIf([&request](const Entry &e) { return e.request.identifier == request.identifier; });
-    d->entries.append({request, request.nextFireDate(Clock::now())});
-    d->save();
+    replacePending({}, {request});
+}
+
+void DesktopNotificationCenter::replacePending(const QStringList &identifiers, const QList<NotificationRequest> &requests) {
+    qsizetype changed =
+        d->entries.removeIf([&identifiers](const Entry &e) { return identifiers.contains(e.request.identifier); });
+    const QDateTime now = Clock::now();
+    for (const NotificationRequest &request : requests) {
+        d->entries.removeIf([&request](const Entry &e) { return e.request.identifier == request.identifier; });
+        d->entries.append({request, request.nextFireDate(now)});
+        ++changed;
+    }
+    if (changed)
+        d->save();
 }
 
 void DesktopNotificationCenter::removePending(const QStringList &identifiers) {

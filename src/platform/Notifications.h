@@ -42,6 +42,9 @@ public:
     virtual void removePending(const QStringList &identifiers) = 0;
     virtual void removeAllPending() = 0;
     virtual QList<NotificationRequest> pending() const = 0;
+    // removePending(identifiers), then add() of each request, as one change (the desktop
+    // centre saves its file once).
+    virtual void replacePending(const QStringList &identifiers, const QList<NotificationRequest> &requests);
 
     static NotificationCenter &current();
     static void setForTesting(std::shared_ptr<NotificationCenter> center);
@@ -64,6 +67,7 @@ public:
     void removePending(const QStringList &identifiers) override;
     void removeAllPending() override;
     QList<NotificationRequest> pending() const override;
+    void replacePending(const QStringList &identifiers, const QList<NotificationRequest> &requests) override;
 
     // Shows what is due at `now` (the centre's timer calls it with Clock::now()).
     void deliverDue(const QDateTime &now);

@@ -274,9 +274,11 @@ struct SettingsStore::Impl {
     }
 
     // Read-modify-write of the whole file under the lock file, so that writers in other
-    // processes changing other keys are not lost.
-    bool writeLocked(const QString &k, const std::optional<QJsonValue> &value) {
-        unsaved.insert(k, value);
+    // processes changing other keys are not lost. A write that leaves the file as it is (the
+    // value is there already) does not rewrite it.
+    bool writeLocked(const QList<std::pair<QString, std::optional<QJsonValue>>> &changes) {
+        for (const auto &[k, value] : changes)
+            unsaved.insert(k, value);
         const QFileInfo info(path);
         if (!ensurePrivateDir(info.absolutePath())) {
             qWarning("Settings: could not create the folder of %s", qPrintable(path));
@@ -289,22 +291,25 @@ struct SettingsStore::Impl {
             return false;
         }
         bool damaged = false;
-        QJsonObject current = readRaw(path, &damaged);
+        const QJsonObject before = readRaw(path, &damaged);
         if (damaged) {
             const QString aside = setAsideDamaged(path);
             qWarning("Settings: %s could not be read; moved aside to %s", qPrintable(path),
                      qPrintable(aside));
         }
+        QJsonObject current = before;
         for (auto it = unsaved.cbegin(); it != unsaved.cend(); ++it) {
             if (it.value())
                 current.insert(it.key(), *it.value());
             else
                 current.remove(it.key());
         }
-        QString error;
-        if (!writeFileAtomic(path, QJsonDocument(current).toJson(QJsonDocument::Indented), &error)) {
-            qWarning("Settings: could not save %s: %s", qPrintable(path), qPrintable(error));
-            return false;
+        if (damaged || current != before) {
+            QString error;
+            if (!writeFileAtomic(path, QJsonDocument(current).toJson(QJsonDocument::Indented), &error)) {
+                qWarning("Settings: could not save %s: %s", qPrintable(path), qPrintable(error));
+                return false;
+            }
         }
         unsaved.clear();
         raw = current;
@@ -491,31 +496,36 @@ std::optional<QVariantList> SettingsStore::arrayValue(const QString &key) const 
 }
 
 bool SettingsStore::setValue(const QString &key, const QVariant &value) {
-    if (!value.isValid())
-        return remove(key);
-    bool ok = true;
-    const QJsonValue encoded = encode(value, &ok);
-    if (!ok) {
-        qWarning("Settings: a value of type %s cannot be stored (key %s)", value.typeName(),
-                 qPrintable(key));
-        return false;
-    }
-    bool saved;
-    {
-        QMutexLocker lock(&d->mutex);
-        saved = d->writeLocked(key, encoded);
-    }
-    notifyStores(d->key, key);
-    return saved;
+    return setValues({{key, value}});
 }
 
 bool SettingsStore::remove(const QString &key) {
+    return setValues({{key, QVariant()}});
+}
+
+bool SettingsStore::setValues(const QList<std::pair<QString, QVariant>> &values) {
+    QList<std::pair<QString, std::optional<QJsonValue>>> changes;
+    for (const auto &[key, value] : values) {
+        if (!value.isValid()) {
+            changes.append({key, std::nullopt});
+            continue;
+        }
+        bool ok = true;
+        const QJsonValue encoded = encode(value, &ok);
+        if (!ok) {
+            qWarning("Settings: a value of type %s cannot be stored (key %s)", value.typeName(),
+                     qPrintable(key));
+            return false;
+        }
+        changes.append({key, encoded});
+    }
     bool saved;
     {
         QMutexLocker lock(&d->mutex);
-        saved = d->writeLocked(key, std::nullopt);
+        saved = d->writeLocked(changes);
     }
-    notifyStores(d->key, key);
+    for (const auto &change : std::as_const(changes))
+        notifyStores(d->key, change.first);
     return saved;
 }
 

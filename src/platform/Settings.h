@@ -2,14 +2,15 @@
 // Typed key-value settings kept in a JSON file: our stand-in for the standard and the
 // app-group user defaults. Values keep their types (bool, integer, double, date, string,
 // bytes, arrays and maps of those); an integer stays distinct from a double. Every write is
-// saved at once (atomic replace under a lock file) so another process sees it on its next
-// read; readers in this process are told through changed(). The store re-reads its file
+// saved at once (atomic replace under a lock file; a write that changes nothing on disk is
+// skipped) so another process sees it on its next read; readers in this process are told through changed(). The store re-reads its file
 // whenever the file changed on disk, so values written by another process are seen.
 #include <QDateTime>
 #include <QObject>
 #include <QString>
 #include <QVariant>
 #include <optional>
+#include <utility>
 
 namespace platform {
 
@@ -46,6 +47,9 @@ public:
     // a double, QDateTime as a date. Returns false when the file could not be written.
     bool setValue(const QString &key, const QVariant &value);
     bool remove(const QString &key);
+    // Several writes saved together (one file write); an invalid QVariant removes its key.
+    // Nothing is written when a value cannot be stored.
+    bool setValues(const QList<std::pair<QString, QVariant>> &values);
 
 signals:
     void changed(const QString &key);

@@ -1,107 +1,72 @@
 #include "problems/Microphone.h"
 
-#include <QAudioDevice>
-#include <QAudioFormat>
-#include <QAudioSource>
-#include <QIODevice>
-#include <QMediaDevices>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLibrary>
+#include <mutex>
 
 namespace problems {
 namespace {
 
-QAudioFormat recordingFormat() {
-    QAudioFormat format;
-    format.setSampleRate(16000);
-    format.setChannelCount(1);
-    format.setSampleFormat(QAudioFormat::Int16);
-    return format;
-}
-
-QString describe(QAudio::Error error) {
-    switch (error) {
-    case QAudio::NoError:
-        break;
-    case QAudio::OpenError:
-        return QStringLiteral("The audio input could not be opened.");
-    case QAudio::IOError:
-        return QStringLiteral("The audio input stopped delivering sound.");
-    case QAudio::UnderrunError:
-    case QAudio::FatalError:
-        return QStringLiteral("The audio system failed.");
-    }
-    return {};
-}
-
-}  // namespace
-
-// Capture writes into this device; every write goes to the tap as it is.
-class QtMicrophone::Sink : public QIODevice {
-public:
-    explicit Sink(const MicrophoneTap *tap) : m_tap(tap) { open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
-
-protected:
-    qint64 readData(char *, qint64) override { return -1; }
-    qint64 writeData(const char *data, qint64 length) override {
-        if (*m_tap && length > 0)
-            (*m_tap)(QByteArray(data, length));
-        return length;
-    }
-
-private:
-    const MicrophoneTap *m_tap;
+// The Qt Multimedia side (media/QtMedia.cpp), loaded once, on first use.
+struct MediaModule {
+    Microphone *(*makeMicrophone)() = nullptr;
+    bool (*hasCamera)() = nullptr;
 };
 
-QtMicrophone::QtMicrophone() {
-    const QAudioDevice device = QMediaDevices::defaultAudioInput();
-    m_hasDevice = !device.isNull();
-    m_deviceRate = m_hasDevice ? recordingFormat().sampleRate() : 0;
+const MediaModule &mediaModule() {
+    static MediaModule m;
+    static std::once_flag once;
+    std::call_once(once, [] {
+        const QString name = QStringLiteral("libbrimlow_media.so");
+        QStringList candidates;
+        if (QCoreApplication::instance())
+            candidates << QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../lib/brimlow/") + name);
+#ifdef BRIMLOW_MEDIA_BUILT
+        candidates << QStringLiteral(BRIMLOW_MEDIA_BUILT);  // running from the build tree
+#endif
+        for (const QString &path : std::as_const(candidates)) {
+            if (!QFileInfo::exists(path))
+                continue;
+            auto *library = new QLibrary(path);  // kept loaded for the life of the process
+            m.makeMicrophone = reinterpret_cast<decltype(m.makeMicrophone)>(library->resolve("brimlow_media_make_microphone"));
+            m.hasCamera = reinterpret_cast<decltype(m.hasCamera)>(library->resolve("brimlow_media_has_camera"));
+            if (m.makeMicrophone && m.hasCamera)
+                return;
+            qWarning("Media: %s: %s", qPrintable(path), qPrintable(library->errorString()));
+            m = {};
+            delete library;
+        }
+        qWarning("Media: the media module is missing; no microphone and no camera");
+    });
+    return m;
 }
 
-QtMicrophone::~QtMicrophone() {
-    stop();
-}
-
-int QtMicrophone::sampleRate() const {
-    return m_deviceRate;
-}
-
-void QtMicrophone::installTap(MicrophoneTap tap) {
-    m_tap = std::move(tap);
-}
-
-void QtMicrophone::removeTap() {
-    m_tap = nullptr;
-}
-
-bool QtMicrophone::start(QString *error) {
-    stop();
-    const QAudioDevice device = QMediaDevices::defaultAudioInput();
-    if (device.isNull()) {
+// What the app has without the media module: no input device.
+class AbsentMicrophone : public Microphone {
+public:
+    int sampleRate() const override { return 0; }
+    void installTap(MicrophoneTap) override {}
+    void removeTap() override {}
+    bool start(QString *error) override {
         *error = QStringLiteral("The audio input is gone.");
         return false;
     }
-    const QAudioFormat format = recordingFormat();
-    if (!device.isFormatSupported(format)) {
-        *error = QStringLiteral("The audio input can't record 16 kHz mono sound.");
-        return false;
-    }
-    m_sink = std::make_unique<Sink>(&m_tap);
-    m_source = std::make_unique<QAudioSource>(device, format);
-    m_source->start(m_sink.get());
-    if (m_source->error() != QAudio::NoError || m_source->state() == QAudio::StoppedState) {
-        const QString why = describe(m_source->error());
-        *error = why.isEmpty() ? describe(QAudio::OpenError) : why;
-        stop();
-        return false;
-    }
-    return true;
+    void stop() override {}
+};
+
+}  // namespace
+
+std::unique_ptr<Microphone> QtMicrophoneFactory::make() {
+    if (const MediaModule &m = mediaModule(); m.makeMicrophone)
+        return std::unique_ptr<Microphone>(m.makeMicrophone());
+    return std::make_unique<AbsentMicrophone>();
 }
 
-void QtMicrophone::stop() {
-    if (m_source)
-        m_source->stop();
-    m_source.reset();
-    m_sink.reset();
+bool cameraPresent() {
+    const MediaModule &m = mediaModule();
+    return m.hasCamera && m.hasCamera();
 }
 
 }  // namespace problems

@@ -7,9 +7,6 @@
 #include <functional>
 #include <memory>
 
-class QAudioSource;
-class QIODevice;
-
 namespace problems {
 
 using MicrophoneTap = std::function<void(const QByteArray &samples)>;
@@ -31,30 +28,14 @@ public:
     virtual std::unique_ptr<Microphone> make() = 0;
 };
 
-// The default audio input through Qt Multimedia.
-class QtMicrophone : public Microphone {
-public:
-    QtMicrophone();
-    ~QtMicrophone() override;
-
-    int sampleRate() const override;
-    void installTap(MicrophoneTap tap) override;
-    void removeTap() override;
-    bool start(QString *error) override;
-    void stop() override;
-
-private:
-    class Sink;
-    bool m_hasDevice = false;
-    int m_deviceRate = 0;
-    MicrophoneTap m_tap;
-    std::unique_ptr<Sink> m_sink;
-    std::unique_ptr<QAudioSource> m_source;
-};
-
+// The default audio input through Qt Multimedia (loaded on first use; without it, a
+// microphone with no input device).
 class QtMicrophoneFactory : public MicrophoneFactory {
 public:
-    std::unique_ptr<Microphone> make() override { return std::make_unique<QtMicrophone>(); }
+    std::unique_ptr<Microphone> make() override;
 };
+
+// Whether the machine has a camera, through Qt Multimedia (loaded on first use).
+bool cameraPresent();
 
 }  // namespace problems

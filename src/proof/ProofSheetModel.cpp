@@ -6,6 +6,7 @@
 #include "lockrules/LockLogic.h"
 #include "platform/Clock.h"
 #include "platform/Haptics.h"
+#include "problems/Microphone.h"
 #include "problems/ProblemTips.h"
 
 #include <QBuffer>
@@ -13,8 +14,6 @@
 #include <QFile>
 #include <QFutureWatcher>
 #include <QImageReader>
-#include <QCameraDevice>
-#include <QMediaDevices>
 #include <QMimeDatabase>
 #include <QPainter>
 #include <QTimer>
@@ -180,7 +179,7 @@ void ProofSheetModel::setShowMilestone(bool show) {
 bool ProofSheetModel::hasCamera() const {
     if (m_cameraOverride >= 0)
         return m_cameraOverride == 1;
-    return !QMediaDevices::videoInputs().isEmpty();
+    return problems::cameraPresent();  // loads Qt Multimedia on first use
 }
 
 QString ProofSheetModel::stageTitle(const ProofChecker::Stage &stage) {
