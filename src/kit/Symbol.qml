@@ -19,4 +19,8 @@ Text {
     verticalAlignment: Text.AlignVCenter
     horizontalAlignment: Text.AlignHCenter
     visible: known
+    transform: Scale {
+        origin.x: symbol.width / 2
+        xScale: Symbols.mirrored(symbol.name) ? -1 : 1
+    }
 }

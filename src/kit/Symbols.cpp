@@ -29,7 +29,8 @@ QHash<QString, SymbolGlyph> loadTable() {
         const uint code = entry.value(QStringLiteral("code")).toString().toUInt(&ok, 16);
         if (!ok || code == 0 || code > 0x10FFFF)
             continue;
-        table.insert(it.key(), SymbolGlyph{entry.value(QStringLiteral("mdi")).toString(), char32_t(code)});
+        table.insert(it.key(), SymbolGlyph{entry.value(QStringLiteral("mdi")).toString(), char32_t(code),
+                                           entry.value(QStringLiteral("mirror")).toBool()});
     }
     return table;
 }

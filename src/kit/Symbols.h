@@ -12,6 +12,8 @@ namespace kit {
 struct SymbolGlyph {
     QString mdiName;
     char32_t codePoint = 0;
+    // Drawn mirrored left to right: a symbol whose mirror image the font lacks.
+    bool mirrored = false;
 };
 
 // The whole table, read once from the resource :/Brimlow/Kit/symbols.json.
@@ -35,6 +37,7 @@ public:
     explicit SymbolsObject(QObject *parent = nullptr);
     Q_INVOKABLE QString glyph(const QString &name) const { return symbolText(name); }
     Q_INVOKABLE bool has(const QString &name) const { return symbolTable().contains(name); }
+    Q_INVOKABLE bool mirrored(const QString &name) const { return symbolTable().value(name).mirrored; }
     QString fontFamily() const { return symbolFontFamily(); }
 };
 
