@@ -115,7 +115,11 @@ int main(int argc, char **argv) {
     ratio(3, 2.5, "large signed-in shell");
     std::printf("  %-28s %.2f x the Text-only floor\n", "sign-in screen", medians[2] / medians[1]);
     for (int i : {2, 3}) {
-        const double r = peaks[0] ? double(peaks[i]) / double(peaks[0]) : 0;
+        if (!peaks[0] || !peaks[i]) {  // a program that does not report its peak
+            std::printf("  %-28s peak memory not reported\n", programs[i].name);
+            continue;
+        }
+        const double r = double(peaks[i]) / double(peaks[0]);
         std::printf("  %-28s peak memory %.2f x the floor (goal 1.5): %s\n", programs[i].name, r,
                     r <= 1.5 ? "met" : "MISSED");
     }
