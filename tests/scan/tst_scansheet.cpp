@@ -62,7 +62,8 @@ private slots:
 
     void init() {
         QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).removeRecursively();
-        tracker = std::make_unique<nutrition::TrackerStore>(QStringLiteral("scan-user"));
+        // A user of its own per test: the store would take back a keychain copy of an earlier one.
+        tracker = std::make_unique<nutrition::TrackerStore>(QUuid::createUuid().toString(QUuid::WithoutBraces));
         haptics = std::make_shared<platform::RecordingHaptics>();
         platform::Haptics::setEngineForTesting(haptics);
     }

@@ -115,17 +115,19 @@ private slots:
 
     void closeLogsNothing() {
         QVERIFY(open(QStringLiteral("label"), QStringLiteral("label")));
+        const auto before = tracker()->today().entries.size();
         m_host.tap(waitFor(QStringLiteral("scanClose")));
         QTRY_VERIFY(!sheet()->property("visible").toBool());
-        QVERIFY(tracker()->today().entries.isEmpty());
+        QCOMPARE(tracker()->today().entries.size(), before);
     }
 
     void escapeLogsNothing() {
         QVERIFY(open(QStringLiteral("food"), QStringLiteral("food")));
+        const auto before = tracker()->today().entries.size();
         QTest::keyClick(m_host.window.get(), Qt::Key_Escape);
         QTRY_VERIFY(!sheet()->property("visible").toBool());
         QVERIFY(model()->ended());
-        QVERIFY(tracker()->today().entries.isEmpty());
+        QCOMPARE(tracker()->today().entries.size(), before);
     }
 
     // Steps and removal on screen, then the plate goes into today's log and the sheet closes.
@@ -143,12 +145,13 @@ private slots:
         scrollToEnd();
         QQuickItem *add = waitFor(QStringLiteral("addToToday"));
         QTRY_VERIFY(add->mapToScene(QPointF(0, add->height())).y() < 844);
+        const auto logged = tracker()->today().entries.size();
         m_host.tap(add);
         QTRY_VERIFY(!sheet()->property("visible").toBool());
         const auto entries = tracker()->today().entries;
-        QCOMPARE(entries.size(), 1);
-        QCOMPARE(entries.first().name, QStringLiteral("Chicken with rice and broccoli"));
-        QCOMPARE(entries.first().kcal, kcal);
+        QCOMPARE(entries.size(), logged + 1);
+        QCOMPARE(entries.last().name, QStringLiteral("Chicken with rice and broccoli"));
+        QCOMPARE(entries.last().kcal, kcal);
     }
 
     // The food picker: a search by alias or name, a pick adds a row and closes the picker.
