@@ -155,18 +155,26 @@ ColumnLayout {
         }
     }
 
-    GoalSheet {
+    Sheet {
         id: addSheet
         objectName: "addGoalSheet"
-        title: "New goal"
-        detent: 0.5
+        detents: ["medium"]
         visible: card.showAdd
-        onCancelled: card.showAdd = false
         onClosed: card.showAdd = false
 
+        NavBar {
+            id: addBar
+            width: parent.width
+            title: "New goal"
+            leading: BarButton {
+                objectName: "sheetCancel"
+                text: "Cancel"
+                onClicked: card.showAdd = false
+            }
+        }
         ColumnLayout {
             x: 20
-            y: 20
+            y: addBar.height + 20
             width: parent.width - 40
             spacing: 14
 

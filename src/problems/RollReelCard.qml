@@ -51,7 +51,9 @@ Item {
             onWidthChanged: slot._fit()
         }
 
+        readonly property real contentHeight: column.implicitHeight
         ColumnLayout {
+            id: column
             anchors.centerIn: parent
             width: parent.width - 60
             spacing: 12
@@ -127,15 +129,20 @@ Item {
         Slot { id: slotB; opacity: 0 }
     }
 
-    // Fades the entries out towards the top and bottom edges.
+    // Fades the entries out towards the top and bottom edges: a third of the card at each
+    // edge, less where the entry on show reaches further, so its text is never dimmed.
     Rectangle {
+        id: fade
+        objectName: "reelFade"
         anchors.fill: parent
         anchors.margins: 1.5 * Math.min(1, Math.max(0, card.landed))
         radius: 22
+        readonly property real edge: height > 0
+            ? Math.max(0, Math.min(height / 3, (height - card.current.contentHeight) / 2)) / height : 0
         gradient: Gradient {
             GradientStop { position: 0; color: Theme.card }
-            GradientStop { position: 1 / 3; color: Qt.alpha(Theme.card, 0) }
-            GradientStop { position: 2 / 3; color: Qt.alpha(Theme.card, 0) }
+            GradientStop { position: fade.edge; color: Qt.alpha(Theme.card, 0) }
+            GradientStop { position: 1 - fade.edge; color: Qt.alpha(Theme.card, 0) }
             GradientStop { position: 1; color: Theme.card }
         }
     }

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Layouts
-import QtQuick.Templates as T
 import Brimlow.Kit
 import Brimlow.Problems
 
@@ -332,17 +331,27 @@ ColumnLayout {
         }
     }
 
-    GoalSheet {
+    Sheet {
         id: editorSheet
         objectName: "savingsEditorSheet"
-        title: editorLoader.item ? editorLoader.item.model.title : ""
         visible: card.showEditor
-        onCancelled: card.showEditor = false
         onClosed: card.showEditor = false
+
+        NavBar {
+            id: editorBar
+            width: parent.width
+            title: editorLoader.item ? editorLoader.item.model.title : ""
+            leading: BarButton {
+                objectName: "sheetCancel"
+                text: "Cancel"
+                onClicked: card.showEditor = false
+            }
+        }
         // A new editor for each presentation, so the fields start afresh.
         Loader {
             id: editorLoader
             anchors.fill: parent
+            anchors.topMargin: editorBar.height
             active: card.showEditor
             sourceComponent: SavingsGoalEditor {
                 objectName: "savingsEditor"
@@ -352,91 +361,16 @@ ColumnLayout {
         }
     }
 
-    // The removal confirmation at the bottom: one destructive action and Cancel.
-    T.Popup {
-        id: removeConfirm
+    ConfirmationDialog {
         objectName: "removeConfirm"
-        parent: T.Overlay.overlay
-        x: 8
-        y: parent ? parent.height - height - 16 : 0
-        width: parent ? parent.width - 16 : 374
-        implicitHeight: confirmColumn.implicitHeight
-        padding: 0
-        modal: true
-        closePolicy: T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutside
+        title: "Remove your saving goal and its history?"
+        actions: [{ text: "Remove goal", name: "confirmRemoveGoal", role: "destructive" }]
+        cancelName: "cancelRemoveGoal"
         visible: card.confirmRemove
-        onClosed: card.confirmRemove = false
-        T.Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.45) }
-        background: Item {}
-        enter: Transition { NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 180 } }
-
-        contentItem: Column {
-            id: confirmColumn
-            spacing: 8
-            Rectangle {
-                width: removeConfirm.width
-                height: confirmBody.implicitHeight
-                radius: 14
-                color: Theme.card2
-                border.width: 1
-                border.color: Theme.line
-                Column {
-                    id: confirmBody
-                    width: parent.width
-                    Text {
-                        width: parent.width
-                        topPadding: 14
-                        bottomPadding: 14
-                        leftPadding: 16
-                        rightPadding: 16
-                        horizontalAlignment: Text.AlignHCenter
-                        wrapMode: Text.Wrap
-                        textFormat: Text.PlainText
-                        color: Theme.muted
-                        font.pixelSize: 13
-                        font.weight: Font.DemiBold
-                        text: "Remove your saving goal and its history?"
-                    }
-                    Rectangle { width: parent.width; height: 1; color: Theme.line }
-                    Text {
-                        objectName: "confirmRemoveGoal"
-                        width: parent.width
-                        height: 56
-                        horizontalAlignment: Text.AlignHCenter
-                        verticalAlignment: Text.AlignVCenter
-                        textFormat: Text.PlainText
-                        color: Theme.bad
-                        font.pixelSize: 20
-                        text: "Remove goal"
-                        TapHandler {
-                            onTapped: {
-                                card.confirmRemove = false
-                                cardModel.remove()
-                            }
-                        }
-                    }
-                }
-            }
-            Rectangle {
-                width: removeConfirm.width
-                height: 56
-                radius: 14
-                color: Theme.card2
-                border.width: 1
-                border.color: Theme.line
-                Text {
-                    objectName: "cancelRemoveGoal"
-                    anchors.fill: parent
-                    horizontalAlignment: Text.AlignHCenter
-                    verticalAlignment: Text.AlignVCenter
-                    textFormat: Text.PlainText
-                    color: Theme.accent
-                    font.pixelSize: 20
-                    font.weight: Font.DemiBold
-                    text: "Cancel"
-                    TapHandler { onTapped: card.confirmRemove = false }
-                }
-            }
+        onChosen: {
+            card.confirmRemove = false
+            cardModel.remove()
         }
+        onClosed: card.confirmRemove = false
     }
 }

@@ -50,50 +50,19 @@ Item {
 
     // ---- Navigation bar ----
 
-    Item {
+    NavBar {
         id: navBar
         objectName: "sectionNavBar"
         width: parent.width
-        height: 44
         z: 2
-
-        Rectangle {
-            anchors.fill: parent
-            color: Theme.barsOpaque ? Theme.navBarBackground : Theme.bg
-        }
-        Rectangle {
-            anchors.bottom: parent.bottom
-            width: parent.width
-            height: 1
-            color: Theme.barsOpaque ? Theme.navBarShadow : Theme.line
-        }
-        DefaultButton {
-            objectName: "sectionBack"
-            anchors.left: parent.left
-            anchors.leftMargin: 8
-            anchors.verticalCenter: parent.verticalCenter
-            text: "Back"
-            symbol: "chevron.left"
-            fontSize: 17
-            onClicked: view.dismiss()
-        }
-        Text {
-            objectName: "sectionPageTitle"
-            anchors.centerIn: parent
-            width: Math.min(implicitWidth, parent.width - 2 * 96)
-            text: view.detail.title
-            color: Theme.barsOpaque ? Theme.navBarTitle : Theme.text
-            font.pixelSize: 17
-            font.weight: Font.DemiBold
-            elide: Text.ElideRight
-            horizontalAlignment: Text.AlignHCenter
-            textFormat: Text.PlainText
-        }
+        title: view.detail.title
+        titleName: "sectionPageTitle"
+        showBack: true
+        backName: "sectionBack"
+        onBack: view.dismiss()
         DefaultButton {
             id: menuButton
             objectName: "sectionMenuButton"
-            anchors.right: parent.right
-            anchors.rightMargin: 12
             anchors.verticalCenter: parent.verticalCenter
             symbol: "ellipsis.circle"
             fontSize: 19
@@ -585,167 +554,22 @@ Item {
 
     // ---- Alerts ----
 
-    // An alert in the kit's colours: a title, an optional message and text field, and its
-    // buttons side by side (the cancel one first and bold). Closing it by any means calls
-    // `dismissed`; the buttons call `chosen` with their index first.
-    component Alert: T.Popup {
-        id: alert
-        property string title
-        property string message
-        property bool hasField: false
-        property string fieldPlaceholder
-        property alias fieldText: input.text
-        property var buttons: []  // [{ text, name, cancel, destructive }]
-        signal chosen(int index)
-        signal dismissed()
-
-        parent: T.Overlay.overlay
-        x: parent ? (parent.width - width) / 2 : 0
-        y: parent ? (parent.height - height) / 2 : 0
-        width: 270
-        implicitHeight: body.implicitHeight
-        padding: 0
-        modal: true
-        focus: true
-        closePolicy: T.Popup.CloseOnEscape
-        onOpened: if (hasField) input.forceActiveFocus()
-        onClosed: dismissed()
-        T.Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.4) }
-        background: Rectangle {
-            radius: 14
-            color: Theme.card2
-            border.width: 1
-            border.color: Theme.line
-        }
-        enter: Transition { NumberAnimation { property: "scale"; from: 1.1; to: 1; duration: 180; easing.type: Easing.OutCubic } }
-
-        contentItem: Column {
-            id: body
-            objectName: alert.objectName
-            width: alert.width
-            topPadding: 20
-
-            Text {
-                width: parent.width
-                leftPadding: 16
-                rightPadding: 16
-                horizontalAlignment: Text.AlignHCenter
-                wrapMode: Text.Wrap
-                textFormat: Text.PlainText
-                color: Theme.text
-                font.pixelSize: 17
-                font.weight: Font.DemiBold
-                text: alert.title
-            }
-            Text {
-                visible: alert.message !== ""
-                width: parent.width
-                topPadding: 4
-                leftPadding: 16
-                rightPadding: 16
-                horizontalAlignment: Text.AlignHCenter
-                wrapMode: Text.Wrap
-                textFormat: Text.PlainText
-                color: Theme.text
-                font.pixelSize: 13
-                text: alert.message
-            }
-            Item {
-                visible: alert.hasField
-                width: parent.width
-                height: 44
-                T.TextField {
-                    id: input
-                    objectName: alert.objectName + "Field"
-                    x: 16
-                    y: 14
-                    width: parent.width - 32
-                    height: 30
-                    leftPadding: 6
-                    rightPadding: 6
-                    verticalAlignment: TextInput.AlignVCenter
-                    color: Theme.text
-                    font.pixelSize: 13
-                    selectionColor: Theme.accent
-                    selectedTextColor: "white"
-                    background: Rectangle {
-                        color: Theme.bg
-                        radius: 6
-                        border.width: 1
-                        border.color: Theme.line
-                    }
-                    Text {
-                        x: input.leftPadding
-                        width: input.width - input.leftPadding - input.rightPadding
-                        height: input.height
-                        verticalAlignment: Text.AlignVCenter
-                        text: alert.fieldPlaceholder
-                        color: Theme.muted
-                        font: input.font
-                        elide: Text.ElideRight
-                        textFormat: Text.PlainText
-                        visible: !input.length && !input.preeditText
-                    }
-                }
-            }
-            Item {
-                width: parent.width
-                height: 20
-            }
-            Rectangle {
-                width: parent.width
-                height: 1
-                color: Theme.line
-            }
-            Row {
-                width: parent.width
-                height: 44
-                Repeater {
-                    model: alert.buttons
-                    Item {
-                        required property int index
-                        required property var modelData
-                        width: alert.width / alert.buttons.length
-                        height: 44
-                        Rectangle {
-                            visible: index > 0
-                            width: 1
-                            height: parent.height
-                            color: Theme.line
-                        }
-                        Text {
-                            objectName: modelData.name
-                            anchors.fill: parent
-                            horizontalAlignment: Text.AlignHCenter
-                            verticalAlignment: Text.AlignVCenter
-                            textFormat: Text.PlainText
-                            color: modelData.destructive ? Theme.bad : Theme.accent
-                            font.pixelSize: 17
-                            font.weight: modelData.cancel ? Font.DemiBold : Font.Normal
-                            text: modelData.text
-                            TapHandler {
-                                onTapped: {
-                                    alert.chosen(index)
-                                    alert.close()
-                                }
-                            }
-                        }
-                    }
-                }
-            }
-        }
-    }
-
     Alert {
+        id: renameAlert
         objectName: "renameAlert"
         title: "Rename section"
         hasField: true
         fieldPlaceholder: "Name"
         fieldText: view.detail.renameText
         onFieldTextChanged: view.detail.renameText = fieldText
-        buttons: [{ text: "Cancel", name: "renameCancel", cancel: true }, { text: "Save", name: "renameSave" }]
+        buttons: [{ text: "Cancel", name: "renameCancel", role: "cancel" }, { text: "Save", name: "renameSave" }]
         visible: view.detail.showRename
-        onChosen: (index) => { if (index === 1) view.detail.saveRename() }
+        onChosen: (name) => {
+            if (name === "renameSave")
+                view.detail.saveRename()
+            else
+                view.detail.cancelRename()
+        }
         onDismissed: view.detail.cancelRename()
     }
 
@@ -756,9 +580,14 @@ Item {
         fieldPlaceholder: "Problem"
         fieldText: view.detail.editText
         onFieldTextChanged: view.detail.editText = fieldText
-        buttons: [{ text: "Cancel", name: "editCancel", cancel: true }, { text: "Save", name: "editSave" }]
+        buttons: [{ text: "Cancel", name: "editCancel", role: "cancel" }, { text: "Save", name: "editSave" }]
         visible: view.detail.isEditing
-        onChosen: (index) => { if (index === 1) view.detail.saveEdit() }
+        onChosen: (name) => {
+            if (name === "editSave")
+                view.detail.saveEdit()
+            else
+                view.detail.cancelEdit()
+        }
         onDismissed: view.detail.cancelEdit()
     }
 
@@ -766,97 +595,21 @@ Item {
         objectName: "micAlert"
         title: "Microphone"
         message: view.detail.errorMessage
-        buttons: [{ text: "OK", name: "micOk", cancel: true }]
+        buttons: [{ text: "OK", name: "micOk", role: "cancel" }]
         visible: view.detail.hasError
+        onChosen: view.detail.clearError()
         onDismissed: view.detail.clearError()
     }
 
     // The section delete confirmation, as a sheet of choices at the bottom.
-    T.Popup {
-        id: deleteConfirm
+    ConfirmationDialog {
         objectName: "deleteConfirm"
-        parent: T.Overlay.overlay
-        x: 8
-        y: parent ? parent.height - height - 8 : 0
-        width: parent ? parent.width - 16 : 374
-        implicitHeight: choices.implicitHeight
-        padding: 0
-        modal: true
-        closePolicy: T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutside
+        title: "Delete this section and all its problems?"
+        actions: [{ text: "Delete section", name: "confirmDeleteSection", role: "destructive" }]
+        cancelName: "cancelDeleteSection"
         visible: view.detail.showDeleteConfirm
-        onClosed: view.detail.cancelDeleteSection()
-        T.Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.4) }
-        background: Item {}
-        enter: Transition { NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 200 } }
-
-        contentItem: Column {
-            id: choices
-            objectName: deleteConfirm.objectName
-            spacing: 8
-            Rectangle {
-                width: deleteConfirm.width
-                height: confirmBody.implicitHeight
-                radius: 14
-                color: Theme.card2
-                border.width: 1
-                border.color: Theme.line
-                Column {
-                    id: confirmBody
-                    width: parent.width
-                    Text {
-                        width: parent.width
-                        topPadding: 14
-                        bottomPadding: 14
-                        leftPadding: 16
-                        rightPadding: 16
-                        horizontalAlignment: Text.AlignHCenter
-                        wrapMode: Text.Wrap
-                        textFormat: Text.PlainText
-                        color: Theme.muted
-                        font.pixelSize: 13
-                        font.weight: Font.DemiBold
-                        text: "Delete this section and all its problems?"
-                    }
-                    Rectangle {
-                        width: parent.width
-                        height: 1
-                        color: Theme.line
-                    }
-                    Text {
-                        objectName: "confirmDeleteSection"
-                        width: parent.width
-                        height: 56
-                        horizontalAlignment: Text.AlignHCenter
-                        verticalAlignment: Text.AlignVCenter
-                        textFormat: Text.PlainText
-                        color: Theme.bad
-                        font.pixelSize: 20
-                        text: "Delete section"
-                        TapHandler { onTapped: view.detail.deleteSection() }
-                    }
-                }
-            }
-            Rectangle {
-                width: deleteConfirm.width
-                height: 56
-                radius: 14
-                color: Theme.card2
-                border.width: 1
-                border.color: Theme.line
-                Text {
-                    objectName: "cancelDeleteSection"
-                    anchors.fill: parent
-                    horizontalAlignment: Text.AlignHCenter
-                    verticalAlignment: Text.AlignVCenter
-                    textFormat: Text.PlainText
-                    color: Theme.accent
-                    font.pixelSize: 20
-                    font.weight: Font.DemiBold
-                    text: "Cancel"
-                    TapHandler { onTapped: view.detail.cancelDeleteSection() }
-                }
-            }
-        }
+        onChosen: view.detail.deleteSection()
+        onDismissed: view.detail.cancelDeleteSection()
     }
 
     // ---- The problem sheet ----

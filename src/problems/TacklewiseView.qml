@@ -53,15 +53,15 @@ Item {
             tipsPick = pick
     }
     function createSection() {
-        const name = newSectionField.text
-        newSectionField.text = ""
+        const name = newSectionAlert.fieldText
+        newSectionAlert.fieldText = ""
         showNewSection = false
         const id = tabModel.createSection(name)
         if (id !== "")
             openSection(id)
     }
     function cancelNewSection() {
-        newSectionField.text = ""
+        newSectionAlert.fieldText = ""
         showNewSection = false
     }
 
@@ -350,122 +350,22 @@ Item {
     }
 
     // The "New section" alert: a name, then Create or Cancel; either closes it.
-    Popup {
+    Alert {
         id: newSectionAlert
         objectName: "newSectionAlert"
-        parent: view
-        anchors.centerIn: parent
-        width: 270
-        padding: 0
-        modal: true
-        focus: true
         visible: view.showNewSection
-        closePolicy: Popup.NoAutoClose
-        onOpened: newSectionField.forceActiveFocus()
-        Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.4) }
-        background: Rectangle { radius: 14; color: "#2C2C2E" }
-
-        contentItem: Column {
-            width: 270
-            topPadding: 20
-
-            Text {
-                width: parent.width
-                leftPadding: 16
-                rightPadding: 16
-                horizontalAlignment: Text.AlignHCenter
-                wrapMode: Text.WordWrap
-                textFormat: Text.PlainText
-                color: "white"
-                font.pixelSize: 17
-                font.weight: Font.DemiBold
-                text: "New section"
-            }
-            Text {
-                width: parent.width
-                topPadding: 4
-                leftPadding: 16
-                rightPadding: 16
-                horizontalAlignment: Text.AlignHCenter
-                wrapMode: Text.WordWrap
-                textFormat: Text.PlainText
-                color: "white"
-                font.pixelSize: 13
-                text: "Group your problems. Make as many sections as you want."
-            }
-            Item {
-                width: parent.width
-                height: 58
-                TextField {
-                    id: newSectionField
-                    objectName: "newSectionField"
-                    x: 16
-                    y: 16
-                    width: parent.width - 32
-                    height: 28
-                    leftPadding: 6
-                    rightPadding: 6
-                    topPadding: 0
-                    bottomPadding: 0
-                    verticalAlignment: TextInput.AlignVCenter
-                    color: "white"
-                    font.pixelSize: 13
-                    placeholderText: "e.g. School, Gym, Mindset"
-                    placeholderTextColor: "#8E8E93"
-                    selectionColor: Theme.accent
-                    selectedTextColor: "white"
-                    background: Rectangle {
-                        color: "#1C1C1E"
-                        radius: 6
-                        border.width: 1
-                        border.color: "#48484A"
-                    }
-                    onAccepted: view.createSection()
-                }
-            }
-            Item {
-                width: parent.width
-                height: 20
-            }
-            Rectangle {
-                width: parent.width
-                height: 1
-                color: "#48484A"
-            }
-            Row {
-                width: parent.width
-                height: 44
-                Text {
-                    objectName: "cancelNewSection"
-                    width: (parent.width - 1) / 2
-                    height: parent.height
-                    horizontalAlignment: Text.AlignHCenter
-                    verticalAlignment: Text.AlignVCenter
-                    textFormat: Text.PlainText
-                    color: "#0A84FF"
-                    font.pixelSize: 17
-                    text: "Cancel"
-                    TapHandler { onTapped: view.cancelNewSection() }
-                }
-                Rectangle {
-                    width: 1
-                    height: parent.height
-                    color: "#48484A"
-                }
-                Text {
-                    objectName: "createNewSection"
-                    width: (parent.width - 1) / 2
-                    height: parent.height
-                    horizontalAlignment: Text.AlignHCenter
-                    verticalAlignment: Text.AlignVCenter
-                    textFormat: Text.PlainText
-                    color: "#0A84FF"
-                    font.pixelSize: 17
-                    font.weight: Font.DemiBold
-                    text: "Create"
-                    TapHandler { onTapped: view.createSection() }
-                }
-            }
+        title: "New section"
+        message: "Group your problems. Make as many sections as you want."
+        hasField: true
+        fieldName: "newSectionField"
+        fieldPlaceholder: "e.g. School, Gym, Mindset"
+        buttons: [{ text: "Create", name: "createNewSection" }, { text: "Cancel", name: "cancelNewSection", role: "cancel" }]
+        onChosen: (name) => {
+            if (name === "createNewSection")
+                view.createSection()
+            else
+                view.cancelNewSection()
         }
+        onDismissed: view.cancelNewSection()
     }
 }
