@@ -3,8 +3,13 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QLocale>
 #include <QSet>
+#include <QUrl>
 #include <algorithm>
 
 namespace profile {
@@ -48,9 +53,18 @@ QString unescape(const QString &value) {
 }
 }  // namespace
 
-std::optional<QString> shownName(const QByteArray &contents) {
+std::optional<DesktopEntry> shownEntry(const QByteArray &contents, const QString &language) {
+    // Localised names to look for, most specific first: Name[nl_NL], then Name[nl].
+    QStringList wanted;
+    if (!language.isEmpty() && language != QLatin1String("C")) {
+        wanted << QStringLiteral("Name[%1]").arg(language);
+        const QString lang = language.section(QLatin1Char('_'), 0, 0);
+        if (lang != language)
+            wanted << QStringLiteral("Name[%1]").arg(lang);
+    }
     bool inEntry = false;
-    QString name, type;
+    QString name, type, icon;
+    QHash<QString, QString> localised;
     bool noDisplay = false, hidden = false;
     for (const QByteArray &rawLine : contents.split('\n')) {
         const QString line = QString::fromUtf8(rawLine).trimmed();
@@ -71,6 +85,10 @@ std::optional<QString> shownName(const QByteArray &contents) {
         const QString value = line.mid(eq + 1).trimmed();
         if (key == QLatin1String("Name") && name.isNull())
             name = unescape(value);
+        else if (wanted.contains(key) && !localised.contains(key))
+            localised.insert(key, unescape(value));
+        else if (key == QLatin1String("Icon") && icon.isNull())
+            icon = unescape(value);
         else if (key == QLatin1String("Type"))
             type = value;
         else if (key == QLatin1String("NoDisplay"))
@@ -82,10 +100,64 @@ std::optional<QString> shownName(const QByteArray &contents) {
         return std::nullopt;
     if (type != QLatin1String("Application") || noDisplay || hidden || name.isEmpty())
         return std::nullopt;
-    return name;
+    for (const QString &key : std::as_const(wanted)) {
+        if (!localised.value(key).isEmpty()) {
+            name = localised.value(key);
+            break;
+        }
+    }
+    return DesktopEntry{name, icon};
+}
+
+std::optional<QString> shownName(const QByteArray &contents) {
+    if (const std::optional<DesktopEntry> entry = shownEntry(contents))
+        return entry->name;
+    return std::nullopt;
+}
+
+QString iconFile(const QString &iconName, const QStringList &dataDirs) {
+    if (iconName.isEmpty())
+        return {};
+    if (QDir::isAbsolutePath(iconName))
+        return QFileInfo(iconName).isFile() ? iconName : QString();
+    // A name, never a path into another folder.
+    if (iconName.contains(QLatin1Char('/')) || iconName.startsWith(QLatin1Char('.')))
+        return {};
+    QStringList themes;
+    // The desktop's own icon theme first (known only to a GUI application).
+    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()) && !QIcon::themeName().isEmpty())
+        themes << QIcon::themeName();
+    for (const QString &theme : {QStringLiteral("hicolor"), QStringLiteral("Adwaita")})
+        if (!themes.contains(theme))
+            themes << theme;
+    static const QStringList sizes = {QStringLiteral("scalable"), QStringLiteral("512x512"), QStringLiteral("256x256"),
+                                      QStringLiteral("128x128"), QStringLiteral("96x96"), QStringLiteral("64x64"),
+                                      QStringLiteral("48x48"), QStringLiteral("32x32"), QStringLiteral("24x24"),
+                                      QStringLiteral("16x16")};
+    static const QStringList suffixes = {QStringLiteral(".svg"), QStringLiteral(".png")};
+    for (const QString &theme : std::as_const(themes)) {
+        for (const QString &dir : dataDirs) {
+            for (const QString &size : sizes) {
+                for (const QString &suffix : suffixes) {
+                    const QString path = QStringLiteral("%1/icons/%2/%3/apps/%4%5").arg(dir, theme, size, iconName, suffix);
+                    if (QFileInfo(path).isFile())
+                        return path;
+                }
+            }
+        }
+    }
+    for (const QString &dir : dataDirs) {
+        for (const QString &suffix : {QStringLiteral(".svg"), QStringLiteral(".png"), QStringLiteral(".xpm")}) {
+            const QString path = dir + QStringLiteral("/pixmaps/") + iconName + suffix;
+            if (QFileInfo(path).isFile())
+                return path;
+        }
+    }
+    return {};
 }
 
 QList<DesktopApp> installed(const QStringList &dataDirs) {
+    const QString language = QLocale().name();
     QSet<QString> seen;
     QList<DesktopApp> apps;
     for (const QString &dir : dataDirs) {
@@ -105,8 +177,8 @@ QList<DesktopApp> installed(const QStringList &dataDirs) {
             QFile file(path);
             if (file.size() > 1024 * 1024 || !file.open(QIODevice::ReadOnly))
                 continue;
-            if (const std::optional<QString> name = shownName(file.readAll()))
-                apps.append({id, *name});
+            if (const std::optional<DesktopEntry> entry = shownEntry(file.readAll(), language))
+                apps.append({id, entry->name, iconFile(entry->iconName, dataDirs)});
         }
     }
     std::stable_sort(apps.begin(), apps.end(), [](const DesktopApp &a, const DesktopApp &b) {
@@ -169,7 +241,7 @@ void AllowPickerModel::rebuild() {
         rows.append({c.token, c.name, true});
     QSet<QString> listedApps;
     for (const DesktopApp &app : std::as_const(m_installed)) {
-        rows.append({app.id, app.name, false});
+        rows.append({app.id, app.name, false, app.icon});
         listedApps.insert(app.id);
     }
     if (m_lock) {
@@ -218,12 +290,14 @@ QVariant AllowPickerModel::data(const QModelIndex &index, int role) const {
         return row.category ? QStringLiteral("Categories") : QStringLiteral("Apps");
     case SelectedRole:
         return isSelected(row);
+    case IconRole:
+        return row.icon.isEmpty() ? QString() : QUrl::fromLocalFile(row.icon).toString();
     }
     return {};
 }
 
 QHash<int, QByteArray> AllowPickerModel::roleNames() const {
-    return {{TokenRole, "token"}, {NameRole, "name"}, {KindRole, "kind"}, {SelectedRole, "selected"}};
+    return {{TokenRole, "token"}, {NameRole, "name"}, {KindRole, "kind"}, {SelectedRole, "selected"}, {IconRole, "icon"}};
 }
 
 void AllowPickerModel::toggle(int row) {

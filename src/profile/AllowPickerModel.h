@@ -17,8 +17,14 @@ namespace profile {
 
 struct DesktopApp {
     QString id;    // desktop-file id: path under applications/ with "/" turned into "-"
-    QString name;  // the untranslated Name
+    QString name;  // the Name in the user's language where the file has one
+    QString icon;  // the icon's file, found as the desktop finds it; empty when none
     bool operator==(const DesktopApp &) const = default;
+};
+
+struct DesktopEntry {
+    QString name;
+    QString iconName;  // the Icon key: a theme icon name or an absolute path
 };
 
 namespace DesktopApps {
@@ -29,8 +35,13 @@ QStringList dataDirs();
 // earlier folder hides later ones. Entries marked NoDisplay or Hidden, entries of another
 // Type and entries without a Name are left out.
 QList<DesktopApp> installed(const QStringList &dataDirs);
-// The [Desktop Entry] group of one file; absent when it is not a shown application.
+// The [Desktop Entry] group of one file; absent when it is not a shown application. The
+// name is the one for `language` ("nl_NL", "nl") when the file has it.
+std::optional<DesktopEntry> shownEntry(const QByteArray &contents, const QString &language = QString());
 std::optional<QString> shownName(const QByteArray &contents);
+// The file of an icon: an absolute path as it is, else the largest of the icon themes' (the
+// current theme, hicolor, Adwaita) under <dir>/icons, else <dir>/pixmaps; empty when none.
+QString iconFile(const QString &iconName, const QStringList &dataDirs);
 }  // namespace DesktopApps
 
 struct AppCategory {
@@ -49,7 +60,7 @@ class AllowPickerModel : public QAbstractListModel {
     // The lock manager's words for the selection.
     Q_PROPERTY(QString summary READ summary NOTIFY summaryChanged)
 public:
-    enum Role { TokenRole = Qt::UserRole + 1, NameRole, KindRole, SelectedRole };
+    enum Role { TokenRole = Qt::UserRole + 1, NameRole, KindRole, SelectedRole, IconRole };
 
     explicit AllowPickerModel(QObject *parent = nullptr);
 
@@ -77,6 +88,7 @@ private:
         QString token;
         QString name;
         bool category = false;
+        QString icon;  // file path of an application's icon
     };
     void rebuild();
     bool isSelected(const Row &row) const;

@@ -17,27 +17,15 @@ Rectangle {
         lock: picker.lock
     }
 
-    Item {
+    NavBar {
         id: bar
         width: parent.width
-        height: 44
         z: 1
-        Text {
-            anchors.centerIn: parent
-            text: "Always open"
-            textFormat: Text.PlainText
-            color: Theme.text
-            font.pixelSize: 17
-            font.weight: Font.DemiBold
-        }
-        DefaultButton {
+        title: "Always open"
+        BarButton {
             objectName: "allowPickerDone"
-            anchors.right: parent.right
-            anchors.rightMargin: 16
-            anchors.verticalCenter: parent.verticalCenter
+            confirm: true
             text: "Done"
-            fontSize: 17
-            fontWeight: Font.DemiBold
             onClicked: picker.dismiss()
         }
     }
@@ -48,6 +36,7 @@ Rectangle {
         anchors.top: bar.bottom
         x: 16
         width: parent.width - 32
+        topPadding: 8
         text: choices.summary
         textFormat: Text.PlainText
         color: Theme.muted
@@ -72,12 +61,15 @@ Rectangle {
             text: section
         }
         footer: Item { width: list.width; height: 24 }
+        spacing: 6
         delegate: Rectangle {
             id: row
             objectName: "allowRow:" + token
             required property int index
             required property string token
             required property string name
+            required property string icon
+            required property string kind
             required property bool selected
             x: 16
             width: list.width - 32
@@ -85,12 +77,46 @@ Rectangle {
             color: Theme.card
             border.width: 1
             border.color: Theme.line
-            radius: 0
+            radius: 12
             RowLayout {
                 anchors.fill: parent
                 anchors.leftMargin: 14
                 anchors.rightMargin: 14
                 spacing: 12
+                // An application shows its icon as the desktop does; one without an icon
+                // (or that is gone) shows its first letter.
+                Item {
+                    visible: row.kind === "Apps"
+                    Layout.preferredWidth: 28
+                    Layout.preferredHeight: 28
+                    Image {
+                        id: appIcon
+                        objectName: "allowIcon"
+                        anchors.fill: parent
+                        source: row.icon
+                        sourceSize.width: 56
+                        sourceSize.height: 56
+                        fillMode: Image.PreserveAspectFit
+                        asynchronous: true
+                        visible: status === Image.Ready
+                    }
+                    Rectangle {
+                        anchors.fill: parent
+                        visible: appIcon.status !== Image.Ready
+                        radius: 7
+                        color: Theme.card2
+                        border.width: 1
+                        border.color: Theme.line
+                        Text {
+                            anchors.centerIn: parent
+                            text: row.name.charAt(0).toUpperCase()
+                            textFormat: Text.PlainText
+                            color: Theme.muted
+                            font.pixelSize: 14
+                            font.weight: Font.Bold
+                        }
+                    }
+                }
                 Text {
                     Layout.fillWidth: true
                     text: row.name

@@ -301,7 +301,7 @@ Item {
 
     // ---- Alerts, confirmation and sheets ----
 
-    ProfileAlert {
+    Alert {
         objectName: "enableAlert"
         title: "Enable strong lock?"
         message: profileModel.enableMessage
@@ -310,7 +310,7 @@ Item {
         onClosed: profile.showEnableConfirm = false
         onChosen: (name) => { if (name === "enableAllow") profileModel.allow() }
     }
-    ProfileAlert {
+    Alert {
         objectName: "disableAlert"
         title: "Are you sure?"
         message: profileModel.disableMessage
@@ -319,7 +319,7 @@ Item {
         onClosed: profile.showDisableConfirm = false
         onChosen: (name) => { if (name === "disableConfirm") profileModel.turnOff() }
     }
-    ProfileAlert {
+    Alert {
         objectName: "cantDisableAlert"
         title: "Not right now"
         message: "Your apps are locked. Work today's problem and show proof first, then you can turn the strong lock off."
@@ -327,17 +327,16 @@ Item {
         visible: profile.showCantDisable
         onClosed: profile.showCantDisable = false
     }
-    ConfirmationSheet {
+    ConfirmationDialog {
         objectName: "logoutConfirm"
         title: "Log out?"
-        actionText: "Log out"
-        actionName: "logoutConfirmAction"
+        actions: [{ text: "Log out", name: "logoutConfirmAction", role: "destructive" }]
         visible: profile.confirmLogout
         onClosed: profile.confirmLogout = false
-        onConfirmed: profileModel.logout()
+        onChosen: profileModel.logout()
     }
 
-    ProfileSheet {
+    Sheet {
         id: shortcutsSheet
         objectName: "shortcutsSetupPopup"
         visible: profile.showShortcutsSetup
@@ -353,7 +352,7 @@ Item {
             }
         }
     }
-    ProfileSheet {
+    Sheet {
         id: allowSheet
         objectName: "allowPickerPopup"
         visible: profile.showAllowPicker

@@ -52,18 +52,13 @@ Rectangle {
     }
 
     // The bar: "Later" where a cancel button goes, no title.
-    Item {
+    NavBar {
         id: bar
         width: parent.width
-        height: 44
         z: 1
-        DefaultButton {
+        leading: BarButton {
             objectName: "shortcutsLater"
-            anchors.left: parent.left
-            anchors.leftMargin: 16
-            anchors.verticalCenter: parent.verticalCenter
             text: "Later"
-            fontSize: 17
             onClicked: sheet.dismiss()
         }
     }

@@ -49,7 +49,8 @@ ColumnLayout {
                     implicitWidth: 51
                     implicitHeight: 31
                     radius: height / 2
-                    color: toggle.checked ? Theme.good : Theme.card2
+                    // Off, the track is the platform's grey fill, which stands out from the card.
+                    color: toggle.checked ? Theme.good : Qt.rgba(120 / 255, 120 / 255, 128 / 255, 0.36)
                     Behavior on color { ColorAnimation { duration: 150 } }
                     Rectangle {
                         x: toggle.checked ? parent.width - width - 2 : 2
