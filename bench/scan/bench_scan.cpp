@@ -58,6 +58,7 @@ QByteArray encode(const QImage &image) {
 // A camera-like photo: gradients and shapes, so JPEG has real work to do.
 QImage photo(int w, int h) {
     QImage image(w, h, QImage::Format_RGB32);
+    {
     QPainter p(&image);
     QLinearGradient g(0, 0, w, h);
     g.setColorAt(0, QColor(180, 120, 60));
@@ -67,16 +68,21 @@ QImage photo(int w, int h) {
         p.setBrush(QColor::fromHsv((i * 37) % 360, 160, 200));
         p.drawEllipse(QPoint((i * 613) % w, (i * 397) % h), 80 + i * 3, 60 + i * 2);
     }
+    }
     return image;
 }
 
 QImage withBarcode(QImage image) {
-    const ZXing::BitMatrix bits = ZXing::MultiFormatWriter(ZXing::BarcodeFormat::EAN13).setMargin(10).encode(std::string("4006381333931"), 700, 300);
+    const ZXing::BitMatrix bits = ZXing::MultiFormatWriter(ZXing::BarcodeFormat::EAN13).setMargin(10).encode(std::string("4006381333931"), 800, 400);
     QImage code(bits.width(), bits.height(), QImage::Format_RGB32);
     for (int y = 0; y < bits.height(); ++y)
         for (int x = 0; x < bits.width(); ++x)
             code.setPixel(x, y, bits.get(x, y) ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
-    QPainter(&image).drawImage(650, 600, code);
+    {
+        QPainter p(&image);
+        p.fillRect(QRect(550, 500, code.width() + 200, code.height() + 200), Qt::white);  // the package's label
+        p.drawImage(650, 600, code);
+    }
     return image;
 }
 
@@ -88,7 +94,7 @@ QImage label(int width) {
         {QStringLiteral("waarvan verzadigd"), QStringLiteral("4 g")},
         {QStringLiteral("Koolhydraten"), QStringLiteral("30 g")},
         {QStringLiteral("waarvan suikers"), QStringLiteral("5 g")},
-        {QStringLiteral("Eiwitten"), QStringLiteral("8,5 g")},
+        {QStringLiteral("Eiwitten"), QStringLiteral("8,5  g")},
         {QStringLiteral("Zout"), QStringLiteral("0,8 g")}};
     QImage image(width, width * 3 / 4, QImage::Format_RGB32);
     image.fill(Qt::white);
@@ -133,8 +139,8 @@ int main(int argc, char **argv) {
     const QImage coded = upright(Photo::fromImage(withBarcode(photo(2000, 1500))), 2000);
     barcodes->detect(plain);  // loads the module
     QStringList found;
-    std::printf("barcode 2000x1500 with code  %8.1f ms (%s)\n",
-                timeMs(runs, [&] { found = barcodes->detect(coded); }), qPrintable(found.join(',')));
+    const double withCode = timeMs(runs, [&] { found = barcodes->detect(coded); });
+    std::printf("barcode 2000x1500 with code  %8.1f ms (%s)\n", withCode, qPrintable(found.join(',')));
     std::printf("barcode 2000x1500 no code    %8.1f ms\n", timeMs(runs, [&] { barcodes->detect(plain); }));
 
     auto text = platform::vision::text();
@@ -150,9 +156,8 @@ int main(int argc, char **argv) {
     const Photo labelPhoto = Photo::fromBytes(encode(label(2200)));
     NutritionFacts facts;
     const int labelRuns = std::min(runs, 5);
-    std::printf("label read + parse 2200 px   %8.1f ms", timeMs(labelRuns, [&] {
-                    facts = LabelParser::parse(QCoro::waitFor(LabelReader::rows(labelPhoto)));
-                }));
+    const double reading = timeMs(labelRuns, [&] { facts = LabelParser::parse(QCoro::waitFor(LabelReader::rows(labelPhoto))); });
+    std::printf("label read + parse 2200 px   %8.1f ms", reading);
     std::printf(" (kcal %s, protein %s)\n", facts.kcal ? qPrintable(FoodScanSheet::fmt(*facts.kcal)) : "-",
                 facts.protein ? qPrintable(FoodScanSheet::fmt(*facts.protein)) : "-");
 
@@ -163,9 +168,8 @@ int main(int argc, char **argv) {
         table << row;
     }
     int hits = 0;
-    std::printf("table search, 5,000 rows     %8.3f ms", timeMs(runs * 5, [&] {
-                    hits = int(filterFoods(table, QStringLiteral("bread")).size());
-                }));
+    const double searching = timeMs(runs * 5, [&] { hits = int(filterFoods(table, QStringLiteral("bread")).size()); });
+    std::printf("table search, 5,000 rows     %8.3f ms", searching);
     std::printf(" (%d rows)\n", hits);
     return 0;
 }

@@ -14,6 +14,11 @@
 #include <leptonica/allheaders.h>
 #include <tesseract/baseapi.h>
 
+// Tesseract asks OpenMP for several threads per line; they spin while they wait, which on a
+// busy machine turns a one-second label into minutes. OpenMP is already loaded with Qt, so
+// its limits from the environment come too late: let it size each team by the free cores.
+extern "C" void omp_set_dynamic(int);
+
 namespace {
 
 // Tesseract reads its data and parameters with the C library's number functions, which
@@ -78,6 +83,7 @@ extern "C" Q_DECL_EXPORT bool brimlow_text_recognize(const QImage &image, QStrin
     if (grey.isNull() || grey.width() < 3 || grey.height() < 3)
         return false;
     CLocaleHere c;
+    omp_set_dynamic(1);
     Engine &e = engine();
     std::lock_guard lock(e.mutex);
     tesseract::TessBaseAPI *api = e.get();

@@ -71,11 +71,6 @@ public:
     std::optional<QList<TextPiece>> recognize(const QImage &image) override {
         static const auto fn = [] {
             g_textLoaded = true;
-            // Tesseract's OpenMP threads spin while they wait: beside the app's own threads
-            // that makes a label take minutes instead of a second. Read when the OpenMP
-            // library loads, which is with this module.
-            if (!qEnvironmentVariableIsSet("OMP_THREAD_LIMIT"))
-                qputenv("OMP_THREAD_LIMIT", "1");
             return reinterpret_cast<RecognizeFn>(
                 resolve("libbrimlow_text.so", BRIMLOW_TEXT_BUILT, "brimlow_text_recognize"));
         }();
