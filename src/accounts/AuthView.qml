@@ -339,25 +339,13 @@ Item {
     }
 
     // The password-reset sheet, made anew each time it opens with the address as typed.
-    Popup {
+    Sheet {
         id: sheet
-        parent: view
-        y: 12
-        width: view.width
-        height: view.height - 12
-        padding: 0
-        modal: true
+        objectName: "resetSheet"
         visible: view.model.showReset
-        closePolicy: Popup.CloseOnEscape
         onClosed: view.model.showReset = false
-        enter: Transition { NumberAnimation { property: "y"; from: view.height; to: 12; duration: 300; easing.type: Easing.OutCubic } }
-        exit: Transition { NumberAnimation { property: "y"; from: 12; to: view.height; duration: 250; easing.type: Easing.InCubic } }
-        Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.45) }
-        background: Rectangle {
-            color: Theme.bg
-            radius: 10
-        }
-        contentItem: Loader {
+        Loader {
+            anchors.fill: parent
             // Kept while the sheet slides away.
             active: sheet.visible
             sourceComponent: ResetPasswordView {

@@ -39,6 +39,8 @@ QVariantMap reset(AuthService *auth, QObject *owner, int flags) {
     model->setEmail(QStringLiteral("ann@example.com"));
     if (flags & CodeStep)
         model->showCodeStepForPreview(QStringLiteral("ann@example.com"));
+    else if (flags & Cloud)
+        model->showLinkSentForPreview();
     return {{QStringLiteral("auth"), QVariant::fromValue(service)},
             {QStringLiteral("initialEmail"), QStringLiteral("ann@example.com")},
             {QStringLiteral("model"), QVariant::fromValue(model)}};

@@ -57,6 +57,11 @@ void ResetPasswordModel::showCodeStepForPreview(const QString &email) {
     m_codeSent = true;
     emit codeSentChanged();
     emit subtitleChanged();
+    setInfoText(QStringLiteral("Code sent. It works for 15 minutes."));
+}
+
+void ResetPasswordModel::showLinkSentForPreview() {
+    setInfoText(QStringLiteral("Check your email for a link to pick a new password."));
 }
 
 void ResetPasswordModel::sendCode() { sendCodeAndWait(); }

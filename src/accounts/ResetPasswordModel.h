@@ -39,6 +39,8 @@ public:
 
     // Shows the second step for `email` without a request (screenshots of the screen only).
     void showCodeStepForPreview(const QString &email);
+    // Shows the line a sent reset link leaves (cloud accounts; screenshots only).
+    void showLinkSentForPreview();
 
     // The characters of a typed code that are numbers in Unicode's sense.
     static QString codeDigits(const QString &typed);

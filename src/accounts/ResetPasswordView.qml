@@ -28,30 +28,13 @@ Item {
     }
 
     // Navigation bar: inline title and the Close action.
-    Item {
+    NavBar {
         id: bar
         anchors { left: parent.left; right: parent.right; top: parent.top }
-        height: 52
-        Text {
-            anchors.centerIn: parent
-            text: "Reset password"
-            color: Theme.text
-            font.pixelSize: 17
-            font.weight: Font.DemiBold
-        }
-        // Pulling the bar down dismisses the sheet, as a swipe does.
-        DragHandler {
-            target: null
-            xAxis.enabled: false
-            onActiveChanged: if (!active && translation.y > 80) sheet.closeRequested()
-        }
-        DefaultButton {
-            anchors.left: parent.left
-            anchors.leftMargin: 8
-            anchors.verticalCenter: parent.verticalCenter
+        title: "Reset password"
+        leading: BarButton {
+            objectName: "resetClose"
             text: "Close"
-            fontSize: 17
-            padding: 8
             onClicked: sheet.closeRequested()
         }
     }

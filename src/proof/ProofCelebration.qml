@@ -8,6 +8,8 @@ Item {
     id: party
     property bool active: false
     property QtObject model
+    // Screenshots only: shown in place of the model's message when set.
+    property string messageOverride: ""
     signal done()
 
     ColumnLayout {
@@ -37,7 +39,7 @@ Item {
                 Layout.fillWidth: true
                 Layout.topMargin: 6
                 Layout.bottomMargin: 6
-                text: party.model ? party.model.message : ""
+                text: party.messageOverride !== "" ? party.messageOverride : party.model ? party.model.message : ""
                 textFormat: Text.PlainText
                 color: Theme.text
                 font.pixelSize: 21

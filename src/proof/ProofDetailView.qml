@@ -20,12 +20,13 @@ Rectangle {
         proofID: detail.proofID
     }
 
-    ProofNavBar {
+    NavBar {
         id: nav
         anchors.top: parent.top
         width: parent.width
         z: 1
         title: "Proof"
+        showBack: true
         onBack: detail.back()
     }
 

@@ -48,7 +48,7 @@ Rectangle {
         }
     }
 
-    ProofNavBar {
+    NavBar {
         id: nav
         anchors.top: parent.top
         width: parent.width
@@ -86,7 +86,6 @@ Rectangle {
                 visible: proofs.proofCount === 0
                 Layout.leftMargin: 16
                 Layout.rightMargin: 16
-                Layout.bottomMargin: 10
                 padding: 14
                 radius: 14
                 Text {
@@ -95,6 +94,13 @@ Rectangle {
                     font.pixelSize: 13
                     wrapMode: Text.Wrap
                 }
+            }
+            // The list's spacing does not reach from the header to the first row: this
+            // gives the column's 10 points below the statistics' own 6.
+            Item {
+                objectName: "headerEnd"
+                Layout.fillWidth: true
+                Layout.preferredHeight: 0
             }
         }
         footer: Item { width: list.width; height: 16 }

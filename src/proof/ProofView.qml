@@ -1,8 +1,6 @@
 import QtQuick
-import QtCore
 import QtQuick.Layouts
 import QtQuick.Controls.Basic
-import QtQuick.Dialogs
 import Brimlow.Kit
 import Brimlow.Proof
 
@@ -15,8 +13,10 @@ Item {
     required property QtObject store
     required property QtObject lock
     required property QtObject checker
-    // Screenshots: "checking", "rejected", "error" or "celebration".
+    // Screenshots: "checking", "rejected", "error" or "celebration"; with "celebration",
+    // `previewMessage` replaces the message the sample shows.
     property string previewState: ""
+    property string previewMessage: ""
     signal dismiss()
 
     readonly property ProofSheetModel model: sheetModel
@@ -287,6 +287,7 @@ Item {
 
     ProofCelebration {
         objectName: "celebration"
+        messageOverride: sheet.previewMessage
         anchors.fill: parent
         active: sheetModel.submitted
         visible: sheetModel.submitted
@@ -306,63 +307,12 @@ Item {
         problemText: sheetModel.pick.problemText || ""
     }
 
-    FileDialog {
+    PhotoPicker {
         id: library
+        objectName: "photoLibrary"
         title: "Add photos or videos"
-        fileMode: FileDialog.OpenFiles
-        // Start where people keep their pictures, not in whatever folder the app was started from.
-        currentFolder: StandardPaths.standardLocations(StandardPaths.PicturesLocation)[0]
-        nameFilters: ["Photos and videos (*.jpg *.jpeg *.png *.heic *.webp *.gif *.bmp *.tif *.tiff *.mov *.mp4 *.m4v *.webm *.mkv *.avi)",
-                      "All files (*)"]
-        onAccepted: sheetModel.addFiles(selectedFiles)
-        // Without a desktop file dialog Qt draws its own, laid out for a wide window: its path
-        // bar is a white strip under the palette's light text, and at 390 px the buttons squeeze
-        // the filter box, whose width also sets where each file's date goes. Give the bar the
-        // palette's field look and the buttons a row of their own. The parts are found by the names Qt gives
-        // them; if they are not there the dialog is left as Qt draws it.
-        onVisibleChanged: if (visible) Qt.callLater(library.fitToWindow)
-        function fitToWindow() {
-            // Only through what is on screen: a closed picker from an earlier sheet may linger.
-            const find = (item, name) => {
-                for (let i = 0; item && i < item.children.length; ++i) {
-                    const child = item.children[i]
-                    if (child.objectName === name)
-                        return child
-                    const found = child.visible ? find(child, name) : null
-                    if (found)
-                        return found
-                }
-                return null
-            }
-            // Popups live in the window's overlay, under the window's topmost item.
-            let root = parentWindow ? parentWindow.contentItem : null
-            while (root && root.parent)
-                root = root.parent
-            const title = find(root, "dialogTitleBarLabel")
-            if (title) {
-                for (let i = 0; i < title.parent.children.length; ++i) {
-                    const part = title.parent.children[i]
-                    if (part !== title && part.background) {
-                        part.background.color = part.palette.base
-                        part.palette.button = part.palette.placeholderText  // outline, separators
-                    }
-                }
-            }
-            const nameField = find(root, "fileNameTextField")
-            if (nameField) {
-                for (let i = 0; i < nameField.parent.children.length; ++i) {
-                    const part = nameField.parent.children[i]
-                    if (part.standardButtons !== undefined) {
-                        part.Layout.row = 2
-                        part.Layout.column = 0
-                        part.Layout.columnSpan = 2
-                        part.Layout.alignment = Qt.AlignRight
-                    } else if (part.model !== undefined) {
-                        part.Layout.rightMargin = 20
-                    }
-                }
-            }
-        }
+        limit: 6
+        onPicked: (urls) => sheetModel.addFiles(urls)
     }
 
     // Full-screen covers lie over the whole window, not only the sheet.

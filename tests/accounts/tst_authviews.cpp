@@ -111,17 +111,21 @@ private slots:
 
     void pullingTheBarDownClosesTheSheet() {
         AuthService auth(std::nullopt);
-        QQuickItem *view = host.show(QStringLiteral("ResetPasswordView.qml"), {{"auth", QVariant::fromValue(&auth)}, {"initialEmail", QString()}});
+        QQuickItem *view = host.show(QStringLiteral("AuthView.qml"), {{"auth", QVariant::fromValue(&auth)}, {"lock", QVariant()}});
         QVERIFY(view);
-        QSignalSpy close(view, SIGNAL(closeRequested()));
-        QPoint at(200, 26);
+        auto *model = modelOf<SignInModel>(view);
+        model->setProperty("showReset", true);
+        auto *sheet = view->findChild<QObject *>(QStringLiteral("resetSheet"));
+        QVERIFY(sheet);
+        QTRY_VERIFY(sheet->property("opened").toBool());
+        QPoint at(300, 12 + 10 + 22);  // the empty end of the sheet's bar
         QTest::mousePress(host.window.get(), Qt::LeftButton, {}, at);
         for (int i = 0; i < 10; ++i) {
             at.ry() += 15;
             QTest::mouseMove(host.window.get(), at);
         }
         QTest::mouseRelease(host.window.get(), Qt::LeftButton, {}, at);
-        QCOMPARE(close.count(), 1);
+        QTRY_VERIFY(!model->property("showReset").toBool());
     }
 
     void tappingSubmitCreatesTheAccount() {
