@@ -24,7 +24,14 @@ Item {
         sourceComponent: TrackerView {
             id: screen
             tracker: preview.tracker
-            Component.onCompleted: {
+            // Opened once the screen is in its window.
+            Timer {
+                running: true
+                repeat: true
+                interval: 10
+                onTriggered: if (screen.Window.window) { stop(); screen.typeSample() }
+            }
+            function typeSample() {
                 const sheet = screen.openCustom()
                 sheet.model.name = "Mom's lasagna"
                 sheet.model.kcal = "612,7"

@@ -81,9 +81,11 @@ Item {
             text: ring.label
             textFormat: Text.PlainText
             horizontalAlignment: Text.AlignHCenter
-            elide: Text.ElideRight
             color: Theme.muted
             font.pixelSize: 11
+            fontSizeMode: Text.HorizontalFit
+            minimumPixelSize: 8
+            maximumLineCount: 1
             font.weight: Font.DemiBold
         }
     }

@@ -27,7 +27,8 @@ Item {
     }
     function openCustom() {
         const sheet = customSheet.createObject(screen, { tracker: screen.tracker })
-        sheet.closed.connect(() => sheet.destroy())
+        // At teardown the sheet may already be gone when it reports closing.
+        sheet.closed.connect(() => { if (sheet && typeof sheet.destroy === "function") sheet.destroy() })
         sheet.open()
         return sheet
     }
@@ -164,6 +165,8 @@ Item {
                                 required property var modelData
                                 objectName: modelData[2]
                                 Layout.preferredWidth: 1
+                                leftPadding: 6
+                                rightPadding: 6
                                 text: modelData[0]
                                 symbol: "drop.fill"
                                 textColor: Theme.chipColor(0)
