@@ -4,6 +4,9 @@
 #include "accounts/Previews.h"
 #include "lock/LockManager.h"
 #include "goals/DailyMessages.h"
+#ifdef BRIMLOW_HAVE_TRACKER_STORE
+#include "nutrition/Previews.h"
+#endif
 #include "improvement/Previews.h"
 #include "problems/GoalPreviews.h"
 #include "problems/ProblemStore.h"
@@ -123,6 +126,16 @@ const std::vector<DevScreen> &devScreens() {
         {"skill-not-done", "qrc:/Brimlow/Improvement/SkillDetailView.qml", [](const DevScreenContext &c) { return improvement::Previews::skill(c.owner, QStringLiteral("d-wrist"), false); }},
         {"diet-guide", "qrc:/Brimlow/Improvement/DietGuideView.qml", [](const DevScreenContext &) { return improvement::Previews::dietGuide({}); }},  // --size 390x2200 shows it whole
         {"diet-guide-plan", "qrc:/Brimlow/Improvement/DietGuideView.qml", [](const DevScreenContext &) { return improvement::Previews::dietGuide(QStringLiteral("lose")); }},
+#ifdef BRIMLOW_HAVE_TRACKER_STORE
+        {"nutrition-card-empty", "qrc:/Brimlow/Nutrition/NutritionPreview.qml", [](const DevScreenContext &c) { return nutrition::Previews::preview(c.owner, QStringLiteral("card"), nutrition::Previews::Log::Empty, false); }},
+        {"nutrition-card", "qrc:/Brimlow/Nutrition/NutritionPreview.qml", [](const DevScreenContext &c) { return nutrition::Previews::preview(c.owner, QStringLiteral("card"), nutrition::Previews::Log::Day, true); }},
+        {"calculator-empty", "qrc:/Brimlow/Nutrition/NutritionCalculatorView.qml", [](const DevScreenContext &) { return nutrition::Previews::calculator(nutrition::Previews::Calculator::Empty); }},
+        {"calculator-metric", "qrc:/Brimlow/Nutrition/NutritionCalculatorView.qml", [](const DevScreenContext &) { return nutrition::Previews::calculator(nutrition::Previews::Calculator::Metric); }},
+        {"calculator-imperial-teen", "qrc:/Brimlow/Nutrition/NutritionCalculatorView.qml", [](const DevScreenContext &) { return nutrition::Previews::calculator(nutrition::Previews::Calculator::ImperialTeen); }},
+        {"tracker-no-plan", "qrc:/Brimlow/Nutrition/TrackerView.qml", [](const DevScreenContext &c) { return nutrition::Previews::tracker(c.owner, nutrition::Previews::Log::Empty, false); }},
+        {"tracker", "qrc:/Brimlow/Nutrition/TrackerView.qml", [](const DevScreenContext &c) { return nutrition::Previews::tracker(c.owner, nutrition::Previews::Log::DayAndWeek, true); }},  // --size 390x2100 shows it whole
+        {"custom-food", "qrc:/Brimlow/Nutrition/NutritionPreview.qml", [](const DevScreenContext &c) { return nutrition::Previews::preview(c.owner, QStringLiteral("custom"), nutrition::Previews::Log::Day, true); }},
+#endif
     };
     return screens;
 }

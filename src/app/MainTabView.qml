@@ -70,7 +70,7 @@ Item {
             }
             ShellPage {
                 objectName: "page1"
-                sourceComponent: PendingTab { title: "Home Gym"; symbol: "dumbbell.fill" }
+                sourceComponent: PendingTab { title: "Home Gym"; symbol: "dumbbell.fill"; tracker: userSession.tracker }
             }
             ShellPage {
                 objectName: "page2"
