@@ -17,6 +17,7 @@
 #include "problems/RollPreviews.h"
 #include "problems/SectionPreviews.h"
 #include "problems/TabPreviews.h"
+#include "problems/WorkedMessages.h"
 
 namespace app {
 
@@ -49,6 +50,18 @@ QVariantMap damagedStore(const DevScreenContext &c) {
 QVariantMap longMessage(const DevScreenContext &) {
     return {{QStringLiteral("message"), goals::DailyMessages::all().value(0)}};
 }
+// The celebration with the worked-day message that takes the most lines (the longest of
+// those), to see that the tallest one fits.
+QVariantMap tallestCelebration(const DevScreenContext &c) {
+    QVariantMap props = proof::Previews::sheet(c.objects.lock, c.owner, QStringLiteral("celebration"));
+    QString tallest;
+    for (const QString &m : problems::WorkedMessages::all())
+        if (m.count(QLatin1Char('\n')) > tallest.count(QLatin1Char('\n'))
+            || (m.count(QLatin1Char('\n')) == tallest.count(QLatin1Char('\n')) && m.size() > tallest.size()))
+            tallest = m;
+    props.insert(QStringLiteral("previewMessage"), tallest);
+    return props;
+}
 }  // namespace
 
 // One line per screen. A file whose root is a Window is shot as it is; any other item is
@@ -71,6 +84,7 @@ const std::vector<DevScreen> &devScreens() {
         {"proof-rejected", "qrc:/Brimlow/Proof/ProofView.qml", [](const DevScreenContext &c) { return proof::Previews::sheet(c.objects.lock, c.owner, QStringLiteral("rejected")); }},
         {"proof-error", "qrc:/Brimlow/Proof/ProofView.qml", [](const DevScreenContext &c) { return proof::Previews::sheet(c.objects.lock, c.owner, QStringLiteral("error")); }},
         {"celebration", "qrc:/Brimlow/Proof/ProofView.qml", [](const DevScreenContext &c) { return proof::Previews::sheet(c.objects.lock, c.owner, QStringLiteral("celebration")); }},
+        {"celebration-tallest", "qrc:/Brimlow/Proof/ProofView.qml", tallestCelebration},
         {"milestone", "qrc:/Brimlow/Proof/MilestoneView.qml", [](const DevScreenContext &) { return proof::Previews::milestone(14); }},
         {"proof-log", "qrc:/Brimlow/Proof/ProofLogView.qml", [](const DevScreenContext &c) { return proof::Previews::log(c.owner); }},
         {"proof-detail", "qrc:/Brimlow/Proof/ProofDetailView.qml", [](const DevScreenContext &c) { return proof::Previews::detail(c.owner); }},

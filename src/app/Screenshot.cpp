@@ -105,7 +105,9 @@ int runScreenshot(int argc, char **argv) {
     }
     window->resize(size);
     window->show();
-    if (!waitForFrames(window, 2, 10000)) {
+    // Two frames, each asked for: a still screen draws only one frame by itself (offscreen
+    // renders nothing more until something changes).
+    if (!waitForFrames(window, 1, 10000) || !waitForFrames(window, 1, 10000)) {
         std::fprintf(stderr, "screenshot: the window showed no frame\n");
         return 1;
     }
