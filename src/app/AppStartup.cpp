@@ -6,6 +6,7 @@
 #include "lock/LockManager.h"
 #include "platform/AfterFirstFrame.h"
 #include "platform/Keychain.h"
+#include "gym/Exercise3D.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -106,6 +107,8 @@ void prepareProcess() {
     // Bars are configured before any window exists.
     kit::Theme::configureAppearance();
     kit::installFonts();
+    // Settings the exercise page's web view needs, made before the application exists.
+    gym::Exercise3D::prepareProcess();
 }
 
 AppObjects createAppObjects(QObject *owner) {

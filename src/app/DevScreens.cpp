@@ -4,10 +4,11 @@
 #include "accounts/Previews.h"
 #include "lock/LockManager.h"
 #include "goals/DailyMessages.h"
+#include "improvement/Previews.h"
 #ifdef BRIMLOW_HAVE_TRACKER_STORE
 #include "nutrition/Previews.h"
 #endif
-#include "improvement/Previews.h"
+#include "gym/Previews.h"
 #include "problems/GoalPreviews.h"
 #include "problems/ProblemStore.h"
 #include "platform/DocumentStore.h"
@@ -132,6 +133,15 @@ const std::vector<DevScreen> &devScreens() {
         {"refresh-card", "qrc:/Brimlow/Profile/ProfileView.qml", [](const DevScreenContext &c) { return profile::Previews::profile(c.owner, profile::Previews::Profile::RefreshSoon); }},
         {"shortcuts-setup", "qrc:/Brimlow/Profile/ShortcutsSetupSheet.qml", none},
         {"allow-picker", "qrc:/Brimlow/Profile/AllowPickerSheet.qml", [](const DevScreenContext &c) { return profile::Previews::allowPicker(c.owner); }},
+        {"gym", "qrc:/Brimlow/Gym/HomeGymView.qml", [](const DevScreenContext &c) { return gym::Previews::tab(c.owner); }},  // --size 390x2200 shows it whole
+        {"gym-workout", "qrc:/Brimlow/Gym/HomeGymView.qml", [](const DevScreenContext &c) { return gym::Previews::tab(c.owner, {}, QStringLiteral("mi-pull")); }},  // shoot with --delay 800
+        {"gym-exercise", "qrc:/Brimlow/Gym/HomeGymView.qml", [](const DevScreenContext &c) { return gym::Previews::tab(c.owner, QStringLiteral("pullup")); }},  // shoot with --delay 800; under X the card shows the page
+        {"gym-card", "qrc:/Brimlow/Gym/Exercise3DCard.qml", [](const DevScreenContext &) { return gym::Previews::card(QStringLiteral("squat")); }},  // shoot under X with --delay 3000
+        {"gym-player-ready", "qrc:/Brimlow/Gym/WorkoutPlayerView.qml", [](const DevScreenContext &) { return gym::Previews::player(QStringLiteral("ready")); }},
+        {"gym-player-work", "qrc:/Brimlow/Gym/WorkoutPlayerView.qml", [](const DevScreenContext &) { return gym::Previews::player(QStringLiteral("work")); }},
+        {"gym-player-timed", "qrc:/Brimlow/Gym/WorkoutPlayerView.qml", [](const DevScreenContext &) { return gym::Previews::player(QStringLiteral("work-timed")); }},
+        {"gym-player-rest", "qrc:/Brimlow/Gym/WorkoutPlayerView.qml", [](const DevScreenContext &) { return gym::Previews::player(QStringLiteral("rest")); }},
+        {"gym-player-done", "qrc:/Brimlow/Gym/WorkoutPlayerView.qml", [](const DevScreenContext &) { return gym::Previews::player(QStringLiteral("done")); }},  // shoot with --delay 600
         {"coming-soon", "qrc:/Brimlow/Improvement/ComingSoonView.qml", [](const DevScreenContext &) { return QVariantMap{{QStringLiteral("icon"), QStringLiteral("bubble.left.and.bubble.right.fill")}, {QStringLiteral("title"), QStringLiteral("Talk to AI")}, {QStringLiteral("message"), QStringLiteral("Your own AI coach for any problem: school, gym, food, confidence. It's almost ready. Coming soon in an update.")}}; }},
         {"improvement", "qrc:/Brimlow/Improvement/ImprovementView.qml", [](const DevScreenContext &c) { return improvement::Previews::tab(c.owner); }},  // --size 390x1500 shows it whole
         {"skill-track-social", "qrc:/Brimlow/Improvement/SkillTrackView.qml", [](const DevScreenContext &c) { return improvement::Previews::track(c.owner, QStringLiteral("social")); }},

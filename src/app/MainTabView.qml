@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import Brimlow.Kit
 import Brimlow.Goals
+import Brimlow.Gym
 import Brimlow.Improvement
 import Brimlow.Problems
 import Brimlow.Proof
@@ -70,7 +71,10 @@ Item {
             }
             ShellPage {
                 objectName: "page1"
-                sourceComponent: PendingTab { title: "Home Gym"; symbol: "dumbbell.fill"; tracker: userSession.tracker }
+                sourceComponent: HomeGymView {
+                    store: userSession.gym
+                    tracker: userSession.tracker
+                }
             }
             ShellPage {
                 objectName: "page2"

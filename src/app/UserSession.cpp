@@ -1,6 +1,12 @@
 #include "app/UserSession.h"
 
 #include "problems/ProblemStore.h"
+#ifdef BRIMLOW_HAVE_GYM_STORE
+#include "gym/GymStore.h"
+#include <QtQml/qqmlextensionplugin.h>
+// The shell's gym tab comes with the session: every program that builds a session can show it.
+Q_IMPORT_QML_PLUGIN(Brimlow_GymPlugin)
+#endif
 #ifdef BRIMLOW_HAVE_TRACKER_STORE
 #include "nutrition/TrackerStore.h"
 #endif
@@ -32,6 +38,7 @@ UserSession::~UserSession() {
     delete m_proofChecks;
     delete m_improvement;
     delete m_tracker;
+    delete m_gym;
     delete m_problems;
 }
 
@@ -51,6 +58,9 @@ void UserSession::build() {
     m_built = true;
     // Each store loads its document synchronously, in this order.
     m_problems = cppOwned(new problems::ProblemStore(m_userId, this));
+#ifdef BRIMLOW_HAVE_GYM_STORE
+    m_gym = cppOwned(new gym::GymStore(m_userId, this));
+#endif
 #ifdef BRIMLOW_HAVE_TRACKER_STORE
     m_tracker = cppOwned(new nutrition::TrackerStore(m_userId, this));
 #endif

@@ -18,6 +18,7 @@ class UserSession : public QObject, public QQmlParserStatus {
     // Fixed once the session is built: a session never changes hands.
     Q_PROPERTY(QString userId READ userId WRITE setUserId NOTIFY storesChanged)
     Q_PROPERTY(problems::ProblemStore *problems READ problems NOTIFY storesChanged)
+    Q_PROPERTY(QObject *gym READ gym NOTIFY storesChanged)
     Q_PROPERTY(QObject *tracker READ tracker NOTIFY storesChanged)
     Q_PROPERTY(QObject *improvement READ improvement NOTIFY storesChanged)
     // The proof check outlives the proof sheet that started it.
@@ -33,6 +34,7 @@ public:
     void setUserId(const QString &id);
 
     problems::ProblemStore *problems() const { return m_problems; }
+    QObject *gym() const { return m_gym; }
     QObject *tracker() const { return m_tracker; }
     QObject *improvement() const { return m_improvement; }
     proof::ProofCheckService *proofChecks() const { return m_proofChecks; }
@@ -49,6 +51,7 @@ private:
     QString m_userId;
     bool m_built = false;
     problems::ProblemStore *m_problems = nullptr;
+    QObject *m_gym = nullptr;
     QObject *m_tracker = nullptr;
     QObject *m_improvement = nullptr;
     proof::ProofCheckService *m_proofChecks = nullptr;

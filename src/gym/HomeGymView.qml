@@ -5,6 +5,7 @@ import QtQuick.Templates as T
 import Brimlow.Platform
 import Brimlow.Kit
 import Brimlow.Gym
+import Brimlow.Nutrition
 
 // The home gym tab: steps and the next workout, the level picker, the level's workouts and
 // exercises, and the recent workouts. Workouts open on the tab's own stack; the player
@@ -18,6 +19,8 @@ Item {
     property int levelSelection: 0
     property string shownExercise: ""
     property string playing: ""
+    // Screenshots: a workout page pushed at start.
+    property string initialWorkout: ""
     readonly property alias stack: stack
     readonly property alias stepCounter: steps
     readonly property alias model: pageModel
@@ -27,9 +30,14 @@ Item {
         steps.start()
     }
     onVisibleChanged: if (visible) appear()
-    Component.onCompleted: appear()
+    Component.onCompleted: {
+        appear()
+        if (initialWorkout !== "")
+            openWorkout(initialWorkout)
+    }
 
     function openWorkout(id) { stack.push(detailPage, { "workoutId": id }) }
+    function openNutrition(route) { stack.push(nutritionPage, { "route": route }) }
     function selectLevel(rank) {
         Haptics.light()
         levelSelection = rank
@@ -60,6 +68,15 @@ Item {
         }
     }
 
+    Component {
+        id: nutritionPage
+        GymNutritionPage {
+            tracker: view.tracker
+            onBack: stack.pop()
+            onOpenCalculator: view.openNutrition("calculator")
+        }
+    }
+
     Item {
         id: rootPage
         objectName: "gymRoot"
@@ -79,11 +96,16 @@ Item {
                 width: flick.width - 32
                 spacing: 22
 
-                Item {
-                    id: nutritionSlot
+                Loader {
                     objectName: "nutritionSlot"
                     Layout.fillWidth: true
-                    visible: false
+                    active: view.tracker !== null
+                    visible: active
+                    sourceComponent: NutritionHubCard {
+                        tracker: view.tracker
+                        onOpenCalculator: view.openNutrition("calculator")
+                        onOpenTracker: view.openNutrition("tracker")
+                    }
                 }
 
                 // Today: steps, the next workout and its start button.

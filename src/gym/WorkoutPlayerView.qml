@@ -22,7 +22,23 @@ Item {
         onDismissRequested: view.dismissed()
         onConfirmQuitRequested: quitDialog.open()
     }
-    Component.onCompleted: model.setUp()
+    // Screenshots: "work", "work-timed", "rest" or "done" plays up to that state at once.
+    property string previewState: ""
+    Component.onCompleted: {
+        model.setUp()
+        if (previewState !== "" && previewState !== "ready")
+            model.start(model.revision)
+        if (previewState === "rest" || previewState === "done")
+            model.finishSet(model.revision)
+        if (previewState === "done") {
+            while (model.phase !== WorkoutPlayer.Done) {
+                if (model.phase === WorkoutPlayer.Rest)
+                    model.skipRest(model.revision)
+                else
+                    model.finishSet(model.revision)
+            }
+        }
+    }
 
     readonly property bool working: model.phase === WorkoutPlayer.Work
     readonly property bool resting: model.phase === WorkoutPlayer.Rest
@@ -100,7 +116,6 @@ Item {
                     color: Theme.muted
                     font.pixelSize: 13
                     font.weight: Font.DemiBold
-                    font.features: { "tnum": 1 }
                     horizontalAlignment: Text.AlignRight
                     textFormat: Text.PlainText
                     Layout.preferredWidth: 52
@@ -167,7 +182,6 @@ Item {
                         color: Theme.text
                         font.pixelSize: 24
                         font.weight: Font.Black
-                        font.features: { "tnum": 1 }
                         textFormat: Text.PlainText
                     }
                 }
@@ -235,7 +249,6 @@ Item {
                     color: Theme.text
                     font.pixelSize: 64
                     font.weight: Font.Black
-                    font.features: { "tnum": 1 }
                     textFormat: Text.PlainText
                 }
             }

@@ -1,0 +1,268 @@
+// Home gym figures. Usage:
+//   bench_gym [seconds-of-real-timer]            offscreen: player clock, real ticker, store, tab
+//   bench_gym --webengine                        under an X server: 3D card paint and memory
+#include "gym/Exercise3D.h"
+#include "gym/GymStore.h"
+#include "gym/WorkoutPlayer.h"
+#include "platform/Clock.h"
+#include "platform/Haptics.h"
+#include "platform/IdleTimer.h"
+#include "platform/Keychain.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQmlComponent>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtQml/qqmlextensionplugin.h>
+#include <algorithm>
+#include <cstdio>
+#include <sys/resource.h>
+
+Q_IMPORT_QML_PLUGIN(Brimlow_PlatformPlugin)
+Q_IMPORT_QML_PLUGIN(Brimlow_KitPlugin)
+Q_IMPORT_QML_PLUGIN(Brimlow_NutritionPlugin)
+Q_IMPORT_QML_PLUGIN(Brimlow_GymPlugin)
+
+using namespace gym;
+
+namespace {
+
+double percentile(QList<double> v, double p) {
+    std::sort(v.begin(), v.end());
+    return v.isEmpty() ? 0 : v[std::min<qsizetype>(v.size() - 1, qsizetype(p * v.size()))];
+}
+
+double cpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// A circuit played on an injected clock whose ticks come 200 ms apart plus up to 150 ms of
+// jitter; sets of repetitions are tapped done after 40 s. Each phase must end at the first
+// tick at or after its end, and the whole must take its plan plus those per-phase delays.
+void playerOnInjectedClock() {
+    QDateTime now = QDateTime::fromMSecsSinceEpoch(1767225600000LL, Qt::UTC);
+    platform::Clock::setForTesting([&now] { return now; });
+    WorkoutPlayer p;
+    p.setWorkout(*GymLibrary::workout(QStringLiteral("mi-hiit")));  // 20 minutes, 4 rounds
+    p.setUp();
+    p.start(p.revision());
+    const qint64 start = now.toMSecsSinceEpoch();
+    QRandomGenerator rng(7);
+    double worstLate = 0, planned = 0, lateSum = 0;
+    int phases = 0;
+    std::optional<qint64> end = p.phaseEnd() ? std::optional<qint64>(p.phaseEnd()->toMSecsSinceEpoch()) : std::nullopt;
+    std::optional<qint64> phaseStart = start;
+    while (p.phase() != WorkoutPlayer::Phase::Done) {
+        now = now.addMSecs(200 + rng.bounded(150));
+        const int before = p.revision();
+        p.tick(now);
+        if (p.revision() != before) {
+            const double late = double(now.toMSecsSinceEpoch() - *end);
+            worstLate = std::max(worstLate, late);
+            lateSum += late;
+            planned += double(*end - *phaseStart);
+            ++phases;
+            phaseStart = now.toMSecsSinceEpoch();
+            end = p.phaseEnd() ? std::optional<qint64>(p.phaseEnd()->toMSecsSinceEpoch()) : std::nullopt;
+        }
+    }
+    const double total = double(p.finishedSeconds());
+    std::printf("player, injected clock (mi-hiit, 200 ms + up to 150 ms jitter): %d phases, latest end %.0f ms after "
+                "its time (one tick at most: %s), total %.1f s = plan %.1f s + phase delays %.1f s (drift %.2f s)\n",
+                phases, worstLate, worstLate <= 350 ? "yes" : "NO", total, planned / 1000, lateSum / 1000,
+                total - (planned + lateSum) / 1000);
+    platform::Clock::setForTesting({});
+}
+
+void realTicker(int seconds) {
+    QList<double> intervals;
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = -1;
+    platform::Clock::setForTesting([&] {
+        const qint64 t = clock.nsecsElapsed();
+        if (last >= 0)
+            intervals.append((t - last) / 1e6);
+        last = t;
+        return QDateTime::currentDateTimeUtc();
+    });
+    WorkoutPlayer p;
+    p.setWorkout(*GymLibrary::workout(QStringLiteral("st-full-a")));
+    p.setUp();
+    last = -1;
+    intervals.clear();
+    const double cpu0 = cpuSeconds();
+    QEventLoop loop;
+    QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
+    loop.exec();
+    const double cpu = cpuSeconds() - cpu0;
+    std::printf("player, real 0.2 s ticker over %d s: %lld ticks, interval p50 %.2f ms, p99 %.2f ms, max %.2f ms, "
+                "CPU %.3f s (%.2f %%)\n",
+                seconds, static_cast<long long>(intervals.size()), percentile(intervals, 0.5), percentile(intervals, 0.99),
+                percentile(intervals, 1.0), cpu, 100.0 * cpu / seconds);
+    platform::Clock::setForTesting({});
+}
+
+void storeAndTab() {
+    const QString user = QStringLiteral("local-bench-gym");
+    {
+        GymStore seed(user);
+        GymData data;
+        const QList<Workout> &all = GymLibrary::workouts();
+        for (int i = 0; i < 5000; ++i)
+            seed.log(all[i % all.size()], 600 + i % 1800);  // the last save holds all 5,000
+    }
+    QList<double> loads, logs;
+    QElapsedTimer t;
+    for (int i = 0; i < 20; ++i) {
+        t.start();
+        GymStore s(user);
+        loads.append(t.nsecsElapsed() / 1e6);
+    }
+    GymStore store(user);
+    for (int i = 0; i < 20; ++i) {
+        t.start();
+        store.log(*GymLibrary::workout(QStringLiteral("st-burn")), 900);
+        logs.append(t.nsecsElapsed() / 1e6);
+    }
+    std::printf("store with %lld logs: load p50 %.2f ms, worst %.2f ms; log() with its save p50 %.2f ms, worst %.2f ms\n",
+                static_cast<long long>(store.data().logs.size()), percentile(loads, 0.5), percentile(loads, 1.0),
+                percentile(logs, 0.5), percentile(logs, 1.0));
+
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    QQuickWindow window;
+    window.resize(390, 844);
+    QElapsedTimer frame;
+    frame.start();
+    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Brimlow/Gym/HomeGymView.qml")));
+    QObject *tab = component.createWithInitialProperties({{QStringLiteral("store"), QVariant::fromValue(&store)}});
+    if (!tab) {
+        std::printf("tab: %s\n", qPrintable(component.errorString()));
+        return;
+    }
+    auto *item = qobject_cast<QQuickItem *>(tab);
+    item->setParentItem(window.contentItem());
+    item->setSize(QSizeF(390, 844));
+    QEventLoop loop;
+    QObject::connect(&window, &QQuickWindow::frameSwapped, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    window.show();
+    loop.exec();
+    std::printf("home gym tab with %lld logs: first frame %.1f ms (from creating the page)\n",
+                static_cast<long long>(store.data().logs.size()), frame.nsecsElapsed() / 1e6);
+    delete tab;
+}
+
+long long treeRssKb(qint64 root) {
+    // This process and every process below it (the WebEngine helpers).
+    long long kb = 0;
+    QList<qint64> todo{root};
+    while (!todo.isEmpty()) {
+        const qint64 pid = todo.takeFirst();
+        QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+        if (status.open(QIODevice::ReadOnly))
+            for (const QByteArray &line : status.readAll().split('\n'))
+                if (line.startsWith("VmRSS:"))
+                    kb += line.mid(6).trimmed().split(' ').value(0).toLongLong();
+        for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+            bool ok = false;
+            const qint64 child = entry.toLongLong(&ok);
+            if (!ok)
+                continue;
+            QFile stat(QStringLiteral("/proc/%1/stat").arg(child));
+            if (stat.open(QIODevice::ReadOnly)) {
+                const QByteArray s = stat.readAll();
+                const QList<QByteArray> f = s.mid(s.lastIndexOf(')') + 2).split(' ');
+                if (f.size() > 1 && f[1].toLongLong() == pid)
+                    todo.append(child);
+            }
+        }
+    }
+    return kb;
+}
+
+int webEngine() {
+    QQmlApplicationEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    engine.loadData(R"qml(
+import QtQuick
+import QtQuick.Window
+import Brimlow.Gym
+Window {
+    width: 390; height: 400; visible: true; color: "#0e1117"
+    property string exercise: ""
+    property int frames: -1
+    Exercise3DCard { id: card; width: 358; cardHeight: 320; exerciseId: exercise; icon: "figure.walk" }
+    function probe() {
+        const loader = card.children.find(c => c.objectName === "exercisePage")
+        if (!loader || !loader.item) { frames = -1; return }
+        loader.item.runJavaScript("window.exercise3d ? window.exercise3d.frames : -1", r => frames = r)
+    }
+}
+)qml");
+    if (engine.rootObjects().isEmpty())
+        return 1;
+    QObject *window = engine.rootObjects().first();
+    const auto firstPaint = [&](const QString &exercise) {
+        window->setProperty("frames", -1);
+        QElapsedTimer t;
+        t.start();
+        window->setProperty("exercise", exercise);
+        while (t.elapsed() < 20000) {
+            QMetaObject::invokeMethod(window, "probe");
+            {
+                QEventLoop loop;
+                QTimer::singleShot(10, &loop, &QEventLoop::quit);
+                loop.exec();
+            }
+            if (window->property("frames").toInt() >= 1)
+                return t.nsecsElapsed() / 1e6;
+        }
+        return -1.0;
+    };
+    const double cold = firstPaint(QStringLiteral("squat"));
+    QEventLoop settle;
+    QTimer::singleShot(2000, &settle, &QEventLoop::quit);
+    settle.exec();
+    const long long rss = treeRssKb(QCoreApplication::applicationPid());
+    window->setProperty("exercise", QString());
+    const double warm = firstPaint(QStringLiteral("pullup"));
+    std::printf("3D card first paint: cold %.0f ms (goal 1500), warm %.0f ms (goal 400); resident memory with WebEngine "
+                "and one card: %.1f MB (this process and its helpers)\n",
+                cold, warm, rss / 1024.0);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    QTemporaryDir home;
+    qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
+    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
+    const bool web = argc > 1 && qstrcmp(argv[1], "--webengine") == 0;
+    if (web) {
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+        Exercise3D::prepareProcess();
+    } else {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QGuiApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("bench-gym"));
+    platform::Haptics::setEngineForTesting(std::make_shared<platform::RecordingHaptics>());
+    platform::IdleTimer::setEngineForTesting(std::make_shared<platform::RecordingIdleTimer>());
+    platform::Keychain::setBackendForTesting(std::make_shared<platform::InMemoryKeychain>());
+    if (web)
+        return webEngine();
+    playerOnInjectedClock();
+    storeAndTab();
+    realTicker(argc > 1 ? std::max(1, atoi(argv[1])) : 60);
+    return 0;
+}

@@ -1,0 +1,111 @@
+// The 3D card under a private X server with Qt WebEngine: the page loads from its bundled
+// text, gets its two globals before its own scripts run, knows the exercise and draws frames.
+// Skipped where no X server or WebEngine module is installed.
+#include "gym/Exercise3D.h"
+#include "gym/GymLibrary.h"
+
+#include <QGuiApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonArray>
+#include <QProcess>
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+#include <QStandardPaths>
+#include <QtQml/qqmlextensionplugin.h>
+#include <QtTest>
+
+Q_IMPORT_QML_PLUGIN(Brimlow_PlatformPlugin)
+Q_IMPORT_QML_PLUGIN(Brimlow_KitPlugin)
+Q_IMPORT_QML_PLUGIN(Brimlow_NutritionPlugin)
+Q_IMPORT_QML_PLUGIN(Brimlow_GymPlugin)
+
+namespace {
+QProcess *g_xvfb = nullptr;
+
+// The host window of the card, beside this file.
+const QString hostQml = QStringLiteral(GYM_TEST_DIR "/ExercisePageHost.qml");
+}  // namespace
+
+class TestExercise3DPage : public QObject {
+    Q_OBJECT
+
+private slots:
+    void pageReadsItsGlobals() {
+        if (!g_xvfb)
+            QSKIP("no X server to show the page on");
+        QQmlApplicationEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        engine.load(QUrl::fromLocalFile(hostQml));
+        QVERIFY(!engine.rootObjects().isEmpty());
+        QObject *window = engine.rootObjects().first();
+        QObject *loader = window->findChild<QObject *>(QStringLiteral("exercisePage"));
+        QVERIFY(loader);
+        QTRY_VERIFY_WITH_TIMEOUT(loader->property("item").value<QObject *>() != nullptr, 20000);
+        QObject *page = loader->property("item").value<QObject *>();
+
+        QJsonObject read;
+        QTRY_VERIFY_WITH_TIMEOUT(([&] {
+            window->setProperty("result", QString());
+            QMetaObject::invokeMethod(window, "probe", Q_ARG(QVariant, QVariant::fromValue(page)));
+            QTest::qWait(300);
+            read = QJsonDocument::fromJson(window->property("result").toString().toUtf8()).object();
+            return read.value(QStringLiteral("state")).toObject().value(QStringLiteral("frames")).toInt() > 2;
+        }()), 30000);
+
+        QCOMPARE(read.value(QStringLiteral("exercise")).toString(), QStringLiteral("pullup"));
+        QCOMPARE(read.value(QStringLiteral("name")).toString(), QString::fromUtf8("Pull \"ups\" </script> \\ \xE2\x80\xA8 end"));
+        const QJsonObject state = read.value(QStringLiteral("state")).toObject();
+        QVERIFY(state.value(QStringLiteral("known")).toBool());
+        const QString renderer = state.value(QStringLiteral("renderer")).toString();
+        QVERIFY2(renderer == QLatin1String("webgl") || renderer == QLatin1String("canvas"), qPrintable(renderer));
+        QSet<QString> motions;
+        for (const QJsonValue &v : state.value(QStringLiteral("motions")).toArray())
+            motions.insert(v.toString());
+        for (const gym::Exercise &e : gym::GymLibrary::exercises())
+            QVERIFY2(motions.contains(e.id), qPrintable(e.id));
+        QVERIFY(window->property("card").value<QObject *>()->property("showingPage").toBool());
+    }
+};
+
+int main(int argc, char **argv) {
+    // A private X server; WebEngine needs a window system with OpenGL.
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    if (!xvfb.isEmpty()) {
+        g_xvfb = new QProcess;
+        g_xvfb->setProgram(xvfb);
+        g_xvfb->setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                              QStringLiteral("800x600x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        g_xvfb->start();
+        QByteArray display;
+        if (g_xvfb->waitForStarted(5000)) {
+            while (!display.contains('\n') && g_xvfb->waitForReadyRead(10000))
+                display += g_xvfb->readAllStandardOutput();
+        }
+        if (display.trimmed().isEmpty()) {
+            g_xvfb->kill();
+            g_xvfb->waitForFinished();
+            delete g_xvfb;
+            g_xvfb = nullptr;
+        } else {
+            qputenv("DISPLAY", ":" + display.trimmed());
+            qputenv("QT_QPA_PLATFORM", "xcb");
+            qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+        }
+    }
+    gym::Exercise3D::prepareProcess();
+    int status = 0;
+    {
+        QGuiApplication app(argc, argv);
+        TestExercise3DPage test;
+        status = QTest::qExec(&test, argc, argv);
+    }
+    if (g_xvfb) {
+        g_xvfb->terminate();
+        g_xvfb->waitForFinished(5000);
+        delete g_xvfb;
+    }
+    return status;
+}
+
+#include "tst_exercise3dpage.moc"

@@ -1,0 +1,73 @@
+// The desktop's keep-awake request on a private session bus: nothing happens where no service
+// answers; with a screen-saver service there, one inhibition is held while wanted and let go
+// when not, also when it was let go before the service had answered.
+#include "platform/IdleTimer.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QtTest>
+
+class FakeScreenSaver : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.ScreenSaver")
+public:
+    QStringList calls;
+public slots:
+    uint Inhibit(const QString &, const QString &reason) {
+        calls << QStringLiteral("Inhibit ") + reason;
+        return uint(calls.size() + 40);
+    }
+    void UnInhibit(uint cookie) { calls << QStringLiteral("UnInhibit %1").arg(cookie); }
+};
+
+class TestIdleTimer : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        if (!QDBusConnection::sessionBus().isConnected())
+            QSKIP("no session bus");
+    }
+
+    void nobodyAnswers() {
+        auto engine = platform::makeScreenSaverInhibitor();
+        engine->setIdleTimerDisabled(true);
+        engine->setIdleTimerDisabled(false);
+        engine->setIdleTimerDisabled(true);
+        QTest::qWait(200);  // the replies (errors) come and change nothing
+        engine.reset();
+        QTest::qWait(50);
+    }
+
+    void screenSaverHoldsOneInhibition() {
+        QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("fake-saver"));
+        FakeScreenSaver saver;
+        QVERIFY(bus.registerObject(QStringLiteral("/org/freedesktop/ScreenSaver"), &saver, QDBusConnection::ExportAllSlots));
+        QVERIFY(bus.registerService(QStringLiteral("org.freedesktop.ScreenSaver")));
+
+        auto engine = platform::makeScreenSaverInhibitor();
+        engine->setIdleTimerDisabled(true);
+        engine->setIdleTimerDisabled(true);
+        QTRY_COMPARE(saver.calls, QStringList{"Inhibit Workout in progress"});
+        engine->setIdleTimerDisabled(false);
+        QTRY_COMPARE(saver.calls.size(), 2);
+        QCOMPARE(saver.calls[1], QStringLiteral("UnInhibit 41"));
+
+        // Let go before the answer came: the inhibition is released as soon as it arrives.
+        engine->setIdleTimerDisabled(true);
+        engine->setIdleTimerDisabled(false);
+        QTRY_COMPARE(saver.calls.size(), 4);
+        QCOMPARE(saver.calls[3], QStringLiteral("UnInhibit 43"));
+
+        // Gone while holding one: released too.
+        engine->setIdleTimerDisabled(true);
+        QTRY_COMPARE(saver.calls.size(), 5);
+        engine.reset();
+        QTRY_COMPARE(saver.calls.size(), 6);
+        bus.unregisterService(QStringLiteral("org.freedesktop.ScreenSaver"));
+        QDBusConnection::disconnectFromBus(QStringLiteral("fake-saver"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestIdleTimer)
+#include "tst_idletimer.moc"
