@@ -8,6 +8,7 @@ Sheet {
     objectName: "scanUnavailableSheet"
     property string mode
     property QtObject tracker
+    readonly property bool forLabel: mode === "label"
     detents: ["medium"]
 
     ColumnLayout {
@@ -15,7 +16,7 @@ Sheet {
         spacing: 0
         NavBar {
             Layout.fillWidth: true
-            title: sheet.mode === "label" ? "Scan label" : "Photo of food"
+            title: sheet.forLabel ? "Scan label" : "Photo of food"
             BarButton {
                 objectName: "scanUnavailableClose"
                 text: "Close"
@@ -29,7 +30,7 @@ Sheet {
             spacing: 12
             Symbol {
                 Layout.alignment: Qt.AlignHCenter
-                name: sheet.mode === "label" ? "doc.text.viewfinder" : "camera.fill"
+                name: sheet.forLabel ? "doc.text.viewfinder" : "camera.fill"
                 size: 36
                 color: Theme.muted
             }
