@@ -202,7 +202,10 @@ Window {
     property int frames: -1
     Exercise3DCard { id: card; width: 358; cardHeight: 320; exerciseId: exercise; icon: "figure.walk" }
     function probe() {
-        const loader = card.children.find(c => c.objectName === "exercisePage")
+        let loader = null
+        for (let i = 0; i < card.children.length; ++i)
+            if (card.children[i].objectName === "exercisePage")
+                loader = card.children[i]
         if (!loader || !loader.item) { frames = -1; return }
         loader.item.runJavaScript("window.exercise3d ? window.exercise3d.frames : -1", r => frames = r)
     }

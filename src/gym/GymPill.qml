@@ -14,7 +14,6 @@ Rectangle {
     SymbolLabel {
         id: label
         anchors.centerIn: parent
-        width: parent.width - 20
         text: pill.text
         symbol: pill.symbol
         color: "white"
