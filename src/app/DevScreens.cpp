@@ -7,6 +7,7 @@
 #include "improvement/Previews.h"
 #ifdef BRIMLOW_HAVE_TRACKER_STORE
 #include "nutrition/Previews.h"
+#include "scan/Previews.h"
 #endif
 #include "gym/Previews.h"
 #include "problems/GoalPreviews.h"
@@ -159,6 +160,15 @@ const std::vector<DevScreen> &devScreens() {
         {"tracker-no-plan", "qrc:/Brimlow/Nutrition/TrackerView.qml", [](const DevScreenContext &c) { return nutrition::Previews::tracker(c.owner, nutrition::Previews::Log::Empty, false); }},
         {"tracker", "qrc:/Brimlow/Nutrition/TrackerView.qml", [](const DevScreenContext &c) { return nutrition::Previews::tracker(c.owner, nutrition::Previews::Log::DayAndWeek, true); }},  // --size 390x2100 shows it whole
         {"custom-food", "qrc:/Brimlow/Nutrition/NutritionPreview.qml", [](const DevScreenContext &c) { return nutrition::Previews::preview(c.owner, QStringLiteral("custom"), nutrition::Previews::Log::Day, true); }},
+        {"scan-pick-label", "qrc:/Brimlow/Scan/FoodScanPreview.qml", [](const DevScreenContext &c) { return scan::Previews::sheet(c.owner, QStringLiteral("label"), QStringLiteral("pick")); }},
+        {"scan-pick-food", "qrc:/Brimlow/Scan/FoodScanPreview.qml", [](const DevScreenContext &c) { return scan::Previews::sheet(c.owner, QStringLiteral("food"), QStringLiteral("pick")); }},
+        {"scan-working", "qrc:/Brimlow/Scan/FoodScanPreview.qml", [](const DevScreenContext &c) { return scan::Previews::sheet(c.owner, QStringLiteral("food"), QStringLiteral("working")); }},
+        {"scan-failed", "qrc:/Brimlow/Scan/FoodScanPreview.qml", [](const DevScreenContext &c) { return scan::Previews::sheet(c.owner, QStringLiteral("label"), QStringLiteral("failed")); }},
+        {"scan-label", "qrc:/Brimlow/Scan/FoodScanPreview.qml", [](const DevScreenContext &c) { return scan::Previews::sheet(c.owner, QStringLiteral("label"), QStringLiteral("label")); }},
+        {"scan-label-serving", "qrc:/Brimlow/Scan/FoodScanPreview.qml", [](const DevScreenContext &c) { return scan::Previews::sheet(c.owner, QStringLiteral("label"), QStringLiteral("labelServing")); }},
+        {"scan-food", "qrc:/Brimlow/Scan/FoodScanPreview.qml", [](const DevScreenContext &c) { return scan::Previews::sheet(c.owner, QStringLiteral("food"), QStringLiteral("food")); }},
+        {"scan-food-empty", "qrc:/Brimlow/Scan/FoodScanPreview.qml", [](const DevScreenContext &c) { return scan::Previews::sheet(c.owner, QStringLiteral("food"), QStringLiteral("foodEmpty")); }},
+        {"scan-add-food", "qrc:/Brimlow/Scan/FoodScanPreview.qml", [](const DevScreenContext &c) { return scan::Previews::sheet(c.owner, QStringLiteral("food"), QStringLiteral("addFood")); }},
 #endif
     };
     return screens;

@@ -7,6 +7,7 @@ import Brimlow.Improvement
 import Brimlow.Problems
 import Brimlow.Proof
 import Brimlow.Profile
+import Brimlow.Scan
 import Brimlow.App
 
 // The signed-in shell for one user: the user's session (their stores), the four tabs, and
@@ -23,6 +24,12 @@ Item {
     property ScenePhaseSource scenePhase: null
     property int tab: 0
 
+    // The tracker on the gym and improvement tabs opens this for "Scan label" and "Photo of food";
+    // a scan runs on in the session's service after its sheet has gone.
+    Component {
+        id: foodScanSheet
+        FoodScanSheet { service: userSession.foodScans }
+    }
     readonly property UserSession session: userSession
     readonly property PopupRouter router: popupRouter
     readonly property Item coverContent: covers.content
@@ -74,6 +81,7 @@ Item {
                 sourceComponent: HomeGymView {
                     store: userSession.gym
                     tracker: userSession.tracker
+                    scanSheet: foodScanSheet
                 }
             }
             ShellPage {
@@ -82,6 +90,7 @@ Item {
                     improvement: userSession.improvement
                     problems: userSession.problems
                     tracker: userSession.tracker
+                    scanSheet: foodScanSheet
                 }
             }
             ShellPage {

@@ -130,6 +130,8 @@ Outcome loadOne(QQmlEngine &engine, QQuickWindow *host, const QString &path, con
     const QByteArray source = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     if (source.contains("pragma Singleton"))
         return {true, true};  // created by the engine on first use
+    if (source.contains("import QtMultimedia"))
+        return {true, true};  // opens the camera and sound devices, which a test machine lacks
     for (const QString &name : rootRequiredProperties(source))
         if (!fakes.contains(name))
             return {true, true};  // needs a fake we do not have: compiling is all we can check

@@ -13,6 +13,12 @@ Q_IMPORT_QML_PLUGIN(Brimlow_GymPlugin)
 #ifdef BRIMLOW_HAVE_IMPROVEMENT_STORE
 #include "improvement/ImprovementStore.h"
 #endif
+#ifdef BRIMLOW_HAVE_FOOD_SCAN
+#include "scan/FoodScanService.h"
+#include <QtQml/qqmlextensionplugin.h>
+// The tracker's scan sheet comes with the session, like the gym tab.
+Q_IMPORT_QML_PLUGIN(Brimlow_ScanPlugin)
+#endif
 
 #include <QQmlEngine>
 
@@ -35,6 +41,7 @@ UserSession::UserSession(const QString &userId, QObject *parent) : QObject(paren
 
 UserSession::~UserSession() {
     // Released in the reverse order of creation.
+    delete m_foodScans;
     delete m_proofChecks;
     delete m_improvement;
     delete m_tracker;
@@ -68,6 +75,9 @@ void UserSession::build() {
     m_improvement = cppOwned(new improvement::ImprovementStore(m_userId, this));
 #endif
     m_proofChecks = cppOwned(new proof::ProofCheckService(this));
+#ifdef BRIMLOW_HAVE_FOOD_SCAN
+    m_foodScans = cppOwned(new scan::FoodScanService(this));
+#endif
     emit storesChanged();
 }
 

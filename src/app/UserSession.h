@@ -21,6 +21,8 @@ class UserSession : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QObject *gym READ gym NOTIFY storesChanged)
     Q_PROPERTY(QObject *tracker READ tracker NOTIFY storesChanged)
     Q_PROPERTY(QObject *improvement READ improvement NOTIFY storesChanged)
+    // Food scans outlive the scan sheet that started them.
+    Q_PROPERTY(QObject *foodScans READ foodScans NOTIFY storesChanged)
     // The proof check outlives the proof sheet that started it.
     Q_PROPERTY(proof::ProofCheckService *proofChecks READ proofChecks NOTIFY storesChanged)
 
@@ -37,6 +39,7 @@ public:
     QObject *gym() const { return m_gym; }
     QObject *tracker() const { return m_tracker; }
     QObject *improvement() const { return m_improvement; }
+    QObject *foodScans() const { return m_foodScans; }
     proof::ProofCheckService *proofChecks() const { return m_proofChecks; }
 
     void classBegin() override {}
@@ -54,6 +57,7 @@ private:
     QObject *m_gym = nullptr;
     QObject *m_tracker = nullptr;
     QObject *m_improvement = nullptr;
+    QObject *m_foodScans = nullptr;
     proof::ProofCheckService *m_proofChecks = nullptr;
 };
 

@@ -8,6 +8,7 @@ Item {
     id: page
     property string route: "calculator"  // or "tracker"
     property QtObject tracker: null
+    property Component scanSheet: null
     signal back()
     signal openCalculator()
 
@@ -42,6 +43,7 @@ Item {
         id: trackerScreen
         TrackerView {
             tracker: page.tracker
+            scanSheet: page.scanSheet
             onCalculatorRequested: page.openCalculator()
         }
     }

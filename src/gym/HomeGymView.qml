@@ -15,6 +15,7 @@ Item {
     required property GymStore store
     // The food log, for the nutrition card and the screens it opens (absent in some previews).
     property QtObject tracker: null
+    property Component scanSheet: null
 
     property int levelSelection: 0
     property string shownExercise: ""
@@ -72,6 +73,7 @@ Item {
         id: nutritionPage
         GymNutritionPage {
             tracker: view.tracker
+            scanSheet: view.scanSheet
             onBack: stack.pop()
             onOpenCalculator: view.openNutrition("calculator")
         }
