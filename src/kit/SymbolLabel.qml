@@ -15,8 +15,18 @@ Item {
     property int alignment: Qt.AlignHCenter
 
     readonly property real _symbolWidth: icon.visible ? icon.implicitWidth + (caption.text !== "" ? spacing : 0) : 0
-    implicitWidth: _symbolWidth + caption.implicitWidth
+    implicitWidth: _symbolWidth + natural.implicitWidth
     implicitHeight: Math.max(icon.visible ? icon.implicitHeight : 0, caption.implicitHeight)
+
+    // The text's unwrapped width, measured apart: a wrapping Text's own implicit width can
+    // change with the width it is given, which loops through this label's implicit width.
+    Text {
+        id: natural
+        visible: false
+        text: label.text
+        font: caption.font
+        textFormat: Text.PlainText
+    }
 
     Row {
         id: row
@@ -37,7 +47,7 @@ Item {
             id: caption
             text: label.text
             visible: text !== ""
-            width: Math.min(implicitWidth, Math.max(0, label.width - label._symbolWidth))
+            width: Math.min(natural.implicitWidth, Math.max(0, label.width - label._symbolWidth))
             color: label.color
             font.pixelSize: label.fontSize
             font.weight: label.fontWeight
