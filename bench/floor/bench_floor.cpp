@@ -5,6 +5,8 @@
 // memory at the first frame 1.5).
 //
 //   build/<dir>/bin/bench_floor [runs per program, default 15] [--app path]
+//   build/<dir>/bin/bench_floor --prepare-home DIR   (writes the long-time user there and exits,
+//                                                    for profiling the shell's start by hand)
 //
 // The xcb platform when DISPLAY is set (e.g. under Xvfb), else offscreen. Every process gets a
 // private session bus with an unlocked Secret Service, as in a desktop session.
@@ -42,7 +44,11 @@ int main(int argc, char **argv) {
     QTemporaryDir shellHome, runtime;
     if (!shellHome.isValid() || !runtime.isValid())
         return 1;
-    bench::useHome(shellHome.path());  // the long-time user is written here
+    QString home = shellHome.path();
+    const bool prepareOnly = argc == 3 && qstrcmp(argv[1], "--prepare-home") == 0;
+    if (prepareOnly)
+        home = QString::fromLocal8Bit(argv[2]);
+    bench::useHome(home);  // the long-time user is written here
     QCoreApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Brimlow"));
     QCoreApplication::setApplicationName(QStringLiteral("Brimlow"));
@@ -59,9 +65,11 @@ int main(int argc, char **argv) {
     }
     qint64 documentBytes = 0;
     if (!bench::prepareLongTimeUser(false, &documentBytes)) {
-        std::fprintf(stderr, "bench_floor: cannot write the user's data into %s\n", qPrintable(shellHome.path()));
+        std::fprintf(stderr, "bench_floor: cannot write the user's data into %s\n", qPrintable(home));
         return 1;
     }
+    if (prepareOnly)
+        return 0;
 
     QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     bench::PrivateSession session;

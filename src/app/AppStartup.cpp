@@ -6,6 +6,7 @@
 #include "lock/LockManager.h"
 #include "platform/AfterFirstFrame.h"
 #include "platform/Keychain.h"
+#include "problems/ProblemStore.h"
 #include "gym/Exercise3D.h"
 
 #include <QCoreApplication>
@@ -114,6 +115,10 @@ void prepareProcess() {
 AppObjects createAppObjects(QObject *owner) {
     AppObjects o;
     o.auth = new accounts::AuthService(owner);
+    // A signed-in user's first screen needs their document: it is read and decoded on a worker
+    // while the lock starts and the window's files compile.
+    if (const QString id = o.auth->userId(); !id.isEmpty())
+        problems::ProblemStore::preload(id);
     o.lock = new lock::LockManager(owner);
     // C++ owns both for the life of the process; QML must never collect them.
     QQmlEngine::setObjectOwnership(o.auth, QQmlEngine::CppOwnership);

@@ -24,11 +24,19 @@ Item {
     property ScenePhaseSource scenePhase: null
     property int tab: 0
 
-    // The tracker on the gym and improvement tabs opens this for "Scan label" and "Photo of food";
-    // a scan runs on in the session's service after its sheet has gone.
-    Component {
-        id: foodScanSheet
-        FoodScanSheet { service: userSession.foodScans }
+    // The tracker on the gym and improvement tabs opens the food scan sheet for "Scan label" and
+    // "Photo of food"; a scan runs on in the session's service after its sheet has gone. Its
+    // maker is made by file when such a tab is first built, so the sheet (and its photo picker)
+    // compiles then, not at start-up.
+    property QtObject _scanSheetMaker: null
+    function scanSheet() {
+        if (!_scanSheetMaker) {
+            const maker = Qt.createComponent("qrc:/Brimlow/App/ScanSheetMaker.qml")
+            _scanSheetMaker = maker.createObject(shell, { service: userSession.foodScans })
+            if (!_scanSheetMaker)
+                console.warn("Shell: no food scan sheet:", maker.errorString())
+        }
+        return _scanSheetMaker ? _scanSheetMaker.sheet : null
     }
     readonly property UserSession session: userSession
     readonly property PopupRouter router: popupRouter
@@ -76,22 +84,19 @@ Item {
                     onOpenMessage: popupRouter.openMessage()
                 }
             }
+            // The gym and improvement tabs by file too: their screens (the 3D card's page, the
+            // effects of the coming-soon page) compile when the tab is first shown.
             ShellPage {
                 objectName: "page1"
-                sourceComponent: HomeGymView {
-                    store: userSession.gym
-                    tracker: userSession.tracker
-                    scanSheet: foodScanSheet
-                }
+                pageSource: "qrc:/Brimlow/Gym/HomeGymView.qml"
+                pageProperties: () => ({ store: userSession.gym, tracker: userSession.tracker,
+                                         scanSheet: shell.scanSheet() })
             }
             ShellPage {
                 objectName: "page2"
-                sourceComponent: ImprovementView {
-                    improvement: userSession.improvement
-                    problems: userSession.problems
-                    tracker: userSession.tracker
-                    scanSheet: foodScanSheet
-                }
+                pageSource: "qrc:/Brimlow/Improvement/ImprovementView.qml"
+                pageProperties: () => ({ improvement: userSession.improvement, problems: userSession.problems,
+                                         tracker: userSession.tracker, scanSheet: shell.scanSheet() })
             }
             ShellPage {
                 objectName: "page3"
@@ -115,16 +120,21 @@ Item {
         anchors.fill: parent
         z: 2
         router: popupRouter
-        rollCover: RollFlowView {
-            showIntro: covers.shownRoute === "roll-true"
-            store: userSession.problems
-            lock: shell.lock
+        // Every cover by file: each compiles when it first opens (the starter picker's blur
+        // loads its effects module then).
+        coverSource: (route) => {
+            if (route === "starter")
+                return { url: "qrc:/Brimlow/Problems/StarterProblemsView.qml",
+                         properties: { store: userSession.problems } }
+            if (route === "message")
+                return { url: "qrc:/Brimlow/Goals/DailyMessageView.qml",
+                         properties: { message: DailyMessages.today() } }
+            if (route.startsWith("roll-"))
+                return { url: "qrc:/Brimlow/Problems/RollFlowView.qml",
+                         properties: { showIntro: route === "roll-true", store: userSession.problems,
+                                       lock: shell.lock } }
+            return null
         }
-        // By file: the starter picker's blur loads its effects module when it first opens.
-        coverSource: (route) => route === "starter"
-            ? { url: "qrc:/Brimlow/Problems/StarterProblemsView.qml", properties: { store: userSession.problems } }
-            : null
-        messageCover: DailyMessageView { message: DailyMessages.today() }
     }
 
     SheetLayer {

@@ -3,7 +3,8 @@ import QtQuick.Layouts
 
 // One page of the shell's tabs: built the first time its tab is shown, then kept. A page given
 // as `pageSource` (a file, with `pageProperties` as its initial properties) is also compiled
-// only then, so what it imports does not load at start-up.
+// only then, so what it imports does not load at start-up. `pageProperties` may be a function
+// that gives them, called only then.
 Loader {
     id: page
     active: false
@@ -16,6 +17,6 @@ Loader {
     function open() {
         active = true
         if (pageSource.toString() !== "" && !item)
-            setSource(pageSource, pageProperties)
+            setSource(pageSource, typeof pageProperties === "function" ? pageProperties() : pageProperties)
     }
 }

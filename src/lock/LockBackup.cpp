@@ -71,7 +71,9 @@ void save() {
     s.enabledAt = LockSettings::enabledAt();
     s.credited = LockSettings::creditedLockStart();
     s.strongLock = LockSettings::flag(LockSettings::strongKey);
-    platform::Keychain::set(s.toJson(), QString::fromLatin1(account));
+    // Queued for the keychain's worker: every start saves, and nothing should wait on the
+    // keyring for a copy (a later read of the account already sees the queued bytes).
+    platform::Keychain::mirror(s.toJson(), QString::fromLatin1(account));
 }
 
 void restoreIfNeeded() {

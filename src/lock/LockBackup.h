@@ -22,7 +22,8 @@ struct Snapshot {
     static std::optional<Snapshot> fromJson(const QByteArray &bytes);
 };
 
-// Copies the current settings to the keychain; failures are ignored.
+// Copies the current settings to the keychain without waiting for it (flushed at quit);
+// failures are ignored.
 void save();
 
 // When the settings have no "lock.enabledAt", takes the state back from the keychain copy

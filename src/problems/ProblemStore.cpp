@@ -6,10 +6,13 @@
 #include "platform/UserFolder.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSet>
 #include <QTimeZone>
 #include <cmath>
 #include <cstdio>
+#include <future>
+#include <mutex>
 
 namespace problems {
 
@@ -35,13 +38,82 @@ Problem newProblem(const QString &text) {
     return p;
 }
 
+const QString dataFileName = QStringLiteral("data.json");
+const QString mirrorWord = QStringLiteral("problems.");
+
+// What a file looked like when it was read: a later look that differs means it changed.
+struct FileStamp {
+    qint64 size = -1;
+    QDateTime modified;
+    bool operator==(const FileStamp &) const = default;
+};
+
+FileStamp stampOf(const QString &path) {
+    const QFileInfo info(path);
+    return info.exists() ? FileStamp{info.size(), info.lastModified()} : FileStamp{};
+}
+
+struct EarlyRead {
+    FileStamp stamp;
+    std::optional<UserData> document;  // absent when the file was missing or did not decode
+};
+
+struct Preload {
+    std::mutex mutex;
+    QString path;
+    std::future<EarlyRead> result;
+};
+
+Preload &preloadSlot() {
+    static Preload slot;
+    return slot;
+}
+
+// The early read of `path`, once; absent when none was started for it.
+std::optional<EarlyRead> takePreload(const QString &path) {
+    Preload &slot = preloadSlot();
+    std::future<EarlyRead> result;
+    {
+        std::lock_guard lock(slot.mutex);
+        if (slot.path != path || !slot.result.valid())
+            return std::nullopt;
+        result = std::move(slot.result);
+        slot.path.clear();
+    }
+    return result.get();
+}
+
 }  // namespace
+
+void ProblemStore::preload(const QString &userID) {
+    const QString path = platform::DocumentFile(userID, dataFileName, mirrorWord).filePath();
+    if (path.isEmpty())
+        return;
+    Preload &slot = preloadSlot();
+    std::lock_guard lock(slot.mutex);
+    slot.path = path;
+    slot.result = std::async(std::launch::async, [path] {
+        EarlyRead early;
+        early.stamp = stampOf(path);
+        if (const std::optional<QByteArray> bytes = platform::readFile(path))
+            early.document = UserData::decode(*bytes);
+        return early;
+    });
+}
 
 ProblemStore::ProblemStore(const QString &userID, QObject *parent)
     : QObject(parent), m_userID(userID),
-      m_file(userID, QStringLiteral("data.json"), QStringLiteral("problems.")) {
+      m_file(userID, dataFileName, mirrorWord) {
     if (!m_file.folder().isEmpty())
         platform::ensurePrivateDir(proofsFolder());  // a failure shows later as failed writes
+    // An early read stands for the file only while the file is as it was then; anything else
+    // (a damaged file to set aside, the keychain copy) takes the usual road.
+    std::optional<EarlyRead> early = takePreload(m_file.filePath());
+    if (early && early->document && early->stamp.size >= 0 && early->stamp == stampOf(m_file.filePath())) {
+        m_data = std::move(*early->document);
+        notify(All);
+        return;
+    }
     const auto decode = [](const QByteArray &bytes) { return UserData::decode(bytes); };
     if (std::optional<UserData> loaded = m_file.load<UserData>(decode, decode)) {
         m_data = std::move(*loaded);

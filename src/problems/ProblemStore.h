@@ -31,6 +31,11 @@ public:
     // copy, else the defaults. Writes nothing.
     explicit ProblemStore(const QString &userID, QObject *parent = nullptr);
 
+    // Starts reading and decoding the user's document on a worker thread, for a store made for
+    // that user soon after (the signed-in shell's first screen): its constructor takes the
+    // result when the file is unchanged since, and reads the file itself otherwise.
+    static void preload(const QString &userID);
+
     const UserData &data() const { return m_data; }
     QString userID() const { return m_userID; }
     QString folder() const { return m_file.folder(); }

@@ -124,6 +124,52 @@ private slots:
         QCOMPARE(UserData::decode(StoreFixture::read(dataPath()))->sections.size(), goodMirror ? 2 : 1);
     }
 
+    // A read started ahead stands in for the file only while the file is as it was then.
+    void earlyRead_data() {
+        QTest::addColumn<QString>("change");   // what happens to the file after the early read
+        QTest::addColumn<QString>("expected"); // the section the store then holds
+        QTest::addColumn<int>("setAside");     // damaged files moved aside
+        // Same size and time: taken for unchanged, so the early read is what the store holds.
+        QTest::newRow("same size and time") << "same-stamp" << "early" << 0;
+        QTest::newRow("rewritten since") << "rewrite" << "later, and longer" << 0;
+        QTest::newRow("removed since, copy in the keychain") << "remove" << "copy" << 0;
+        QTest::newRow("damaged since") << "damage" << "copy" << 1;
+    }
+    void earlyRead() {
+        QFETCH(QString, change);
+        QFETCH(QString, expected);
+        QFETCH(int, setAside);
+        StoreFixture::write(dataPath(), documentWithSection(QStringLiteral("early")));
+        fx.keychain->items.insert(account, documentWithSection(QStringLiteral("copy")));
+        ProblemStore::preload(user);
+        QTest::qWait(50);  // let the early read finish first, so the change is surely later
+        if (change == QLatin1String("same-stamp")) {
+            const QDateTime modified = QFileInfo(dataPath()).lastModified();
+            StoreFixture::write(dataPath(), documentWithSection(QStringLiteral("later")));
+            QFile f(dataPath());
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.setFileTime(modified, QFileDevice::FileModificationTime));
+        } else if (change == QLatin1String("rewrite"))
+            StoreFixture::write(dataPath(), documentWithSection(QStringLiteral("later, and longer")));
+        else if (change == QLatin1String("remove"))
+            QFile::remove(dataPath());
+        else if (change == QLatin1String("damage"))
+            StoreFixture::write(dataPath(), "{ not json");
+        ProblemStore store(user);
+        QCOMPARE(store.data().sections.value(0).name, expected);
+        QCOMPARE(damagedCopies().size(), setAside);
+        // Taken once: a second store reads the file itself.
+        StoreFixture::write(dataPath(), documentWithSection(QStringLiteral("second")));
+        QCOMPARE(ProblemStore(user).data().sections.value(0).name, QStringLiteral("second"));
+    }
+
+    void earlyReadOfAnotherUserIsNotUsed() {
+        StoreFixture::write(dataPath(), documentWithSection(QStringLiteral("mine")));
+        ProblemStore::preload(QStringLiteral("local-someone-else"));
+        ProblemStore store(user);
+        QCOMPARE(store.data().sections.value(0).name, QStringLiteral("mine"));
+    }
+
     void failingWriteKeepsEverything() {
         // A folder where data.json should be: the file cannot be read or replaced.
         QVERIFY(QDir().mkpath(dataPath()));
