@@ -22,6 +22,15 @@ const QStringList &videoSuffixes() {
     return list;
 }
 
+QStringList nameFilters(std::initializer_list<const QStringList *> lists) {
+    QStringList filters;
+    for (const QStringList *list : lists) {
+        for (const QString &suffix : *list)
+            filters << QStringLiteral("*.") + suffix;
+    }
+    return filters;
+}
+
 }  // namespace
 
 QString pickerStartFolder() {
@@ -32,12 +41,11 @@ QString pickerStartFolder() {
 }
 
 QStringList mediaNameFilters() {
-    QStringList filters;
-    for (const QStringList *list : {&photoSuffixes(), &videoSuffixes()}) {
-        for (const QString &suffix : *list)
-            filters << QStringLiteral("*.") + suffix;
-    }
-    return filters;
+    return nameFilters({&photoSuffixes(), &videoSuffixes()});
+}
+
+QStringList photoNameFilters() {
+    return nameFilters({&photoSuffixes()});
 }
 
 bool isVideoFile(const QString &path) {

@@ -13,6 +13,8 @@ namespace kit {
 QString pickerStartFolder();
 // File-name patterns of the photos and videos the picker offers ("*.jpg", ...).
 QStringList mediaNameFilters();
+// The same for photos alone, for pickers whose callers cannot use a video.
+QStringList photoNameFilters();
 bool isVideoFile(const QString &path);
 
 // QML face: the singleton `MediaFiles` of Brimlow.Kit.
@@ -21,6 +23,7 @@ class MediaFilesObject : public QObject {
     QML_NAMED_ELEMENT(MediaFiles)
     QML_SINGLETON
     Q_PROPERTY(QStringList nameFilters READ nameFilters CONSTANT)
+    Q_PROPERTY(QStringList photoNameFilters READ photoNameFilters CONSTANT)
 public:
     using QObject::QObject;
     Q_INVOKABLE QUrl startFolder() const { return QUrl::fromLocalFile(pickerStartFolder()); }
@@ -30,6 +33,7 @@ public:
     // A folder's name as the picker shows it ("Home" for the home folder).
     Q_INVOKABLE QString folderName(const QUrl &folder) const;
     QStringList nameFilters() const { return mediaNameFilters(); }
+    QStringList photoNameFilters() const { return kit::photoNameFilters(); }
 };
 
 }  // namespace kit

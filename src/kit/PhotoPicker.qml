@@ -2,15 +2,16 @@ import QtQuick
 import Qt.labs.folderlistmodel
 import Brimlow.Kit
 
-// The photo library: a large sheet that shows the photos and videos of a folder (opening in
-// the Pictures folder, else the home folder) and lets the user choose several of them in one
-// go, up to `limit`, numbered in the order chosen. Every opening starts in that folder with
-// nothing chosen. Folders show first and open with a tap; the bar under the title goes back
-// up.
+// The photo library: a large sheet that shows the photos and videos (or the photos alone) of a
+// folder (opening in the Pictures folder, else the home folder) and lets the user choose
+// several of them in one go, up to `limit`, numbered in the order chosen. Every opening starts
+// in that folder with nothing chosen. Folders show first and open with a tap; the bar under
+// the title goes back up.
 //
 // Properties
 //   limit: how many files one selection may hold (default 6).
 //   title: the sheet's title (default "Photos").
+//   photosOnly: list photos alone, for callers that cannot use a video (default false).
 //   selection: the chosen file URLs, in the order chosen (read only from outside).
 //   folder: the folder shown.
 // Signals
@@ -22,6 +23,7 @@ Sheet {
     id: picker
     property int limit: 6
     property string title: "Photos"
+    property bool photosOnly: false
     property var selection: []
     property url folder
     signal picked(var urls)
@@ -106,7 +108,7 @@ Sheet {
     FolderListModel {
         id: files
         folder: picker.folder
-        nameFilters: MediaFiles.nameFilters
+        nameFilters: picker.photosOnly ? MediaFiles.photoNameFilters : MediaFiles.nameFilters
         caseSensitive: false
         showDirsFirst: true
         showDotAndDotDot: false
@@ -227,6 +229,6 @@ Sheet {
         textFormat: Text.PlainText
         color: Theme.muted
         font.pixelSize: 14
-        text: "No photos or videos here."
+        text: picker.photosOnly ? "No photos here." : "No photos or videos here."
     }
 }

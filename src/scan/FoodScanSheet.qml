@@ -125,15 +125,18 @@ Sheet {
                     spacing: 12
                     BusyIndicator {
                         anchors.verticalCenter: parent.verticalCenter
-                        width: 22
-                        height: 22
+                        // The Basic style draws its dots at a twelfth of the content's side:
+                        // its default padding would leave them no size at all.
+                        padding: 0
+                        width: 24
+                        height: 24
                         running: parent.visible
                         palette.dark: Theme.accent
                     }
                     Text {
                         objectName: "workingText"
                         anchors.verticalCenter: parent.verticalCenter
-                        width: parent.width - 34
+                        width: parent.width - 36
                         text: scanModel.workingText
                         color: Theme.text
                         font.pixelSize: 15
@@ -198,8 +201,10 @@ Sheet {
     // The covers over the sheet: the photo library, the camera and the food picker.
     PhotoPicker {
         id: library
+        objectName: "scanLibrary"
         limit: 1
         title: "Photos"
+        photosOnly: true  // the scanner reads still images only
         onPicked: urls => { if (urls.length > 0) scanModel.loadFile(urls[0]) }
     }
 

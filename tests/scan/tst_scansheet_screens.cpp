@@ -2,6 +2,7 @@
 // QML warning and shows its parts; Close logs nothing; a plate is edited and logged; the food
 // picker searches and adds.
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include "support/QmlTestHost.h"
@@ -173,6 +174,35 @@ private slots:
         QTRY_COMPARE(model()->items()->count(), 1);
         QTRY_VERIFY(!m_host.find(QStringLiteral("foodSearch")));
         QCOMPARE(model()->items()->items().first().name, first.name);
+    }
+
+    // The library lists photos alone (the scanner reads no video); a photo chosen there is
+    // scanned.
+    void libraryOffersPhotosOnly() {
+        QTemporaryDir home;
+        const QByteArray oldHome = qgetenv("HOME");
+        qputenv("HOME", home.path().toUtf8());
+        const auto restore = qScopeGuard([&] { qputenv("HOME", oldHome); });
+        const QString pictures = home.path() + QStringLiteral("/Pictures");
+        QVERIFY(QDir().mkpath(pictures));
+        QImage photo(64, 48, QImage::Format_RGB32);
+        photo.fill(Qt::darkGreen);
+        QVERIFY(photo.save(pictures + QStringLiteral("/plate.jpg")));
+        QFile clip(pictures + QStringLiteral("/clip.mp4"));
+        QVERIFY(clip.open(QIODevice::WriteOnly));
+        clip.close();
+
+        QVERIFY(open(QStringLiteral("food"), QStringLiteral("pick")));
+        m_host.tap(waitFor(QStringLiteral("choosePhoto")));
+        QQuickItem *cell = waitFor(QStringLiteral("pickerCell_plate.jpg"));
+        QVERIFY(cell);
+        QVERIFY(!m_host.find(QStringLiteral("pickerCell_clip.mp4")));
+        QObject *library = sheet()->findChild<QObject *>(QStringLiteral("scanLibrary"));
+        QVERIFY(library);
+        QTRY_VERIFY(library->property("opened").toBool());
+        m_host.tap(cell);
+        m_host.tap(m_host.find(QStringLiteral("pickerAdd")));
+        QTRY_VERIFY(model()->hasImage());
     }
 
     // Going from a plate to the barcode: the label pick screen, the plate gone.
