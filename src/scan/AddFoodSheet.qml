@@ -46,7 +46,8 @@ Sheet {
         height: parent.height - y
         clip: true
         model: picker.choices
-        // A search replaces the rows: their delegates are recycled, not rebuilt.
+        // A search removes and inserts rows in place: rows that stay keep their delegates, and
+        // the others are recycled, not rebuilt.
         reuseItems: true
         boundsBehavior: Flickable.StopAtBounds
         onMovementStarted: forceActiveFocus()

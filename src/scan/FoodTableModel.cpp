@@ -26,8 +26,14 @@ QHash<int, QByteArray> FoodTableModel::roleNames() const {
 }
 
 void FoodTableModel::setTable(const QList<FoodChoice> &table) {
+    // Another table: the same index may now be another food.
+    const qsizetype before = m_shown.size();
+    beginResetModel();
     m_table = table;
-    filter();
+    m_shown = matching();
+    endResetModel();
+    if (m_shown.size() != before)
+        emit countChanged();
 }
 
 void FoodTableModel::setQuery(const QString &query) {
@@ -38,7 +44,7 @@ void FoodTableModel::setQuery(const QString &query) {
     filter();
 }
 
-void FoodTableModel::filter() {
+QList<int> FoodTableModel::matching() const {
     const QString q = m_query.trimmed().toLower();
     QList<int> shown;
     shown.reserve(m_table.size());
@@ -46,11 +52,48 @@ void FoodTableModel::filter() {
         if (q.isEmpty() || m_table.at(i).matches(q))
             shown.append(i);
     }
-    const bool countChanges = shown.size() != m_shown.size();
-    beginResetModel();
-    m_shown = std::move(shown);
-    endResetModel();
-    if (countChanges)
+    return shown;
+}
+
+void FoodTableModel::filter() {
+    QList<int> wanted = matching();
+    const qsizetype before = m_shown.size();
+    if (m_shown.isEmpty() || wanted.isEmpty()) {
+        // Nothing to keep.
+        beginResetModel();
+        m_shown = std::move(wanted);
+        endResetModel();
+    } else {
+        // Both lists are in table order: rows that stay keep their delegates, and only the
+        // runs that leave or arrive are announced (a reset would build every row afresh).
+        const QList<int> old = m_shown;
+        qsizetype i = 0, j = 0;
+        int row = 0;
+        while (i < old.size() || j < wanted.size()) {
+            if (i < old.size() && j < wanted.size() && old.at(i) == wanted.at(j)) {
+                ++i, ++j, ++row;
+            } else if (j == wanted.size() || (i < old.size() && old.at(i) < wanted.at(j))) {
+                qsizetype k = i;
+                while (k < old.size() && (j == wanted.size() || old.at(k) < wanted.at(j)))
+                    ++k;
+                beginRemoveRows({}, row, row + int(k - i) - 1);
+                m_shown.remove(row, k - i);
+                endRemoveRows();
+                i = k;
+            } else {
+                qsizetype k = j;
+                while (k < wanted.size() && (i == old.size() || wanted.at(k) < old.at(i)))
+                    ++k;
+                beginInsertRows({}, row, row + int(k - j) - 1);
+                m_shown.insert(row, k - j, 0);
+                std::copy(wanted.begin() + j, wanted.begin() + k, m_shown.begin() + row);
+                endInsertRows();
+                row += int(k - j);
+                j = k;
+            }
+        }
+    }
+    if (m_shown.size() != before)
         emit countChanged();
 }
 

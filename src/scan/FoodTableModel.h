@@ -38,6 +38,7 @@ signals:
     void countChanged();
 
 private:
+    QList<int> matching() const;  // table indexes of the rows the query keeps
     void filter();
 
     QList<FoodChoice> m_table;

@@ -1,6 +1,7 @@
 // The scan sheet's rules: logging (rounding, fallback names, once only, never after Close),
 // the label factor, the plate's steps and totals, reset and mode changes, and photos from
 // files (off the GUI thread, one at a time).
+#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QThreadPool>
@@ -246,6 +247,47 @@ private slots:
         QCOMPARE(logged().size(), 1);
         QCOMPARE(logged().first().name, QStringLiteral("Meal"));
         QCOMPARE(haptics->played.count(QStringLiteral("light")), 4);
+    }
+
+    // The picker's search: every query shows the rows it should, in table order, and a row
+    // that stays through a narrower query stays in place (its delegate is kept).
+    void tableSearchInPlace() {
+        FoodTableModel table;
+        QAbstractItemModelTester tester(&table, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QList<FoodChoice> foods;
+        for (int i = 0; i < 60; ++i) {
+            FoodChoice c = FoodChoice::basics().at(i % 6);
+            c.name += QStringLiteral(" %1").arg(i);
+            foods.append(c);
+        }
+        table.setTable(foods);
+        const auto shown = [&table] {
+            QStringList names;
+            for (int row = 0; row < table.rowCount(); ++row)
+                names.append(table.data(table.index(row), FoodTableModel::NameRole).toString());
+            return names;
+        };
+        const auto expected = [&foods](const QString &query) {
+            QStringList names;
+            for (const FoodChoice &c : foods) {
+                if (query.trimmed().isEmpty() || c.matches(query.trimmed().toLower()))
+                    names.append(c.name);
+            }
+            return names;
+        };
+        for (const QString &query : {QStringLiteral("1"), QStringLiteral(" 1 "), QStringLiteral("11"),
+                                     QStringLiteral(""), QStringLiteral("zzz"), QStringLiteral("2"),
+                                     QStringLiteral("1")}) {
+            table.setQuery(query);
+            QCOMPARE(shown(), expected(query));
+            QCOMPARE(table.count(), expected(query).size());
+        }
+        // Narrowing "1" to "11" keeps the row of food 11 where it was announced.
+        const QString kept = expected(QStringLiteral("11")).first();
+        const QPersistentModelIndex stays = table.index(int(shown().indexOf(kept)));
+        table.setQuery(QStringLiteral("11"));
+        QVERIFY(stays.isValid());
+        QCOMPARE(stays.data(FoodTableModel::NameRole).toString(), kept);
     }
 
     // Reset keeps the note for the AI; a mode change resets; the note follows the saved key.

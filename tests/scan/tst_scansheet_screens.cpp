@@ -170,7 +170,9 @@ private slots:
         QTRY_COMPARE(model()->choices()->count(), 0);
         search->setProperty("text", first.name);
         QTRY_COMPARE(m_host.count(QStringLiteral("foodChoice")), 1);
-        m_host.tap(m_host.find(QStringLiteral("foodChoice")));
+        QQuickItem *row = nullptr;
+        QTRY_VERIFY((row = m_host.find(QStringLiteral("foodChoice"))) && row->mapToScene(QPointF(0, 0)).y() < 300);
+        m_host.tap(row);
         QTRY_COMPARE(model()->items()->count(), 1);
         QTRY_VERIFY(!m_host.find(QStringLiteral("foodSearch")));
         QCOMPARE(model()->items()->items().first().name, first.name);
