@@ -81,6 +81,8 @@ std::optional<AppUser> load() {
     return decode(*bytes);
 }
 
+void prefetch() { platform::Keychain::prefetch(accountName()); }
+
 void remove() {
     platform::Keychain::remove(accountName());
     platform::SettingsStore::standard().remove(accountName());

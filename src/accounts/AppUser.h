@@ -28,6 +28,8 @@ inline constexpr const char *key = "session.v1";
 
 void save(const AppUser &user, const std::optional<QString> &refreshToken);
 std::optional<AppUser> load();
+// Starts the keychain read that load() will make, without waiting for it.
+void prefetch();
 // Deletes both copies (logout).
 void remove();
 

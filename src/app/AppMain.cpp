@@ -9,6 +9,7 @@
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QQuickWindow>
 #include <QtQml/qqmlextensionplugin.h>
 #include <cstdio>
@@ -36,10 +37,13 @@ int runApp(int argc, char **argv) {
     quitOnSignals();
     // Work that need not hold back the first frame waits for it.
     platform::AfterFirstFrame::hold();
+    // The keyring answers on its own thread while the window's files compile here.
+    prefetchStartupSecrets();
+    QQmlApplicationEngine engine;
+    const std::unique_ptr<QQmlComponent> compiled = compileRootWindow(engine);
     // Sign-in first (it restores the saved session, so a signed-in user's first frame is
     // already the shell), then the lock.
     const AppObjects objects = createAppObjects(&app);
-    QQmlApplicationEngine engine;
     QQuickWindow *window = loadRootWindow(engine, objects);
     if (!window) {
         platform::AfterFirstFrame::release();

@@ -3,6 +3,7 @@
 #include "accounts/AuthService.h"
 #include "kit/Symbols.h"
 #include "kit/Theme.h"
+#include "lock/LockBackup.h"
 #include "lock/LockManager.h"
 #include "platform/AfterFirstFrame.h"
 #include "platform/Keychain.h"
@@ -14,6 +15,7 @@
 #include <QSet>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
@@ -126,13 +128,27 @@ AppObjects createAppObjects(QObject *owner) {
     return o;
 }
 
+void prefetchStartupSecrets() {
+    accounts::SessionStore::prefetch();
+    lock::LockBackup::prefetchIfNeeded();
+}
+
 void configureEngine(QQmlEngine &engine) { engine.addImportPath(QStringLiteral("qrc:/")); }
+
+namespace {
+const char *const mainWindowUrl = "qrc:/Brimlow/App/Main.qml";
+}
+
+std::unique_ptr<QQmlComponent> compileRootWindow(QQmlEngine &engine) {
+    configureEngine(engine);
+    return std::make_unique<QQmlComponent>(&engine, QUrl(QString::fromLatin1(mainWindowUrl)));
+}
 
 QQuickWindow *loadRootWindow(QQmlApplicationEngine &engine, const AppObjects &objects) {
     configureEngine(engine);
     engine.setInitialProperties({{QStringLiteral("auth"), QVariant::fromValue(objects.auth)},
                                  {QStringLiteral("lock"), QVariant::fromValue(objects.lock)}});
-    engine.load(QUrl(QStringLiteral("qrc:/Brimlow/App/Main.qml")));
+    engine.load(QUrl(QString::fromLatin1(mainWindowUrl)));
     if (engine.rootObjects().isEmpty())
         return nullptr;
     return qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());

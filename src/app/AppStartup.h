@@ -4,9 +4,11 @@
 #include <QObject>
 #include <QString>
 #include <QVariantMap>
+#include <memory>
 
 class QGuiApplication;
 class QQmlApplicationEngine;
+class QQmlComponent;
 class QQmlEngine;
 class QQuickWindow;
 
@@ -24,6 +26,14 @@ struct AppObjects {
     lock::LockManager *lock = nullptr;
 };
 AppObjects createAppObjects(QObject *owner);
+
+// Starts the keychain reads that creating the app-wide objects will make (the saved session,
+// a fresh installation's lock copy), so the keyring answers while the window compiles.
+void prefetchStartupSecrets();
+
+// Compiles Main.qml (and what it imports) ahead of loadRootWindow(); keep the component
+// until then.
+std::unique_ptr<QQmlComponent> compileRootWindow(QQmlEngine &engine);
 
 // Lets `import Brimlow.<Feature>` find the modules' qmldir files in the resources.
 void configureEngine(QQmlEngine &engine);

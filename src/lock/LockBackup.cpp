@@ -76,6 +76,11 @@ void save() {
     platform::Keychain::mirror(s.toJson(), QString::fromLatin1(account));
 }
 
+void prefetchIfNeeded() {
+    if (!lockrules::LockSettings::enabledAt())
+        platform::Keychain::prefetch(QString::fromLatin1(account));
+}
+
 void restoreIfNeeded() {
     using namespace lockrules;
     if (LockSettings::enabledAt())

@@ -30,4 +30,7 @@ void save();
 // (an existing credit wins over the copy's).
 void restoreIfNeeded();
 
+// Starts the keychain read that restoreIfNeeded() will make, when it will make one.
+void prefetchIfNeeded();
+
 }  // namespace lock::LockBackup

@@ -80,15 +80,25 @@ public:
     }
 
     std::optional<QByteArray> get(const QString &account) {
+        std::shared_ptr<Call> early;
         {
             QMutexLocker lock(&mutex);
             // Read what was last mirrored even if it is not in the keyring yet.
             const auto it = mirrors.constFind(account);
             if (it != mirrors.constEnd())
                 return it.value();
+            early = prefetched.take(account);
         }
-        auto call = submit(Kind::Read, account, {});
+        auto call = early ? wait(early) : submit(Kind::Read, account, {});
         return call ? call->result : std::nullopt;
+    }
+
+    void prefetch(const QString &account) {
+        auto call = enqueue(Kind::Read, account, {});
+        if (!call)
+            return;
+        QMutexLocker lock(&mutex);
+        prefetched.insert(account, call);
     }
 
     bool set(const QByteArray &data, const QString &account) {
@@ -109,6 +119,7 @@ public:
             if (!mirrors.contains(account))
                 mirrorOrder.append(account);
             mirrors.insert(account, data);
+            prefetched.remove(account);
         }
         schedulePump();
     }
@@ -131,6 +142,7 @@ private:
     QMutex mutex;  // guards everything below that the caller threads touch
     QWaitCondition idle;
     QList<std::shared_ptr<Call>> calls;
+    QHash<QString, std::shared_ptr<Call>> prefetched;  // reads started ahead, taken by get()
     QStringList mirrorOrder;
     QHash<QString, QByteArray> mirrors;
     bool busy = false;
@@ -172,6 +184,12 @@ private:
     }
 
     std::shared_ptr<Call> submit(Kind kind, const QString &account, const QByteArray &data) {
+        auto call = enqueue(kind, account, data);
+        return call ? wait(call) : nullptr;
+    }
+
+    // Queues a request for the worker; null when refused.
+    std::shared_ptr<Call> enqueue(Kind kind, const QString &account, const QByteArray &data) {
         ensureThread();
         if (QThread::currentThread() == thread) {
             qWarning("Keychain: synchronous call on the keychain's own thread refused");
@@ -185,12 +203,21 @@ private:
             QMutexLocker lock(&mutex);
             if (availability == Unavailable)
                 return nullptr;
-            // A direct write or delete supersedes a mirror still waiting for the same account.
-            if (kind != Kind::Read && mirrors.remove(account))
-                mirrorOrder.removeAll(account);
+            // A direct write or delete supersedes a mirror still waiting for the same account,
+            // and makes a read started ahead of it stale.
+            if (kind != Kind::Read) {
+                if (mirrors.remove(account))
+                    mirrorOrder.removeAll(account);
+                prefetched.remove(account);
+            }
             calls.append(call);
         }
         schedulePump();
+        return call;
+    }
+
+    // The request once the worker has done it; null on time-out.
+    std::shared_ptr<Call> wait(const std::shared_ptr<Call> &call) {
         // The worker enforces the time-out of the job itself; the extra second covers a job
         // queued behind one that is still running.
         QDeadlineTimer deadline(operationTimeoutMs + 1000);
@@ -424,6 +451,12 @@ bool remove(const QString &account) {
     if (auto b = backendForTesting())
         return b->remove(account);
     return SecretServiceKeychain::instance().remove(account);
+}
+
+void prefetch(const QString &account) {
+    if (backendForTesting())
+        return;
+    SecretServiceKeychain::instance().prefetch(account);
 }
 
 void mirror(const QByteArray &data, const QString &account) {

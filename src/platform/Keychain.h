@@ -41,6 +41,9 @@ namespace Keychain {
 inline constexpr const char *service = "Brimlow";
 
 std::optional<QByteArray> get(const QString &account);
+// Starts reading an account that get() will soon ask for, without waiting: the next get() of
+// it takes this read's answer (a set, remove or mirror in between makes it read again).
+void prefetch(const QString &account);
 bool set(const QByteArray &data, const QString &account);
 bool remove(const QString &account);
 void mirror(const QByteArray &data, const QString &account);

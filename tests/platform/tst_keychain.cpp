@@ -176,6 +176,23 @@ private slots:
         Keychain::flush();
         QCOMPARE(Keychain::get(p + u"m1"_qs), std::optional<QByteArray>("direct"));
 
+        // A read started ahead answers the next get(); a change in between makes it read again.
+        QVERIFY(Keychain::set("kept", p + u"pre"_qs));
+        Keychain::prefetch(p + u"pre"_qs);
+        QCOMPARE(Keychain::get(p + u"pre"_qs), std::optional<QByteArray>("kept"));
+        Keychain::prefetch(p + u"pre"_qs);
+        QVERIFY(Keychain::set("changed", p + u"pre"_qs));
+        QCOMPARE(Keychain::get(p + u"pre"_qs), std::optional<QByteArray>("changed"));
+        Keychain::prefetch(p + u"pre"_qs);
+        Keychain::mirror("mirrored", p + u"pre"_qs);
+        QCOMPARE(Keychain::get(p + u"pre"_qs), std::optional<QByteArray>("mirrored"));
+        Keychain::flush();
+        Keychain::prefetch(p + u"pre"_qs);
+        QVERIFY(Keychain::remove(p + u"pre"_qs));
+        QVERIFY(!Keychain::get(p + u"pre"_qs));
+        Keychain::prefetch(p + u"never"_qs);
+        QVERIFY(!Keychain::get(p + u"never"_qs));
+
         for (const char *k : {"empty", "A", "Key ", "big", "m1", "m2"})
             QVERIFY(Keychain::remove(p + QLatin1String(k)));
         QVERIFY(!Keychain::get(p + u"A"_qs));
