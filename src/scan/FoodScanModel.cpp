@@ -21,7 +21,9 @@ using Phase = FoodScanSheet::Phase;
 
 namespace {
 
-// The preview is only ever drawn in a box 210 points high across the sheet.
+// The preview is only ever drawn in a box 210 points high across the sheet (350 x 210, twice
+// that on a dense screen): a long side of 800 pixels covers it, and one above 1024 is wasted.
+constexpr int previewCover = 800;
 constexpr int previewSide = 1024;
 // Beyond this a photo is refused rather than decoded (a phone's photo is 12 to 50 million).
 constexpr qint64 maxPixels = 120'000'000;
@@ -46,10 +48,17 @@ LoadedPhoto loadPhoto(const QString &path, bool removeAfter) {
     QSize size = reader.size();
     if (!size.isValid() || qint64(size.width()) * size.height() > maxPixels)
         return {};
-    // The reader's size is before the orientation; a fit in the square needs no swap.
-    const double k = std::min(1.0, double(previewSide) / std::max(size.width(), size.height()));
-    reader.setScaledSize(QSize(std::max(1, int(std::lround(size.width() * k))),
-                               std::max(1, int(std::lround(size.height() * k)))));
+    // The reader's size is before the orientation; a fit in the square needs no swap. A
+    // JPEG decodes directly at a half, a quarter or an eighth of its size: the smallest of
+    // those that still covers the preview, with no second scaling pass.
+    const int longSide = std::max(size.width(), size.height());
+    int denominator = 1;
+    while (denominator < 8 && longSide / (denominator * 2) >= previewCover)
+        denominator *= 2;
+    QSize scaled(std::max(1, size.width() / denominator), std::max(1, size.height() / denominator));
+    if (std::max(scaled.width(), scaled.height()) > previewSide)
+        scaled = scaled.scaled(previewSide, previewSide, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+    reader.setScaledSize(scaled);
     QImage preview = reader.read();
     if (preview.isNull())
         return {};

@@ -355,7 +355,9 @@ private slots:
         QCOMPARE(seen.size(), 1);
         QCOMPARE(sheet.phase(), FoodScanModel::Working);
         QVERIFY(!sheet.preview().isNull());
+        // Small enough to hold, sharp enough for the 210-point box on a dense screen.
         QVERIFY(std::max(sheet.preview().width(), sheet.preview().height()) <= 1024);
+        QVERIFY(std::max(sheet.preview().width(), sheet.preview().height()) >= 800);
 
         sheet.reset();
         sheet.loadFile(QUrl::fromLocalFile(good));
