@@ -1,5 +1,7 @@
 #include "platform/Calendar.h"
 
+#include <algorithm>
+
 #include <QTime>
 
 namespace platform::Calendar {
@@ -97,6 +99,32 @@ QDate addDays(const QDate &day, qint64 days) {
 
 qint64 daysBetween(const QDateTime &from, const QDateTime &to) {
     return dayOf(from).daysTo(dayOf(to));
+}
+
+DayMapper::DayMapper(const QTimeZone &zone, qint64 fromMs, qint64 toMs)
+    : m_zone(zone), m_from(fromMs), m_to(toMs) {
+    if (!zone.isValid() || !zone.hasTransitions() || fromMs > toMs)
+        return;
+    const QDateTime from = QDateTime::fromMSecsSinceEpoch(fromMs, QTimeZone::utc());
+    const QDateTime to = QDateTime::fromMSecsSinceEpoch(toMs, QTimeZone::utc());
+    if (!from.isValid() || !to.isValid())
+        return;
+    m_firstOffsetMs = zone.offsetFromUtc(from) * 1000;
+    for (const QTimeZone::OffsetData &t : zone.transitions(from, to))
+        m_changes.append({t.atUtc.toMSecsSinceEpoch(), t.offsetFromUtc * 1000});
+    m_fast = true;
+}
+
+QDate DayMapper::dayOf(qint64 ms) const {
+    if (!m_fast || ms < m_from || ms > m_to)
+        return QDateTime::fromMSecsSinceEpoch(ms, QTimeZone::utc()).toTimeZone(m_zone).date();
+    // The last change at or before `ms` holds; before the first, the offset at the start.
+    const auto next = std::upper_bound(m_changes.cbegin(), m_changes.cend(), ms,
+                                       [](qint64 t, const std::pair<qint64, int> &c) { return t < c.first; });
+    const qint64 local = ms + (next == m_changes.cbegin() ? m_firstOffsetMs : std::prev(next)->second);
+    constexpr qint64 dayMs = 24LL * 60 * 60 * 1000;
+    const qint64 days = local >= 0 ? local / dayMs : -((-local + dayMs - 1) / dayMs);
+    return QDate(1970, 1, 1).addDays(days);
 }
 
 IsoWeek isoWeek(const QDate &day) {

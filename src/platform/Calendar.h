@@ -31,6 +31,24 @@ QDate addDays(const QDate &day, qint64 days);
 // Whole calendar days from the day of `from` to the day of `to` (negative when before).
 qint64 daysBetween(const QDateTime &from, const QDateTime &to);
 
+// Calendar days of many instants in one zone, for long lists (a streak over thousands of
+// proofs): the zone's offset changes between `fromMs` and `toMs` are looked up once, so a day
+// costs a search instead of a zone conversion. Instants outside that span, and zones without
+// transition data, are converted one by one. Gives exactly what dayOf() gives.
+class DayMapper {
+public:
+    DayMapper(const QTimeZone &zone, qint64 fromMs, qint64 toMs);
+    QDate dayOf(qint64 msSinceEpoch) const;
+
+private:
+    QTimeZone m_zone;
+    bool m_fast = false;
+    qint64 m_from = 0;
+    qint64 m_to = 0;
+    int m_firstOffsetMs = 0;
+    QList<std::pair<qint64, int>> m_changes;  // (instant, offset in ms from then on), in order
+};
+
 struct IsoWeek {
     int year;
     int week;

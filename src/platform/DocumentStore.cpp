@@ -26,9 +26,12 @@ Timestamp Timestamp::now() {
     return fromDateTime(Clock::now());
 }
 
+qint64 Timestamp::toMSecsSinceEpoch() const {
+    return qint64(std::floor((seconds + referenceOffset) * 1000.0 + 0.5));
+}
+
 QDateTime Timestamp::toDateTime() const {
-    const double ms = std::floor((seconds + referenceOffset) * 1000.0 + 0.5);
-    return QDateTime::fromMSecsSinceEpoch(qint64(ms), QTimeZone::utc());
+    return QDateTime::fromMSecsSinceEpoch(toMSecsSinceEpoch(), QTimeZone::utc());
 }
 
 // --- UUIDs -------------------------------------------------------------------------------

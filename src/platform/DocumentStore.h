@@ -30,6 +30,7 @@ struct Timestamp {
     static Timestamp fromDateTime(const QDateTime &t);
     static Timestamp now();  // platform::Clock
     QDateTime toDateTime() const;  // UTC, millisecond precision
+    qint64 toMSecsSinceEpoch() const;  // the same instant, as milliseconds since the Unix epoch
 
     friend bool operator==(const Timestamp &, const Timestamp &) = default;
     friend auto operator<=>(const Timestamp &, const Timestamp &) = default;

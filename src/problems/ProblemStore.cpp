@@ -447,14 +447,27 @@ void ProblemStore::checkInGoal(const QUuid &goalID, std::optional<bool> done) {
 
 namespace {
 
-// Calendar days of all proofs; the zone is looked up once, not per proof.
+// Days of the proofs' instants in the current zone, its changes looked up once for the list.
+platform::Calendar::DayMapper proofDayMapper(const QList<ProofEntry> &proofs) {
+    qint64 from = 0, to = 0;
+    bool first = true;
+    for (const ProofEntry &e : proofs) {
+        const qint64 ms = e.date.toMSecsSinceEpoch();
+        from = first ? ms : std::min(from, ms);
+        to = first ? ms : std::max(to, ms);
+        first = false;
+    }
+    return platform::Calendar::DayMapper(platform::Calendar::zone(), from, to);
+}
+
+// Calendar days of all proofs.
 QSet<QDate> proofDays(const QList<ProofEntry> &proofs) {
-    const QTimeZone zone = platform::Calendar::zone();
-    QSet<QDate> days;
-    days.reserve(proofs.size());
+    const platform::Calendar::DayMapper days = proofDayMapper(proofs);
+    QSet<QDate> set;
+    set.reserve(proofs.size());
     for (const ProofEntry &e : proofs)
-        days.insert(e.date.toDateTime().toTimeZone(zone).date());
-    return days;
+        set.insert(days.dayOf(e.date.toMSecsSinceEpoch()));
+    return set;
 }
 
 }  // namespace
@@ -473,10 +486,10 @@ int ProblemStore::streak() const {
 }
 
 std::optional<ProofEntry> ProblemStore::todaysProof() const {
-    const QTimeZone zone = platform::Calendar::zone();
-    const QDate today = platform::Clock::now().toTimeZone(zone).date();
+    const QDate today = platform::Calendar::dayOf(platform::Clock::now());
+    const platform::Calendar::DayMapper days = proofDayMapper(m_data.proofs);
     for (auto it = m_data.proofs.crbegin(); it != m_data.proofs.crend(); ++it) {
-        if (it->date.toDateTime().toTimeZone(zone).date() == today)
+        if (days.dayOf(it->date.toMSecsSinceEpoch()) == today)
             return *it;
     }
     return std::nullopt;

@@ -116,6 +116,46 @@ private slots:
         QCOMPARE(Calendar::addDays(day("2024-01-01"), -1), day("2023-12-31"));
     }
 
+    // The day mapper agrees with a zone conversion per instant: around every change of the
+    // span (DST both ways, Apia's skipped day, Lord Howe's half hour), outside the span, and
+    // before 1970.
+    void dayMapperAgreesWithDayOf_data() {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::addColumn<QDateTime>("from");
+        QTest::addColumn<QDateTime>("to");
+        QTest::newRow("Amsterdam, three years") << QByteArray("Europe/Amsterdam") << utc("2024-01-01T00:00:00Z") << utc("2026-12-31T00:00:00Z");
+        QTest::newRow("Santiago") << QByteArray("America/Santiago") << utc("2022-01-01T00:00:00Z") << utc("2023-12-31T00:00:00Z");
+        QTest::newRow("Apia over its skipped day") << QByteArray("Pacific/Apia") << utc("2011-06-01T00:00:00Z") << utc("2012-06-01T00:00:00Z");
+        QTest::newRow("Lord Howe") << QByteArray("Australia/Lord_Howe") << utc("2025-01-01T00:00:00Z") << utc("2026-01-01T00:00:00Z");
+        QTest::newRow("before 1970") << QByteArray("Europe/Amsterdam") << utc("1965-01-01T00:00:00Z") << utc("1971-06-01T00:00:00Z");
+        QTest::newRow("UTC") << QByteArray("UTC") << utc("2026-01-01T00:00:00Z") << utc("2026-03-01T00:00:00Z");
+    }
+    void dayMapperAgreesWithDayOf() {
+        QFETCH(QByteArray, zone);
+        QFETCH(QDateTime, from);
+        QFETCH(QDateTime, to);
+        const QTimeZone tz(zone);
+        QVERIFY(tz.isValid());
+        const qint64 a = from.toMSecsSinceEpoch(), b = to.toMSecsSinceEpoch();
+        const Calendar::DayMapper mapper(tz, a, b);
+        QList<qint64> instants;
+        // Every change in the span, a second and a millisecond either side.
+        for (const QTimeZone::OffsetData &t : tz.transitions(from, to)) {
+            const qint64 at = t.atUtc.toMSecsSinceEpoch();
+            for (qint64 d : {-1000LL, -1LL, 0LL, 1LL, 1000LL})
+                instants << at + d;
+        }
+        // Each local midnight's neighbourhood on a walk through the span, and both ends.
+        for (qint64 t = a; t <= b; t += 5LL * 3600 * 1000 + 7 * 60 * 1000 + 13)
+            instants << t;
+        instants << a << b << a - 1 << b + 1 << a - 86400000LL * 400 << b + 86400000LL * 400;
+        for (qint64 ms : instants) {
+            const QDate expected = QDateTime::fromMSecsSinceEpoch(ms, QTimeZone::utc()).toTimeZone(tz).date();
+            if (mapper.dayOf(ms) != expected)
+                QFAIL(qPrintable(QStringLiteral("%1 ms: %2, expected %3").arg(ms).arg(mapper.dayOf(ms).toString(Qt::ISODate), expected.toString(Qt::ISODate))));
+        }
+    }
+
     void isoWeeks_data() {
         QTest::addColumn<QDate>("day");
         QTest::addColumn<int>("year");
