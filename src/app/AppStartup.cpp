@@ -129,7 +129,8 @@ AppObjects createAppObjects(QObject *owner) {
 }
 
 void prefetchStartupSecrets() {
-    accounts::SessionStore::prefetch();
+    // A signed-in user's document starts loading as soon as the keyring names them.
+    accounts::SessionStore::prefetch([](const accounts::AppUser &user) { problems::ProblemStore::preload(user.id); });
     lock::LockBackup::prefetchIfNeeded();
 }
 
@@ -180,11 +181,15 @@ void reportFirstFrame(QQuickWindow *window) {
 }
 
 void releaseAfterFirstFrame(QQuickWindow *window) {
-    auto *conn = new QMetaObject::Connection;
     // frameSwapped may come from the render thread; the held work runs on the main thread.
-    *conn = QObject::connect(window, &QQuickWindow::frameSwapped, qApp, [conn] {
+    // Several frames can be queued before the first call runs: only that one releases.
+    auto conn = std::make_shared<QMetaObject::Connection>();
+    auto released = std::make_shared<bool>(false);
+    *conn = QObject::connect(window, &QQuickWindow::frameSwapped, qApp, [conn, released] {
+        if (*released)
+            return;
+        *released = true;
         QObject::disconnect(*conn);
-        delete conn;
         platform::AfterFirstFrame::release();
     }, Qt::QueuedConnection);
 }

@@ -1,5 +1,8 @@
 // The root switch: which content shows for which user, the 0.25 s cross-fade with both
 // contents alive, and a fresh signed-in content per user id.
+#include "app/AppStartup.h"
+#include "platform/AfterFirstFrame.h"
+
 #include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -103,6 +106,23 @@ private slots:
         delete engine;
         delete auth;
         delete lock;
+    }
+
+    // A threaded render loop can swap several frames before the main thread runs the first
+    // queued call: the held work runs once, and nothing touches the first call's leftovers.
+    void heldWorkRunsOnceWhenFramesQueueUp() {
+        platform::AfterFirstFrame::hold();
+        int ran = 0;
+        platform::AfterFirstFrame::run([&ran] { ++ran; });
+        app::releaseAfterFirstFrame(window);
+        for (int i = 0; i < 3; ++i)
+            emit window->frameSwapped();
+        QCOMPARE(ran, 0);  // queued, not yet run
+        QCoreApplication::processEvents();
+        QCOMPARE(ran, 1);
+        emit window->frameSwapped();
+        QCoreApplication::processEvents();
+        QCOMPARE(ran, 1);
     }
 
     void startsWithoutFadeOnEitherSide() {
