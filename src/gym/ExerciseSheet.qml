@@ -31,6 +31,7 @@ Sheet {
                 Layout.fillWidth: true
                 Layout.alignment: Qt.AlignTop
                 Badge {
+                    objectName: "exerciseLevel"
                     text: sheet.exercise.levelTitle
                     color: GymCatalog.levelColor(sheet.exercise.level)
                 }

@@ -130,6 +130,8 @@ Item {
                 model: view.workout.items || []
                 GlowButton {
                     required property var modelData
+                    required property int index
+                    objectName: "item" + index
                     radius: 14
                     Layout.fillWidth: true
                     implicitHeight: itemCard.implicitHeight

@@ -1,5 +1,5 @@
-// The gym screens on a real store: the tab's texts and level picker, and a workout played to
-// its end and logged once.
+// The gym screens on a real store: the tab's texts and level picker, a workout page with its
+// exercise sheet, a workout played to its end and logged once, and one left without saving.
 #include "gym/GymStore.h"
 #include "nutrition/TrackerStore.h"
 #include "platform/Clock.h"
@@ -31,10 +31,32 @@ class TestGymScreens : public QObject {
         return host.show(QStringLiteral("HomeGymView.qml"), {{QStringLiteral("store"), QVariant::fromValue(store.get())},
                                                             {QStringLiteral("tracker"), QVariant::fromValue(tracker.get())}});
     }
+    // A screen that has just appeared is laid out on its first frame: until then its items
+    // may all stand at the origin, so a tap waits for that frame, as a finger would.
     void tap(const QString &name) {
+        QTest::qWait(100);
         QQuickItem *item = host.find(name);
         QVERIFY2(item, qPrintable(name));
         host.tap(item);
+    }
+    // Scrolls the tab's page until `name` is on screen (a tap lands only inside the window),
+    // then taps it.
+    void tapOnPage(const QString &name) {
+        QQuickItem *item = host.find(name);
+        QVERIFY2(item, qPrintable(name));
+        auto *flick = host.find(QStringLiteral("gymFlick"));
+        QTest::qWait(50);  // let the page lay out
+        const qreal y = item->mapToItem(flick->property("contentItem").value<QQuickItem *>(), QPointF()).y();
+        const qreal maxY = qMax(0.0, flick->property("contentHeight").toReal() - flick->height());
+        flick->setProperty("contentY", qBound(0.0, y - flick->height() / 2, maxY));
+        QTest::qWait(50);
+        host.tap(item);
+    }
+    // The page on top of the tab's stack. Pushed pages are children of the stack's view, so
+    // they are looked up from there rather than by name from the window.
+    QQuickItem *topPage() {
+        QQuickItem *stack = host.find(QStringLiteral("gymStack"));
+        return stack ? stack->property("currentItem").value<QQuickItem *>() : nullptr;
     }
 
 private slots:
@@ -76,6 +98,83 @@ private slots:
         QVERIFY(host.find("workout-hi-pull"));
         QVERIFY(!host.find("workout-st-burn"));
         QCOMPARE(host.text("levelDescription"), QStringLiteral("20+ push-ups and 5+ pull-ups. Skills, explosive moves, pull-up bar."));
+    }
+
+    void workoutPageAndExerciseSheet() {
+        QVERIFY(showTab());
+        tap("level2");
+        QTRY_VERIFY(host.find("workout-hi-push"));
+        tapOnPage("workout-hi-push");
+        QTRY_COMPARE(topPage() ? topPage()->property("workoutId").toString() : QString(), QStringLiteral("hi-push"));
+        QTRY_VERIFY(!host.find("gymStack")->property("busy").toBool());
+        QQuickItem *page = topPage();
+        QVERIFY(QmlTestHost::find(page, "item4"));
+        QVERIFY(!QmlTestHost::find(page, "roundsPill"));
+        QVERIFY(!QmlTestHost::find(page, "equipmentPill"));
+        QCOMPARE(QmlTestHost::find(page, "itemsLabel")->property("text").toString(), QStringLiteral("Exercises"));
+        QQuickItem *row = QmlTestHost::find(page, "item4");
+        QCOMPARE(QmlTestHost::find(row, "itemDetail")->property("text").toString(), QString::fromUtf8("2 × max · rest 30s"));
+
+        // A mid exercise in a high workout: the sheet names the exercise's own level.
+        host.tap(row);
+        QTRY_COMPARE(host.text("exerciseName"), QStringLiteral("Diamond Push-ups"));
+        QCOMPARE(host.text("exerciseLevel"), QStringLiteral("Mid"));
+        QVERIFY(host.find("exerciseCard"));
+        // Its close button closes it, and the page stays underneath.
+        tap("closeExercise");
+        QTRY_VERIFY(!host.find("exerciseName"));
+        QCOMPARE(topPage(), page);
+    }
+
+    void unknownWorkoutKeepsItsBackBar() {
+        QQuickItem *tab = showTab();
+        QVERIFY(tab);
+        QMetaObject::invokeMethod(tab, "openWorkout", Q_ARG(QVariant, QStringLiteral("no-such-workout")));
+        QTRY_VERIFY(topPage() && QmlTestHost::find(topPage(), "workoutNavBar"));
+        QVERIFY(!QmlTestHost::find(topPage(), "workoutFlick"));
+    }
+
+    void endWithoutSavingLeavesNothing() {
+        QVERIFY(showTab());
+        tap("level1");
+        QTRY_COMPARE(store->data().level, GymLevel::mid);
+        QFile file(store->filePath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray before = file.readAll();
+        file.close();
+
+        tap("startNext");
+        QTRY_VERIFY(host.find("startButton"));
+        // Before "Start" the close button leaves at once, without asking.
+        tap("closePlayer");
+        QTRY_VERIFY(!host.find("startButton"));
+        QVERIFY(!host.find("endWithoutSaving"));
+
+        tap("startNext");
+        QTRY_VERIFY(host.find("startButton"));
+        tap("startButton");
+        QTRY_VERIFY(host.find("doneButton"));
+        now = now.addSecs(90);
+        tap("doneButton");
+        QTRY_VERIFY(host.find("skipRestButton"));
+
+        // Cancel keeps the player where it was.
+        tap("closePlayer");
+        QTRY_VERIFY(host.find("confirmCancel"));
+        tap("confirmCancel");
+        QTRY_VERIFY(!host.find("confirmCancel"));
+        QVERIFY(host.find("skipRestButton"));
+
+        tap("closePlayer");
+        QTRY_VERIFY(host.find("endWithoutSaving"));
+        tap("endWithoutSaving");
+        QTRY_VERIFY(!host.find("skipRestButton"));
+        QTRY_VERIFY(!host.find("endWithoutSaving"));
+        QVERIFY(store->data().logs.isEmpty());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), before);
+        QCOMPARE(host.text("weekCount"), QStringLiteral("0"));
+        QCOMPARE(host.text("nextName"), QStringLiteral("Mid Push"));
     }
 
     void playThroughAndLog() {
