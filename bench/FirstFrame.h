@@ -123,7 +123,11 @@ public:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir);
+        // Its keyring files under its own folder, whatever this process's XDG folders are, so
+        // two sessions never share a keyring file.
         env.insert(QStringLiteral("HOME"), runtimeDir);
+        env.insert(QStringLiteral("XDG_DATA_HOME"), runtimeDir + QStringLiteral("/data"));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), runtimeDir + QStringLiteral("/config"));
         keyring.setProcessEnvironment(env);
         if (qEnvironmentVariableIsSet("BENCH_VERBOSE"))
             keyring.setProcessChannelMode(QProcess::ForwardedChannels);
@@ -147,6 +151,23 @@ public:
             }
         }
     }
+    // Puts `secret` into the keyring as the app's account `account`, as the app's own
+    // keychain writes store text (secret-tool, from libsecret-tools).
+    bool storeSecret(const QString &account, const QByteArray &secret) const {
+        QProcess tool;
+        QProcessEnvironment env = keyring.processEnvironment();
+        tool.setProcessEnvironment(env);
+        tool.start(QStringLiteral("secret-tool"),
+                   {QStringLiteral("store"), QStringLiteral("--label=bench"), QStringLiteral("server"),
+                    QStringLiteral("Brimlow"), QStringLiteral("user"), account, QStringLiteral("type"),
+                    QStringLiteral("plaintext")});
+        if (!tool.waitForStarted(5000))
+            return false;
+        tool.write(secret);
+        tool.closeWriteChannel();
+        return tool.waitForFinished(10000) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+    }
+
     QString address;
     qint64 keyringPid() const { return keyring.processId(); }
 

@@ -9,7 +9,8 @@
 //                                                    for profiling the shell's start by hand)
 //
 // The xcb platform when DISPLAY is set (e.g. under Xvfb), else offscreen. Every process gets a
-// private session bus with an unlocked Secret Service, as in a desktop session.
+// private session bus with an unlocked Secret Service, as in a desktop session; the long-time
+// user's keyring holds their saved session.
 #include "FirstFrame.h"
 #include "LongTimeUser.h"
 #include "platform/Keychain.h"
@@ -25,7 +26,7 @@ struct Program {
     const char *name;
     QString path;
     QStringList arguments;
-    bool freshHome;  // a new, empty home for every run
+    bool freshHome;  // a new, empty home for every run, on a keyring without a session
     QList<double> ms;
     QList<long long> peakKb;
 };
@@ -41,8 +42,8 @@ void insertHome(QProcessEnvironment &env, const QString &home) {
 }  // namespace
 
 int main(int argc, char **argv) {
-    QTemporaryDir shellHome, runtime;
-    if (!shellHome.isValid() || !runtime.isValid())
+    QTemporaryDir shellHome, runtime, shellRuntime;
+    if (!shellHome.isValid() || !runtime.isValid() || !shellRuntime.isValid())
         return 1;
     QString home = shellHome.path();
     const bool prepareOnly = argc == 3 && qstrcmp(argv[1], "--prepare-home") == 0;
@@ -71,10 +72,20 @@ int main(int argc, char **argv) {
     if (prepareOnly)
         return 0;
 
-    QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    bench::PrivateSession session;
-    if (!session.start(runtime.path())) {
-        std::fprintf(stderr, "bench_floor: cannot start a private session bus and keyring\n");
+    // Two private sessions: an empty keyring for the fresh runs, and the long-time user's,
+    // where a signed-in session really lives (the settings copy stays as the fallback it is).
+    bench::PrivateSession session, shellSession;
+    for (auto [s, dir] : {std::pair{&session, &runtime}, std::pair{&shellSession, &shellRuntime}}) {
+        QFile::setPermissions(dir->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        if (!s->start(dir->path())) {
+            std::fprintf(stderr, "bench_floor: cannot start a private session bus and keyring\n");
+            return 1;
+        }
+    }
+    if (!shellSession.storeSecret(QString::fromLatin1(accounts::SessionStore::key),
+                             platform::SettingsStore::standard().dataValue(QString::fromLatin1(accounts::SessionStore::key))
+                                 .value_or(QByteArray()))) {
+        std::fprintf(stderr, "bench_floor: cannot put the session into the private keyring\n");
         return 1;
     }
 
@@ -95,6 +106,10 @@ int main(int argc, char **argv) {
             QTemporaryDir fresh;
             QProcessEnvironment env = base;
             insertHome(env, p.freshHome ? fresh.path() : shellHome.path());
+            if (!p.freshHome) {
+                env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), shellSession.address);
+                env.insert(QStringLiteral("XDG_RUNTIME_DIR"), shellRuntime.path());
+            }
             const std::optional<bench::FirstFrame> f = bench::runToFirstFrame("bench_floor", run, p.path, p.arguments, env);
             if (!f)
                 return 1;

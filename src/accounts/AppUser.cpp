@@ -81,7 +81,18 @@ std::optional<AppUser> load() {
     return decode(*bytes);
 }
 
-void prefetch() { platform::Keychain::prefetch(accountName()); }
+void prefetch(std::function<void(const AppUser &)> onUser) {
+    if (!onUser) {
+        platform::Keychain::prefetch(accountName());
+        return;
+    }
+    platform::Keychain::prefetch(accountName(), [onUser = std::move(onUser)](const std::optional<QByteArray> &bytes) {
+        if (!bytes)
+            return;
+        if (const std::optional<AppUser> user = decode(*bytes))
+            onUser(*user);
+    });
+}
 
 void remove() {
     platform::Keychain::remove(accountName());

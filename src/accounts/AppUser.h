@@ -4,6 +4,7 @@
 #include <QJsonObject>
 #include <QString>
 #include <QVariantMap>
+#include <functional>
 #include <optional>
 
 namespace accounts {
@@ -28,8 +29,9 @@ inline constexpr const char *key = "session.v1";
 
 void save(const AppUser &user, const std::optional<QString> &refreshToken);
 std::optional<AppUser> load();
-// Starts the keychain read that load() will make, without waiting for it.
-void prefetch();
+// Starts the keychain read that load() will make, without waiting for it. `onUser`, when
+// given, hears the user that read found, on the keychain's thread, as soon as it is known.
+void prefetch(std::function<void(const AppUser &)> onUser = {});
 // Deletes both copies (logout).
 void remove();
 

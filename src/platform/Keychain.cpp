@@ -70,6 +70,7 @@ struct Call {
     bool abandoned = false;  // the caller gave up waiting: do not start it any more
     bool ok = false;
     std::optional<QByteArray> result;
+    std::function<void(const std::optional<QByteArray> &)> onRead;  // worker thread, prefetches
 };
 
 class SecretServiceKeychain {
@@ -93,8 +94,8 @@ public:
         return call ? call->result : std::nullopt;
     }
 
-    void prefetch(const QString &account) {
-        auto call = enqueue(Kind::Read, account, {});
+    void prefetch(const QString &account, std::function<void(const std::optional<QByteArray> &)> onRead) {
+        auto call = enqueue(Kind::Read, account, {}, std::move(onRead));
         if (!call)
             return;
         QMutexLocker lock(&mutex);
@@ -189,7 +190,8 @@ private:
     }
 
     // Queues a request for the worker; null when refused.
-    std::shared_ptr<Call> enqueue(Kind kind, const QString &account, const QByteArray &data) {
+    std::shared_ptr<Call> enqueue(Kind kind, const QString &account, const QByteArray &data,
+                                  std::function<void(const std::optional<QByteArray> &)> onRead = {}) {
         ensureThread();
         if (QThread::currentThread() == thread) {
             qWarning("Keychain: synchronous call on the keychain's own thread refused");
@@ -199,6 +201,7 @@ private:
         call->kind = kind;
         call->account = account;
         call->data = data;
+        call->onRead = std::move(onRead);
         {
             QMutexLocker lock(&mutex);
             if (availability == Unavailable)
@@ -324,6 +327,8 @@ private:
     }
 
     static void complete(const std::shared_ptr<Call> &call, bool ok, std::optional<QByteArray> result) {
+        if (call->onRead && ok)
+            call->onRead(result);
         QMutexLocker lock(&call->mutex);
         call->ok = ok;
         call->result = std::move(result);
@@ -453,10 +458,10 @@ bool remove(const QString &account) {
     return SecretServiceKeychain::instance().remove(account);
 }
 
-void prefetch(const QString &account) {
+void prefetch(const QString &account, std::function<void(const std::optional<QByteArray> &)> onRead) {
     if (backendForTesting())
         return;
-    SecretServiceKeychain::instance().prefetch(account);
+    SecretServiceKeychain::instance().prefetch(account, std::move(onRead));
 }
 
 void mirror(const QByteArray &data, const QString &account) {

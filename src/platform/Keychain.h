@@ -12,6 +12,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -43,7 +44,9 @@ inline constexpr const char *service = "Brimlow";
 std::optional<QByteArray> get(const QString &account);
 // Starts reading an account that get() will soon ask for, without waiting: the next get() of
 // it takes this read's answer (a set, remove or mirror in between makes it read again).
-void prefetch(const QString &account);
+// `onRead`, when given, hears the answer first, on the keychain's own thread: it must be
+// quick and must not call the keychain.
+void prefetch(const QString &account, std::function<void(const std::optional<QByteArray> &)> onRead = {});
 bool set(const QByteArray &data, const QString &account);
 bool remove(const QString &account);
 void mirror(const QByteArray &data, const QString &account);

@@ -91,6 +91,8 @@ void ProblemStore::preload(const QString &userID) {
         return;
     Preload &slot = preloadSlot();
     std::lock_guard lock(slot.mutex);
+    if (slot.path == path && slot.result.valid())
+        return;  // already on its way
     slot.path = path;
     slot.result = std::async(std::launch::async, [path] {
         EarlyRead early;

@@ -33,7 +33,8 @@ public:
 
     // Starts reading and decoding the user's document on a worker thread, for a store made for
     // that user soon after (the signed-in shell's first screen): its constructor takes the
-    // result when the file is unchanged since, and reads the file itself otherwise.
+    // result when the file is unchanged since, and reads the file itself otherwise. Safe to
+    // call from any thread; a second call for the same user while one is waiting does nothing.
     static void preload(const QString &userID);
 
     const UserData &data() const { return m_data; }

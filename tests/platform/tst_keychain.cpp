@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
+#include <atomic>
 
 using namespace platform;
 
@@ -192,6 +193,21 @@ private slots:
         QVERIFY(!Keychain::get(p + u"pre"_qs));
         Keychain::prefetch(p + u"never"_qs);
         QVERIFY(!Keychain::get(p + u"never"_qs));
+        // The early listener hears a found value before get() returns it, and nothing for an
+        // absent one.
+        QVERIFY(Keychain::set("heard", p + u"pre"_qs));
+        std::atomic<int> heardCalls{0};
+        QByteArray heard;
+        Keychain::prefetch(p + u"pre"_qs, [&](const std::optional<QByteArray> &bytes) {
+            heard = bytes.value_or("absent");
+            ++heardCalls;
+        });
+        Keychain::prefetch(p + u"never"_qs, [&](const std::optional<QByteArray> &) { ++heardCalls; });
+        QCOMPARE(Keychain::get(p + u"pre"_qs), std::optional<QByteArray>("heard"));
+        QVERIFY(!Keychain::get(p + u"never"_qs));
+        QCOMPARE(heardCalls.load(), 1);
+        QCOMPARE(heard, QByteArray("heard"));
+        QVERIFY(Keychain::remove(p + u"pre"_qs));
 
         for (const char *k : {"empty", "A", "Key ", "big", "m1", "m2"})
             QVERIFY(Keychain::remove(p + QLatin1String(k)));
