@@ -223,6 +223,7 @@ Item {
                 onClicked: view.model.submit()
                 BusyIndicator {
                     anchors.centerIn: parent
+                    padding: 0  // the Basic style's dots are a twelfth of what padding leaves
                     width: 24
                     height: 24
                     running: view.model.busy

@@ -97,6 +97,7 @@ Item {
                     onClicked: sheet.model.sendCode()
                     BusyIndicator {
                         anchors.centerIn: parent
+                        padding: 0  // the Basic style's dots are a twelfth of what padding leaves
                         width: 24
                         height: 24
                         running: sheet.model.busy
@@ -146,6 +147,7 @@ Item {
                     onClicked: sheet.model.save()
                     BusyIndicator {
                         anchors.centerIn: parent
+                        padding: 0  // the Basic style's dots are a twelfth of what padding leaves
                         width: 24
                         height: 24
                         running: sheet.model.busy

@@ -153,6 +153,7 @@ Sheet {
                     sourceSize.width: 256
                     sourceSize.height: 256
                     fillMode: Image.PreserveAspectCrop
+                    autoTransform: true  // a phone photo stands as it was taken
                     asynchronous: true
                     cache: false
                 }

@@ -206,7 +206,7 @@ Item {
                 objectName: "importing"
                 visible: sheetModel.importing
                 spacing: 8
-                BusyIndicator { implicitWidth: 20; implicitHeight: 20; running: visible }
+                BusyIndicator { implicitWidth: 20; implicitHeight: 20; padding: 0; running: visible }  // Basic's padding would leave no dots
                 Text { text: "Loading…"; color: Theme.muted; font.pixelSize: 13 }
             }
 
