@@ -37,11 +37,12 @@ Item {
     }
     Component {
         id: calculatorScreen
-        NutritionCalculatorView {}
+        NutritionCalculatorView { showsBar: false }
     }
     Component {
         id: trackerScreen
         TrackerView {
+            showsBar: false
             tracker: page.tracker
             scanSheet: page.scanSheet
             onCalculatorRequested: page.openCalculator()

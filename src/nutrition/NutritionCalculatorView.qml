@@ -13,6 +13,8 @@ Item {
     readonly property NutritionCalculatorModel model: NutritionCalculatorModel {}
     // True while the weight or the cm field has the keyboard.
     readonly property bool typing: weightField.activeFocus || cmField.activeFocus
+    // Off where a host shows its own bar over this screen.
+    property bool showsBar: true
 
     Rectangle { anchors.fill: parent; color: Theme.bg }
 
@@ -158,6 +160,7 @@ Item {
 
         NavBar {
             Layout.fillWidth: true
+            visible: screen.showsBar
             title: "Nutrition calculator"
             showBack: screen.StackView.view !== null && screen.StackView.index > 0
             onBack: screen.StackView.view.pop()

@@ -14,6 +14,8 @@ Item {
     // Makes the food-scan sheet: created with `mode` ("label" or "food") and `tracker`, it is
     // a Sheet that closes itself. Without one, a sheet says scanning is not built yet.
     property Component scanSheet: null
+    // Off where a host shows its own bar over this screen.
+    property bool showsBar: true
     // The mode of the scan sheet on show, "" while none is.
     property string scanMode: ""
     readonly property TrackerModel model: TrackerModel { tracker: screen.tracker }
@@ -58,6 +60,7 @@ Item {
         spacing: 0
         NavBar {
             Layout.fillWidth: true
+            visible: screen.showsBar
             title: "Food tracker"
             showBack: screen.StackView.view !== null && screen.StackView.index > 0
             onBack: screen.StackView.view.pop()
