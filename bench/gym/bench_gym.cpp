@@ -144,7 +144,9 @@ void storeAndTab() {
     QElapsedTimer frame;
     frame.start();
     QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Brimlow/Gym/HomeGymView.qml")));
+    const double compiled = frame.nsecsElapsed() / 1e6;
     QObject *tab = component.createWithInitialProperties({{QStringLiteral("store"), QVariant::fromValue(&store)}});
+    const double created = frame.nsecsElapsed() / 1e6;
     if (!tab) {
         std::printf("tab: %s\n", qPrintable(component.errorString()));
         return;
@@ -156,8 +158,10 @@ void storeAndTab() {
     QObject::connect(&window, &QQuickWindow::frameSwapped, &loop, &QEventLoop::quit, Qt::QueuedConnection);
     window.show();
     loop.exec();
-    std::printf("home gym tab with %lld logs: first frame %.1f ms (from creating the page)\n",
-                static_cast<long long>(store.data().logs.size()), frame.nsecsElapsed() / 1e6);
+    const double shown = frame.nsecsElapsed() / 1e6;
+    std::printf("home gym tab with %lld logs: first frame %.1f ms (from creating the page; compiled %.1f, created "
+                "%.1f, then laid out and drawn)\n",
+                static_cast<long long>(store.data().logs.size()), shown, compiled, created);
     delete tab;
 }
 

@@ -31,14 +31,31 @@ Item {
         steps.start()
     }
     onVisibleChanged: if (visible) appear()
+    // A new player for every run.
+    onPlayingChanged: {
+        if (playing !== "")
+            playerLoader.setSource("WorkoutPlayerView.qml", { "workoutId": playing })
+        else
+            playerLoader.source = ""
+    }
     Component.onCompleted: {
         appear()
         if (initialWorkout !== "")
             openWorkout(initialWorkout)
     }
 
-    function openWorkout(id) { stack.push(detailPage, { "workoutId": id }) }
-    function openNutrition(route) { stack.push(nutritionPage, { "route": route }) }
+    // The pushed pages, the sheet and the player compile when first opened, not with the tab.
+    function openWorkout(id) {
+        const page = stack.push(Qt.resolvedUrl("WorkoutDetailView.qml"), { "workoutId": id })
+        page.back.connect(() => stack.pop())
+        page.start.connect(() => view.playing = page.workoutId)
+    }
+    function openNutrition(route) {
+        const page = stack.push(Qt.resolvedUrl("GymNutritionPage.qml"),
+                                { "route": route, "tracker": view.tracker, "scanSheet": view.scanSheet })
+        page.back.connect(() => stack.pop())
+        page.openCalculator.connect(() => view.openNutrition("calculator"))
+    }
     function selectLevel(rank) {
         Haptics.light()
         levelSelection = rank
@@ -59,24 +76,6 @@ Item {
         objectName: "gymStack"
         anchors.fill: parent
         initialItem: rootPage
-    }
-
-    Component {
-        id: detailPage
-        WorkoutDetailView {
-            onBack: stack.pop()
-            onStart: view.playing = workoutId
-        }
-    }
-
-    Component {
-        id: nutritionPage
-        GymNutritionPage {
-            tracker: view.tracker
-            scanSheet: view.scanSheet
-            onBack: stack.pop()
-            onOpenCalculator: view.openNutrition("calculator")
-        }
     }
 
     Item {
@@ -336,136 +335,146 @@ Item {
                     }
                 }
 
-                // The level's exercises.
-                ColumnLayout {
-                    spacing: 10
+                // Below the fold: the exercises and the recent workouts are built while the
+                // first frame shows.
+                Loader {
+                    objectName: "belowFold"
                     Layout.fillWidth: true
-                    SectionLabel { objectName: "exercisesLabel"; text: pageModel.exercisesLabel(view.levelSelection) }
-                    Surface {
-                        radius: 14
-                        Layout.fillWidth: true
-                        implicitHeight: exerciseColumn.implicitHeight
-                        Column {
-                            id: exerciseColumn
-                            width: parent.width
-                            Repeater {
-                                id: exerciseRows
-                                model: GymCatalog.exercises(view.levelSelection)
+                    asynchronous: true
+                    sourceComponent: ColumnLayout {
+                        spacing: 22
+                        // The level's exercises.
+                        ColumnLayout {
+                            spacing: 10
+                            Layout.fillWidth: true
+                            SectionLabel { objectName: "exercisesLabel"; text: pageModel.exercisesLabel(view.levelSelection) }
+                            Surface {
+                                radius: 14
+                                Layout.fillWidth: true
+                                implicitHeight: exerciseColumn.implicitHeight
                                 Column {
-                                    required property var modelData
-                                    required property int index
-                                    width: exerciseColumn.width
-                                    GlowButton {
-                                        objectName: "exercise-" + modelData.id
-                                        radius: 14
-                                        width: parent.width
-                                        implicitHeight: erow.implicitHeight + 20
-                                        onClicked: view.shownExercise = modelData.id
-                                        Item {
-                                            RowLayout {
-                                                id: erow
-                                                x: 12
-                                                y: 10
-                                                width: parent.width - 24
-                                                spacing: 12
-                                                Symbol {
-                                                    name: modelData.icon
-                                                    size: 17
-                                                    color: GymCatalog.levelColor(view.levelSelection)
-                                                    font.weight: Font.DemiBold
-                                                    Layout.preferredWidth: 28
-                                                }
-                                                ColumnLayout {
-                                                    spacing: 1
-                                                    Layout.fillWidth: true
-                                                    Text {
-                                                        text: modelData.name
-                                                        color: Theme.text
-                                                        font.pixelSize: 14
-                                                        font.weight: Font.DemiBold
-                                                        elide: Text.ElideRight
-                                                        textFormat: Text.PlainText
-                                                        Layout.fillWidth: true
+                                    id: exerciseColumn
+                                    width: parent.width
+                                    Repeater {
+                                        id: exerciseRows
+                                        model: GymCatalog.exercises(view.levelSelection)
+                                        Column {
+                                            required property var modelData
+                                            required property int index
+                                            width: exerciseColumn.width
+                                            GlowButton {
+                                                objectName: "exercise-" + modelData.id
+                                                radius: 14
+                                                width: parent.width
+                                                implicitHeight: erow.implicitHeight + 20
+                                                onClicked: view.shownExercise = modelData.id
+                                                Item {
+                                                    RowLayout {
+                                                        id: erow
+                                                        x: 12
+                                                        y: 10
+                                                        width: parent.width - 24
+                                                        spacing: 12
+                                                        Symbol {
+                                                            name: modelData.icon
+                                                            size: 17
+                                                            color: GymCatalog.levelColor(view.levelSelection)
+                                                            font.weight: Font.DemiBold
+                                                            Layout.preferredWidth: 28
+                                                        }
+                                                        ColumnLayout {
+                                                            spacing: 1
+                                                            Layout.fillWidth: true
+                                                            Text {
+                                                                text: modelData.name
+                                                                color: Theme.text
+                                                                font.pixelSize: 14
+                                                                font.weight: Font.DemiBold
+                                                                elide: Text.ElideRight
+                                                                textFormat: Text.PlainText
+                                                                Layout.fillWidth: true
+                                                            }
+                                                            Text {
+                                                                text: modelData.muscles
+                                                                color: Theme.muted
+                                                                font.pixelSize: 11
+                                                                elide: Text.ElideRight
+                                                                textFormat: Text.PlainText
+                                                                Layout.fillWidth: true
+                                                            }
+                                                        }
+                                                        Symbol { name: "info.circle"; color: Theme.muted }
                                                     }
-                                                    Text {
-                                                        text: modelData.muscles
-                                                        color: Theme.muted
-                                                        font.pixelSize: 11
-                                                        elide: Text.ElideRight
-                                                        textFormat: Text.PlainText
-                                                        Layout.fillWidth: true
-                                                    }
                                                 }
-                                                Symbol { name: "info.circle"; color: Theme.muted }
+                                            }
+                                            Rectangle {
+                                                objectName: "exerciseDivider"
+                                                visible: index < exerciseRows.count - 1
+                                                x: 52
+                                                width: parent.width - 52
+                                                height: 1
+                                                color: Theme.line
                                             }
                                         }
-                                    }
-                                    Rectangle {
-                                        objectName: "exerciseDivider"
-                                        visible: index < exerciseRows.count - 1
-                                        x: 52
-                                        width: parent.width - 52
-                                        height: 1
-                                        color: Theme.line
                                     }
                                 }
                             }
                         }
-                    }
-                }
 
-                // Recent workouts, newest first.
-                ColumnLayout {
-                    spacing: 10
-                    Layout.fillWidth: true
-                    SectionLabel { objectName: "historyLabel"; text: pageModel.historyLabel }
-                    Card {
-                        objectName: "historyEmpty"
-                        visible: pageModel.history.length === 0
-                        padding: 14
-                        radius: 14
-                        Text {
-                            text: "Finish a workout and it shows up here."
-                            color: Theme.muted
-                            font.pixelSize: 13
-                            wrapMode: Text.Wrap
-                            textFormat: Text.PlainText
-                        }
-                    }
-                    Repeater {
-                        objectName: "historyRows"
-                        model: pageModel.history
-                        Card {
-                            required property var modelData
-                            padding: 10
-                            radius: 14
-                            RowLayout {
-                                spacing: 12
-                                Chip {
-                                    text: modelData.code
-                                    color: GymCatalog.levelColor(modelData.level)
-                                    size: 30
+                        // Recent workouts, newest first.
+                        ColumnLayout {
+                            spacing: 10
+                            Layout.fillWidth: true
+                            SectionLabel { objectName: "historyLabel"; text: pageModel.historyLabel }
+                            Card {
+                                objectName: "historyEmpty"
+                                visible: pageModel.history.length === 0
+                                padding: 14
+                                radius: 14
+                                Text {
+                                    text: "Finish a workout and it shows up here."
+                                    color: Theme.muted
+                                    font.pixelSize: 13
+                                    wrapMode: Text.Wrap
+                                    textFormat: Text.PlainText
                                 }
-                                ColumnLayout {
-                                    spacing: 1
-                                    Layout.fillWidth: true
-                                    Text {
-                                        text: modelData.name
-                                        color: Theme.text
-                                        font.pixelSize: 14
-                                        font.weight: Font.DemiBold
-                                        elide: Text.ElideRight
-                                        textFormat: Text.PlainText
-                                        Layout.fillWidth: true
-                                    }
-                                    Text {
-                                        text: modelData.subtitle
-                                        color: Theme.muted
-                                        font.pixelSize: 11
-                                        textFormat: Text.PlainText
+                            }
+                            Repeater {
+                                objectName: "historyRows"
+                                model: pageModel.history
+                                Card {
+                                    required property var modelData
+                                    padding: 10
+                                    radius: 14
+                                    RowLayout {
+                                        spacing: 12
+                                        Chip {
+                                            text: modelData.code
+                                            color: GymCatalog.levelColor(modelData.level)
+                                            size: 30
+                                        }
+                                        ColumnLayout {
+                                            spacing: 1
+                                            Layout.fillWidth: true
+                                            Text {
+                                                text: modelData.name
+                                                color: Theme.text
+                                                font.pixelSize: 14
+                                                font.weight: Font.DemiBold
+                                                elide: Text.ElideRight
+                                                textFormat: Text.PlainText
+                                                Layout.fillWidth: true
+                                            }
+                                            Text {
+                                                text: modelData.subtitle
+                                                color: Theme.muted
+                                                font.pixelSize: 11
+                                                textFormat: Text.PlainText
+                                            }
+                                        }
+                                        Symbol { name: "checkmark.circle.fill"; color: Theme.good }
                                     }
                                 }
-                                Symbol { name: "checkmark.circle.fill"; color: Theme.good }
                             }
                         }
                     }
@@ -505,12 +514,18 @@ Item {
     }
 
     Loader {
+        id: sheetLoader
         objectName: "gymExerciseSheet"
         active: view.shownExercise !== ""
-        sourceComponent: ExerciseSheet {
-            exerciseId: view.shownExercise
-            onClosed: view.shownExercise = ""
-            Component.onCompleted: open()
+        source: "ExerciseSheet.qml"
+        // Opened once the tab is in its window (a sheet asked for at creation loads before).
+        onLoaded: {
+            item.exerciseId = view.shownExercise
+            Qt.callLater(() => { if (item) item.open() })
+        }
+        Connections {
+            target: sheetLoader.item
+            function onClosed() { view.shownExercise = "" }
         }
     }
 
@@ -531,11 +546,11 @@ Item {
         T.Overlay.modal: Item {}
         onClosed: view.playing = ""
         contentItem: Loader {
-            active: view.playing !== ""
-            sourceComponent: WorkoutPlayerView {
-                workoutId: view.playing
-                onFinished: (seconds) => view.store.logWorkout(workoutId, seconds)
-                onDismissed: view.playing = ""
+            id: playerLoader
+            Connections {
+                target: playerLoader.item
+                function onFinished(seconds) { view.store.logWorkout(playerLoader.item.workoutId, seconds) }
+                function onDismissed() { view.playing = "" }
             }
         }
     }
