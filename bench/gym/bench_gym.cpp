@@ -159,9 +159,13 @@ void storeAndTab() {
     window.show();
     loop.exec();
     const double shown = frame.nsecsElapsed() / 1e6;
+    // The exercises and recent workouts below the fold follow the first frame.
+    QObject *belowFold = item->findChild<QObject *>(QStringLiteral("belowFold"));
+    while (belowFold && belowFold->property("status").toInt() != 1 /* Loader.Ready */ && frame.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     std::printf("home gym tab with %lld logs: first frame %.1f ms (from creating the page; compiled %.1f, created "
-                "%.1f, then laid out and drawn)\n",
-                static_cast<long long>(store.data().logs.size()), shown, compiled, created);
+                "%.1f, then laid out and drawn); the blocks below the fold built by %.1f ms\n",
+                static_cast<long long>(store.data().logs.size()), shown, compiled, created, frame.nsecsElapsed() / 1e6);
     delete tab;
 }
 

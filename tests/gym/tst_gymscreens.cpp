@@ -84,7 +84,8 @@ private slots:
         QCOMPARE(host.text("stepsText"), QStringLiteral("Not available"));
         QCOMPARE(host.find("stepsBar")->width(), 8.0);
         QVERIFY(!host.find("stepsMessage"));
-        QCOMPARE(host.text("historyLabel"), QString::fromUtf8("Recent workouts · 0 min total"));
+        // The blocks below the fold are built just after the first frame.
+        QTRY_COMPARE(host.text("historyLabel"), QString::fromUtf8("Recent workouts · 0 min total"));
         QVERIFY(host.find("historyEmpty"));
         QCOMPARE(host.text("nextName"), QStringLiteral("Starter Full Body A"));
         QCOMPARE(host.text("exercisesLabel"), QString::fromUtf8("Starter exercises · 11"));
