@@ -208,6 +208,7 @@ Window {
     width: 390; height: 400; visible: true; color: "#0e1117"
     property string exercise: ""
     property int frames: -1
+    property real pageMs: -1
     Exercise3DCard { id: card; width: 358; cardHeight: 320; exerciseId: exercise; icon: "figure.walk" }
     function probe() {
         let loader = null
@@ -215,7 +216,8 @@ Window {
             if (card.children[i].objectName === "exercisePage")
                 loader = card.children[i]
         if (!loader || !loader.item) { frames = -1; return }
-        loader.item.runJavaScript("window.exercise3d ? window.exercise3d.frames : -1", r => frames = r)
+        loader.item.runJavaScript("window.exercise3d ? [window.exercise3d.frames, performance.now()] : [-1, -1]",
+                                  r => { frames = r[0]; pageMs = r[1] })
     }
 }
 )qml");
@@ -240,15 +242,18 @@ Window {
         return -1.0;
     };
     const double cold = firstPaint(QStringLiteral("squat"));
+    const double coldPage = window->property("pageMs").toDouble();
     QEventLoop settle;
     QTimer::singleShot(2000, &settle, &QEventLoop::quit);
     settle.exec();
     const long long rss = treeRssKb(QCoreApplication::applicationPid());
     window->setProperty("exercise", QString());
     const double warm = firstPaint(QStringLiteral("pullup"));
-    std::printf("3D card first paint: cold %.0f ms (goal 1500), warm %.0f ms (goal 400); resident memory with WebEngine "
-                "and one card: %.1f MB (this process and its helpers)\n",
-                cold, warm, rss / 1024.0);
+    const double warmPage = window->property("pageMs").toDouble();
+    std::printf("3D card first paint: cold %.0f ms (goal 1500), warm %.0f ms (goal 400), of which in the page since its "
+                "navigation began about %.0f and %.0f ms; resident memory with WebEngine and one card: %.1f MB (this "
+                "process and its helpers)\n",
+                cold, warm, coldPage, warmPage, rss / 1024.0);
     return 0;
 }
 
