@@ -10,8 +10,10 @@
 #include <QMap>
 #include <QUuid>
 
+#include <dlfcn.h>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
+#include <openssl/opensslv.h>
 #include <openssl/rand.h>
 
 namespace accounts::LocalAccounts {
@@ -124,15 +126,47 @@ Status saveAll(const Loaded &loaded, const Table &table) {
     return std::nullopt;
 }
 
+// OpenSSL's libcrypto, loaded when an account is first made, logged into or reset rather
+// than with the app: it is large, and no first screen needs it.
+struct Crypto {
+    decltype(&RAND_bytes) randBytes = nullptr;
+    decltype(&PKCS5_PBKDF2_HMAC) pbkdf2 = nullptr;
+    decltype(&EVP_sha256) sha256 = nullptr;
+    decltype(&CRYPTO_memcmp) memcmp = nullptr;
+    bool ok() const { return randBytes && pbkdf2 && sha256 && memcmp; }
+};
+
+const Crypto &crypto() {
+    static const Crypto loaded = [] {
+        Crypto c;
+        const QByteArray name = "libcrypto.so." + QByteArray::number(OPENSSL_VERSION_MAJOR);
+        void *lib = dlopen(name.constData(), RTLD_NOW | RTLD_LOCAL);
+        if (!lib) {
+            qWarning("Accounts: cannot load %s: %s", name.constData(), dlerror());
+            return c;
+        }
+        c.randBytes = reinterpret_cast<decltype(c.randBytes)>(dlsym(lib, "RAND_bytes"));
+        c.pbkdf2 = reinterpret_cast<decltype(c.pbkdf2)>(dlsym(lib, "PKCS5_PBKDF2_HMAC"));
+        c.sha256 = reinterpret_cast<decltype(c.sha256)>(dlsym(lib, "EVP_sha256"));
+        c.memcmp = reinterpret_cast<decltype(c.memcmp)>(dlsym(lib, "CRYPTO_memcmp"));
+        if (!c.ok())
+            qWarning("Accounts: %s lacks a function the accounts need", name.constData());
+        return c;
+    }();
+    return loaded;
+}
+
 std::optional<QByteArray> randomSalt() {
     QByteArray salt(saltBytes, Qt::Uninitialized);
-    if (RAND_bytes(reinterpret_cast<unsigned char *>(salt.data()), saltBytes) != 1)
+    if (!crypto().ok() || crypto().randBytes(reinterpret_cast<unsigned char *>(salt.data()), saltBytes) != 1)
         return std::nullopt;
     return salt;
 }
 
 bool sameHash(const QByteArray &a, const QByteArray &b) {
-    return a.size() == b.size() && CRYPTO_memcmp(a.constData(), b.constData(), size_t(a.size())) == 0;
+    // Only full-length keys compare: an empty one from a failed derivation never matches.
+    return crypto().ok() && a.size() == hashBytes && b.size() == hashBytes
+        && crypto().memcmp(a.constData(), b.constData(), size_t(hashBytes)) == 0;
 }
 
 AuthError noRandom() {
@@ -146,11 +180,14 @@ QString filePath() {
 }
 
 QByteArray pbkdf2(const QString &password, const QByteArray &salt) {
+    if (!crypto().ok())
+        return {};
     const QByteArray pw = password.toUtf8();
     QByteArray out(hashBytes, '\0');
-    PKCS5_PBKDF2_HMAC(pw.constData(), int(pw.size()),
-                      reinterpret_cast<const unsigned char *>(salt.constData()), int(salt.size()),
-                      rounds, EVP_sha256(), hashBytes, reinterpret_cast<unsigned char *>(out.data()));
+    if (crypto().pbkdf2(pw.constData(), int(pw.size()), reinterpret_cast<const unsigned char *>(salt.constData()),
+                        int(salt.size()), rounds, crypto().sha256(), hashBytes,
+                        reinterpret_cast<unsigned char *>(out.data())) != 1)
+        return {};
     return out;
 }
 
@@ -161,10 +198,13 @@ Result<AppUser> registerAccount(const QString &email, const QString &password) {
     const auto salt = randomSalt();
     if (!salt)
         return noRandom();
+    const QByteArray hash = pbkdf2(password, *salt);
+    if (hash.isEmpty())
+        return noRandom();
     const QString id = QStringLiteral("local-")
                        + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
     Table table = loaded.table;
-    table.insert(email, Account{id, email, *salt, pbkdf2(password, *salt)});
+    table.insert(email, Account{id, email, *salt, hash});
     if (Status failed = saveAll(loaded, table))
         return *failed;
     return AppUser{id, email, false};
@@ -192,9 +232,12 @@ Result<AppUser> setPassword(const QString &email, const QString &password) {
     const auto salt = randomSalt();
     if (!salt)
         return noRandom();
+    const QByteArray hash = pbkdf2(password, *salt);
+    if (hash.isEmpty())
+        return noRandom();
     const QString id = it->id;
     Table table = loaded.table;
-    table.insert(email, Account{id, email, *salt, pbkdf2(password, *salt)});
+    table.insert(email, Account{id, email, *salt, hash});
     if (Status failed = saveAll(loaded, table))
         return *failed;
     return AppUser{id, email, false};

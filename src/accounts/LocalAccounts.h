@@ -26,7 +26,8 @@ bool exists(const QString &email);
 Result<AppUser> setPassword(const QString &email, const QString &password);
 
 QString filePath();
-// The derived key of a password (its UTF-8 bytes exactly as typed) and a salt.
+// The derived key of a password (its UTF-8 bytes exactly as typed) and a salt; empty when
+// the system's crypto library cannot do it (no stored hash is empty, so nothing matches).
 QByteArray pbkdf2(const QString &password, const QByteArray &salt);
 
 }  // namespace accounts::LocalAccounts
