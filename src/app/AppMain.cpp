@@ -2,6 +2,7 @@
 
 #include "app/AppStartup.h"
 #include "app/DevModes.h"
+#include "kit/Symbols.h"
 #include "lock/AppInstance.h"
 #include "lock/LockIntents.h"
 #include "platform/AfterFirstFrame.h"
@@ -34,6 +35,9 @@ namespace {
 int runApp(int argc, char **argv) {
     prepareProcess();
     QGuiApplication app(argc, argv);
+    // Again, now that the application exists, so the icon font is in before any text is laid
+    // out: a font added later makes every text in the window lay out (and load its fonts) anew.
+    kit::installFonts();
     quitOnSignals();
     // Work that need not hold back the first frame waits for it.
     platform::AfterFirstFrame::hold();
