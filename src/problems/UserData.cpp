@@ -2,6 +2,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <future>
 
 namespace problems {
 
@@ -234,6 +235,19 @@ std::optional<UserData> UserData::fromJson(const QJsonValue &value) {
     if (!f.ok())
         return std::nullopt;
     UserData d;
+    // A long proof list decodes on a second thread while the rest decodes here: a long-time
+    // user's first screen waits for the whole document. Each thread reads its own array.
+    const bool hasProofs = f.has(k("proofs"));
+    const QJsonArray proofArray = hasProofs ? f.array(k("proofs")) : QJsonArray();
+    if (!f.ok())
+        return std::nullopt;
+    const auto decodeProofs = [proofArray] {
+        return platform::decodeList<ProofEntry>(proofArray, [](const QJsonValue &v) { return ProofEntry::fromJson(v); });
+    };
+    constexpr qsizetype splitFrom = 512;
+    std::future<std::optional<QList<ProofEntry>>> proofsLater;
+    if (proofArray.size() >= splitFrom)
+        proofsLater = std::async(std::launch::async, decodeProofs);
     if (f.has(k("sections"))) {
         std::optional<QList<ProblemSection>> sections = readList<ProblemSection>(f, "sections");
         if (!sections)
@@ -245,8 +259,8 @@ std::optional<UserData> UserData::fromJson(const QJsonValue &value) {
         if (!d.currentPick)
             return std::nullopt;
     }
-    if (f.has(k("proofs"))) {
-        std::optional<QList<ProofEntry>> proofs = readList<ProofEntry>(f, "proofs");
+    if (hasProofs) {
+        std::optional<QList<ProofEntry>> proofs = proofsLater.valid() ? proofsLater.get() : decodeProofs();
         if (!proofs)
             return std::nullopt;
         d.proofs = std::move(*proofs);

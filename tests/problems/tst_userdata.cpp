@@ -128,6 +128,32 @@ private slots:
         QVERIFY(!UserData::decode(text));
     }
 
+    // A long proof list (decoded on a second thread) comes back whole and in order, and one
+    // bad proof anywhere in it, or a bad section beside it, still rejects the document.
+    void longProofListDecodesWhole() {
+        const std::optional<UserData> base = UserData::decode(fullDocument);
+        QVERIFY(base && !base->proofs.isEmpty());
+        UserData d = *base;
+        for (int i = 0; i < 1500; ++i) {
+            ProofEntry e = base->proofs.first();
+            e.id = QUuid::createUuid();
+            e.note = QString::number(i);
+            d.proofs.append(e);
+        }
+        const QByteArray bytes = *d.encode();
+        const std::optional<UserData> back = UserData::decode(bytes);
+        QVERIFY(back);
+        QCOMPARE(*back, d);
+        QByteArray badProof = bytes;
+        badProof.replace("\"note\":\"1234\"", "\"note\":1234");
+        QVERIFY(badProof != bytes);
+        QVERIFY(!UserData::decode(badProof));
+        QByteArray badSection = bytes;
+        badSection.replace("\"timesWorked\":2", "\"timesWorked\":2.5");
+        QVERIFY(badSection != bytes);
+        QVERIFY(!UserData::decode(badSection));
+    }
+
     // Texts and times come back exactly, whatever they hold.
     void valuesSurviveTheRoundTrip_data() {
         QTest::addColumn<QString>("text");
