@@ -8,13 +8,8 @@ import Brimlow.App
 Item {
     id: layer
     required property PopupRouter router
-    // Content per route; each is created with nothing and binds what it needs, reading
-    // `shownRoute` for the route it was built for.
-    property Component rollCover
-    property Component starterCover
-    property Component messageCover
-    // For a route without a component above: (route) => ({ url, properties }) or null. The
-    // file is compiled when the cover first opens, so its imports do not load at start-up.
+    // The content of a route: (route) => ({ url, properties }) or null. The file is compiled
+    // when the cover first opens, so its imports do not load at start-up.
     property var coverSource: (route) => null
     property int presentMs: 320
     property int dismissMs: 260
@@ -23,13 +18,6 @@ Item {
     property string shownRoute: ""
     readonly property Item content: loader.item
     visible: shownRoute !== ""
-
-    function componentFor(route) {
-        if (route === "starter") return starterCover
-        if (route === "message") return messageCover
-        if (route.startsWith("roll-")) return rollCover
-        return null
-    }
 
     function _sync() {
         if (!router)
@@ -59,12 +47,9 @@ Item {
         }
         shownRoute = route
         loader.y = layer.height
-        const component = componentFor(route)
-        const source = component ? null : coverSource(route)
+        const source = coverSource(route)
         if (source)
             loader.setSource(source.url, source.properties)
-        else
-            loader.sourceComponent = component
         entering.start()
     }
 
