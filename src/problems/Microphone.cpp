@@ -1,9 +1,7 @@
 #include "problems/Microphone.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
-#include <QLibrary>
+#include "platform/ModuleLoader.h"
+
 #include <mutex>
 
 namespace problems {
@@ -15,30 +13,23 @@ struct MediaModule {
     bool (*hasCamera)() = nullptr;
 };
 
+#ifndef BRIMLOW_MEDIA_BUILT
+#define BRIMLOW_MEDIA_BUILT ""
+#endif
+
 const MediaModule &mediaModule() {
     static MediaModule m;
     static std::once_flag once;
     std::call_once(once, [] {
-        const QString name = QStringLiteral("libbrimlow_media.so");
-        QStringList candidates;
-        if (QCoreApplication::instance())
-            candidates << QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../lib/brimlow/") + name);
-#ifdef BRIMLOW_MEDIA_BUILT
-        candidates << QStringLiteral(BRIMLOW_MEDIA_BUILT);  // running from the build tree
-#endif
-        for (const QString &path : std::as_const(candidates)) {
-            if (!QFileInfo::exists(path))
-                continue;
-            auto *library = new QLibrary(path);  // kept loaded for the life of the process
-            m.makeMicrophone = reinterpret_cast<decltype(m.makeMicrophone)>(library->resolve("brimlow_media_make_microphone"));
-            m.hasCamera = reinterpret_cast<decltype(m.hasCamera)>(library->resolve("brimlow_media_has_camera"));
-            if (m.makeMicrophone && m.hasCamera)
-                return;
-            qWarning("Media: %s: %s", qPrintable(path), qPrintable(library->errorString()));
-            m = {};
-            delete library;
+        const QList<QFunctionPointer> f = platform::loadModule(
+            "Media", QStringLiteral("libbrimlow_media.so"), BRIMLOW_MEDIA_BUILT,
+            {"brimlow_media_make_microphone", "brimlow_media_has_camera"});
+        if (f.isEmpty()) {
+            qWarning("Media: the media module is missing; no microphone and no camera");
+            return;
         }
-        qWarning("Media: the media module is missing; no microphone and no camera");
+        m.makeMicrophone = reinterpret_cast<decltype(m.makeMicrophone)>(f[0]);
+        m.hasCamera = reinterpret_cast<decltype(m.hasCamera)>(f[1]);
     });
     return m;
 }

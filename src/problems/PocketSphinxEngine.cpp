@@ -1,11 +1,11 @@
 #include "problems/PocketSphinxEngine.h"
 
+#include "platform/ModuleLoader.h"
+
 #include <QCoreApplication>
 #include <QCoroFuture>
-#include <QDir>
-#include <QFileInfo>
+#include <QFile>
 #include <QFuture>
-#include <QLibrary>
 #include <QMutex>
 #include <QPromise>
 #include <QSet>
@@ -27,15 +27,9 @@ struct DecoderModule {
     bool complete() const { return open && close && begin && process && end && hypothesis; }
 };
 
-QStringList moduleCandidates() {
-    const QString name = QStringLiteral("libbrimlow_speechdecoder.so");
-    QStringList out;
-    out << QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../lib/brimlow/") + name);
-#ifdef BRIMLOW_SPEECHDECODER_BUILT
-    out << QStringLiteral(BRIMLOW_SPEECHDECODER_BUILT);  // running from the build tree
+#ifndef BRIMLOW_SPEECHDECODER_BUILT
+#define BRIMLOW_SPEECHDECODER_BUILT ""
 #endif
-    return out;
-}
 
 // Lives on the decoding thread; every member runs there.
 class DecoderWorker : public QObject {
@@ -119,26 +113,21 @@ signals:
 
 private:
     bool loadModule() {
-        for (const QString &path : moduleCandidates()) {
-            if (!QFileInfo::exists(path))
-                continue;
-            auto *library = new QLibrary(path);  // kept loaded for the life of the process
-            DecoderModule m;
-            m.open = reinterpret_cast<decltype(m.open)>(library->resolve("brimlow_speech_open"));
-            m.close = reinterpret_cast<decltype(m.close)>(library->resolve("brimlow_speech_close"));
-            m.begin = reinterpret_cast<decltype(m.begin)>(library->resolve("brimlow_speech_begin"));
-            m.process = reinterpret_cast<decltype(m.process)>(library->resolve("brimlow_speech_process"));
-            m.end = reinterpret_cast<decltype(m.end)>(library->resolve("brimlow_speech_end"));
-            m.hypothesis = reinterpret_cast<decltype(m.hypothesis)>(library->resolve("brimlow_speech_hypothesis"));
-            if (m.complete()) {
-                m_module = m;
-                return true;
-            }
-            qWarning("Speech: %s: %s", qPrintable(path), qPrintable(library->errorString()));
-            delete library;
+        const QList<QFunctionPointer> f = platform::loadModule(
+            "Speech", QStringLiteral("libbrimlow_speechdecoder.so"), BRIMLOW_SPEECHDECODER_BUILT,
+            {"brimlow_speech_open", "brimlow_speech_close", "brimlow_speech_begin", "brimlow_speech_process",
+             "brimlow_speech_end", "brimlow_speech_hypothesis"});
+        if (f.isEmpty()) {
+            qWarning("Speech: the speech decoder module is missing; dictation is unavailable");
+            return false;
         }
-        qWarning("Speech: the speech decoder module is missing; dictation is unavailable");
-        return false;
+        m_module.open = reinterpret_cast<decltype(m_module.open)>(f[0]);
+        m_module.close = reinterpret_cast<decltype(m_module.close)>(f[1]);
+        m_module.begin = reinterpret_cast<decltype(m_module.begin)>(f[2]);
+        m_module.process = reinterpret_cast<decltype(m_module.process)>(f[3]);
+        m_module.end = reinterpret_cast<decltype(m_module.end)>(f[4]);
+        m_module.hypothesis = reinterpret_cast<decltype(m_module.hypothesis)>(f[5]);
+        return true;
     }
 
     // A decoding error ends the dictation with what was heard so far.

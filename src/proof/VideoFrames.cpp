@@ -1,9 +1,7 @@
 #include "proof/VideoFrames.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
-#include <QLibrary>
+#include "platform/ModuleLoader.h"
+
 #include <mutex>
 
 // FFmpeg pulls in some hundred codec libraries; they live in a module loaded on first use,
@@ -19,34 +17,23 @@ struct Module {
     FramesFn frames = nullptr;
 };
 
-QStringList candidates() {
-    const QString name = QStringLiteral("libbrimlow_videoframes.so");
-    QStringList out;
-    if (QCoreApplication::instance())
-        out << QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../lib/brimlow/") + name);
-#ifdef BRIMLOW_VIDEOFRAMES_BUILT
-    out << QStringLiteral(BRIMLOW_VIDEOFRAMES_BUILT);  // running from the build tree
+#ifndef BRIMLOW_VIDEOFRAMES_BUILT
+#define BRIMLOW_VIDEOFRAMES_BUILT ""
 #endif
-    return out;
-}
 
 const Module &module() {
     static Module m;
     static std::once_flag once;
     std::call_once(once, [] {
-        for (const QString &path : candidates()) {
-            if (!QFileInfo::exists(path))
-                continue;
-            auto *library = new QLibrary(path);  // kept loaded for the process's life
-            m.duration = reinterpret_cast<DurationFn>(library->resolve("brimlow_video_duration"));
-            m.frames = reinterpret_cast<FramesFn>(library->resolve("brimlow_video_frames"));
-            if (m.duration && m.frames)
-                return;
-            qWarning("VideoFrames: %s: %s", qPrintable(path), qPrintable(library->errorString()));
-            m = {};
-            delete library;
+        const QList<QFunctionPointer> f = platform::loadModule(
+            "VideoFrames", QStringLiteral("libbrimlow_videoframes.so"), BRIMLOW_VIDEOFRAMES_BUILT,
+            {"brimlow_video_duration", "brimlow_video_frames"});
+        if (f.isEmpty()) {
+            qWarning("VideoFrames: the video frame module is missing; videos give no frames");
+            return;
         }
-        qWarning("VideoFrames: the video frame module is missing; videos give no frames");
+        m.duration = reinterpret_cast<DurationFn>(f[0]);
+        m.frames = reinterpret_cast<FramesFn>(f[1]);
     });
     return m;
 }

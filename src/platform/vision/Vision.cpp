@@ -2,10 +2,8 @@
 
 #include "platform/Config.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
-#include <QLibrary>
+#include "platform/ModuleLoader.h"
+
 #include <QMutex>
 #include <QtGlobal>
 #include <atomic>
@@ -20,23 +18,12 @@ using RecognizeFn = bool (*)(const QImage &, QStringList &, QList<QRectF> &);
 using ClassifyFn = bool (*)(const QString &, const QString &, const QImage &, QStringList &, QList<double> &);
 
 QFunctionPointer resolve(const char *fileName, const char *built, const char *symbol) {
-    QStringList candidates;
-    if (QCoreApplication::instance())
-        candidates << QDir(QCoreApplication::applicationDirPath())
-                          .filePath(QStringLiteral("../lib/brimlow/") + QLatin1String(fileName));
-    if (built && *built)
-        candidates << QString::fromUtf8(built);  // running from the build tree
-    for (const QString &path : candidates) {
-        if (!QFileInfo::exists(path))
-            continue;
-        auto *library = new QLibrary(path);  // kept loaded for the process's life
-        if (QFunctionPointer f = library->resolve(symbol))
-            return f;
-        qWarning("vision: %s: %s", qPrintable(path), qPrintable(library->errorString()));
-        delete library;
+    const QList<QFunctionPointer> f = loadModule("vision", QLatin1String(fileName), built, {symbol});
+    if (f.isEmpty()) {
+        qWarning("vision: the module %s is missing; its requests find nothing", fileName);
+        return nullptr;
     }
-    qWarning("vision: the module %s is missing; its requests find nothing", fileName);
-    return nullptr;
+    return f[0];
 }
 
 #ifndef BRIMLOW_BARCODES_BUILT

@@ -1,0 +1,36 @@
+#include "platform/ModuleLoader.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLibrary>
+
+namespace platform {
+
+QList<QFunctionPointer> loadModule(const char *who, const QString &fileName, const char *builtPath,
+                                   std::initializer_list<const char *> symbols) {
+    QStringList candidates;
+    if (QCoreApplication::instance())
+        candidates << QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../lib/brimlow/") + fileName);
+    if (builtPath && *builtPath)
+        candidates << QString::fromUtf8(builtPath);
+    for (const QString &path : std::as_const(candidates)) {
+        if (!QFileInfo::exists(path))
+            continue;
+        auto *library = new QLibrary(path);  // kept loaded for the life of the process
+        QList<QFunctionPointer> functions;
+        for (const char *symbol : symbols) {
+            const QFunctionPointer f = library->resolve(symbol);
+            if (!f)
+                break;
+            functions << f;
+        }
+        if (functions.size() == qsizetype(symbols.size()))
+            return functions;
+        qWarning("%s: %s: %s", who, qPrintable(path), qPrintable(library->errorString()));
+        delete library;
+    }
+    return {};
+}
+
+}  // namespace platform
