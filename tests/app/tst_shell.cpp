@@ -11,6 +11,7 @@
 #endif
 #ifdef BRIMLOW_HAVE_IMPROVEMENT_STORE
 #include "improvement/ImprovementStore.h"
+#include "support/QmlTestHost.h"
 #endif
 
 #include <QImage>
@@ -291,6 +292,7 @@ private slots:
         // A tap on the bar's second item shows Home Gym.
         QQuickItem *gymTab = findNamed(shell, QStringLiteral("tab1"));
         QVERIFY(gymTab);
+        QmlTestHost::settle(window);
         const QPointF centre = gymTab->mapToScene(QPointF(gymTab->width() / 2, gymTab->height() / 2));
         QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
         QTRY_COMPARE(shell->property("tab").toInt(), 1);
@@ -305,6 +307,7 @@ private slots:
         QQuickItem *confirm = nullptr;
         QTRY_VERIFY((confirm = findNamed(window->contentItem(), QStringLiteral("logoutConfirmAction"))) && confirm->isVisible());
         QTest::qWait(250);  // the confirmation fades in
+        QmlTestHost::settle(window);
         const QPointF at = confirm->mapToScene(QPointF(confirm->width() / 2, confirm->height() / 2));
         QTest::mouseClick(window, Qt::LeftButton, {}, at.toPoint());
         QTRY_COMPARE(auth->logouts, 1);

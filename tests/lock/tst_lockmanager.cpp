@@ -8,6 +8,7 @@
 #include "platform/Keychain.h"
 #include "platform/Notifications.h"
 #include "platform/UserFolder.h"
+#include "support/QmlTestHost.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -357,6 +358,7 @@ private slots:
             auto *button = view.rootObject()->findChild<QQuickItem *>(QString::fromLatin1(name));
             QVERIFY(button);
             QTRY_VERIFY(button->isVisible());
+            QmlTestHost::settle(&view);
             QTest::mouseClick(&view, Qt::LeftButton, {}, button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
         };
 

@@ -43,23 +43,11 @@ class TestNutritionScreens : public QObject {
         [&] { QTRY_VERIFY2((item = host.find(name)), qPrintable(name)); }();
         return item;
     }
-    // Scrolls the flickable holding the item until the item is on screen.
-    static void reveal(QQuickItem *item) {
-        for (QQuickItem *p = item->parentItem(); p; p = p->parentItem()) {
-            if (!p->inherits("QQuickFlickable"))
-                continue;
-            auto *content = p->property("contentItem").value<QQuickItem *>();
-            const double y = item->mapToItem(content, QPointF(0, 0)).y();
-            const double most = std::max(0.0, p->property("contentHeight").toDouble() - p->height());
-            p->setProperty("contentY", std::clamp(y - p->height() / 3, 0.0, most));
-            return;
-        }
-    }
     // Taps a kit button and waits out its 0.4 s.
     void press(const QString &name) {
         QQuickItem *item = must(name);
         QVERIFY(item);
-        reveal(item);
+        host.reveal(item);
         host.tap(item);
         QTest::qWait(450);
     }
@@ -327,7 +315,7 @@ private slots:
         QTRY_VERIFY(must(QStringLiteral("customAdd"))->isEnabled());
         type(QStringLiteral("customCarbs"), QStringLiteral("abc"));
         QQuickItem *add = must(QStringLiteral("customAdd"));
-        reveal(add);
+        host.reveal(add);
         host.tap(add);
         host.tap(add);  // a second tap while the first acts adds nothing more
         QTest::qWait(450);

@@ -163,6 +163,7 @@ private slots:
         lock.setLocked(false);
         QCOMPARE(textOf("landedCaption"), QStringLiteral("Come back with a photo or video as proof when you're done."));
 
+        QTest::qWait(600);  // the way out rises into place first
         host.tap(host.find(QStringLiteral("workIt")));
         QTRY_COMPARE(dismissed.count(), 1);
         QCOMPARE(store.data().currentPick->sectionID, sleep.id);  // closing changes nothing

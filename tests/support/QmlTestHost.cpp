@@ -1,6 +1,9 @@
 #include "QmlTestHost.h"
 
+#include <algorithm>
 #include <QQmlComponent>
+#include <QSignalSpy>
+#include <QtQuickTest/quicktest.h>
 #include <QtTest>
 
 namespace {
@@ -74,7 +77,30 @@ QString QmlTestHost::text(const QString &name) const {
     return item ? item->property("text").toString() : QStringLiteral("<%1 not shown>").arg(name);
 }
 
+void QmlTestHost::settle(QQuickWindow *window) {
+    if (!QQuickTest::qIsPolishScheduled(window))
+        return;
+    // Layouts run just before afterAnimating; one pass settles chained layouts too.
+    QSignalSpy frame(window, &QQuickWindow::afterAnimating);
+    window->requestUpdate();
+    frame.wait(5000);
+}
+
+void QmlTestHost::reveal(QQuickItem *item) const {
+    settle(window.get());
+    for (QQuickItem *p = item->parentItem(); p; p = p->parentItem()) {
+        if (!p->inherits("QQuickFlickable"))
+            continue;
+        auto *content = p->property("contentItem").value<QQuickItem *>();
+        const double y = item->mapToItem(content, QPointF(0, 0)).y();
+        const double most = std::max(0.0, p->property("contentHeight").toDouble() - p->height());
+        p->setProperty("contentY", std::clamp(y - p->height() / 3, 0.0, most));
+        return;
+    }
+}
+
 void QmlTestHost::tap(QQuickItem *item) const {
+    settle(window.get());
     const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     QTest::mouseClick(window.get(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
 }

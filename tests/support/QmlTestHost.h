@@ -41,8 +41,15 @@ public:
     // The `text` of that item, or a marker naming it when none is on show.
     QString text(const QString &name) const;
 
-    // A tap in the middle of an item; kit buttons act 0.4 s later.
+    // A tap in the middle of an item; kit buttons act 0.4 s later. Waits first for a pending
+    // layout pass, so the tap lands where the item will be drawn.
     void tap(QQuickItem *item) const;
+    // Scrolls the flickable holding the item until the item is on screen (after the pending
+    // layout pass).
+    void reveal(QQuickItem *item) const;
+    // Runs the window's pending layout pass, if any: items just shown or resized sit at their
+    // old place until it has run, which on a loaded machine can be hundreds of ms later.
+    static void settle(QQuickWindow *window);
 
     // Call from cleanup(): closes the window and fails on warnings.
     void finish();
