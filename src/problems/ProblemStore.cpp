@@ -12,7 +12,9 @@
 #include <cmath>
 #include <cstdio>
 #include <future>
+#include <malloc.h>
 #include <mutex>
+#include <thread>
 
 namespace problems {
 
@@ -94,13 +96,18 @@ void ProblemStore::preload(const QString &userID) {
     if (slot.path == path && slot.result.valid())
         return;  // already on its way
     slot.path = path;
-    slot.result = std::async(std::launch::async, [path] {
+    std::promise<EarlyRead> promise;
+    slot.result = promise.get_future();
+    std::thread([path, promise = std::move(promise)]() mutable {
         EarlyRead early;
         early.stamp = stampOf(path);
         if (const std::optional<QByteArray> bytes = platform::readFile(path))
             early.document = UserData::decode(*bytes);
-        return early;
-    });
+        promise.set_value(std::move(early));
+        // The parse tree was made and freed here, megabytes the app's other threads will not
+        // reuse: hand them back, after the store has its data.
+        malloc_trim(0);
+    }).detach();
 }
 
 ProblemStore::ProblemStore(const QString &userID, QObject *parent)

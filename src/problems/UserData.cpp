@@ -306,7 +306,14 @@ std::optional<UserData> UserData::decode(const QByteArray &bytes) {
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError || !doc.isObject())
         return std::nullopt;
-    return fromJson(doc.object());
+    // The parse tree is thrown away and the decoded data kept. Made on one thread, the two
+    // interleave in that thread's heap, and once the tree is freed its memory stays behind in
+    // holes between the kept data, megabytes for a long-time user. Decoded on a thread of its
+    // own, the kept data lies apart and the tree's memory is handed back whole when it goes.
+    constexpr qsizetype apartFrom = 256 * 1024;
+    if (bytes.size() < apartFrom)
+        return fromJson(doc.object());
+    return std::async(std::launch::async, [&doc] { return fromJson(doc.object()); }).get();
 }
 
 std::optional<QByteArray> UserData::encode(QString *error) const {

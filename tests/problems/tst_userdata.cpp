@@ -128,8 +128,9 @@ private slots:
         QVERIFY(!UserData::decode(text));
     }
 
-    // A long proof list (decoded on a second thread) comes back whole and in order, and one
-    // bad proof anywhere in it, or a bad section beside it, still rejects the document.
+    // A long proof list (decoded on a second thread, in a document large enough to decode
+    // apart from its parse) comes back whole and in order, and one bad proof anywhere in it,
+    // or a bad section beside it, still rejects the document.
     void longProofListDecodesWhole() {
         const std::optional<UserData> base = UserData::decode(fullDocument);
         QVERIFY(base && !base->proofs.isEmpty());
@@ -141,6 +142,7 @@ private slots:
             d.proofs.append(e);
         }
         const QByteArray bytes = *d.encode();
+        QVERIFY(bytes.size() > 256 * 1024);
         const std::optional<UserData> back = UserData::decode(bytes);
         QVERIFY(back);
         QCOMPARE(*back, d);
