@@ -32,23 +32,25 @@ QString fromIcu(const icu::UnicodeString &s) {
 std::unique_ptr<icu::SimpleDateFormat> makeFormatter(const QString &skeleton, const icu::Locale &icuLocale,
                                                      const QByteArray &zoneId) {
     UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::DateTimePatternGenerator> generator(
-        icu::DateTimePatternGenerator::createInstance(icuLocale, status));
-    if (U_FAILURE(status) || !generator)
-        return nullptr;
-    icu::UnicodeString pattern;
+    std::unique_ptr<icu::SimpleDateFormat> formatter;
     if (skeleton.isEmpty()) {
+        // The time style needs no pattern generator, the costly part (most of a start's ICU
+        // work when only a time is shown).
         std::unique_ptr<icu::DateFormat> style(icu::DateFormat::createTimeInstance(icu::DateFormat::kShort, icuLocale));
-        if (auto *simple = dynamic_cast<icu::SimpleDateFormat *>(style.get()))
-            simple->toPattern(pattern);
-        else
-            pattern = generator->getBestPattern(icu::UnicodeString(u"jmm"), status);
-    } else {
-        pattern = generator->getBestPattern(toIcu(skeleton), status);
+        if (dynamic_cast<icu::SimpleDateFormat *>(style.get()))
+            formatter.reset(static_cast<icu::SimpleDateFormat *>(style.release()));
     }
-    auto formatter = std::make_unique<icu::SimpleDateFormat>(pattern, icuLocale, status);
-    if (U_FAILURE(status))
-        return nullptr;
+    if (!formatter) {
+        std::unique_ptr<icu::DateTimePatternGenerator> generator(
+            icu::DateTimePatternGenerator::createInstance(icuLocale, status));
+        if (U_FAILURE(status) || !generator)
+            return nullptr;
+        const icu::UnicodeString pattern =
+            generator->getBestPattern(skeleton.isEmpty() ? icu::UnicodeString(u"jmm") : toIcu(skeleton), status);
+        formatter = std::make_unique<icu::SimpleDateFormat>(pattern, icuLocale, status);
+        if (U_FAILURE(status))
+            return nullptr;
+    }
     formatter->adoptTimeZone(zoneId.isEmpty()
                                  ? icu::TimeZone::createDefault()
                                  : icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(zoneId.constData())));

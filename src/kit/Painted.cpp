@@ -45,27 +45,28 @@ void blurAlpha(QImage &img, int radius) {
     std::vector<uchar> quotient(static_cast<size_t>(255 * span + 1));
     for (size_t s = 0; s < quotient.size(); ++s)
         quotient[s] = uchar(int(s) / span);
-    // Each pass reads the previous result from a copy and writes the image.
+    // The vertical pass reads the previous result from a copy and writes the image.
     std::vector<uchar> src(static_cast<size_t>(w) * h);
     auto snapshot = [&] {
         for (int y = 0; y < h; ++y)
             std::memcpy(src.data() + size_t(y) * w, bits + y * stride, size_t(w));
     };
     std::vector<int> sums(static_cast<size_t>(w));
+    // One row at a time with `radius` zeros on either side, so the running sum needs no
+    // edge tests: the window of x covers row[x .. x + 2 * radius].
+    std::vector<uchar> row(static_cast<size_t>(w) + 2 * size_t(radius) + 1, 0);
     for (int k = 0; k < 3; ++k) {
-        snapshot();
         for (int y = 0; y < h; ++y) {
-            const uchar *in = src.data() + size_t(y) * w;
             uchar *out = bits + y * stride;
+            std::memcpy(row.data() + radius, out, size_t(w));
+            const uchar *in = row.data();
             int sum = 0;
-            for (int i = 0; i <= std::min(radius, w - 1); ++i)
+            for (int i = 0; i < span - 1; ++i)
                 sum += in[i];
             for (int x = 0; x < w; ++x) {
+                sum += in[x + span - 1];
                 out[x] = quotient[size_t(sum)];
-                if (x + radius + 1 < w)
-                    sum += in[x + radius + 1];
-                if (x - radius >= 0)
-                    sum -= in[x - radius];
+                sum -= in[x];
             }
         }
         // Vertically, a running sum per column, walking down the rows.
