@@ -64,6 +64,12 @@ struct Preload {
     std::mutex mutex;
     QString path;
     std::future<EarlyRead> result;
+    // Joined before another read starts and at exit, so no read outlives the app.
+    std::thread worker;
+    ~Preload() {
+        if (worker.joinable())
+            worker.join();
+    }
 };
 
 Preload &preloadSlot() {
@@ -98,7 +104,9 @@ void ProblemStore::preload(const QString &userID) {
     slot.path = path;
     std::promise<EarlyRead> promise;
     slot.result = promise.get_future();
-    std::thread([path, promise = std::move(promise)]() mutable {
+    if (slot.worker.joinable())
+        slot.worker.join();
+    slot.worker = std::thread([path, promise = std::move(promise)]() mutable {
         EarlyRead early;
         early.stamp = stampOf(path);
         if (const std::optional<QByteArray> bytes = platform::readFile(path))
@@ -107,7 +115,7 @@ void ProblemStore::preload(const QString &userID) {
         // The parse tree was made and freed here, megabytes the app's other threads will not
         // reuse: hand them back, after the store has its data.
         malloc_trim(0);
-    }).detach();
+    });
 }
 
 ProblemStore::ProblemStore(const QString &userID, QObject *parent)
