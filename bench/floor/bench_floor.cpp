@@ -1,8 +1,8 @@
 // Start-up against the floor, in one run: whole processes started in turn (floor, text-only
 // floor, the app on the sign-in screen of a fresh home, the app on the signed-in shell of a
 // long-time user), each timed from its start to its first frame, with its peak memory then.
-// Prints the medians and the app's ratios to the floor (goals: sign-in 2.0, large shell 2.5,
-// memory at the first frame 1.5).
+// Prints the medians and the app's ratios to the floor (goals: sign-in 1.5, large shell 2.0;
+// memory at the first frame 1.3 at sign-in, 1.5 for the large shell), and bench/summary's rows.
 //
 //   build/<dir>/bin/bench_floor [runs per program, default 15] [--app path]
 //   build/<dir>/bin/bench_floor --prepare-home DIR   (writes the long-time user there and exits,
@@ -13,6 +13,7 @@
 // user's keyring holds their saved session.
 #include "FirstFrame.h"
 #include "LongTimeUser.h"
+#include "Summary.h"
 #include "platform/Keychain.h"
 
 #include <QCoreApplication>
@@ -134,8 +135,8 @@ int main(int argc, char **argv) {
         const double r = medians[i] / medians[0];
         std::printf("  %-28s %.2f x the floor (goal %.1f): %s\n", what, r, goal, r <= goal ? "met" : "MISSED");
     };
-    ratio(2, 2.0, "sign-in screen");
-    ratio(3, 2.5, "large signed-in shell");
+    ratio(2, 1.5, "sign-in screen");
+    ratio(3, 2.0, "large signed-in shell");
     std::printf("  %-28s %.2f x the Text-only floor\n", "sign-in screen", medians[2] / medians[1]);
     for (int i : {2, 3}) {
         if (!peaks[0] || !peaks[i]) {  // a program that does not report its peak
@@ -143,8 +144,27 @@ int main(int argc, char **argv) {
             continue;
         }
         const double r = double(peaks[i]) / double(peaks[0]);
-        std::printf("  %-28s peak memory %.2f x the floor (goal 1.5): %s\n", programs[i].name, r,
-                    r <= 1.5 ? "met" : "MISSED");
+        const double goal = i == 2 ? 1.3 : 1.5;
+        std::printf("  %-28s peak memory %.2f x the floor (goal %.1f): %s\n", programs[i].name, r, goal,
+                    r <= goal ? "met" : "MISSED");
     }
+    // The table's rows: ratios of medians (worst: the app's slowest run against the floor's
+    // median), as the budgets are set.
+    const auto ratioRow = [&](int i, double goal, const char *figure) {
+        bench::summaryRow(QString::fromLatin1(figure), QStringLiteral("<= %1 x floor").arg(goal, 0, 'f', 1),
+                          medians[i] / medians[0], programs[i].ms.last() / medians[0], "x", bench::Judged::Median,
+                          goal);
+    };
+    ratioRow(2, 1.5, "sign-in start to first frame vs floor");
+    ratioRow(3, 2.0, "large signed-in shell start vs floor");
+    const auto memoryRow = [&](int i, double goal, const char *figure) {
+        if (!peaks[0] || !peaks[i])
+            return;
+        bench::summaryRow(QString::fromLatin1(figure), QStringLiteral("<= %1 x floor").arg(goal, 0, 'f', 1),
+                          double(peaks[i]) / double(peaks[0]), double(programs[i].peakKb.last()) / double(peaks[0]),
+                          "x", bench::Judged::Median, goal);
+    };
+    memoryRow(2, 1.3, "sign-in peak memory at first frame vs floor");
+    memoryRow(3, 1.5, "large shell peak memory at first frame vs floor");
     return 0;
 }

@@ -1,6 +1,15 @@
 // Home gym figures. Usage:
 //   bench_gym [seconds-of-real-timer]            offscreen: player clock, real ticker, store, tab
 //   bench_gym --webengine                        under an X server: 3D card paint and memory
+//   bench_gym --page calculator|tracker|workout [runs]
+//                                                a page pushed on the gym tab, from the tap to its
+//                                                first frame and to settled (push done), first
+//                                                opening and again
+//   bench_gym --player-memory [minutes, default 10]
+//                                                resident memory while workouts are played one
+//                                                after another, each on a new player
+#include "LongFoodLog.h"
+#include "Summary.h"
 #include "gym/Exercise3D.h"
 #include "gym/GymStore.h"
 #include "gym/WorkoutPlayer.h"
@@ -14,6 +23,8 @@
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlExpression>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRandomGenerator>
@@ -254,6 +265,166 @@ Window {
                 "navigation began about %.0f and %.0f ms; resident memory with WebEngine and one card: %.1f MB (this "
                 "process and its helpers)\n",
                 cold, warm, coldPage, warmPage, rss / 1024.0);
+    bench::summaryRow(QStringLiteral("3D exercise card, cold first paint"), QStringLiteral("<= 1000 ms"), cold, cold,
+                      "ms", bench::Judged::Worst, 1000);
+    bench::summaryRow(QStringLiteral("3D exercise card, warm first paint"), QStringLiteral("<= 400 ms"), warm, warm,
+                      "ms", bench::Judged::Worst, 400);
+    bench::summaryRow(QStringLiteral("app with one 3D card, all processes"), QStringLiteral("(reported)"), rss / 1024.0,
+                      rss / 1024.0, "MB", bench::Judged::Median, 1e9);
+    return 0;
+}
+
+long long residentKb() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly))
+        for (const QByteArray &line : status.readAll().split('\n'))
+            if (line.startsWith("VmRSS:"))
+                return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return 0;
+}
+
+void runFor(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// Runs the event loop until the window has drawn a frame.
+void nextFrame(QQuickWindow *window, int timeoutMs = 5000) {
+    QEventLoop loop;
+    QObject::connect(window, &QQuickWindow::frameSwapped, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    window->contentItem()->update();
+    loop.exec();
+}
+
+// The gym tab of a long-time user (5,000 logs, 90 days of food), in a window of the phone's size.
+struct GymTab {
+    QQmlEngine engine;
+    QQuickWindow window;
+    std::unique_ptr<GymStore> store;
+    std::unique_ptr<nutrition::TrackerStore> tracker;
+    QQuickItem *view = nullptr;
+
+    bool open() {
+        const QString user = QStringLiteral("local-bench-gym-pages");
+        bench::writeLongFoodLog(user);
+        store = std::make_unique<GymStore>(user);
+        tracker = std::make_unique<nutrition::TrackerStore>(user);
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        window.resize(390, 844);
+        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Brimlow/Gym/HomeGymView.qml")));
+        view = qobject_cast<QQuickItem *>(component.createWithInitialProperties(
+            {{QStringLiteral("store"), QVariant::fromValue(store.get())},
+             {QStringLiteral("tracker"), QVariant::fromValue<QObject *>(tracker.get())}}));
+        if (!view) {
+            std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+            return false;
+        }
+        view->setParentItem(window.contentItem());
+        view->setSize(QSizeF(390, 844));
+        window.show();
+        nextFrame(&window);
+        runFor(1500);  // the blocks below the fold, the step counter
+        return true;
+    }
+};
+
+// A page pushed on the tab: from the tap's action to its first frame and to the frame after
+// the push is done, the first opening (compiling the page) and then again.
+int pagePush(const QString &page, int runs) {
+    GymTab tab;
+    if (!tab.open())
+        return 1;
+    QObject *stack = tab.view->property("stack").value<QObject *>();
+    const QString workout = GymLibrary::workouts().first().id;
+    QList<double> firstFrames, settled;
+    for (int run = 0; run < runs; ++run) {
+        QElapsedTimer t;
+        t.start();
+        if (page == QLatin1String("workout"))
+            QMetaObject::invokeMethod(tab.view, "openWorkout", Q_ARG(QVariant, workout));
+        else
+            QMetaObject::invokeMethod(tab.view, "openNutrition", Q_ARG(QVariant, page));
+        nextFrame(&tab.window);
+        firstFrames << t.nsecsElapsed() / 1e6;
+        while (stack->property("busy").toBool() && t.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+        nextFrame(&tab.window);
+        settled << t.nsecsElapsed() / 1e6;
+        QQmlExpression(qmlContext(tab.view), tab.view, QStringLiteral("stack.pop(null)")).evaluate();
+        runFor(800);
+    }
+    std::printf("%s page pushed: first opening %.1f ms to its first frame, %.1f ms to settled", qPrintable(page),
+                firstFrames.first(), settled.first());
+    const QList<double> againFirst = firstFrames.mid(1), againSettled = settled.mid(1);
+    if (!againSettled.isEmpty())
+        std::printf("; again (median of %lld) %.1f and %.1f ms", static_cast<long long>(againSettled.size()),
+                    percentile(againFirst, 0.5), percentile(againSettled, 0.5));
+    std::printf(" (push animation 400 ms)\n");
+    const QString budget = QStringLiteral("<= 500 ms (400 ms push + 100)");
+    bench::summaryRow(QStringLiteral("%1 page tap to settled, first opening").arg(page), budget, settled.first(),
+                      settled.first(), "ms", bench::Judged::Worst, 500);
+    if (!againSettled.isEmpty())
+        bench::summaryRow(QStringLiteral("%1 page tap to settled, again").arg(page), budget,
+                          percentile(againSettled, 0.5), percentile(againSettled, 1.0), "ms", bench::Judged::Worst, 500);
+    return 0;
+}
+
+// Workouts played one after another for `minutes`, each on a new player as the tab makes
+// them; every phase is ended after 0.6 s (done, skip, skip rest), so many workouts are played. Memory is sampled from the end
+// of the first workout on: after it, the player's growth should be nil.
+int playerMemory(double minutes) {
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    QQuickWindow window;
+    window.resize(390, 844);
+    window.show();
+    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Brimlow/Gym/WorkoutPlayerView.qml")));
+    const QList<Workout> &all = GymLibrary::workouts();
+    QElapsedTimer clock;
+    clock.start();
+    const qint64 end = qint64(minutes * 60000);
+    long long baseline = 0, highest = 0;
+    int played = 0;
+    while (clock.elapsed() < end) {
+        auto *view = qobject_cast<QQuickItem *>(component.createWithInitialProperties(
+            {{QStringLiteral("workoutId"), all[played % all.size()].id}}));
+        if (!view) {
+            std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+            return 1;
+        }
+        view->setParentItem(window.contentItem());
+        view->setSize(QSizeF(390, 844));
+        auto *player = view->property("player").value<WorkoutPlayer *>();
+        player->start(player->revision());
+        while (player->phase() != WorkoutPlayer::Phase::Done && clock.elapsed() < end) {
+            runFor(600);
+            if (player->phase() == WorkoutPlayer::Phase::Rest)
+                player->skipRest(player->revision());
+            else if (player->phase() == WorkoutPlayer::Phase::Work)
+                player->finishSet(player->revision());
+        }
+        runFor(1000);  // the done screen
+        delete view;
+        ++played;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        runFor(200);
+        const long long now = residentKb();
+        if (played == 1)
+            baseline = now;
+        highest = std::max(highest, now);
+    }
+    engine.collectGarbage();
+    runFor(500);
+    const long long last = residentKb();
+    const double growthMb = (last - baseline) / 1024.0;
+    std::printf("player memory over %.1f min, %d workouts: %.1f MB after the first, %.1f MB at the end "
+                "(highest %.1f MB): %+.2f MB\n",
+                minutes, played, baseline / 1024.0, last / 1024.0, highest / 1024.0, growthMb);
+    bench::summaryRow(QStringLiteral("workout player memory over %1 min after the first workout").arg(minutes),
+                      QStringLiteral("<= 2 MB growth (over 10 min)"), growthMb, (highest - baseline) / 1024.0, "MB",
+                      bench::Judged::Median, 2);
     return 0;
 }
 
@@ -264,12 +435,15 @@ int main(int argc, char **argv) {
     qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
     qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
     const bool web = argc > 1 && qstrcmp(argv[1], "--webengine") == 0;
+    const bool pages = argc > 2 && qstrcmp(argv[1], "--page") == 0;
+    const bool memory = argc > 1 && qstrcmp(argv[1], "--player-memory") == 0;
     if (web) {
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
         Exercise3D::prepareProcess();
-    } else {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    } else if (!(pages || memory) || !qEnvironmentVariableIsSet("DISPLAY")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");  // the pages and the player on an X server when there is one
     }
+    qputenv("QT_QUICK_CONTROLS_STYLE", "Basic");
     QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("bench-gym"));
     platform::Haptics::setEngineForTesting(std::make_shared<platform::RecordingHaptics>());
@@ -277,6 +451,10 @@ int main(int argc, char **argv) {
     platform::Keychain::setBackendForTesting(std::make_shared<platform::InMemoryKeychain>());
     if (web)
         return webEngine();
+    if (pages)
+        return pagePush(QString::fromLatin1(argv[2]), argc > 3 ? std::max(1, atoi(argv[3])) : 4);
+    if (memory)
+        return playerMemory(argc > 2 ? std::max(0.1, atof(argv[2])) : 10.0);
     playerOnInjectedClock();
     storeAndTab();
     realTicker(argc > 1 ? std::max(1, atoi(argv[1])) : 60);

@@ -4,6 +4,8 @@
 // the redraw.
 //
 // Runs in a private data folder with an in-memory keychain. Usage: bench_nutrition [rounds]
+#include "LongFoodLog.h"
+#include "Summary.h"
 #include "kit/Symbols.h"
 #include "nutrition/NutritionModels.h"
 #include "nutrition/NutritionPlan.h"
@@ -48,41 +50,12 @@ Figures measure(int rounds, const std::function<double(int)> &work) {
     return {ms[ms.size() / 2], ms.last()};
 }
 
-void report(const char *what, Figures f, double goal) {
+// `summary` names the figure's row in bench/summary's table (judged by its worst), if it has one.
+void report(const char *what, Figures f, double goal, const char *summary = nullptr) {
     std::printf("%-46s median %7.2f ms   worst %7.2f ms   goal %5.0f ms\n", what, f.median, f.worst, goal);
-}
-
-FoodEntry entry(int n, const QDateTime &at) {
-    FoodEntry e;
-    e.id = QUuid::createUuid();
-    e.name = QStringLiteral("Food %1").arg(n);
-    e.kcal = 100 + n;
-    e.protein = 5 + n % 20;
-    e.carbs = 12.5;
-    e.fat = 4.25;
-    e.time = platform::Timestamp::fromDateTime(at);
-    return e;
-}
-
-// Writes 90 days of 20 entries (today included) as the user's file.
-void writeLog(const QString &user) {
-    DayMap days;
-    const QDateTime now = platform::Clock::now();
-    for (int back = 0; back < 90; ++back) {
-        DayLog &d = days[TrackerStore::key(now.addDays(-back))];
-        for (int i = 0; i < 20; ++i)
-            d.entries.append(entry(i, now.addDays(-back).addSecs(-60 * (20 - i))));
-        d.waterMl = 1500;
-    }
-    QString path;
-    {
-        TrackerStore probe(user);
-        path = probe.filePath();
-    }
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        f.write(*encodeDays(days));
+    if (summary)
+        bench::summaryRow(QString::fromLatin1(summary), QStringLiteral("worst <= %1 ms").arg(goal), f.median, f.worst,
+                          "ms", bench::Judged::Worst, goal);
 }
 
 // Time from `action` until the window has drawn the frame that follows it.
@@ -122,7 +95,7 @@ int main(int argc, char **argv) {
     const int rounds = argc > 1 ? std::max(3, atoi(argv[1])) : 30;
     const QString user = QStringLiteral("local-BENCH000-0000-4000-8000-00000000F00D");
 
-    writeLog(user);
+    bench::writeLongFoodLog(user);
     TrackerStore store(user);
     std::printf("food log: %lld days, %lld entries today, file %.1f kB\n", static_cast<long long>(store.days().size()),
                 static_cast<long long>(store.today().entries.size()),
@@ -131,7 +104,7 @@ int main(int argc, char **argv) {
     QElapsedTimer t;
     report("add an entry (with save)", measure(rounds, [&](int i) {
                t.start();
-               store.add(entry(100 + i, platform::Clock::now()));
+               store.add(bench::foodEntry(100 + i, platform::Clock::now()));
                return t.nsecsElapsed() / 1e6;
            }), 16);
     report("add water (with save)", measure(rounds, [&](int) {
@@ -174,14 +147,14 @@ int main(int argc, char **argv) {
                    tracker->setSize(QSizeF(390, 844));
                });
                return ms;
-           }), 100);
+           }), 100, "tracker push to first frame");
 
     auto *model = tracker->property("model").value<TrackerModel *>();
     settle(700);  // the rings' opening animation
     report("quick-add tap to the redraw", measure(rounds, [&](int i) {
                settle(20);
                return toNextFrame(&window, [&] { model->quickAdd(i % 2 ? QStringLiteral("Eggs") : QStringLiteral("Tuna")); });
-           }), 16);
+           }), 16, "quick-add tap to redraw");
     delete tracker;
 
     QQmlComponent calcComponent(&engine, QUrl(QStringLiteral("qrc:/Brimlow/Nutrition/NutritionCalculatorView.qml")));
@@ -213,7 +186,7 @@ int main(int argc, char **argv) {
                    else
                        QTest::keyClick(&window, key);
                });
-           }), 16);
+           }), 16, "weight keystroke to redraw");
     delete calc;
     platform::Keychain::setBackendForTesting(nullptr);
     return 0;

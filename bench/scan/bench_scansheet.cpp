@@ -2,6 +2,8 @@
 // its pick screen, a 12-megapixel photo chosen to the working card, a plate of 200 foods
 // shown, one step on that plate, and a picker search over 2,000 foods.
 // Run: build/<dir>/bin/bench_scansheet [runs]  (under Xvfb with DISPLAY set, else offscreen)
+//      build/<dir>/bin/bench_scansheet --first-open   the sheet's first opening in this process
+//      alone, as a user meets it: to its first frame and to settled (its slide-in done)
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPainter>
@@ -16,6 +18,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "Summary.h"
 #include "scan/FoodScanModel.h"
 #include "scan/Previews.h"
 
@@ -93,7 +96,8 @@ int main(int argc, char **argv) {
     QSurfaceFormat::setDefaultFormat(format);
     QGuiApplication app(argc, argv);
     QStandardPaths::setTestModeEnabled(true);
-    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 7;
+    const bool firstOpen = argc > 1 && qstrcmp(argv[1], "--first-open") == 0;
+    const int runs = argc > 1 && !firstOpen ? std::max(1, atoi(argv[1])) : 7;
 
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
@@ -101,6 +105,22 @@ int main(int argc, char **argv) {
     window.resize(390, 844);
     window.show();
     waitFor([&] { return window.isExposed(); });
+
+    if (firstOpen) {
+        QElapsedTimer t;
+        t.start();
+        Shown s = show(engine, window, QStringLiteral("label"), QStringLiteral("pick"));
+        const double first = toNextFrame(&window, t, [&] { return s.sheet()->property("visible").toBool(); });
+        waitFor([&] { return s.sheet()->property("opened").toBool(); });
+        const double settled = toNextFrame(&window, t, [] { return true; });
+        std::printf("first opening: first frame %.1f ms, settled %.1f ms\n", first, settled);
+        bench::summaryRow(QStringLiteral("scan sheet first opening, first frame"), QStringLiteral("<= 150 ms"), first,
+                          first, "ms", bench::Judged::Worst, 150);
+        bench::summaryRow(QStringLiteral("scan sheet first opening, settled"),
+                          QStringLiteral("<= 450 ms (150 + its 300 ms slide)"), settled, settled, "ms",
+                          bench::Judged::Worst, 450);
+        return 0;
+    }
 
     QTemporaryDir dir;
     const QString photo = dir.filePath(QStringLiteral("12mp.jpg"));
@@ -164,6 +184,8 @@ int main(int argc, char **argv) {
     std::printf("12 MP photo to the working card   %7.1f ms (goal 250)\n", median(chosen));
     std::printf("plate of 200 foods to its frame   %7.1f ms (goal 100)\n", median(plate));
     std::printf("one step on that plate            %7.1f ms (goal 16)\n", median(step));
-    std::printf("picker search over 2,000 foods    %7.1f ms (goal 16)\n", median(search));
+    std::printf("picker search over 2,000 foods    %7.1f ms (goal 12)\n", median(search));
+    bench::summaryRow(QStringLiteral("food picker search over 2,000 rows"), QStringLiteral("median <= 12 ms"),
+                      median(search), *std::max_element(search.begin(), search.end()), "ms", bench::Judged::Median, 12);
     return 0;
 }
