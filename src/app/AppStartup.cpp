@@ -7,6 +7,7 @@
 #include "lock/LockManager.h"
 #include "platform/AfterFirstFrame.h"
 #include "platform/Keychain.h"
+#include "platform/Settings.h"
 #include "problems/ProblemStore.h"
 #include "gym/Exercise3D.h"
 
@@ -219,6 +220,9 @@ void quitOnSignals() {
         sigaction(s, &action, nullptr);
 }
 
-void flushAtQuit() { platform::Keychain::flush(); }
+void flushAtQuit() {
+    platform::SettingsStore::flushAll();
+    platform::Keychain::flush();
+}
 
 }  // namespace app

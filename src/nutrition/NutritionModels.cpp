@@ -254,8 +254,9 @@ void NutritionCalculatorModel::reload() {
 }
 
 void NutritionCalculatorModel::store(const QString &key, const QVariant &value) {
-    // The settings tell every reader, this model included, which then reloads.
-    if (!platform::SettingsStore::standard().setValue(key, value))
+    // The settings tell every reader, this model included, which then reloads. Saved after a
+    // short pause, not on every keystroke.
+    if (!platform::SettingsStore::standard().setValueSoon(key, value))
         qWarning("Could not store the calculator setting %s", qPrintable(key));
 }
 

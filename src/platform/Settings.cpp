@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -14,7 +15,9 @@
 #include <QPointer>
 #include <QStandardPaths>
 #include <QStringList>
+#include <QThread>
 #include <QTimeZone>
+#include <QTimer>
 
 #include <cmath>
 #include <limits>
@@ -237,9 +240,10 @@ struct SettingsStore::Impl {
     mutable QMutex mutex;
     mutable QJsonObject raw;        // the file as last read
     mutable FileStamp stamp;        // of the file as last read
-    // Writes that could not be saved: kept for this process on top of the file, and saved
-    // with the next successful write.
+    // Writes that could not be saved yet, or wait for their pause (setValueSoon): kept for this
+    // process on top of the file, and saved with the next successful write.
     QHash<QString, std::optional<QJsonValue>> unsaved;
+    QTimer *saveTimer = nullptr;  // the pause of setValueSoon, in the store's thread
 
     // The file's values; damaged files read as empty (they are set aside on the next write).
     static QJsonObject readRaw(const QString &path, bool *damaged) {
@@ -327,6 +331,8 @@ SettingsStore::SettingsStore(QString filePath, QObject *parent) : QObject(parent
 }
 
 SettingsStore::~SettingsStore() {
+    if (d->saveTimer && d->saveTimer->isActive())
+        flush();
     {
         Registry &r = registry();
         QMutexLocker lock(&r.mutex);
@@ -503,7 +509,11 @@ bool SettingsStore::remove(const QString &key) {
     return setValues({{key, QVariant()}});
 }
 
-bool SettingsStore::setValues(const QList<std::pair<QString, QVariant>> &values) {
+namespace {
+
+// The stored form of each value (none: removed); empty when one cannot be stored.
+std::optional<QList<std::pair<QString, std::optional<QJsonValue>>>>
+encodeChanges(const QList<std::pair<QString, QVariant>> &values) {
     QList<std::pair<QString, std::optional<QJsonValue>>> changes;
     for (const auto &[key, value] : values) {
         if (!value.isValid()) {
@@ -515,10 +525,73 @@ bool SettingsStore::setValues(const QList<std::pair<QString, QVariant>> &values)
         if (!ok) {
             qWarning("Settings: a value of type %s cannot be stored (key %s)", value.typeName(),
                      qPrintable(key));
-            return false;
+            return std::nullopt;
         }
         changes.append({key, encoded});
     }
+    return changes;
+}
+
+}  // namespace
+
+bool SettingsStore::setValueSoon(const QString &key, const QVariant &value) {
+    if (QThread::currentThread() != thread())
+        return setValue(key, value);
+    const auto changes = encodeChanges({{key, value}});
+    if (!changes)
+        return false;
+    {
+        QMutexLocker lock(&d->mutex);
+        for (const auto &[k, v] : *changes)
+            d->unsaved.insert(k, v);
+    }
+    if (!d->saveTimer) {
+        d->saveTimer = new QTimer(this);
+        d->saveTimer->setSingleShot(true);
+        d->saveTimer->setInterval(saveDelayMs);
+        connect(d->saveTimer, &QTimer::timeout, this, &SettingsStore::flush);
+        // Nothing waits past the app's end or its leaving the front.
+        if (QCoreApplication *app = QCoreApplication::instance()) {
+            connect(app, &QCoreApplication::aboutToQuit, this, &SettingsStore::flush);
+            if (auto *gui = qobject_cast<QGuiApplication *>(app))
+                connect(gui, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+                    if (state != Qt::ApplicationActive)
+                        flush();
+                });
+        }
+    }
+    d->saveTimer->start();
+    notifyStores(d->key, key);
+    return true;
+}
+
+bool SettingsStore::flush() {
+    if (d->saveTimer && QThread::currentThread() == thread())
+        d->saveTimer->stop();
+    QMutexLocker lock(&d->mutex);
+    return d->unsaved.isEmpty() || d->writeLocked({});
+}
+
+void SettingsStore::flushAll() {
+    QList<QPointer<SettingsStore>> stores;
+    {
+        Registry &r = registry();
+        QMutexLocker lock(&r.mutex);
+        stores = r.stores.values();
+    }
+    for (const QPointer<SettingsStore> &s : stores) {
+        if (s)
+            s->flush();
+    }
+}
+
+bool SettingsStore::setValues(const QList<std::pair<QString, QVariant>> &values) {
+    const auto encoded = encodeChanges(values);
+    if (!encoded)
+        return false;
+    const auto &changes = *encoded;
+    if (d->saveTimer && QThread::currentThread() == thread())
+        d->saveTimer->stop();  // what waited is saved with this write
     bool saved;
     {
         QMutexLocker lock(&d->mutex);

@@ -1,10 +1,12 @@
 #pragma once
 // Typed key-value settings kept in a JSON file: our stand-in for the standard and the
 // app-group user defaults. Values keep their types (bool, integer, double, date, string,
-// bytes, arrays and maps of those); an integer stays distinct from a double. Every write is
-// saved at once (atomic replace under a lock file; a write that changes nothing on disk is
-// skipped) so another process sees it on its next read; readers in this process are told through changed(). The store re-reads its file
-// whenever the file changed on disk, so values written by another process are seen.
+// bytes, arrays and maps of those); an integer stays distinct from a double. A write is saved
+// at once (atomic replace under a lock file; a write that changes nothing on disk is skipped)
+// so another process sees it on its next read; readers in this process are told through
+// changed(). Writes made at typing speed can be saved a moment later instead (setValueSoon).
+// The store re-reads its file whenever the file changed on disk, so values written by another
+// process are seen.
 #include <QDateTime>
 #include <QObject>
 #include <QString>
@@ -50,6 +52,17 @@ public:
     // Several writes saved together (one file write); an invalid QVariant removes its key.
     // Nothing is written when a value cannot be stored.
     bool setValues(const QList<std::pair<QString, QVariant>> &values);
+    // A write made at typing speed: in effect in this process at once (readers are told), saved
+    // once no other write has come for saveDelayMs, and earlier with any immediate write, at
+    // quit, when the app leaves the front and when the store ends. A process killed within that
+    // pause loses it. From a thread other than the store's it is saved at once. False when the
+    // value cannot be stored.
+    bool setValueSoon(const QString &key, const QVariant &value);
+    static constexpr int saveDelayMs = 400;
+    // Saves the writes still waiting; false when the file could not be written.
+    bool flush();
+    // Every store of this process.
+    static void flushAll();
 
 signals:
     void changed(const QString &key);

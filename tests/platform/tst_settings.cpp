@@ -13,6 +13,7 @@
 #include <QPoint>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTimer>
 
 #include <cmath>
 #include <limits>
@@ -35,6 +36,24 @@ int childWrite(int argc, char **argv) {
             return 1;
     }
     return 0;
+}
+
+// Child mode: "--write-soon <file> <key> <value>" makes a typing-speed write on a store that is
+// never destroyed, as the app's own, then quits at once: the write must reach the file.
+int childWriteSoon(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    if (argc < 5)
+        return 2;
+    auto *store = new SettingsStore(QString::fromLocal8Bit(argv[2]));
+    if (!store->setValueSoon(QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4])))
+        return 1;
+    QTimer::singleShot(0, &app, &QCoreApplication::quit);
+    return app.exec();
+}
+
+// The file's value of `key` as another process would read it now.
+QVariant onDisk(const QString &path, const QString &key) {
+    return SettingsStore(path).value(key);
 }
 
 }  // namespace
@@ -228,6 +247,43 @@ private slots:
         QCOMPARE(s.integerValue(QStringLiteral("x")), 3);
     }
 
+    void writesAtTypingSpeedAreSavedAfterAPause() {
+        SettingsStore s(file());
+        QVERIFY(s.setValue(QStringLiteral("kept"), 1));
+        QSignalSpy spy(&s, &SettingsStore::changed);
+        for (const char *typed : {"7", "70", "70.5"})
+            QVERIFY(s.setValueSoon(QStringLiteral("weight"), QString::fromLatin1(typed)));
+        // In effect here at once, readers told of each; the file waits for the pause.
+        QCOMPARE(spy.count(), 3);
+        QCOMPARE(s.stringValue(QStringLiteral("weight")), QStringLiteral("70.5"));
+        QVERIFY(!onDisk(file(), QStringLiteral("weight")).isValid());
+        QTRY_COMPARE(onDisk(file(), QStringLiteral("weight")).toString(), QStringLiteral("70.5"));
+        QCOMPARE(onDisk(file(), QStringLiteral("kept")).toLongLong(), 1);
+    }
+
+    void waitingWritesAreSavedByAnyEarlierSave() {
+        // An immediate write, an explicit flush and the store's end each save what waits.
+        {
+            SettingsStore s(file());
+            QVERIFY(s.setValueSoon(QStringLiteral("a"), 1));
+            QVERIFY(s.setValue(QStringLiteral("b"), 2));
+            QCOMPARE(onDisk(file(), QStringLiteral("a")).toLongLong(), 1);
+            QVERIFY(s.setValueSoon(QStringLiteral("c"), 3));
+            QVERIFY(s.flush());
+            QCOMPARE(onDisk(file(), QStringLiteral("c")).toLongLong(), 3);
+            QVERIFY(s.setValueSoon(QStringLiteral("d"), 4));
+        }
+        QCOMPARE(onDisk(file(), QStringLiteral("d")).toLongLong(), 4);
+        // A process that quits right after typing keeps what was typed.
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--write-soon"), file(), QStringLiteral("weight"), QStringLiteral("82")});
+        QVERIFY(child.waitForFinished(30000));
+        QCOMPARE(child.exitCode(), 0);
+        QCOMPARE(onDisk(file(), QStringLiteral("weight")).toString(), QStringLiteral("82"));
+        QCOMPARE(onDisk(file(), QStringLiteral("d")).toLongLong(), 4);
+    }
+
     void sharedStoresUseTheirFiles() {
         // A group of this test's own: other test programs may be using the app's group.
         platform::AppConfig config = platform::Config::get();
@@ -252,6 +308,8 @@ private slots:
 int main(int argc, char **argv) {
     if (argc > 1 && QByteArray(argv[1]) == "--write")
         return childWrite(argc, argv);
+    if (argc > 1 && QByteArray(argv[1]) == "--write-soon")
+        return childWriteSoon(argc, argv);
     QCoreApplication app(argc, argv);
     TstSettings t;
     return QTest::qExec(&t, argc, argv);
