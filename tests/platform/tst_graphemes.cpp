@@ -1,4 +1,5 @@
 #include "platform/Graphemes.h"
+#include "platform/PlainText.h"
 
 #include <QTest>
 
@@ -49,6 +50,33 @@ private slots:
         QVERIFY(text.startsWith(cut));
         QVERIFY(cut.endsWith(QStringLiteral("🇩🇪")) || cut.endsWith(QStringLiteral("🇳🇱"))
                 || cut.endsWith(QStringLiteral("👨‍👩‍👧")));
+    }
+    // Outside text shown on one line: what could hide, reorder or break it goes; an emoji's
+    // own joiners and tags stay.
+    void oneLine_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        const QString family = QStringLiteral("👨‍👩‍👧");
+        const QString scotland = QStringLiteral("🏴\U000E0067\U000E0062\U000E0073\U000E0063\U000E0074\U000E007F");
+        QTest::newRow("plain") << QStringLiteral("Skyr") << QStringLiteral("Skyr");
+        QTest::newRow("right-to-left override") << QStringLiteral("\u202Eevil\u202C") << QStringLiteral("evil");
+        QTest::newRow("isolates and marks") << QStringLiteral("a\u2066b\u2069\u200Fc\u061C") << QStringLiteral("abc");
+        QTest::newRow("zero width") << QStringLiteral("\uFEFFKi\u200Bp\u200C\u2060") << QStringLiteral("Kip");
+        QTest::newRow("NUL and controls") << QString::fromUtf16(u"Rice\0\x07\x1B[31m", 11) << QStringLiteral("Rice[31m");
+        QTest::newRow("line breaks") << QStringLiteral("a\nb\r\nc\u2028d\re\t") << QStringLiteral("a b c d e ");
+        QTest::newRow("lone surrogate") << QString(QChar(0xD800)) + QStringLiteral("x") << QStringLiteral("x");
+        QTest::newRow("emoji joiners stay") << family + scotland << family + scotland;
+        QTest::newRow("a joiner between letters goes") << QStringLiteral("a\u200Db") << QStringLiteral("ab");
+        QTest::newRow("accents stay") << QStringLiteral("Cafe\u0301 cre\u0300me") << QStringLiteral("Cafe\u0301 cre\u0300me");
+        QTest::newRow("cut to ten characters") << QStringLiteral("Chocolate spread") << QStringLiteral("Chocolate ");
+        QTest::newRow("cut counts what is left") << QStringLiteral("\u202E\u202E\u202E0123456789abc")
+                                                << QStringLiteral("0123456789");
+        QTest::newRow("never inside a character") << QStringLiteral("123456789") + family << QStringLiteral("123456789") + family;
+    }
+    void oneLine() {
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        QCOMPARE(PlainText::oneLine(text, 10), shown);
     }
 };
 

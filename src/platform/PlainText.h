@@ -1,0 +1,15 @@
+#pragma once
+// Text from outside the app (a product database, a model's answer, a server's reply) made
+// safe to show on one line: nothing invisible that could reorder, hide or join what the
+// user reads, no line breaks, and a bounded length.
+#include <QString>
+
+namespace platform::PlainText {
+
+// `text` with control characters (NUL included) and invisible formatting characters (zero
+// width, bidirectional marks, overrides and isolates, byte-order marks) removed, each line
+// break or tab made one space, and cut to its first `maxCharacters` user-perceived
+// characters. An emoji's own joiners and tags stay, so a family or a flag keeps its look.
+QString oneLine(const QString &text, qsizetype maxCharacters);
+
+}  // namespace platform::PlainText
