@@ -1,6 +1,7 @@
 #pragma once
 // Records of the per-day food log: one food eaten, one day's foods and water, and the sums
 // of a day.
+#include "nutrition/Macros.h"
 #include "platform/DocumentStore.h"
 
 #include <QJsonValue>
@@ -39,14 +40,6 @@ struct DayLog {
     static std::optional<DayLog> fromJson(const QJsonValue &value);
     void write(platform::JsonWriter &w) const;
     friend bool operator==(const DayLog &, const DayLog &) = default;
-};
-
-struct NutritionTotals {
-    double kcal = 0;
-    double protein = 0;
-    double carbs = 0;
-    double fat = 0;
-    friend bool operator==(const NutritionTotals &, const NutritionTotals &) = default;
 };
 
 // The whole log: day key ("%04d-%02d-%02d") to that day's log.

@@ -4,6 +4,7 @@
 #include "platform/vision/Vision.h"
 #include "scan/HttpFetch.h"
 #include "platform/NumberReader.h"
+#include "scan/ScanLog.h"
 
 #include <QJsonDocument>
 #include <QNetworkRequest>
@@ -15,6 +16,9 @@ namespace scan::BarcodeLookup {
 namespace {
 
 std::atomic<qint64> g_timeoutMs{12000};
+// Barcodes are searched for at this size: the thinnest bars of a code on a whole package
+// stay a few pixels wide, and detection on a larger photo only takes longer.
+constexpr double photoSide = 2000;
 
 bool allDigits(const QString &text) {
     for (const QChar c : text) {
@@ -59,7 +63,7 @@ std::optional<QString> firstCode(const QStringList &payloads) {
 QCoro::Task<std::optional<QString>> code(Photo photo) {
     auto detector = platform::vision::barcodes();
     QFuture<QStringList> detecting = platform::vision::run([photo = std::move(photo), detector] {
-        const QImage bitmap = upright(photo, 2000);
+        const QImage bitmap = upright(photo, photoSide);
         return bitmap.isNull() ? QStringList() : detector->detect(bitmap);
     });
     const QStringList payloads = co_await detecting;
@@ -86,35 +90,33 @@ std::optional<NutritionFacts> facts(const QJsonObject &reply) {
     if (!nutrimentsValue.isObject())
         return std::nullopt;
     const QJsonObject n = nutrimentsValue.toObject();
-    // Open Food Facts is edited by anyone: a negative value is no value.
-    auto read = [&n](const char *key) -> std::optional<double> {
-        const auto v = value(n.value(QLatin1String(key)));
-        return v && *v >= 0 ? v : std::nullopt;
-    };
+    // Open Food Facts is edited by anyone: a value that is negative, not finite, or more than
+    // 100 g of food can hold is no value.
+    auto read = [&n](const char *key) { return value(n.value(QLatin1String(key))); };
 
     NutritionFacts f;
-    f.kcal = read("energy-kcal_100g");
+    f.kcal = Outside::energy(read("energy-kcal_100g"));
     if (!f.kcal) {
-        if (const auto kj = read("energy_100g"))
-            f.kcal = std::round(*kj / 4.184);
+        if (const auto kj = read("energy_100g"); kj && *kj >= 0)
+            f.kcal = Outside::energy(kcalFromKilojoules(*kj));
     }
-    f.protein = read("proteins_100g");
-    f.carbs = read("carbohydrates_100g");
-    f.fat = read("fat_100g");
+    f.protein = Outside::nutrient(read("proteins_100g"));
+    f.carbs = Outside::nutrient(read("carbohydrates_100g"));
+    f.fat = Outside::nutrient(read("fat_100g"));
     if (!f.kcal && !f.protein)
         return std::nullopt;
 
     const QJsonValue nameValue = product.value(QStringLiteral("product_name"));
-    const QString name = nameValue.isString() ? trimmedInLine(nameValue.toString()) : QString();
+    const QString name = nameValue.isString() ? trimmedInLine(Outside::name(nameValue.toString())) : QString();
     QString brand;
     if (const QJsonValue brands = product.value(QStringLiteral("brands")); brands.isString()) {
         const QStringList parts = brands.toString().split(QLatin1Char(','), Qt::SkipEmptyParts);
         if (!parts.isEmpty())
-            brand = trimmedInLine(parts.first());
+            brand = trimmedInLine(Outside::name(parts.first()));
     }
-    f.name = !brand.isEmpty() && !name.toLower().contains(brand.toLower()) ? brand + QLatin1Char(' ') + name : name;
-    if (const auto serving = value(product.value(QStringLiteral("serving_quantity"))); serving && *serving > 0)
-        f.servingGrams = serving;
+    const bool withBrand = !brand.isEmpty() && !name.toLower().contains(brand.toLower());
+    f.name = withBrand ? Outside::name(brand + QLatin1Char(' ') + name) : name;
+    f.servingGrams = Outside::servingSize(value(product.value(QStringLiteral("serving_quantity"))));
     f.per100 = true;
     f.fromAI = false;
     f.fromBarcode = true;
@@ -132,20 +134,38 @@ std::optional<QUrl> address(const QString &barcode) {
 
 QCoro::Task<std::optional<NutritionFacts>> product(QString barcode) {
     const auto url = address(barcode);
-    if (!url)
+    if (!url) {
+        qCWarning(lcScan) << "Product lookup failed: no usable address for the barcode and host";
         co_return std::nullopt;
+    }
     QNetworkRequest request(*url);
     request.setRawHeader("User-Agent",
                          "Steadfell/1.10 (iOS app; " + platform::Config::get().websiteUrl.host().toUtf8() + ")");
     QCoro::Task<Fetched> fetching =
         fetch(request, "GET", std::nullopt, {.timeout = std::chrono::milliseconds(g_timeoutMs.load())});
     const Fetched reply = co_await fetching;
-    if (!reply.replied || reply.status != 200)
+    // A product the database does not know is an answer; a lookup that failed is not.
+    if (!reply.replied) {
+        qCWarning(lcScan) << "Product lookup failed: no reply from Open Food Facts";
         co_return std::nullopt;
+    }
+    if (reply.status == 404) {
+        qCInfo(lcScan) << "Product not found in Open Food Facts:" << barcode;
+        co_return std::nullopt;
+    }
+    if (reply.status != 200) {
+        qCWarning(lcScan) << "Product lookup failed: Open Food Facts answered with status" << reply.status;
+        co_return std::nullopt;
+    }
     const QJsonDocument doc = QJsonDocument::fromJson(reply.body);
-    if (!doc.isObject())
+    if (!doc.isObject()) {
+        qCWarning(lcScan) << "Product lookup failed: the answer is not a JSON object";
         co_return std::nullopt;
-    co_return facts(doc.object());
+    }
+    std::optional<NutritionFacts> found = facts(doc.object());
+    if (!found)
+        qCInfo(lcScan) << "Product not found in Open Food Facts, or without energy and protein:" << barcode;
+    co_return found;
 }
 
 void setTimeoutForTesting(std::chrono::milliseconds timeout) {

@@ -38,6 +38,9 @@ namespace ClaudeCoach {
 namespace {
 
 std::atomic<qint64> g_timeoutMs{120000};
+// The Messages API version the requests and answers are written for; a newer version may
+// change their shape, so it is fixed here rather than left to the server's default.
+constexpr const char *apiVersion = "2026-10-21";
 
 std::optional<QUrl> endpoint() {
     const QUrl base = platform::Config::get().anthropicBaseUrl;
@@ -85,7 +88,7 @@ QCoro::Task<CoachResult<QJsonObject>> send(QJsonObject body, QString apiKey, std
     QNetworkRequest request(*url);
     request.setRawHeader("content-type", "application/json");
     request.setRawHeader("x-api-key", apiKey.toUtf8());
-    request.setRawHeader("anthropic-version", "2026-10-21");
+    request.setRawHeader("anthropic-version", apiVersion);
     if (beta)
         request.setRawHeader("anthropic-beta", beta->toUtf8());
     QCoro::Task<Fetched> fetching =

@@ -116,11 +116,15 @@ std::optional<FoodEstimate> estimate(const QList<platform::vision::Classificatio
     return std::nullopt;
 }
 
+// Classification looks at the whole scene, not at detail: 1,200 pixels are plenty, and a
+// smaller photo keeps the guess quick on the phone alone.
+constexpr double photoSide = 1200;
+
 QCoro::Task<std::optional<FoodEstimate>> guess(Photo photo) {
     auto classifier = platform::vision::classifier();
     QFuture<std::optional<FoodEstimate>> guessing =
         platform::vision::run([photo = std::move(photo), classifier]() -> std::optional<FoodEstimate> {
-        const QImage bitmap = upright(photo, 1200);
+        const QImage bitmap = upright(photo, photoSide);
         if (bitmap.isNull())
             return std::nullopt;
         return estimate(classifier->classify(bitmap));

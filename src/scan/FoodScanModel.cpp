@@ -4,13 +4,13 @@
 #include "platform/Haptics.h"
 #include "platform/NumberReader.h"
 #include "scan/FoodScanService.h"
+#include "scan/ScanLog.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFutureWatcher>
 #include <QImageReader>
-#include <QPainter>
 #include <QtConcurrent/QtConcurrentRun>
 #include <cmath>
 
@@ -289,8 +289,13 @@ void FoodScanModel::use(const Photo &photo, const QImage &preview) {
     emit imageChanged();
     emit workingTextChanged();
     setPhase(Phase::working());
-    if (m_service)
+    if (m_service) {
         m_service->start(this, m_photo, ScanMode(m_mode), m_token, m_hint);
+        return;
+    }
+    // Nothing can read the photo: the sheet says the scan failed rather than work for ever.
+    qCWarning(lcScan) << "Scan not started: the sheet has no scan service";
+    fail(m_mode == Label ? ScanTexts::labelFailed : ScanTexts::foodFailed);
 }
 
 void FoodScanModel::loadFile(const QUrl &file, bool removeAfter) {
@@ -349,16 +354,14 @@ void FoodScanModel::useServing() {
 void FoodScanModel::addLabel() {
     if (m_phase.kind != Phase::Label || !canAddLabel())
         return;
-    const Macros ate = eaten();
-    add(QStringLiteral("Scanned food"), ate.kcal, ate.protein, ate.carbs, ate.fat);
+    add(QStringLiteral("Scanned food"), eaten());
 }
 
 void FoodScanModel::addFood() {
     if (m_phase.kind != Phase::Food || m_items.count() == 0)
         return;
-    const Macros total = m_items.totals();
     const QString fallback = m_phase.estimate.name.isEmpty() ? QStringLiteral("Meal") : m_phase.estimate.name;
-    add(fallback, total.kcal, total.protein, total.carbs, total.fat);
+    add(fallback, m_items.totals());
 }
 
 void FoodScanModel::addChoice(int tableIndex) {
@@ -376,21 +379,27 @@ void FoodScanModel::addChoice(int tableIndex) {
     m_items.append(item);
 }
 
-void FoodScanModel::add(const QString &fallback, double kcal, double protein, double carbs, double fat) {
+void FoodScanModel::add(const QString &fallback, const Macros &amounts) {
     if (m_ended)
         return;
+    if (!m_tracker) {
+        qCWarning(lcScan) << "Food not logged: the scan sheet has no food log";
+        return;
+    }
     const auto tenth = [](double v) { return std::round(v * 10) / 10; };
     nutrition::FoodEntry entry;
     entry.id = QUuid::createUuid();
     const QString trimmed = m_name.trimmed();
     entry.name = trimmed.isEmpty() ? fallback : trimmed;
-    entry.kcal = std::round(kcal);
-    entry.protein = tenth(protein);
-    entry.carbs = tenth(carbs);
-    entry.fat = tenth(fat);
+    entry.kcal = std::round(amounts.kcal);
+    entry.protein = tenth(amounts.protein);
+    entry.carbs = tenth(amounts.carbs);
+    entry.fat = tenth(amounts.fat);
     entry.time = platform::Timestamp::now();
-    if (!entry.hasFiniteAmounts() || !m_tracker)
+    if (!entry.hasFiniteAmounts()) {
+        qCWarning(lcScan) << "Food not logged: an amount is not a finite number";
         return;
+    }
     m_ended = true;
     m_token = QUuid::createUuid();
     m_tracker->add(entry);
@@ -426,107 +435,6 @@ void FoodScanModel::showEstimate(const FoodEstimate &estimate) {
 
 void FoodScanModel::fail(const QString &message) {
     setPhase(Phase::failed(message));
-}
-
-QImage FoodScanModel::samplePhoto(ScanMode mode) {
-    QImage image(800, 480, QImage::Format_RGB32);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    if (mode == ScanMode::Label) {
-        p.fillRect(image.rect(), QColor(236, 232, 220));
-        p.fillRect(QRect(220, 110, 360, 260), Qt::white);
-        int x = 250;
-        for (int i = 0; i < 46; ++i) {
-            const int w = 2 + (i * 7) % 5;
-            p.fillRect(QRect(x, 140, w, 170), Qt::black);
-            x += w + 2 + (i * 3) % 4;
-        }
-        p.setPen(Qt::black);
-        p.drawText(QRect(220, 320, 360, 40), Qt::AlignCenter, QStringLiteral("8 710398 527141"));
-    } else {
-        p.fillRect(image.rect(), QColor(92, 64, 44));
-        p.setBrush(QColor(245, 245, 240));
-        p.setPen(Qt::NoPen);
-        p.drawEllipse(QPoint(400, 240), 220, 200);
-        p.setBrush(QColor(214, 160, 80));
-        p.drawEllipse(QPoint(340, 200), 80, 60);
-        p.setBrush(QColor(80, 160, 70));
-        p.drawEllipse(QPoint(460, 210), 70, 55);
-        p.setBrush(QColor(235, 225, 200));
-        p.drawEllipse(QPoint(400, 310), 95, 50);
-    }
-    return image;
-}
-
-void FoodScanModel::showSample(const QString &state) {
-    const bool food = state == QLatin1String("food") || state == QLatin1String("foodEmpty")
-                   || state == QLatin1String("plate200");
-    if (food && m_mode != Food)
-        setMode(Food);
-    if (state == QLatin1String("pick"))
-        return;
-    m_token = QUuid::createUuid();  // no scan of ours runs: nothing writes but this
-    const QImage image = samplePhoto(ScanMode(m_mode));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG", 80);
-    m_photo = Photo::fromBytes(bytes);
-    m_preview = image;
-    emit imageChanged();
-    if (state == QLatin1String("working")) {
-        setPhase(Phase::working());
-        setWorkingText(m_mode == Label ? ScanTexts::lookingUp(QStringLiteral("8710398527141")) : QString());
-    } else if (state == QLatin1String("failed")) {
-        fail(ScanTexts::labelFailed);
-    } else if (state == QLatin1String("label") || state == QLatin1String("labelServing")) {
-        NutritionFacts f;
-        if (state == QLatin1String("label")) {
-            f.name = QStringLiteral("Skyr Natural");
-            f.servingGrams = 150;
-            f.kcal = 63;
-            f.protein = 11;
-            f.carbs = 4;
-            f.fat = 0.2;
-            f.fromBarcode = true;
-        } else {
-            f.per100 = false;
-            f.kcal = 210;
-            f.protein = 6.5;
-            f.carbs = 28;
-            f.fromAI = true;
-        }
-        showFacts(f);
-    } else if (food) {
-        FoodEstimate e;
-        e.name = QStringLiteral("Chicken with rice and broccoli");
-        e.source = FoodEstimate::Source::Server;
-        e.isFood = true;
-        e.note = QStringLiteral("Portions judged from a standard dinner plate.");
-        const auto item = [](const char *name, double grams, Macros m, bool matched, bool added, bool drink) {
-            FoodItem i;
-            i.name = QString::fromUtf8(name);
-            i.grams = grams;
-            i.per100 = m;
-            i.matched = matched;
-            i.added = added;
-            i.drink = drink;
-            return i;
-        };
-        if (state == QLatin1String("food")) {
-            e.items = {item("Chicken breast, grilled", 150, {165, 31, 0, 3.6}, true, false, false),
-                       item("White rice, cooked", 180, {130, 2.7, 28, 0.3}, true, false, false),
-                       item("Broccoli", 80, {34, 2.8, 7, 0.4}, true, false, false),
-                       item("Sunflower oil", 10, {884, 0, 0, 100}, true, true, false),
-                       item("Garlic sauce", 30, {300, 1, 8, 30}, false, false, false),
-                       item("Orange juice", 250, {45, 0.7, 10, 0.2}, true, false, true)};
-        } else if (state == QLatin1String("plate200")) {
-            for (int i = 0; i < 200; ++i)
-                e.items.append(item("Sample food", 20 + (i * 37) % 300, {100.0 + i, 5, 10, 3}, i % 7 != 0, i % 11 == 0,
-                                    i % 5 == 0));
-        }
-        showEstimate(e);
-    }
 }
 
 }  // namespace scan

@@ -171,8 +171,9 @@ public:
     Q_INVOKABLE void addChoice(int tableIndex);
     // Leaves without logging.
     Q_INVOKABLE void close();
-    // Fills the sheet with sample states for screenshots: "label", "labelServing", "food",
-    // "foodEmpty", "plate200" (200 foods), "working", "failed".
+    // Screenshots, the self-test and the benchmark: fills the sheet with a sample state
+    // ("label", "labelServing", "food", "foodEmpty", "plate200" with 200 foods, "working",
+    // "failed"). Written with the other samples, in Previews.cpp.
     Q_INVOKABLE void showSample(const QString &state);
 
     // Written by the scan pipeline, for the current token only.
@@ -181,11 +182,11 @@ public:
     void showEstimate(const FoodEstimate &estimate);
     void fail(const QString &message);
 
-    // Logs one entry (rounded) and ends the sheet; at most once, never after Close.
-    void add(const QString &fallback, double kcal, double protein, double carbs, double fat);
+    // Logs one entry (rounded) and ends the sheet; at most once, never after Close. Without a
+    // food log, or with an amount that is no finite number, nothing is logged, the sheet stays
+    // and the reason goes to the log.
+    void add(const QString &fallback, const Macros &amounts);
     bool ended() const { return m_ended; }
-
-    static QImage samplePhoto(ScanMode mode);
 
     void classBegin() override {}
     void componentComplete() override;

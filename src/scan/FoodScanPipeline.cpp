@@ -9,15 +9,16 @@ QString ScanTexts::lookingUp(const QString &code) {
     return QStringLiteral("Looking up barcode ") + code + QStringLiteral("…");
 }
 
-QString ScanTexts::stage(const ServerStage &stage) {
+QString ScanTexts::stage(const platform::BackendJob::Stage &stage) {
+    using Stage = platform::BackendJob::Stage;
     switch (stage.kind) {
-    case ServerStage::Waiting:
+    case Stage::Waiting:
         if (stage.ahead >= 1)
             return QStringLiteral("In line: ") + QString::number(stage.ahead) + QStringLiteral(" ahead of you…");
         return QStringLiteral("Starting…");
-    case ServerStage::Sending:
+    case Stage::Sending:
         return QStringLiteral("Sending your photo…");
-    case ServerStage::Checking:
+    case Stage::Checking:
         return QStringLiteral("The AI is looking at your food… (about a minute)");
     }
     return {};
@@ -104,7 +105,7 @@ QCoro::Task<> analyze(QPointer<FoodScanModel> sheet, Photo photo, ScanMode mode,
         co_return;
     }
 
-    auto progress = [sheet, token](ServerStage stage) {
+    auto progress = [sheet, token](const platform::BackendJob::Stage &stage) {
         if (sheet && sheet->scanToken() == token)
             sheet->setWorkingText(ScanTexts::stage(stage));
     };

@@ -2,10 +2,11 @@
 // One photo in, one result out: the sources of a scan tried in a fixed order until one gives
 // something usable. The sources come in as a set of functions, so tests can script them and
 // the app hands in the real ones.
+#include "platform/BackendJob.h"
+#include "scan/Photo.h"
 #include "scan/ScanTypes.h"
 
 #include <QCoro/QCoroTask>
-#include "scan/Photo.h"
 #include <QPointer>
 #include <QUuid>
 #include <functional>
@@ -23,13 +24,6 @@ struct SourceFailure {
 template <typename T>
 using Attempt = std::variant<T, SourceFailure>;
 
-// How far the backend has got with a plate.
-struct ServerStage {
-    enum Kind { Waiting, Sending, Checking };
-    Kind kind = Sending;
-    int ahead = 0;  // Waiting only
-};
-
 struct ScanSources {
     // Read once per scan.
     std::function<std::optional<QString>()> savedKey;
@@ -40,7 +34,8 @@ struct ScanSources {
     std::function<QCoro::Task<Attempt<NutritionFacts>>(QString key, Photo)> claudeLabel;
     std::function<QCoro::Task<Attempt<FoodEstimate>>(QString key, Photo, QString note)> claudeFood;
     std::function<QCoro::Task<Attempt<FoodEstimate>>(Photo, QString note,
-                                                     std::function<void(ServerStage)> progress)> server;
+                                                     std::function<void(platform::BackendJob::Stage)> progress)>
+        server;
     std::function<QCoro::Task<std::optional<FoodEstimate>>(Photo)> guess;
 };
 
@@ -55,7 +50,8 @@ inline const QString foodFailed = QStringLiteral(
     "Couldn't recognise this food. Try a clearer photo from above, scan the packaging, or use Custom.");
 inline const QString readingTable = QStringLiteral("Reading the nutrition table…");
 QString lookingUp(const QString &code);
-QString stage(const ServerStage &stage);
+// How far the backend has got with a plate.
+QString stage(const platform::BackendJob::Stage &stage);
 }  // namespace ScanTexts
 
 // Runs one scan for the sheet. It reaches the sheet only through the guard and only while the

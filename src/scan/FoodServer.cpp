@@ -11,6 +11,15 @@
 namespace scan::FoodServer {
 namespace {
 
+// The backend's item fields, flags included.
+constexpr ItemKeys itemKeys{"kcal", "protein", "carbs", "fat", true};
+// The photo as the backend's analysis takes it: a plate's foods are told apart at 1,024
+// pixels, and JPEG quality 80 keeps the upload small on a slow connection.
+constexpr double photoSide = 1024;
+constexpr int photoQuality = 80;
+// The user's note is cut to this many characters before it is sent.
+constexpr int maxNoteCharacters = 300;
+
 const QString tryAgain = QStringLiteral("The food scanner couldn't look at this right now. Try again.");
 const QString updateApp = QStringLiteral("Update the app to use the food scanner.");
 
@@ -26,11 +35,6 @@ platform::BackendJob::Timing timing() {
 std::optional<QString> text(const QJsonObject &o, const char *key) {
     const QJsonValue v = o.value(QLatin1String(key));
     return v.isString() ? std::optional<QString>(v.toString()) : std::nullopt;
-}
-
-bool flag(const QJsonObject &o, const char *key, bool fallback) {
-    const QJsonValue v = o.value(QLatin1String(key));
-    return v.isBool() ? v.toBool() : fallback;
 }
 
 std::optional<QList<FoodChoice>> decodeRows(const QJsonValue &value) {
@@ -63,30 +67,8 @@ FoodScanError failure(int status, const QJsonObject &reply) {
 
 FoodEstimate estimate(const QJsonObject &result) {
     FoodEstimate e;
-    const QJsonValue items = result.value(QStringLiteral("items"));
-    const QJsonArray list = items.toArray();
-    const bool objects = std::all_of(list.begin(), list.end(), [](const QJsonValue &v) { return v.isObject(); });
-    if (items.isArray() && objects) {
-        for (const QJsonValue &v : list) {
-            const QJsonObject o = v.toObject();
-            const auto name = text(o, "name");
-            const auto grams = number(o.value(QStringLiteral("grams")));
-            if (!name || !grams || !(*grams > 0))
-                continue;
-            FoodItem item;
-            item.name = *name;
-            item.grams = *grams;
-            item.per100 = Macros{number(o.value(QStringLiteral("kcal"))).value_or(0),
-                                 number(o.value(QStringLiteral("protein"))).value_or(0),
-                                 number(o.value(QStringLiteral("carbs"))).value_or(0),
-                                 number(o.value(QStringLiteral("fat"))).value_or(0)};
-            item.matched = flag(o, "matched", true);
-            item.added = flag(o, "auto", false);
-            item.drink = flag(o, "drink", false);
-            e.items.append(item);
-        }
-    }
-    e.name = text(result, "dish").value_or(QString());
+    e.items = readItems(result.value(QStringLiteral("items")), itemKeys);
+    e.name = Outside::name(text(result, "dish").value_or(QString()));
     e.source = FoodEstimate::Source::Server;
     e.isFood = result.value(QStringLiteral("is_food")) == QJsonValue(true) && !e.items.isEmpty();
     e.note = QString();
@@ -98,7 +80,7 @@ QCoro::Task<std::variant<FoodEstimate, FoodScanError>> analyze(Photo photo, QStr
     if (progress)
         progress(Stage::sending());
     QFuture<QByteArray> preparing = platform::vision::run([photo = std::move(photo)] {
-        return jpeg(upright(photo, 1024), 80).toBase64();
+        return jpeg(upright(photo, photoSide), photoQuality).toBase64();
     });
     const QByteArray image = co_await preparing;
     if (image.isEmpty())
@@ -107,7 +89,7 @@ QCoro::Task<std::variant<FoodEstimate, FoodScanError>> analyze(Photo photo, QStr
     platform::BackendJob::Job job;
     job.path = QStringLiteral("/v2/food");
     job.body = QJsonObject{{QStringLiteral("image"), QString::fromLatin1(image)},
-                           {QStringLiteral("note"), platform::BackendJob::firstCharacters(note.trimmed(), 300)}};
+                           {QStringLiteral("note"), platform::BackendJob::firstCharacters(note.trimmed(), maxNoteCharacters)}};
     job.probeWhenUnreachable = false;
     job.timing = timing();
     job.progress = progress;

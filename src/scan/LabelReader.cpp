@@ -47,10 +47,14 @@ QStringList groupIntoRows(const QList<platform::vision::TextPiece> &pieces) {
     return out;
 }
 
+// Text is read at this size: a label's small print stays legible, and recognition on a larger
+// photo only takes longer.
+constexpr double photoSide = 2200;
+
 QCoro::Task<QStringList> rows(Photo photo) {
     auto recognizer = platform::vision::text();
     QFuture<QStringList> reading = platform::vision::run([photo = std::move(photo), recognizer]() -> QStringList {
-        const QImage bitmap = upright(photo, 2200);
+        const QImage bitmap = upright(photo, photoSide);
         if (bitmap.isNull())
             return {};
         const auto pieces = recognizer->recognize(bitmap);
@@ -199,7 +203,7 @@ NutritionFacts parse(const QStringList &rows) {
     }
     if (!f.kcal) {
         if (const auto kj = first(text, kilojoules))
-            f.kcal = std::round(*kj / 4.184);
+            f.kcal = kcalFromKilojoules(*kj);
     }
     f.protein = grams(proteinWords(), low, {});
     f.carbs = grams(carbWords(), low, skipWords());

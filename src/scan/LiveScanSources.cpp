@@ -31,15 +31,8 @@ QCoro::Task<Attempt<FoodEstimate>> claudeFood(QString key, Photo photo, QString 
     co_return attempt(co_await std::move(read));
 }
 
-QCoro::Task<Attempt<FoodEstimate>> server(Photo photo, QString note, std::function<void(ServerStage)> progress) {
-    auto report = [progress](const FoodServer::Stage &stage) {
-        switch (stage.kind) {
-        case FoodServer::Stage::Sending: progress({ServerStage::Sending, 0}); break;
-        case FoodServer::Stage::Waiting: progress({ServerStage::Waiting, stage.ahead}); break;
-        case FoodServer::Stage::Checking: progress({ServerStage::Checking, 0}); break;
-        }
-    };
-    auto job = FoodServer::analyze(std::move(photo), std::move(note), report);
+QCoro::Task<Attempt<FoodEstimate>> server(Photo photo, QString note, std::function<void(FoodServer::Stage)> progress) {
+    auto job = FoodServer::analyze(std::move(photo), std::move(note), std::move(progress));
     co_return attempt(co_await std::move(job));
 }
 

@@ -1,11 +1,17 @@
 #include "scan/ScanTypes.h"
 
+#include "platform/PlainText.h"
+#include "scan/ScanLog.h"
+
 #include <QJsonArray>
+#include <algorithm>
 #include <QJsonValue>
 #include <charconv>
 #include <cmath>
 
 namespace scan {
+
+Q_LOGGING_CATEGORY(lcScan, "brimlow.scan")
 
 namespace {
 
@@ -24,6 +30,30 @@ void putNumber(QJsonObject &object, const QString &key, const std::optional<doub
 bool flag(const QJsonObject &object, const QString &key, bool fallback) {
     const QJsonValue v = object.value(key);
     return v.isBool() ? v.toBool() : fallback;
+}
+
+QJsonObject macrosJson(const Macros &m) {
+    return {{QStringLiteral("kcal"), m.kcal},
+            {QStringLiteral("protein"), m.protein},
+            {QStringLiteral("carbs"), m.carbs},
+            {QStringLiteral("fat"), m.fat}};
+}
+
+std::optional<Macros> macrosFromJson(const QJsonObject &o) {
+    const auto k = number(o, QStringLiteral("kcal"));
+    const auto p = number(o, QStringLiteral("protein"));
+    const auto c = number(o, QStringLiteral("carbs"));
+    const auto f = number(o, QStringLiteral("fat"));
+    if (!k || !p || !c || !f)
+        return std::nullopt;
+    return Macros{*k, *p, *c, *f};
+}
+
+// A value within [0, max], else nothing.
+std::optional<double> within(std::optional<double> value, double max) {
+    if (!value || !std::isfinite(*value) || *value < 0 || *value > max)
+        return std::nullopt;
+    return value;
 }
 
 QString fixed(double value, int decimals) {
@@ -63,28 +93,11 @@ NutritionFacts NutritionFacts::fromJson(const QJsonObject &o) {
     return f;
 }
 
-QJsonObject Macros::toJson() const {
-    return {{QStringLiteral("kcal"), kcal},
-            {QStringLiteral("protein"), protein},
-            {QStringLiteral("carbs"), carbs},
-            {QStringLiteral("fat"), fat}};
-}
-
-std::optional<Macros> Macros::fromJson(const QJsonObject &o) {
-    const auto k = number(o, QStringLiteral("kcal"));
-    const auto p = number(o, QStringLiteral("protein"));
-    const auto c = number(o, QStringLiteral("carbs"));
-    const auto f = number(o, QStringLiteral("fat"));
-    if (!k || !p || !c || !f)
-        return std::nullopt;
-    return Macros{*k, *p, *c, *f};
-}
-
 QJsonObject FoodItem::toJson() const {
     return {{QStringLiteral("id"), id.toString(QUuid::WithoutBraces).toUpper()},
             {QStringLiteral("name"), name},
             {QStringLiteral("grams"), grams},
-            {QStringLiteral("per100"), per100.toJson()},
+            {QStringLiteral("per100"), macrosJson(per100)},
             {QStringLiteral("matched"), matched},
             {QStringLiteral("auto"), added},
             {QStringLiteral("drink"), drink}};
@@ -94,7 +107,7 @@ std::optional<FoodItem> FoodItem::fromJson(const QJsonObject &o) {
     const QUuid id = QUuid::fromString(o.value(QStringLiteral("id")).toString());
     const QJsonValue name = o.value(QStringLiteral("name"));
     const auto grams = number(o, QStringLiteral("grams"));
-    const auto per100 = Macros::fromJson(o.value(QStringLiteral("per100")).toObject());
+    const auto per100 = macrosFromJson(o.value(QStringLiteral("per100")).toObject());
     const QJsonValue matched = o.value(QStringLiteral("matched"));
     const QJsonValue added = o.value(QStringLiteral("auto"));
     const QJsonValue drink = o.value(QStringLiteral("drink"));
@@ -102,6 +115,60 @@ std::optional<FoodItem> FoodItem::fromJson(const QJsonObject &o) {
         !drink.isBool())
         return std::nullopt;
     return FoodItem{id, name.toString(), *grams, *per100, matched.toBool(), added.toBool(), drink.toBool()};
+}
+
+QList<FoodItem> readItems(const QJsonValue &items, const ItemKeys &keys) {
+    QList<FoodItem> out;
+    const QJsonArray list = items.toArray();
+    if (!std::all_of(list.begin(), list.end(), [](const QJsonValue &v) { return v.isObject(); }))
+        return out;
+    for (const QJsonValue &v : list) {
+        const QJsonObject o = v.toObject();
+        const QJsonValue name = o.value(QStringLiteral("name"));
+        const auto grams = Outside::servingSize(number(o, QStringLiteral("grams")));
+        if (!name.isString() || !grams)
+            continue;
+        const auto per100 = [&o](const char *key, auto check) {
+            return check(number(o, QLatin1String(key)), 100.0).value_or(0);
+        };
+        FoodItem item;
+        item.name = Outside::name(name.toString());
+        item.grams = *grams;
+        item.per100 = Macros{per100(keys.kcal, Outside::energy), per100(keys.protein, Outside::nutrient),
+                             per100(keys.carbs, Outside::nutrient), per100(keys.fat, Outside::nutrient)};
+        item.matched = !keys.readsFlags || flag(o, QStringLiteral("matched"), true);
+        item.added = keys.readsFlags && flag(o, QStringLiteral("auto"), false);
+        item.drink = keys.readsFlags && flag(o, QStringLiteral("drink"), false);
+        out.append(item);
+    }
+    return out;
+}
+
+namespace Outside {
+
+std::optional<double> nutrient(std::optional<double> grams, double foodGrams) {
+    return within(grams, foodGrams * maxNutrientPerGram);
+}
+
+std::optional<double> energy(std::optional<double> kcal, double foodGrams) {
+    return within(kcal, foodGrams * maxKcalPerGram);
+}
+
+std::optional<double> servingSize(std::optional<double> grams) {
+    const auto size = within(grams, maxServingGrams);
+    return size && *size > 0 ? size : std::nullopt;
+}
+
+QString name(const QString &text) {
+    return platform::PlainText::oneLine(text, maxNameCharacters);
+}
+
+}  // namespace Outside
+
+double kcalFromKilojoules(double kilojoules) {
+    // The thermochemical calorie: 1 kcal = 4.184 kJ, as food labels count it.
+    constexpr double kilojoulesPerKcal = 4.184;
+    return std::round(kilojoules / kilojoulesPerKcal);
 }
 
 QString sourceName(FoodEstimate::Source source) {
@@ -196,11 +263,12 @@ std::optional<FoodChoice> FoodChoice::fromJson(const QJsonValue &value) {
     const QJsonValue name = o.value(QStringLiteral("name"));
     const QJsonValue aliases = o.value(QStringLiteral("aliases"));
     const QJsonValue drink = o.value(QStringLiteral("drink"));
-    const auto portion = number(o, QStringLiteral("portion"));
-    const auto kcal = number(o, QStringLiteral("kcal"));
-    const auto protein = number(o, QStringLiteral("protein"));
-    const auto carbs = number(o, QStringLiteral("carbs"));
-    const auto fat = number(o, QStringLiteral("fat"));
+    // A value the table cannot mean counts as missing, and so spoils the row.
+    const auto portion = Outside::servingSize(number(o, QStringLiteral("portion")));
+    const auto kcal = Outside::energy(number(o, QStringLiteral("kcal")));
+    const auto protein = Outside::nutrient(number(o, QStringLiteral("protein")));
+    const auto carbs = Outside::nutrient(number(o, QStringLiteral("carbs")));
+    const auto fat = Outside::nutrient(number(o, QStringLiteral("fat")));
     if (!name.isString() || !aliases.isArray() || !drink.isBool() || !portion || !kcal || !protein || !carbs ||
         !fat)
         return std::nullopt;
@@ -210,7 +278,7 @@ std::optional<FoodChoice> FoodChoice::fromJson(const QJsonValue &value) {
             return std::nullopt;
         c.aliases.append(alias.toString());
     }
-    c.name = name.toString();
+    c.name = Outside::name(name.toString());
     c.portion = *portion;
     c.drink = drink.toBool();
     c.kcal = *kcal;

@@ -2,6 +2,9 @@
 // The food scanner's shared vocabulary: what each source hands back (facts of a package, an
 // estimate of a plate), the scanner's own error, the two kinds of scan, the sheet's phase, the
 // number text every food figure uses, and one row of the food table.
+#include "nutrition/Macros.h"
+
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
 #include <QMetaType>
@@ -30,17 +33,8 @@ struct NutritionFacts {
     static NutritionFacts fromJson(const QJsonObject &object);
 };
 
-struct Macros {
-    double kcal = 0;
-    double protein = 0;
-    double carbs = 0;
-    double fat = 0;
-    friend bool operator==(const Macros &, const Macros &) = default;
-
-    Macros scaled(double factor) const { return {kcal * factor, protein * factor, carbs * factor, fat * factor}; }
-    QJsonObject toJson() const;
-    static std::optional<Macros> fromJson(const QJsonObject &object);
-};
+// kcal and grams; a plate item's values per 100 g, a label's as eaten.
+using Macros = nutrition::Macros;
 
 // One food on a plate. Its own values are per100 x grams / 100.
 struct FoodItem {
@@ -57,6 +51,19 @@ struct FoodItem {
     QJsonObject toJson() const;
     static std::optional<FoodItem> fromJson(const QJsonObject &object);
 };
+
+// The foods of a plate answer, in their order: each element of `items` (an array of objects,
+// else there are none) that has a name and a usable weight. The per-100 g values are read
+// from the keys the source names; a missing or unusable value reads as 0. The three flags
+// are read only when the source sends them (missing: matched, not added, not a drink).
+struct ItemKeys {
+    const char *kcal;
+    const char *protein;
+    const char *carbs;
+    const char *fat;
+    bool readsFlags;
+};
+QList<FoodItem> readItems(const QJsonValue &items, const ItemKeys &keys);
 
 // What is on a plate.
 struct FoodEstimate {
@@ -92,6 +99,34 @@ private:
     Kind m_kind;
     QString m_text;
 };
+
+// Food figures from outside (Open Food Facts, Claude, the backend) are never taken as given: a
+// value that is not a finite number, is negative, or is more than food can hold counts as
+// missing, and a name is cleaned before it is shown or logged.
+namespace Outside {
+
+// No food holds more than 100 g of a nutrient in 100 g, nor (pure fat being about 900) more
+// than 1,000 kcal.
+inline constexpr double maxNutrientPerGram = 1;
+inline constexpr double maxKcalPerGram = 10;
+// No serving, portion or plate item weighs more: a larger size is a misread.
+inline constexpr double maxServingGrams = 10'000;
+// Long enough for a brand and a full product name, short enough for one line of a card.
+inline constexpr qsizetype maxNameCharacters = 100;
+
+// Grams of a nutrient, or kcal, in `foodGrams` grams of food (100 unless per serving).
+std::optional<double> nutrient(std::optional<double> grams, double foodGrams = 100);
+std::optional<double> energy(std::optional<double> kcal, double foodGrams = 100);
+// A serving or item size: above 0 and at most maxServingGrams.
+std::optional<double> servingSize(std::optional<double> grams);
+// Without control and invisible formatting characters, on one line, at most
+// maxNameCharacters long.
+QString name(const QString &text);
+
+}  // namespace Outside
+
+// Energy printed in kJ as kcal, rounded to a whole number (halves away from zero).
+double kcalFromKilojoules(double kilojoules);
 
 // The two kinds of scan; the raw value is the identity.
 enum class ScanMode { Label, Food };

@@ -77,9 +77,10 @@ QSize jpegSize(const QString &base64) {
 
 QStringList g_log;
 QMutex g_logMutex;
-void keepLog(QtMsgType, const QMessageLogContext &, const QString &message) {
+void keepLog(QtMsgType type, const QMessageLogContext &, const QString &message) {
     QMutexLocker lock(&g_logMutex);
-    g_log.append(message);
+    g_log.append((type == QtInfoMsg ? QStringLiteral("info: ") : type == QtWarningMsg ? QStringLiteral("warning: ")
+                                                                                     : QString()) + message);
 }
 
 }  // namespace
@@ -191,18 +192,104 @@ private slots:
         QCOMPARE(seen, expected);
     }
 
+    // No result either way, but the log tells a product the database lacks from a lookup
+    // that failed.
     void productFailures_data() {
         QTest::addColumn<Reply>("reply");
-        QTest::newRow("404") << json(404, product(R"({"proteins_100g":1})"));
-        QTest::newRow("500") << json(500, "{}");
-        QTest::newRow("dropped") << drop();
-        QTest::newRow("stalled") << stall();
-        QTest::newRow("over the size cap") << json(200, product(R"({"proteins_100g":1})", ",\"pad\":\"" + QByteArray(5 << 20, 'x') + "\""));
+        QTest::addColumn<QString>("logged");
+        const QString notFound = QStringLiteral("info: Product not found in Open Food Facts");
+        const QString failed = QStringLiteral("warning: Product lookup failed: ");
+        QTest::newRow("404") << json(404, product(R"({"proteins_100g":1})")) << notFound + QStringLiteral(": \"4006381333931\"");
+        QTest::newRow("no product") << json(200, R"({"status":0})") << notFound + QStringLiteral(", or without energy and protein: \"4006381333931\"");
+        QTest::newRow("500") << json(500, "{}") << failed + QStringLiteral("Open Food Facts answered with status 500");
+        QTest::newRow("not JSON") << json(200, "<html>") << failed + QStringLiteral("the answer is not a JSON object");
+        QTest::newRow("dropped") << drop() << failed + QStringLiteral("no reply from Open Food Facts");
+        QTest::newRow("stalled") << stall() << failed + QStringLiteral("no reply from Open Food Facts");
+        QTest::newRow("over the size cap") << json(200, product(R"({"proteins_100g":1})", ",\"pad\":\"" + QByteArray(5 << 20, 'x') + "\""))
+                                           << failed + QStringLiteral("Open Food Facts answered with status 0");
     }
     void productFailures() {
         QFETCH(Reply, reply);
+        QFETCH(QString, logged);
         server->enqueue("GET", offPath, reply);
-        QCOMPARE(await(BarcodeLookup::product(QStringLiteral("4006381333931"))).has_value(), false);
+        g_log.clear();
+        const QtMessageHandler old = qInstallMessageHandler(keepLog);
+        const auto found = await(BarcodeLookup::product(QStringLiteral("4006381333931")));
+        qInstallMessageHandler(old);
+        QCOMPARE(found.has_value(), false);
+        QCOMPARE(g_log, QStringList{logged});
+    }
+
+    // Figures and names from outside are checked by every client: a value that is not finite,
+    // negative, or more than food can hold (100 g of a nutrient or 1,000 kcal in 100 g) counts
+    // as missing; names lose what is invisible or breaks the line, and are cut to 100 characters.
+    void outsideValuesAreChecked() {
+        const QString hostile = QStringLiteral("Ri\u200Bce\u202E evil\u202C\nbowl") + QChar(0) + QString(300, QLatin1Char('x'));
+        const QString cleaned = (QStringLiteral("Rice evil bowl") + QString(300, QLatin1Char('x'))).left(100);
+        const auto object = [](const QByteArray &json) { return QJsonDocument::fromJson(json).object(); };
+
+        // Open Food Facts: an impossible kcal falls back to the kJ value, like a missing one.
+        QJsonObject reply = object(R"({"product":{"brands":"Acme","serving_quantity":1e300,"nutriments":{
+            "energy-kcal_100g":1e308,"energy_100g":2092,"proteins_100g":100.5,"carbohydrates_100g":100,
+            "fat_100g":-0.1}}})");
+        QJsonObject productObject = reply.value(QStringLiteral("product")).toObject();
+        productObject.insert(QStringLiteral("product_name"), hostile);
+        reply.insert(QStringLiteral("product"), productObject);
+        auto f = BarcodeLookup::facts(reply);
+        QVERIFY(f);
+        QCOMPARE(f->kcal, 500.0);
+        QCOMPARE(f->protein, std::nullopt);
+        QCOMPARE(f->carbs, 100.0);
+        QCOMPARE(f->fat, std::nullopt);
+        QCOMPARE(f->servingGrams, std::nullopt);
+        QCOMPARE(f->name, (QStringLiteral("Acme ") + cleaned).left(100));
+        QCOMPARE(BarcodeLookup::facts(object(R"({"product":{"nutriments":{"energy_100g":1e308}}})")), std::nullopt);
+
+        // Claude's label: per 100 g, or per serving against the serving's own weight.
+        QJsonObject label = object(R"({"readable":true,"basis":"per_100g","serving_g":20000,"kcal":1000.5,
+            "protein_g":100,"carbs_g":1e308,"fat_g":-1})");
+        label.insert(QStringLiteral("product_name"), hostile);
+        f = FoodAI::labelFacts(label);
+        QCOMPARE(QList<std::optional<double>>({f->kcal, f->protein, f->carbs, f->fat, f->servingGrams}),
+                 (QList<std::optional<double>>{0.0, 100.0, 0.0, 0.0, std::nullopt}));
+        QCOMPARE(f->name, cleaned);
+        f = FoodAI::labelFacts(object(R"({"readable":true,"basis":"per_serving","serving_g":30,"kcal":300,"protein_g":31})"));
+        QCOMPARE(QList<std::optional<double>>({f->kcal, f->protein, f->servingGrams}),
+                 (QList<std::optional<double>>{300.0, 0.0, 30.0}));
+        f = FoodAI::labelFacts(object(R"({"readable":true,"basis":"per_serving","kcal":9000,"protein_g":1e308})"));
+        QCOMPARE(QList<std::optional<double>>({f->kcal, f->protein}), (QList<std::optional<double>>{9000.0, 0.0}));
+
+        // Plates, from Claude and from the backend: one item parser, the same checks.
+        const QByteArray items = R"([{"name":"Huge","grams":1e308},{"name":"Heavy","grams":10001},
+            {"name":"Rice","grams":150,"kcal_per_100g":1e308,"protein_per_100g":2.7,"carbs_per_100g":101,"fat_per_100g":-3,
+             "kcal":1001,"protein":-2.7,"carbs":28,"fat":100.01}])";
+        for (const bool fromClaude : {true, false}) {
+            QJsonObject answer = object("{\"is_food\":true,\"items\":" + items + "}");
+            answer.insert(QStringLiteral("dish"), hostile);
+            QJsonArray list = answer.value(QStringLiteral("items")).toArray();
+            QJsonObject rice = list.at(2).toObject();
+            rice.insert(QStringLiteral("name"), hostile);
+            list.replace(2, rice);
+            answer.insert(QStringLiteral("items"), list);
+            const FoodEstimate e = fromClaude ? FoodAI::plateEstimate(answer) : FoodServer::estimate(answer);
+            QCOMPARE(e.name, cleaned);
+            QCOMPARE(e.items.size(), 1);
+            QCOMPARE(e.items[0].name, cleaned);
+            QCOMPARE(e.items[0].grams, 150.0);
+            QCOMPARE(e.items[0].per100, (fromClaude ? Macros{0, 2.7, 0, 0} : Macros{0, 0, 28, 0}));
+        }
+
+        // The food table: a row that cannot be meant spoils the download, as a missing key does.
+        const QJsonObject good = FoodChoice::basics().first().toJson();
+        for (const auto &[key, bad] : QList<std::pair<QString, double>>{{QStringLiteral("kcal"), 1001}, {QStringLiteral("fat"), 100.5}, {QStringLiteral("protein"), -1},
+                                                                       {QStringLiteral("portion"), 0}, {QStringLiteral("portion"), 1e308}}) {
+            QJsonObject row = good;
+            row.insert(key, bad);
+            QVERIFY2(!FoodChoice::fromJson(row), qPrintable(key));
+        }
+        QJsonObject named = good;
+        named.insert(QStringLiteral("name"), hostile);
+        QCOMPARE(FoodChoice::fromJson(named)->name, cleaned);
     }
 
     void productNeverSendsWhatIsNotABarcode() {
@@ -431,7 +518,7 @@ private slots:
         QCOMPARE(e.source, FoodEstimate::Source::Server);
         QVERIFY(e.isFood);
         QCOMPARE(e.items.size(), 2);
-        QCOMPARE(e.items[0].per100, (Macros{130, 2.7, 28, -0.3}));
+        QCOMPARE(e.items[0].per100, (Macros{130, 2.7, 28, 0}));  // a negative value counts as missing
         QVERIFY(e.items[0].matched && e.items[0].added && !e.items[0].drink);
         QVERIFY(!e.items[1].matched && !e.items[1].added && e.items[1].drink);
 

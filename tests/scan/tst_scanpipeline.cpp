@@ -8,6 +8,7 @@
 #include "scan/FoodScanService.h"
 
 using namespace scan;
+using Stage = platform::BackendJob::Stage;
 
 namespace {
 
@@ -19,7 +20,7 @@ struct Script {
     NutritionFacts parsed;
     std::optional<Attempt<NutritionFacts>> claudeLabel;
     std::optional<Attempt<FoodEstimate>> claudeFood;
-    QList<ServerStage> stages;
+    QList<Stage> stages;
     std::optional<Attempt<FoodEstimate>> server;
     std::optional<FoodEstimate> guess;
 };
@@ -79,10 +80,10 @@ ScanSources scripted(const Script &s, QStringList *log) {
         log->append(QStringLiteral("claudeFood ") + key + QStringLiteral(" ") + note);
         co_return *s.claudeFood;
     };
-    src.server = [s, log](Photo, QString note, std::function<void(ServerStage)> progress)
+    src.server = [s, log](Photo, QString note, std::function<void(Stage)> progress)
         -> QCoro::Task<Attempt<FoodEstimate>> {
         log->append(QStringLiteral("server ") + note);
-        for (const ServerStage &stage : s.stages)
+        for (const Stage &stage : s.stages)
             progress(stage);
         co_return *s.server;
     };
@@ -195,8 +196,7 @@ private slots:
                                                      << QStringList{} << failed << ScanTexts::claudeFailed;
 
         s = {};
-        s.stages = {{ServerStage::Sending, 0}, {ServerStage::Waiting, 2}, {ServerStage::Waiting, 0},
-                    {ServerStage::Checking, 0}};
+        s.stages = {Stage::sending(), Stage::waiting(2), Stage::waiting(0), Stage::checking()};
         s.server = Attempt<FoodEstimate>(estimate(FoodEstimate::Source::Server));
         const QStringList stages{"Sending your photo…", "In line: 2 ahead of you…", "Starting…",
                                  "The AI is looking at your food… (about a minute)"};
@@ -276,7 +276,7 @@ private slots:
         Gate gate;
         ScanSources src;
         src.savedKey = [&reads]() -> std::optional<QString> { ++reads; return std::nullopt; };
-        src.server = [&gate](Photo, QString, std::function<void(ServerStage)>) {
+        src.server = [&gate](Photo, QString, std::function<void(Stage)>) {
             return after(&gate, Attempt<FoodEstimate>(estimate(FoodEstimate::Source::Server)));
         };
         FoodScanService service(src, {});
@@ -341,13 +341,13 @@ private slots:
     void newPhotoWhileTheBackendPolls() {
         QStringList log;
         Gate first, second;
-        std::function<void(ServerStage)> firstProgress;
+        std::function<void(Stage)> firstProgress;
         int calls = 0;
         ScanSources src = scripted({}, &log);
-        src.server = [&](Photo, QString, std::function<void(ServerStage)> progress) {
+        src.server = [&](Photo, QString, std::function<void(Stage)> progress) {
             if (++calls == 1) {
                 firstProgress = progress;
-                progress({ServerStage::Waiting, 3});
+                progress(Stage::waiting(3));
                 return after(&first, Attempt<FoodEstimate>(SourceFailure{offline}));
             }
             return after(&second, Attempt<FoodEstimate>(estimate(FoodEstimate::Source::Server)));
@@ -361,7 +361,7 @@ private slots:
         sheet.reset();
         sheet.use(somePhoto(), {});
         QCOMPARE(sheet.workingText(), QStringLiteral("Looking at your food…"));
-        firstProgress({ServerStage::Checking, 0});
+        firstProgress(Stage::checking());
         QCOMPARE(sheet.workingText(), QStringLiteral("Looking at your food…"));
         second.open();
         QTRY_COMPARE(sheet.phase(), FoodScanModel::FoodResult);
@@ -380,8 +380,8 @@ private slots:
         Script s;
         s.guess = estimate(FoodEstimate::Source::Phone);
         ScanSources src = scripted(s, &log);
-        std::function<void(ServerStage)> keptProgress;
-        src.server = [&](Photo, QString, std::function<void(ServerStage)> progress) {
+        std::function<void(Stage)> keptProgress;
+        src.server = [&](Photo, QString, std::function<void(Stage)> progress) {
             keptProgress = progress;
             return after(&gate, Attempt<FoodEstimate>(SourceFailure{offline}));
         };
@@ -392,7 +392,7 @@ private slots:
         sheet->use(somePhoto(), {});
         QCOMPARE(service.running(), 1);
         delete sheet;
-        keptProgress({ServerStage::Checking, 0});
+        keptProgress(Stage::checking());
         gate.open();
         QTRY_COMPARE(service.running(), 0);
         QVERIFY(!log.contains(QStringLiteral("guess")));

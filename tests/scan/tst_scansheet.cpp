@@ -97,7 +97,7 @@ private slots:
         sheet.setTracker(tracker.get());
         QSignalSpy dismissed(&sheet, &FoodScanModel::dismissRequested);
         sheet.setName(name);
-        sheet.add(QStringLiteral("Scanned food"), given[0], given[1], given[2], given[3]);
+        sheet.add(QStringLiteral("Scanned food"), {given[0], given[1], given[2], given[3]});
         QCOMPARE(logged().size(), 1);
         const nutrition::FoodEntry e = logged().first();
         QCOMPARE(e.name, loggedName);
@@ -110,17 +110,57 @@ private slots:
     void addAtMostOnce() {
         FoodScanModel sheet;
         sheet.setTracker(tracker.get());
-        sheet.add(QStringLiteral("Meal"), 100, 1, 1, 1);
-        sheet.add(QStringLiteral("Meal"), 100, 1, 1, 1);
+        sheet.add(QStringLiteral("Meal"), {100, 1, 1, 1});
+        sheet.add(QStringLiteral("Meal"), {100, 1, 1, 1});
         QCOMPARE(logged().size(), 1);
 
         FoodScanModel closed;
         closed.setTracker(tracker.get());
         QSignalSpy dismissed(&closed, &FoodScanModel::dismissRequested);
         closed.close();
-        closed.add(QStringLiteral("Meal"), 100, 1, 1, 1);
+        closed.add(QStringLiteral("Meal"), {100, 1, 1, 1});
         QCOMPARE(logged().size(), 1);
         QCOMPARE(dismissed.count(), 1);
+    }
+
+    // What cannot be logged is not dropped without a word: the sheet stays open, nothing is
+    // written, and the reason is in the log.
+    void addThatCannotLogSaysWhy_data() {
+        QTest::addColumn<bool>("withTracker");
+        QTest::addColumn<double>("kcal");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("no food log") << false << 100.0 << "the scan sheet has no food log";
+        QTest::newRow("infinite") << true << qInf() << "an amount is not a finite number";
+        QTest::newRow("not a number") << true << qQNaN() << "an amount is not a finite number";
+    }
+    void addThatCannotLogSaysWhy() {
+        QFETCH(bool, withTracker);
+        QFETCH(double, kcal);
+        QFETCH(QString, reason);
+        FoodScanModel sheet;
+        if (withTracker)
+            sheet.setTracker(tracker.get());
+        QSignalSpy dismissed(&sheet, &FoodScanModel::dismissRequested);
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral("Food not logged: ") + reason));
+        sheet.add(QStringLiteral("Meal"), {kcal, 1, 1, 1});
+        QVERIFY(logged().isEmpty());
+        QCOMPARE(dismissed.count(), 0);
+        QVERIFY(!sheet.ended());
+    }
+
+    // Without a scan service nothing can read the photo: the sheet fails with the mode's own
+    // text instead of working for ever.
+    void noScanServiceFails() {
+        FoodScanModel sheet;
+        QTest::ignoreMessage(QtWarningMsg, "Scan not started: the sheet has no scan service");
+        sheet.use(Photo::fromBytes("x"), {});
+        QCOMPARE(sheet.phase(), FoodScanModel::Failed);
+        QCOMPARE(sheet.failureText(), ScanTexts::labelFailed);
+        sheet.reset();
+        sheet.setMode(FoodScanModel::Food);
+        QTest::ignoreMessage(QtWarningMsg, "Scan not started: the sheet has no scan service");
+        sheet.use(Photo::fromBytes("x"), {});
+        QCOMPARE(sheet.failureText(), ScanTexts::foodFailed);
     }
 
     void gramsFactor_data() {
