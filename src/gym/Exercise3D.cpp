@@ -8,12 +8,64 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QQmlEngine>
+#include <QLoggingCategory>
 #include <QStringDecoder>
+
+#include <cerrno>
+#include <sched.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace gym::Exercise3D {
 
+Q_LOGGING_CATEGORY(lcPage, "brimlow.gym.page")
+
 namespace {
 bool g_disabled = false;
+
+bool runningAsRoot() { return ::getuid() == 0 || ::geteuid() == 0; }
+
+// Chromium's own test for its namespace sandbox: can a child enter a new user namespace?
+bool userNamespacesWork() {
+    const pid_t child = ::fork();
+    if (child < 0)
+        return false;
+    if (child == 0)
+        ::_exit(::unshare(CLONE_NEWUSER) == 0 ? 0 : 1);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR)
+            return false;
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Chromium ends the whole process when its sandbox cannot start, so this is settled before
+// the first web view exists: as root the sandbox cannot run at all and is switched off (the
+// page is our own and loads nothing); a user without user namespaces gets the symbol instead.
+bool sandboxSettled() {
+    static const bool settled = [] {
+        const auto plan = sandboxPlan(runningAsRoot(), !qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"),
+                                      [] { return userNamespacesWork(); });
+        switch (plan) {
+        case SandboxPlan::Sandboxed:
+            return true;
+        case SandboxPlan::AlreadyOff:
+            if (!runningAsRoot())
+                return true;
+            [[fallthrough]];
+        case SandboxPlan::OffAsRoot:
+            qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+            qCInfo(lcPage) << "Running as root, where Chromium's sandbox cannot start: the exercise page runs without it";
+            return true;
+        case SandboxPlan::Unavailable:
+            qCInfo(lcPage) << "No user namespaces for Chromium's sandbox: exercises show their symbol instead of the page";
+            return false;
+        }
+        return false;
+    }();
+    return settled;
+}
 
 bool windowSystemPlatform(const QString &platform) {
     return !platform.isEmpty() && platform != QLatin1String("offscreen") && platform != QLatin1String("minimal") &&
@@ -61,7 +113,18 @@ QUrl baseUrl() {
     return root;
 }
 
+SandboxPlan sandboxPlan(bool root, bool disabledByEnvironment, const std::function<bool()> &userNamespaces) {
+    if (disabledByEnvironment)
+        return SandboxPlan::AlreadyOff;
+    if (root)
+        return SandboxPlan::OffAsRoot;
+    return userNamespaces() ? SandboxPlan::Sandboxed : SandboxPlan::Unavailable;
+}
+
 void prepareProcess() {
+    // Set while the process is still one thread; the line saying so comes with the first page.
+    if (runningAsRoot() && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     // WebEngine shares its OpenGL context with Qt Quick's; without a window system it never
     // runs, and the offscreen platform is left exactly as it was.
     const QString platform = qEnvironmentVariable("QT_QPA_PLATFORM");
@@ -72,7 +135,7 @@ void prepareProcess() {
 
 bool webEngineUsable() {
     return !g_disabled && QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts) &&
-           windowSystemPlatform(QGuiApplication::platformName());
+           windowSystemPlatform(QGuiApplication::platformName()) && sandboxSettled();
 }
 
 }  // namespace gym::Exercise3D

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 #include <QUrl>
+#include <functional>
 #include <QtQml/qqmlregistration.h>
 
 class QQmlEngine;
@@ -24,8 +25,16 @@ const QString &html();
 QUrl baseUrl();
 // Before the application object exists: the settings WebEngine needs where it can run.
 void prepareProcess();
-// Whether this process can show the page (a window system with OpenGL).
+// Whether this process can show the page: a window system with OpenGL, and a Chromium that
+// will start (settled once, before the first web view).
 bool webEngineUsable();
+
+// How the page's Chromium runs: inside its sandbox (a user with user namespaces), without it
+// when the environment already says so or as root (where the sandbox cannot start), or not at
+// all (no sandbox can start, and Chromium would end the app). `userNamespaces` is asked only
+// when it decides.
+enum class SandboxPlan { Sandboxed, AlreadyOff, OffAsRoot, Unavailable };
+SandboxPlan sandboxPlan(bool root, bool disabledByEnvironment, const std::function<bool()> &userNamespaces);
 
 }  // namespace gym::Exercise3D
 

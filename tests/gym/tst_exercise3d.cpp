@@ -65,6 +65,35 @@ private slots:
         QCOMPARE(known, library);
     }
 
+    // Chromium ends the app when its sandbox cannot start; the page's set-up decides first.
+    void sandboxPlan_data() {
+        QTest::addColumn<bool>("root");
+        QTest::addColumn<bool>("offInEnvironment");
+        QTest::addColumn<bool>("userNamespaces");
+        QTest::addColumn<int>("plan");
+        QTest::addColumn<bool>("asked");
+        using P = Exercise3D::SandboxPlan;
+        QTest::newRow("user with namespaces") << false << false << true << int(P::Sandboxed) << true;
+        QTest::newRow("user without namespaces") << false << false << false << int(P::Unavailable) << true;
+        QTest::newRow("root") << true << false << true << int(P::OffAsRoot) << false;
+        QTest::newRow("root without namespaces") << true << false << false << int(P::OffAsRoot) << false;
+        QTest::newRow("switched off by the user") << false << true << false << int(P::AlreadyOff) << false;
+    }
+    void sandboxPlan() {
+        QFETCH(bool, root);
+        QFETCH(bool, offInEnvironment);
+        QFETCH(bool, userNamespaces);
+        QFETCH(int, plan);
+        QFETCH(bool, asked);
+        bool wasAsked = false;
+        const auto probe = [&] {
+            wasAsked = true;
+            return userNamespaces;
+        };
+        QCOMPARE(int(Exercise3D::sandboxPlan(root, offInEnvironment, probe)), plan);
+        QCOMPARE(wasAsked, asked);
+    }
+
     void baseAddressIsTheSiteRoot() {
         qputenv("BRIMLOW_WEBSITE_URL", "https://steadfell.example/some/page?x=1#y");
         platform::Config::reload();

@@ -90,7 +90,6 @@ int main(int argc, char **argv) {
         } else {
             qputenv("DISPLAY", ":" + display.trimmed());
             qputenv("QT_QPA_PLATFORM", "xcb");
-            qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
         }
     }
     gym::Exercise3D::prepareProcess();
