@@ -49,7 +49,8 @@ CardPart {
                 Text {
                     objectName: "itemLine"
                     width: parent.width
-                    text: row.line
+                    // Wraps only after a " · ": each pair ("P 12", "C 0") stays on one line.
+                    text: row.line.split(" · ").map(part => part.replace(/ /g, "\u00a0")).join("\u00a0· ")
                     color: Theme.muted
                     font.pixelSize: 12
                     wrapMode: Text.Wrap

@@ -1,7 +1,9 @@
 // The scan sheet's screens with sample data: every phase and result screen loads without a
 // QML warning and shows its parts; Close logs nothing; a plate is edited and logged; the food
 // picker searches and adds.
+#include <QFont>
 #include <QStandardPaths>
+#include <QTextLayout>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -153,6 +155,32 @@ private slots:
         QCOMPARE(entries.size(), logged + 1);
         QCOMPARE(entries.last().name, QStringLiteral("Chicken with rice and broccoli"));
         QCOMPARE(entries.last().kcal, kcal);
+    }
+
+    // A food's values wrap only between their pairs: "C" and its number never part, at any width.
+    void plateValuesWrapBetweenPairs() {
+        QVERIFY(open(QStringLiteral("food"), QStringLiteral("food")));
+        QQuickItem *row = waitFor(QStringLiteral("foodItemRow"));
+        QVERIFY(row);
+        QQuickItem *line = QmlTestHost::find(row, QStringLiteral("itemLine"));
+        const QString shown = line->property("text").toString();
+        QString plain = shown;
+        QCOMPARE(plain.replace(QChar(0xa0), QLatin1Char(' ')), row->property("line").toString());
+        QTextLayout layout(shown, line->property("font").value<QFont>());
+        QTextOption wrap;
+        wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);  // as Text.Wrap
+        layout.setTextOption(wrap);
+        for (int width = 80; width <= 320; width += 4) {
+            layout.beginLayout();
+            for (QTextLine l = layout.createLine(); l.isValid(); l = layout.createLine())
+                l.setLineWidth(width);
+            layout.endLayout();
+            for (int i = 1; i < layout.lineCount(); ++i) {
+                const int start = layout.lineAt(i).textStart();
+                QVERIFY2(shown.mid(start - 2, 2) == QStringLiteral("· "),
+                         qPrintable(QStringLiteral("%1 pt: a line starts at \"%2\"").arg(width).arg(shown.mid(start))));
+            }
+        }
     }
 
     // The food picker: a search by alias or name, a pick adds a row and closes the picker.
