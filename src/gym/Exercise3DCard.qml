@@ -14,8 +14,11 @@ Item {
     property bool showName: false
     property real cardHeight: 320
 
-    readonly property bool showingPage: web.status === Loader.Ready && web.item !== null && !_failed
+    // The page is drawn under the symbol until it has loaded, so a card never shows a blank box.
+    readonly property bool showingPage: _pageLive && _painted
+    readonly property bool _pageLive: web.status === Loader.Ready && web.item !== null && !_failed
     property bool _failed: false
+    property bool _painted: false
 
     implicitWidth: 358
     implicitHeight: cardHeight
@@ -24,6 +27,7 @@ Item {
     // A different exercise always gets a new page; the old one is stopped as its view goes.
     function _reload() {
         _failed = false
+        _painted = false
         web.active = false
         if (!Exercise3DPage.available || !Exercise3DPage.usable || exerciseId === "")
             return
@@ -43,39 +47,27 @@ Item {
         radius: 22
     }
 
-    GradientRect {
-        objectName: "exerciseFallback"
-        anchors.fill: parent
-        radius: 22
-        visible: !card.showingPage
-        Symbol {
-            anchors.centerIn: parent
-            name: card.icon
-            size: 44
-            color: "white"
-            font.weight: Font.DemiBold
-        }
-    }
-
     Loader {
         id: web
         objectName: "exercisePage"
         anchors.fill: parent
         active: false
         asynchronous: false
-        visible: card.showingPage
+        // Kept visible under the symbol while it loads: a hidden web view draws no frames.
+        visible: card._pageLive
         onStatusChanged: if (status === Loader.Error) card._failed = true
         Connections {
             target: web.item
             ignoreUnknownSignals: true
             function onFailed() { card._failed = true }
+            function onPainted() { card._painted = true }
         }
     }
 
     // The page is square-cornered: cover its corners with the background, then the outline.
     Shape {
         anchors.fill: parent
-        visible: card.showingPage
+        visible: card._pageLive
         ShapePath {
             fillColor: Theme.bg
             strokeColor: "transparent"
@@ -96,6 +88,20 @@ Item {
             PathArc { x: 22; y: 0; radiusX: 22; radiusY: 22 }
         }
     }
+    GradientRect {
+        objectName: "exerciseFallback"
+        anchors.fill: parent
+        radius: 22
+        visible: !card.showingPage
+        Symbol {
+            anchors.centerIn: parent
+            name: card.icon
+            size: 44
+            color: "white"
+            font.weight: Font.DemiBold
+        }
+    }
+
     Rectangle {
         anchors.fill: parent
         radius: 22

@@ -10,6 +10,8 @@ WebEngineView {
     property string pageScript
     property url base
     signal failed()
+    // The page has loaded and its script has started drawing.
+    signal painted()
 
     backgroundColor: "#0e1117"
     settings.showScrollBars: false
@@ -37,6 +39,8 @@ WebEngineView {
     onLoadingChanged: (request) => {
         if (request.status === WebEngineView.LoadFailedStatus)
             view.failed()
+        else if (request.status === WebEngineView.LoadSucceededStatus)
+            view.painted()
     }
     onRenderProcessTerminated: view.failed()
 }
