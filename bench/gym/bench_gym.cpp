@@ -1,6 +1,7 @@
 // Home gym figures. Usage:
 //   bench_gym [seconds-of-real-timer]            offscreen: player clock, real ticker, store, tab
-//   bench_gym --webengine                        under an X server: 3D card paint and memory
+//   bench_gym --webengine [shots-folder]         under an X server: 3D card paint and memory, or
+//                                                a picture of every motion at two moments
 //   bench_gym --page calculator|tracker|workout [runs]
 //                                                a page pushed on the gym tab, from the tap to its
 //                                                first frame and to settled (push done), first
@@ -180,17 +181,32 @@ void storeAndTab() {
     delete tab;
 }
 
+long long procField(const QString &file, const QByteArray &key) {
+    QFile f(file);
+    if (f.open(QIODevice::ReadOnly))
+        for (const QByteArray &line : f.readAll().split('\n'))
+            if (line.startsWith(key))
+                return line.mid(key.size()).trimmed().split(' ').value(0).toLongLong();
+    return 0;
+}
+
 long long treeRssKb(qint64 root) {
-    // This process and every process below it (the WebEngine helpers).
-    long long kb = 0;
+    // This process and every process below it (the WebEngine helpers): resident memory, and
+    // the proportional share (shared libraries counted once over all of them) per process.
+    long long kb = 0, pssKb = 0;
     QList<qint64> todo{root};
     while (!todo.isEmpty()) {
         const qint64 pid = todo.takeFirst();
-        QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-        if (status.open(QIODevice::ReadOnly))
-            for (const QByteArray &line : status.readAll().split('\n'))
-                if (line.startsWith("VmRSS:"))
-                    kb += line.mid(6).trimmed().split(' ').value(0).toLongLong();
+        const long long rss = procField(QStringLiteral("/proc/%1/status").arg(pid), "VmRSS:");
+        const long long pss = procField(QStringLiteral("/proc/%1/smaps_rollup").arg(pid), "Pss:");
+        kb += rss;
+        pssKb += pss;
+        QFile cmd(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        QByteArray what = cmd.open(QIODevice::ReadOnly) ? cmd.readAll() : QByteArray();
+        const int type = what.indexOf("--type=");
+        what = type >= 0 ? what.mid(type + 7, what.indexOf('\0', type) - type - 7) : QByteArrayLiteral("app");
+        std::printf("  process %lld (%s): resident %.1f MB, proportional %.1f MB\n", static_cast<long long>(pid),
+                    what.constData(), rss / 1024.0, pss / 1024.0);
         for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
             bool ok = false;
             const qint64 child = entry.toLongLong(&ok);
@@ -205,10 +221,11 @@ long long treeRssKb(qint64 root) {
             }
         }
     }
+    std::printf("  all: resident %.1f MB, proportional %.1f MB\n", kb / 1024.0, pssKb / 1024.0);
     return kb;
 }
 
-int webEngine() {
+int webEngine(const QString &shotsDir) {
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
     engine.loadData(R"qml(
@@ -220,6 +237,7 @@ Window {
     property string exercise: ""
     property int frames: -1
     property real pageMs: -1
+    property string marks
     Exercise3DCard { id: card; width: 358; cardHeight: 320; exerciseId: exercise; icon: "figure.walk" }
     function probe() {
         let loader = null
@@ -227,8 +245,8 @@ Window {
             if (card.children[i].objectName === "exercisePage")
                 loader = card.children[i]
         if (!loader || !loader.item) { frames = -1; return }
-        loader.item.runJavaScript("window.exercise3d ? [window.exercise3d.frames, performance.now()] : [-1, -1]",
-                                  r => { frames = r[0]; pageMs = r[1] })
+        loader.item.runJavaScript("window.exercise3d ? [window.exercise3d.frames, performance.now(), JSON.stringify(window.exercise3d.marks)] : [-1, -1, '']",
+                                  r => { frames = r[0]; pageMs = r[1]; marks = r[2] })
     }
 }
 )qml");
@@ -252,8 +270,25 @@ Window {
         }
         return -1.0;
     };
+    if (!shotsDir.isEmpty()) {
+        // Every motion, twice within its loop, for looking at by eye.
+        auto *quick = qobject_cast<QQuickWindow *>(window);
+        for (const Exercise &e : GymLibrary::exercises()) {
+            window->setProperty("exercise", QString());
+            if (firstPaint(e.id) < 0)
+                std::printf("%s: no frame\n", qPrintable(e.id));
+            for (int shot = 0; shot < 2; ++shot) {
+                QEventLoop wait;
+                QTimer::singleShot(shot == 0 ? 300 : 900, &wait, &QEventLoop::quit);
+                wait.exec();
+                quick->grabWindow().save(QStringLiteral("%1/%2-%3.png").arg(shotsDir, e.id).arg(shot));
+            }
+        }
+        return 0;
+    }
     const double cold = firstPaint(QStringLiteral("squat"));
     const double coldPage = window->property("pageMs").toDouble();
+    const QString coldMarks = window->property("marks").toString();
     QEventLoop settle;
     QTimer::singleShot(2000, &settle, &QEventLoop::quit);
     settle.exec();
@@ -261,6 +296,8 @@ Window {
     window->setProperty("exercise", QString());
     const double warm = firstPaint(QStringLiteral("pullup"));
     const double warmPage = window->property("pageMs").toDouble();
+    std::printf("page marks (ms since its navigation began), cold then warm: %s %s\n", qPrintable(coldMarks),
+                qPrintable(window->property("marks").toString()));
     std::printf("3D card first paint: cold %.0f ms (goal 1500), warm %.0f ms (goal 400), of which in the page since its "
                 "navigation began about %.0f and %.0f ms; resident memory with WebEngine and one card: %.1f MB (this "
                 "process and its helpers)\n",
@@ -437,8 +474,8 @@ int main(int argc, char **argv) {
     const bool web = argc > 1 && qstrcmp(argv[1], "--webengine") == 0;
     const bool pages = argc > 2 && qstrcmp(argv[1], "--page") == 0;
     const bool memory = argc > 1 && qstrcmp(argv[1], "--player-memory") == 0;
+    const QString shotsDir = web && argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
     if (web) {
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
         Exercise3D::prepareProcess();
     } else if (!(pages || memory) || !qEnvironmentVariableIsSet("DISPLAY")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");  // the pages and the player on an X server when there is one
@@ -450,7 +487,7 @@ int main(int argc, char **argv) {
     platform::IdleTimer::setEngineForTesting(std::make_shared<platform::RecordingIdleTimer>());
     platform::Keychain::setBackendForTesting(std::make_shared<platform::InMemoryKeychain>());
     if (web)
-        return webEngine();
+        return webEngine(shotsDir);
     if (pages)
         return pagePush(QString::fromLatin1(argv[2]), argc > 3 ? std::max(1, atoi(argv[3])) : 4);
     if (memory)
