@@ -19,6 +19,7 @@
 #include <ZXing/BitMatrix.h>
 #include <ZXing/MultiFormatWriter.h>
 
+#include "BarcodeCorpus.h"
 #include "platform/vision/Vision.h"
 #include "scan/BarcodeLookup.h"
 #include "scan/LabelReader.h"
@@ -142,6 +143,7 @@ int main(int argc, char **argv) {
     const double withCode = timeMs(runs, [&] { found = barcodes->detect(coded); });
     std::printf("barcode 2000x1500 with code  %8.1f ms (%s)\n", withCode, qPrintable(found.join(',')));
     std::printf("barcode 2000x1500 no code    %8.1f ms\n", timeMs(runs, [&] { barcodes->detect(plain); }));
+    benchBarcodeCorpus();
 
     auto text = platform::vision::text();
     const long before = residentKb();

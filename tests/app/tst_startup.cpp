@@ -18,7 +18,7 @@ namespace {
 const char *const laterLibraries[] = {
     "libQt6Multimedia", "/multimedia/", "/QtMultimedia/",      // camera, video, microphone
     "libQt6WebEngine", "/QtWebEngine/",                         // the 3D exercise page
-    "libtesseract", "libopencv_", "libZXing",                   // food label and barcode reading
+    "libtesseract", "libopencv_", "libZXing", "libzbar",        // food label and barcode reading
     "libavcodec", "libavformat", "libswscale", "libavutil",     // video frames
     "libpocketsphinx", "libsphinxbase",                         // dictation
 };
