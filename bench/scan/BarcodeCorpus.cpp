@@ -11,6 +11,7 @@
 
 #include <QCoroTask>
 
+#include "Summary.h"
 #include "platform/vision/Vision.h"
 #include "scan/BarcodeLookup.h"
 #include "scan/Photo.h"
@@ -179,4 +180,15 @@ void benchBarcodeCorpus() {
     print("  zbarimg", zbar, retail, "whole process");
     for (const QString &f : faults)
         std::printf("  %s\n", qPrintable(f));
+
+    QList<double> sorted = ours.ms;
+    std::sort(sorted.begin(), sorted.end());
+    bench::summaryRow(QStringLiteral("barcode of a 4000x3000 photo (decode, upright, detect)"),
+                      QStringLiteral("median <= 150 ms"), median(ours.ms), sorted.isEmpty() ? 0 : sorted.last(), "ms",
+                      bench::Judged::Median, 150);
+    bench::summaryRow(QStringLiteral("barcode corpus: wrong codes"), QStringLiteral("0"), ours.wrong, ours.wrong,
+                      "codes", bench::Judged::Worst, 0);
+    const int behind = std::max(0, zbar.found - ours.found);
+    bench::summaryRow(QStringLiteral("barcode corpus: codes zbarimg found beyond ours"), QStringLiteral("0"), behind,
+                      behind, "codes", bench::Judged::Worst, 0);
 }
