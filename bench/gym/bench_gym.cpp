@@ -11,6 +11,7 @@
 //                                                after another, each on a new player
 #include "LongFoodLog.h"
 #include "Summary.h"
+#include "WarmFonts.h"
 #include "gym/Exercise3D.h"
 #include "gym/GymStore.h"
 #include "gym/WorkoutPlayer.h"
@@ -363,6 +364,7 @@ struct GymTab {
         window.show();
         nextFrame(&window);
         runFor(1500);  // the blocks below the fold, the step counter
+        bench::warmFontsAsTheAppDoes();
         return true;
     }
 };
@@ -483,6 +485,7 @@ int main(int argc, char **argv) {
     qputenv("QT_QUICK_CONTROLS_STYLE", "Basic");
     QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("bench-gym"));
+    kit::installFonts();  // the app's fonts, as the app has them
     platform::Haptics::setEngineForTesting(std::make_shared<platform::RecordingHaptics>());
     platform::IdleTimer::setEngineForTesting(std::make_shared<platform::RecordingIdleTimer>());
     platform::Keychain::setBackendForTesting(std::make_shared<platform::InMemoryKeychain>());

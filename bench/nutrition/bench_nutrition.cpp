@@ -6,6 +6,7 @@
 // Runs in a private data folder with an in-memory keychain. Usage: bench_nutrition [rounds]
 #include "LongFoodLog.h"
 #include "Summary.h"
+#include "WarmFonts.h"
 #include "kit/Symbols.h"
 #include "nutrition/NutritionModels.h"
 #include "nutrition/NutritionPlan.h"
@@ -129,6 +130,7 @@ int main(int argc, char **argv) {
     window.resize(390, 844);
     window.show();
     settle(300);
+    bench::warmFontsAsTheAppDoes();
 
     QQmlComponent trackerComponent(&engine, QUrl(QStringLiteral("qrc:/Brimlow/Nutrition/TrackerView.qml")));
     if (!trackerComponent.isReady()) {

@@ -55,6 +55,8 @@ int runApp(int argc, char **argv) {
         return 1;
     }
     reportFirstFrame(window);
+    // After the first frame: the fonts of the screens still to come, a size at a time.
+    platform::AfterFirstFrame::run([] { kit::warmFontEngines(); });
     releaseAfterFirstFrame(window);
     lock::AppInstance::raiseOnRequest(window);  // "Open Tacklewise" brings this window up
     QObject::connect(&app, &QCoreApplication::aboutToQuit, [] { flushAtQuit(); });

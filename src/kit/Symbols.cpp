@@ -6,7 +6,12 @@
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QFontMetricsF>
 #include <QLoggingCategory>
+#include <QTimer>
+
+#include <cmath>
+#include <vector>
 
 namespace kit {
 namespace {
@@ -82,6 +87,59 @@ void installFonts() {
     // The icon font needs the application; before it exists it loads on first use.
     if (QGuiApplication::instance())
         loadIconFont();
+}
+
+void warmFontEngines(std::function<void()> done) {
+    struct Warmer {
+        QList<QFont> fonts;  // keeps their engines referenced, so the cache never drops them
+        QList<QFont> todo;
+        std::vector<std::function<void()>> done;
+    };
+    static Warmer *warmer = nullptr;
+    if (!QGuiApplication::instance())
+        return;
+    if (warmer && warmer->todo.isEmpty()) {
+        if (done)
+            done();
+        return;
+    }
+    if (!warmer) {
+        warmer = new Warmer;
+        // The pixel sizes and weights of the screens' texts, and the icon font at the sizes
+        // Symbol draws it (1.2 times the text's size).
+        static const int sizes[] = {9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 20, 21, 22, 24, 26, 28, 30};
+        static const QFont::Weight weights[] = {QFont::Normal, QFont::DemiBold, QFont::Bold, QFont::ExtraBold,
+                                                QFont::Black};
+        for (int size : sizes) {
+            for (QFont::Weight weight : weights) {
+                QFont f = QGuiApplication::font();
+                f.setPixelSize(size);
+                f.setWeight(weight);
+                warmer->todo.append(f);
+            }
+            QFont icon(symbolFontFamily());
+            icon.setPixelSize(std::max(1, int(std::lround(size * 1.2))));
+            warmer->todo.append(icon);
+        }
+        auto *ticker = new QTimer(QCoreApplication::instance());
+        ticker->setInterval(0);
+        QObject::connect(ticker, &QTimer::timeout, ticker, [ticker] {
+            if (warmer->todo.isEmpty()) {
+                ticker->deleteLater();
+                const auto callbacks = std::move(warmer->done);
+                warmer->done.clear();
+                for (const auto &f : callbacks)
+                    f();
+                return;
+            }
+            QFont f = warmer->todo.takeFirst();
+            QFontMetricsF(f).height();  // loads the engine
+            warmer->fonts.append(f);
+        });
+        ticker->start();
+    }
+    if (done)
+        warmer->done.push_back(std::move(done));
 }
 
 SymbolsObject::SymbolsObject(QObject *parent) : QObject(parent) { loadIconFont(); }

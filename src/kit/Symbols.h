@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <QtQml/qqmlregistration.h>
 
 namespace kit {
@@ -26,6 +27,11 @@ QString symbolFontFamily();
 // Makes Inter, with Noto Color Emoji for emoji, the application font and loads the icon font.
 // May be called before the QGuiApplication exists (the icon font then loads on first use).
 void installFonts();
+// Makes the font engines of the sizes and weights the screens use, one each turn of the event
+// loop, so that a screen opened later does not stop to match each new size and weight in
+// fontconfig (about 1.5 M instructions each). Calls `done` when all are made; a second call
+// while it runs only adds its `done`. The engines stay for the life of the process.
+void warmFontEngines(std::function<void()> done = {});
 
 // QML face: the singleton `Symbols` of Brimlow.Kit.
 class SymbolsObject : public QObject {

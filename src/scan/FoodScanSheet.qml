@@ -31,7 +31,10 @@ Sheet {
         onDismissRequested: sheet.close()
     }
     Component.onCompleted: if (previewState !== "") scanModel.showSample(previewState)
-    function openPicker() { foodPicker.open() }
+    function openPicker() {
+        foodPicker.active = true
+        foodPicker.item.open()
+    }
 
     readonly property bool plate: scanModel.phase === FoodScanModel.FoodResult
 
@@ -193,7 +196,7 @@ Sheet {
             active: sheet.plate
             sourceComponent: FoodResultBottom {
                 model: scanModel
-                onAddFood: foodPicker.open()
+                onAddFood: sheet.openPicker()
             }
         }
     }
@@ -220,9 +223,13 @@ Sheet {
         }
     }
 
-    AddFoodSheet {
+    // The food table's sheet and its rows are made on its first opening, not with this sheet.
+    Loader {
         id: foodPicker
-        choices: scanModel.choices
-        onPicked: index => scanModel.addChoice(index)
+        active: false
+        sourceComponent: AddFoodSheet {
+            choices: scanModel.choices
+            onPicked: index => scanModel.addChoice(index)
+        }
     }
 }
