@@ -411,8 +411,8 @@ int pagePush(const QString &page, int runs) {
 }
 
 // Workouts played one after another for `minutes`, each on a new player as the tab makes
-// them; every phase is ended after 0.6 s (done, skip, skip rest), so many workouts are played. Memory is sampled from the end
-// of the first workout on: after it, the player's growth should be nil.
+// them; every phase is ended after 0.6 s (done, skip, skip rest), so that many are played.
+// Memory is sampled from the end of the first workout on: after it, growth should be nil.
 int playerMemory(double minutes) {
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));

@@ -4,8 +4,11 @@
 #include "platform/Haptics.h"
 #include "platform/IdleTimer.h"
 
+#include <QQmlEngine>
+
 #include <algorithm>
 #include <cmath>
+#include <malloc.h>
 
 namespace gym {
 
@@ -80,6 +83,17 @@ QString WorkoutPlayer::stepLabel(const Step &step) const {
 void WorkoutPlayer::setUp() {
     if (!m_steps.isEmpty())
         return;
+    // A player's screen leaves its script objects behind until the engine next collects, and
+    // the allocator keeps the freed pages: without this the app grew with every workout
+    // played. Once the player is gone, both are given back.
+    if (QQmlEngine *engine = qmlEngine(this)) {
+        connect(this, &QObject::destroyed, engine, [engine] {
+            QTimer::singleShot(0, engine, [engine] {
+                engine->collectGarbage();
+                malloc_trim(0);
+            });
+        });
+    }
     m_steps = expand(m_workout);
     if (!m_steps.isEmpty())
         keepAwake(true);
