@@ -32,11 +32,18 @@ Item {
     property alias topPadding: control.topPadding
     property alias bottomPadding: control.bottomPadding
     readonly property alias pressed: control.pressed
+    // A button that deletes its own row: the list's DeleteGate, so one tap removes one row.
+    property DeleteGate deleteGate: null
 
     // For a control that takes the touches itself (a swipe row): the press look follows
     // `held`, and tap() counts as a tap on this button.
     property bool held: false
-    function tap() { gate.tap() }
+    function tap() {
+        if (deleteGate && !deleteGate.claim(root))
+            return
+        if (!gate.tap() && deleteGate)
+            deleteGate.release()
+    }
 
     // For the gallery only: draw the pressed (or the tapped) state without a touch.
     property bool forcePressed: false
@@ -56,7 +63,12 @@ Item {
     PressGate {
         id: gate
         onTapsChanged: feedback.tapped()
-        onTriggered: root.clicked()
+        onTriggered: {
+            const rowGate = root.deleteGate
+            root.clicked()
+            if (rowGate)
+                rowGate.release()
+        }
     }
 
     PressFeedback {
@@ -111,7 +123,7 @@ Item {
                                 implicitContentWidth + leftPadding + rightPadding)
         implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,
                                  implicitContentHeight + topPadding + bottomPadding)
-        onClicked: gate.tap()
+        onClicked: root.tap()
         opacity: root.enabled ? 1 : root.disabledOpacity
 
         // Press feedback: a spring-like settle (about 0.24 s response, a little overshoot).

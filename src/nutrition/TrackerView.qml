@@ -42,9 +42,12 @@ Item {
         if (!sheet)
             return
         scanMode = mode
+        // At teardown the screen and the sheet may already be gone when it reports closing.
         sheet.closed.connect(() => {
-            screen.scanMode = ""
-            sheet.destroy()
+            if (screen)
+                screen.scanMode = ""
+            if (sheet && typeof sheet.destroy === "function")
+                sheet.destroy()
         })
         sheet.open()
     }
@@ -298,6 +301,11 @@ Item {
                         visible: logRows.count === 0
                         Text { text: "Nothing logged yet today."; textFormat: Text.PlainText; color: Theme.muted; font.pixelSize: 13 }
                     }
+                    DeleteGate {
+                        id: logGate
+                        objectName: "logGate"
+                        rows: logRows.count
+                    }
                     Repeater {
                         id: logRows
                         model: screen.model.log
@@ -321,6 +329,7 @@ Item {
                                     implicitWidth: 34
                                     implicitHeight: 34
                                     radius: 10
+                                    deleteGate: logGate
                                     onClicked: screen.model.remove(entryCard.entryId)
                                     Symbol { name: "trash"; color: Theme.bad }
                                 }

@@ -6,6 +6,8 @@ import Brimlow.Kit
 Item {
     id: cell
     required property var item
+    // One removal at a time: the cells after it move up under the pointer.
+    property DeleteGate deleteGate: null
     signal remove()
     implicitHeight: 100
 
@@ -43,6 +45,7 @@ Item {
         width: 24
         height: 24
         radius: 12
+        deleteGate: cell.deleteGate
         Item {
             Rectangle { anchors.centerIn: parent; width: 20; height: 20; radius: 10; color: Qt.rgba(0, 0, 0, 0.6) }
             Symbol { anchors.centerIn: parent; name: "xmark"; size: 11; color: "white"; font.weight: Font.Bold }

@@ -169,12 +169,17 @@ Item {
                 columns: cols
                 columnSpacing: 8
                 rowSpacing: 8
+                DeleteGate {
+                    id: mediaGate
+                    rows: sheetModel.media.length
+                }
                 Repeater {
                     model: sheetModel.media
                     ProofThumbnail {
                         required property var modelData
                         width: (form.width - 8 * (grid.cols - 1)) / grid.cols
                         item: modelData
+                        deleteGate: mediaGate
                         onRemove: sheetModel.remove(modelData.id)
                     }
                 }

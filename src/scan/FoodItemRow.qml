@@ -13,6 +13,8 @@ CardPart {
     required property string line
     required property string warning
     required property string amount
+    // One removal at a time: the rows below move up under the pointer.
+    property DeleteGate deleteGate: null
 
     objectName: "foodItemRow"
     height: box.height + 10
@@ -99,7 +101,10 @@ CardPart {
                 }
                 MouseArea {
                     anchors.fill: parent
-                    onClicked: row.items.remove(row.itemId)
+                    onClicked: {
+                        if (!row.deleteGate || row.deleteGate.pass())
+                            row.items.remove(row.itemId)
+                    }
                 }
             }
         }

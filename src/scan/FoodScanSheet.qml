@@ -185,10 +185,15 @@ Sheet {
             }
         }
 
+        DeleteGate {
+            id: itemGate
+            rows: list.count
+        }
         delegate: FoodItemRow {
             x: 20
             width: list.width - 40
             items: scanModel.items
+            deleteGate: itemGate
         }
 
         footer: Loader {

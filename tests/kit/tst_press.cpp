@@ -1,10 +1,13 @@
-// The 0.4 s action gate and the press-episode rules behind every kit button.
+// The 0.4 s action gate and the press-episode rules behind every kit button, and the gate
+// that lets a list delete one row per tap.
+#include "kit/DeleteGate.h"
 #include "kit/PressGate.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
 
+using kit::DeleteGate;
 using kit::PressFeedback;
 using kit::PressGate;
 
@@ -18,6 +21,8 @@ private slots:
     void tapWithoutPressDownGetsFullEpisode();
     void longPressStartsFreshEpisode();
     void secondPressDuringWindowKeepsFirstActionAndFadesOnce();
+    void deleteGateTakesOneTapUntilTheListSettles();
+    void deleteGateOpensWhenItsButtonIsGone();
 };
 
 void TstPress::tapsInsideTheWindowAreDropped() {
@@ -167,6 +172,43 @@ void TstPress::secondPressDuringWindowKeepsFirstActionAndFadesOnce() {
     QTest::qWait(400);
     QCOMPARE(rec.fade.count(), 1);
     QCOMPARE(fired.count(), 1);
+}
+
+// From an accepted delete tap until the list has stood still, every further delete tap is
+// dropped; any change of the row count counts as moving.
+void TstPress::deleteGateTakesOneTapUntilTheListSettles() {
+    DeleteGate gate;
+    gate.setSettleMs(60000);
+    QSignalSpy openChanged(&gate, &DeleteGate::openChanged);
+    QVERIFY(gate.isOpen());
+
+    QVERIFY(gate.claim());
+    QVERIFY(!gate.isOpen());
+    QVERIFY(!gate.claim());  // a second tap while the first action waits
+    QVERIFY(!gate.pass());
+    gate.setRows(gate.rows() - 1);  // the action ran: one row fewer
+    gate.release();
+    QVERIFY(!gate.isOpen());
+    QVERIFY(!gate.claim());  // the tap that lands while the rows still move
+    QCOMPARE(openChanged.count(), 1);
+
+    gate.setSettleMs(0);
+    gate.setRows(5);  // moved again: settles at once now
+    QTRY_VERIFY(gate.isOpen());
+    QCOMPARE(openChanged.count(), 2);
+    QVERIFY(gate.pass());  // an action that runs at once also shuts the gate for a while
+    gate.setSettleMs(60000);
+    gate.setRows(4);
+    QVERIFY(!gate.isOpen());
+}
+
+void TstPress::deleteGateOpensWhenItsButtonIsGone() {
+    DeleteGate gate;
+    gate.setSettleMs(0);
+    auto *button = new QObject;
+    QVERIFY(gate.claim(button));
+    delete button;  // its row went away before the action ran
+    QTRY_VERIFY(gate.isOpen());
 }
 
 QTEST_GUILESS_MAIN(TstPress)

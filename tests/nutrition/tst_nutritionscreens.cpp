@@ -301,6 +301,77 @@ private slots:
         QVERIFY(!host.find(QStringLiteral("entry:") + eggs.id.toString(QUuid::WithoutBraces)));
     }
 
+    // One tap deletes one entry: a quick double tap on a trash button, and a tap that lands
+    // on the row that slid under the pointer while the list still moves, delete nothing more.
+    // Real clicks through the window at one fixed point (the top row's trash button).
+    void oneTapDeletesOneEntry() {
+        // Enough rows that the page does not end near them: a removal there would pull the
+        // whole page down instead.
+        const QStringList names{QStringLiteral("Pear"), QStringLiteral("Apple"), QStringLiteral("Soup"), QStringLiteral("Kiwi"),
+                                QStringLiteral("Rice"), QStringLiteral("Tuna"), QStringLiteral("Eggs"), QStringLiteral("Oats")};
+        for (int i = 0; i < names.size(); ++i) {
+            FoodEntry e = food(names[i], 200, 10);
+            e.time.seconds -= names.size() - i;  // the log shows the newest on top: Oats
+            store->add(e);
+        }
+        QVERIFY(showTracker());
+        auto *gate = host.window->findChild<QObject *>(QStringLiteral("logGate"));
+        QVERIFY(gate);
+        const auto trash = [&](const QString &name) {
+            for (const FoodEntry &e : store->today().entries) {
+                if (e.name == name)
+                    return must(QStringLiteral("delete:") + e.id.toString(QUuid::WithoutBraces));
+            }
+            return static_cast<QQuickItem *>(nullptr);
+        };
+        const auto logged = [&] {
+            QStringList left;
+            for (const FoodEntry &e : store->today().entries)
+                left << e.name;
+            return left;
+        };
+        QQuickItem *top = trash(QStringLiteral("Oats"));
+        host.reveal(top);
+        QTRY_VERIFY(gate->property("open").toBool());
+        QmlTestHost::settle(host.window.get());
+        const auto centre = [](QQuickItem *item) {
+            return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+        };
+        const QPoint at = centre(top);
+
+        gate->setProperty("settleMs", 60000);  // the list counts as moving for a minute
+        QTest::mouseClick(host.window.get(), Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseClick(host.window.get(), Qt::LeftButton, Qt::NoModifier, at, 60);
+        QTRY_COMPARE(logged().size(), 7);
+        QVERIFY(!logged().contains(QStringLiteral("Oats")));
+        // The eggs' trash button slid under the pointer; a tap on it deletes nothing yet.
+        QmlTestHost::settle(host.window.get());
+        QCOMPARE(centre(trash(QStringLiteral("Eggs"))), at);
+        QTest::mouseClick(host.window.get(), Qt::LeftButton, Qt::NoModifier, at);
+        QTest::qWait(700);
+        QCOMPARE(logged().size(), 7);
+
+        // Once the list stands still, a tap deletes the row under it.
+        gate->setProperty("settleMs", 0);  // restarts the wait at its new, zero length
+        QTRY_VERIFY(gate->property("open").toBool());
+        QmlTestHost::settle(host.window.get());
+        QTest::mouseClick(host.window.get(), Qt::LeftButton, Qt::NoModifier, at);
+        QTRY_COMPARE(logged().size(), 6);
+        QVERIFY(!logged().contains(QStringLiteral("Eggs")));
+    }
+
+    // Quitting with a sheet open tears the screen down under it: nothing may be printed.
+    void quitWithTheScanSheetOpenPrintsNothing() {
+        QQuickItem *screen = showTracker();
+        QVERIFY(screen);
+        press(QStringLiteral("scanLabel"));
+        settled(QStringLiteral("scanUnavailableSheet"));
+        delete screen;
+        host.window.reset();
+        QCoreApplication::processEvents();
+        QCOMPARE(QmlTestHost::warnings, QStringList());
+    }
+
     void customSheetAddsOnceAndCancelLogsNothing() {
         QVERIFY(showTracker());
         press(QStringLiteral("customButton"));
