@@ -484,6 +484,7 @@ Item {
 
         TopBar {
             id: topBar
+            backdrop: flick
             objectName: "gymTopBar"
             width: parent.width
             icon: "dumbbell.fill"

@@ -1,6 +1,7 @@
 #include "gym/Previews.h"
 
 #include "gym/GymStore.h"
+#include "nutrition/Previews.h"
 
 #include <QQmlEngine>
 
@@ -15,9 +16,12 @@ QVariantMap tab(QObject *owner, const QString &exercise, const QString &workout)
         store->log(*GymLibrary::workout(QStringLiteral("mi-hiit")), 1260);
         store->log(*GymLibrary::workout(QStringLiteral("st-full-b")), 59);
     }
-    return {{QStringLiteral("store"), QVariant::fromValue(store)},
-            {QStringLiteral("shownExercise"), exercise},
-            {QStringLiteral("initialWorkout"), workout}};
+    // The nutrition card reads a food log, as on the live tab.
+    QVariantMap props = nutrition::Previews::tracker(owner, nutrition::Previews::Log::Day, true);
+    props.insert(QStringLiteral("store"), QVariant::fromValue(store));
+    props.insert(QStringLiteral("shownExercise"), exercise);
+    props.insert(QStringLiteral("initialWorkout"), workout);
+    return props;
 }
 
 QVariantMap player(const QString &state) {

@@ -191,6 +191,7 @@ Item {
 
         TopBar {
             id: topBar
+            backdrop: flick
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.top: parent.top

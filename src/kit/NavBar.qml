@@ -3,7 +3,8 @@ import Brimlow.Kit
 
 // The navigation bar of a pushed screen or a sheet: an inline title centred over the bar,
 // a back button or leading items on the left, trailing items on the right, on the bar colour
-// with a hairline along the bottom.
+// with a hairline along the bottom. The bar takes every touch on it, so nothing under it is
+// tapped through it.
 //
 // Properties
 //   title: the inline title (shown as plain text, cut with "…" when it does not fit).
@@ -29,6 +30,13 @@ Rectangle {
     implicitWidth: 390
     implicitHeight: 44
     color: Theme.navBarBackground
+
+    MouseArea {
+        objectName: "barTouches"
+        anchors.fill: parent
+        acceptedButtons: Qt.AllButtons
+        onWheel: (wheel) => { wheel.accepted = false }
+    }
 
     Row {
         id: leadingRow

@@ -1,26 +1,92 @@
 import QtQuick
 import QtQuick.Layouts
+import Qt5Compat.GraphicalEffects
 import Brimlow.Kit
 
 // The header of a tab screen: a symbol tile, the title over a one-line subtitle, and
-// optional trailing content (put it inside). Spans the width it is given.
+// optional trailing content (put it inside). Spans the width it is given. The bar takes
+// every touch on it, so nothing under it is tapped through it.
+//
+// Properties
+//   backdrop: the item the bar lies over (the page scrolling beneath it, a sibling of the
+//             bar, not its parent); what it draws under the bar shows blurred through the
+//             bar's tinted backdrop. Without one nothing is blurred: a bar over content
+//             needs it.
 Item {
     id: bar
     property string icon
     property string title
     property string subtitle
+    property Item backdrop: null
     default property alias trailing: trailingHolder.data
+
+    // The software renderer runs no shaders: there the backdrop is tinted until what lies
+    // under it cannot be read.
+    readonly property bool blurs: GraphicsInfo.api !== GraphicsInfo.Software
+                                  && GraphicsInfo.api !== GraphicsInfo.Unknown
+    readonly property real tint: blurs ? 0.85 : 0.98
+    // Of the backdrop, the part under the bar and a strip below it, so the blur near the
+    // bottom edge takes in what comes next.
+    readonly property real blurRadius: 24
+    readonly property rect under: {
+        if (!backdrop)
+            return Qt.rect(0, 0, 0, 0)
+        // Re-read when either moves or resizes.
+        void [x, y, width, height, backdrop.x, backdrop.y, backdrop.width, backdrop.height]
+        const at = bar.mapToItem(backdrop, 0, 0)
+        return Qt.rect(at.x, at.y, width, Math.min(height + blurRadius, backdrop.height - at.y))
+    }
 
     Layout.fillWidth: true
     implicitWidth: row.implicitWidth + 32
     implicitHeight: row.implicitHeight + 20
 
-    // Stands in for the platform's thin blur material: the background, nearly opaque.
+    MouseArea {
+        objectName: "barTouches"
+        anchors.fill: parent
+        acceptedButtons: Qt.AllButtons
+        // Wheel turns still scroll the page beneath.
+        onWheel: (wheel) => { wheel.accepted = false }
+    }
+
+    // Where the bar blurs, the sharp page under it is covered by the screen's background,
+    // and a blurred copy of the page is drawn over that.
     Rectangle {
         anchors.fill: parent
         color: Theme.bg
-        opacity: 0.85
+        visible: blurred.visible
     }
+    Item {
+        id: blurred
+        anchors.fill: parent
+        clip: true
+        visible: bar.blurs && bar.backdrop !== null && bar.under.height > 0
+
+        ShaderEffectSource {
+            id: grab
+            visible: false
+            width: bar.under.width
+            height: bar.under.height
+            sourceItem: parent.visible ? bar.backdrop : null
+            sourceRect: bar.under
+            // Drawn at half size: the blur loses nothing and the pass costs a quarter.
+            textureSize: Qt.size(Math.max(1, Math.ceil(width / 2)), Math.max(1, Math.ceil(height / 2)))
+            smooth: true
+        }
+        FastBlur {
+            objectName: "barBlur"
+            width: grab.width
+            height: grab.height
+            source: grab
+            radius: bar.blurRadius
+        }
+    }
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.bg
+        opacity: bar.tint
+    }
+    // The material's own faint lightening.
     Rectangle {
         anchors.fill: parent
         color: Qt.rgba(1, 1, 1, 0.03)

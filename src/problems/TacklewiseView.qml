@@ -314,6 +314,7 @@ Item {
 
         TopBar {
             id: topBar
+            backdrop: flick
             objectName: "problemsTopBar"
             width: parent.width
             icon: "house.fill"

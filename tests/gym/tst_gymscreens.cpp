@@ -1,6 +1,7 @@
 // The gym screens on a real store: the tab's texts and level picker, a workout page with its
 // exercise sheet, a workout played to its end and logged once, and one left without saving.
 #include "gym/GymStore.h"
+#include "gym/Previews.h"
 #include "nutrition/TrackerStore.h"
 #include "platform/Clock.h"
 #include "platform/IdleTimer.h"
@@ -99,6 +100,42 @@ private slots:
         QVERIFY(host.find("workout-hi-pull"));
         QVERIFY(!host.find("workout-st-burn"));
         QCOMPARE(host.text("levelDescription"), QStringLiteral("20+ push-ups and 5+ pull-ups. Skills, explosive moves, pull-up bar."));
+    }
+
+    // With the page scrolled so the nutrition card's buttons lie under the header, taps on
+    // the header's title and its week chip open nothing. Real clicks through the window.
+    void headerTakesTapsWithThePageScrolled() {
+        QVERIFY(showTab());
+        QTRY_VERIFY(host.find("hubLogFood") || host.find("hubSetUp"));
+        QQuickItem *button = host.find("hubLogFood") ? host.find("hubLogFood") : host.find("hubSetUp");
+        QQuickItem *header = host.find("gymTopBar");
+        QQuickItem *chip = host.find("weekChip");
+        QVERIFY(header && chip);
+        auto *flick = host.find(QStringLiteral("gymFlick"));
+        QmlTestHost::settle(host.window.get());
+        const QPointF chipAt = chip->mapToScene(QPointF(chip->width() / 2, chip->height() / 2));
+        auto *content = flick->property("contentItem").value<QQuickItem *>();
+        for (const QPointF &at : {QPointF(120, header->height() / 2), chipAt}) {
+            // Scroll until the card's button lies under this point of the header.
+            const qreal y = button->mapToItem(content, QPointF(0, button->height() / 2)).y();
+            flick->setProperty("contentY", y - at.y());
+            QmlTestHost::settle(host.window.get());
+            const QRectF under = button->mapRectToScene(QRectF(0, 0, button->width(), button->height()));
+            QVERIFY(under.top() < at.y() && at.y() < under.bottom());
+            QTest::mouseClick(host.window.get(), Qt::LeftButton, Qt::NoModifier, QPoint(int(under.center().x()), int(at.y())));
+            QTest::mouseClick(host.window.get(), Qt::LeftButton, Qt::NoModifier, at.toPoint());
+        }
+        QTest::qWait(600);  // past the buttons' 0.4 s
+        QCOMPARE(host.find("gymStack")->property("depth").toInt(), 1);
+    }
+
+    // The screenshot state of the tab carries a food log, so the nutrition card shows.
+    void previewTabHasTheNutritionCard() {
+        const QVariantMap props = Previews::tab(this);
+        QVERIFY(props.value(QStringLiteral("tracker")).value<QObject *>());
+        QVERIFY(host.show(QStringLiteral("HomeGymView.qml"), props));
+        QTRY_VERIFY(host.find("hubFilled"));
+        QVERIFY(host.find("nutritionSlot"));
     }
 
     void workoutPageAndExerciseSheet() {
