@@ -157,25 +157,27 @@ Rectangle {
                 radius: 14
                 border.width: 1
                 border.color: Theme.line
-                ColumnLayout {
+                // Rows sized from their own texts (no nested layouts), so a wrapped name
+                // grows its row and the rule follows it.
+                Column {
                     id: meals
                     width: parent.width
-                    spacing: 0
                     Repeater {
                         model: guide.meals
-                        ColumnLayout {
+                        Column {
                             id: meal
                             required property var modelData
                             required property int index
-                            Layout.fillWidth: true
-                            spacing: 0
-                            RowLayout {
+                            width: meals.width
+                            Item {
                                 objectName: "mealRow"
-                                Layout.fillWidth: true
-                                Layout.margins: 12
-                                ColumnLayout {
-                                    Layout.fillWidth: true
-                                    Layout.alignment: Qt.AlignTop
+                                width: parent.width
+                                height: Math.max(left.height, right.height) + 24
+                                Column {
+                                    id: left
+                                    x: 12
+                                    y: 12
+                                    width: parent.width - 24 - right.width - 8
                                     spacing: 2
                                     Text {
                                         text: meal.modelData.time
@@ -186,7 +188,8 @@ Rectangle {
                                         font.capitalization: Font.AllUppercase
                                     }
                                     Text {
-                                        Layout.fillWidth: true
+                                        objectName: "mealName"
+                                        width: parent.width
                                         text: meal.modelData.name
                                         textFormat: Text.PlainText
                                         color: Theme.text
@@ -195,11 +198,13 @@ Rectangle {
                                         wrapMode: Text.Wrap
                                     }
                                 }
-                                ColumnLayout {
-                                    Layout.alignment: Qt.AlignTop
+                                Column {
+                                    id: right
+                                    x: parent.width - 12 - width
+                                    y: 12
                                     spacing: 2
                                     Text {
-                                        Layout.alignment: Qt.AlignRight
+                                        anchors.right: parent.right
                                         text: meal.modelData.kcal
                                         textFormat: Text.PlainText
                                         color: Theme.text
@@ -207,7 +212,7 @@ Rectangle {
                                         font.weight: Font.Bold
                                     }
                                     Text {
-                                        Layout.alignment: Qt.AlignRight
+                                        anchors.right: parent.right
                                         text: meal.modelData.protein
                                         textFormat: Text.PlainText
                                         color: Theme.muted
@@ -218,8 +223,8 @@ Rectangle {
                             Rectangle {
                                 objectName: "mealRule"
                                 visible: meal.index < guide.meals.length - 1
-                                Layout.fillWidth: true
-                                implicitHeight: 1
+                                width: parent.width
+                                height: 1
                                 color: Theme.line
                             }
                         }

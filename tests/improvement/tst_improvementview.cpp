@@ -288,6 +288,64 @@ private slots:
         QTRY_COMPARE(path()->depth(), 2);
         QCOMPARE(path()->routes().last(), (ImprovementRoute{RouteKind::Tracker, {}}));
     }
+
+    // Every sample-day row but the last is followed by a full-width rule that touches no text,
+    // for every goal; several names wrap at this width.
+    void sampleDayRules_data() {
+        QTest::addColumn<QString>("goal");
+        QTest::newRow("no plan") << QString();
+        QTest::newRow("lose") << QStringLiteral("lose");
+        QTest::newRow("maintain") << QStringLiteral("maintain");
+        QTest::newRow("gain") << QStringLiteral("gain");
+    }
+    void sampleDayRules() {
+        QFETCH(QString, goal);
+        if (!goal.isEmpty()) {
+            platform::SettingsStore::standard().setValue(QStringLiteral("calc.weight"), QStringLiteral("70"));
+            platform::SettingsStore::standard().setValue(QStringLiteral("calc.heightCm"), QStringLiteral("175"));
+            platform::SettingsStore::standard().setValue(QStringLiteral("calc.goal"), goal);
+        }
+        QVERIFY(showTab());
+        QQuickItem *page = open(ImprovementPath::Diet, {}, "dietGuideView");
+        QVERIFY(page);
+        QmlTestHost::settle(host.window.get());
+        QQuickItem *list = QmlTestHost::find(page, QStringLiteral("mealList"));
+        QVERIFY(list);
+        QList<QQuickItem *> rows, rules, names;
+        std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+            for (QQuickItem *child : item->childItems()) {
+                if (!child->isVisible())
+                    continue;
+                const QString n = child->objectName();
+                if (n == QLatin1String("mealRow"))
+                    rows << child;
+                else if (n == QLatin1String("mealRule"))
+                    rules << child;
+                else if (n == QLatin1String("mealName"))
+                    names << child;
+                walk(child);
+            }
+        };
+        walk(list);
+        QCOMPARE(rows.size(), 5);
+        QCOMPARE(rules.size(), 4);
+        const auto top = [&](QQuickItem *i) { return i->mapToItem(list, QPointF(0, 0)).y(); };
+        int wrapped = 0;
+        for (int i = 0; i < 4; ++i) {
+            QCOMPARE(top(rules[i]), top(rows[i]) + rows[i]->height());  // right under its row
+            QCOMPARE(top(rows[i + 1]), top(rules[i]) + 1);              // and right over the next
+            QCOMPARE(rules[i]->height(), 1.0);
+            QCOMPARE(rules[i]->width(), list->width());
+            QCOMPARE(rules[i]->mapToItem(list, QPointF(0, 0)).x(), 0.0);
+        }
+        for (int i = 0; i < 5; ++i) {
+            // The name, however many lines, ends inside its row, 12 above the row's end.
+            QVERIFY(top(names[i]) + names[i]->height() <= top(rows[i]) + rows[i]->height() - 12);
+            wrapped += names[i]->property("lineCount").toInt() > 1;
+        }
+        QVERIFY(wrapped > 0);
+        QCOMPARE(top(rows[4]) + rows[4]->height(), list->height());
+    }
 };
 
 QTEST_MAIN(TestImprovementView)
