@@ -5,7 +5,8 @@ import Brimlow.Improvement
 
 // A card that opens the product web site in the browser: a globe tile, the site's host name
 // and a line asking to share the app. Draws nothing (and takes no space) when the site
-// address in the configuration is not a valid https address.
+// address in the configuration is not a valid https address. When no browser can open the
+// site, an alert says so and gives the address to copy.
 GlowButton {
     id: card
     objectName: "websiteCard"
@@ -15,7 +16,11 @@ GlowButton {
     implicitHeight: visible ? body.implicitHeight : 0
     onClicked: site.open()
 
-    readonly property WebsiteLink site: WebsiteLink { id: site }
+    readonly property WebsiteLink site: WebsiteLink {
+        id: site
+        onOpenFailed: (address) => linkAlert.show(address)
+    }
+    extras: [LinkAlert { id: linkAlert }]
 
     Card {
         id: body

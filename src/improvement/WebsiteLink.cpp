@@ -29,12 +29,18 @@ SiteAddress siteAddress(const QUrl &setting) {
 }
 
 WebsiteLink::WebsiteLink(QObject *parent)
-    : QObject(parent), m_site(siteAddress(platform::Config::get().websiteUrl)) {}
+    : QObject(parent), m_site(siteAddress(platform::Config::get().websiteUrl)) {
+    connect(platform::UrlOpener::instance(), &platform::UrlOpener::openFailed, this, [this](const QUrl &url) {
+        if (m_opening.remove(url))
+            emit openFailed(url.toString());
+    });
+}
 
-bool WebsiteLink::open(const QString &path) const {
+bool WebsiteLink::open(const QString &path) {
     const QUrl url = path.isEmpty() ? m_site.root : m_site.page(path);
     if (url.isEmpty())
         return false;
+    m_opening.insert(url);
     return platform::UrlOpener::instance()->open(url);
 }
 

@@ -5,6 +5,7 @@
 // https address with a host counts, so a bad setting can never make the app open something
 // other than a web page.
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
@@ -38,11 +39,16 @@ public:
 
     Q_INVOKABLE QUrl pageUrl(const QString &path) const { return m_site.page(path); }
     // Opens the site root, or the page at `path`, in the desktop's browser; false when the
-    // address is not valid or nothing could open it.
-    Q_INVOKABLE bool open(const QString &path = QString()) const;
+    // address is not valid or nothing could open it at once. When nothing can open it, now
+    // or a moment later, openFailed() gives the address to show the user.
+    Q_INVOKABLE bool open(const QString &path = QString());
+
+signals:
+    void openFailed(const QString &address);
 
 private:
     SiteAddress m_site;
+    QSet<QUrl> m_opening;  // addresses this link asked to open
 };
 
 }  // namespace improvement

@@ -10,7 +10,8 @@ import Brimlow.Kit
 // Properties
 //   title, message: texts (plain text; an empty message is left out).
 //   hasField: show a one-line text field; fieldPlaceholder, fieldText (read/write),
-//            fieldName (object name of the field, default objectName + "Field").
+//            fieldName (object name of the field, default objectName + "Field");
+//            fieldReadOnly: a text to select and copy, not to edit (copyField() copies it).
 //   buttons: [{ text, name, role, preferred }] with role "cancel", "destructive" or
 //            "default" (also ""); `name` becomes the button's object name.
 // Signals
@@ -26,6 +27,7 @@ T.Popup {
     property string fieldPlaceholder
     property alias fieldText: input.text
     property string fieldName: objectName + "Field"
+    property bool fieldReadOnly: false
     property var buttons: []
     signal chosen(string name)
     signal dismissed()
@@ -81,7 +83,18 @@ T.Popup {
     }
     exit: Transition { NumberAnimation { property: "opacity"; to: 0; duration: 150 } }
     onAboutToShow: _chose = false
-    onOpened: if (hasField) input.forceActiveFocus()
+    onOpened: {
+        if (!hasField)
+            return
+        input.forceActiveFocus()
+        if (fieldReadOnly)
+            input.selectAll()
+    }
+    // Puts the whole field on the clipboard.
+    function copyField() {
+        input.selectAll()
+        input.copy()
+    }
     onClosed: if (!_chose) dismissed()
 
     FontMetrics {
@@ -162,6 +175,8 @@ T.Popup {
                 leftPadding: 6
                 rightPadding: 6
                 verticalAlignment: TextInput.AlignVCenter
+                readOnly: alert.fieldReadOnly
+                selectByMouse: true
                 color: Theme.text
                 font.pixelSize: 13
                 selectionColor: Theme.accent

@@ -137,6 +137,9 @@ Sheet {
             required property bool fileIsDir
             readonly property int order: picker.indexOf(fileUrl)
             readonly property bool video: !fileIsDir && MediaFiles.isVideo(fileUrl)
+            // A photo whose content no plug-in could read: shown, never chosen.
+            readonly property bool unreadable: !fileIsDir && !video && thumb.status === Image.Ready
+                                               && thumb.implicitWidth <= 1 && thumb.implicitHeight <= 1
             objectName: "pickerCell_" + fileName
             width: grid.cellWidth
             height: grid.cellHeight
@@ -147,24 +150,25 @@ Sheet {
                 color: Theme.card
                 clip: true
                 Image {
+                    id: thumb
                     visible: !cell.fileIsDir && !cell.video
                     anchors.fill: parent
-                    source: visible ? cell.fileUrl : ""
+                    // Upright (a phone photo stands as it was taken), decoded off the main thread.
+                    source: visible ? MediaFiles.thumbnail(cell.fileUrl) : ""
                     sourceSize.width: 256
                     sourceSize.height: 256
                     fillMode: Image.PreserveAspectCrop
-                    autoTransform: true  // a phone photo stands as it was taken
                     asynchronous: true
                     cache: false
                 }
                 Column {
-                    visible: cell.fileIsDir || cell.video
+                    visible: cell.fileIsDir || cell.video || cell.unreadable
                     anchors.centerIn: parent
                     width: parent.width - 12
                     spacing: 6
                     Symbol {
                         anchors.horizontalCenter: parent.horizontalCenter
-                        name: cell.fileIsDir ? "folder.fill" : "video.fill"
+                        name: cell.fileIsDir ? "folder.fill" : cell.video ? "video.fill" : "exclamationmark.triangle"
                         size: 26
                         color: cell.fileIsDir ? Theme.accent : Theme.muted
                     }
@@ -194,7 +198,7 @@ Sheet {
                 }
             }
             Rectangle {
-                visible: !cell.fileIsDir
+                visible: !cell.fileIsDir && !cell.unreadable
                 anchors.right: parent.right
                 anchors.top: parent.top
                 anchors.margins: 7
@@ -218,7 +222,7 @@ Sheet {
                 onClicked: {
                     if (cell.fileIsDir)
                         picker.folder = cell.fileUrl
-                    else
+                    else if (!cell.unreadable)
                         picker.toggle(cell.fileUrl)
                 }
             }

@@ -4,19 +4,53 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QMutex>
+#include <QLoggingCategory>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 
 namespace platform {
 namespace {
 
-// The desktop's handlers: QDesktopServices opens, xdg-mime says whether a scheme has one.
+Q_LOGGING_CATEGORY(lcUrl, "brimlow.url")
+
+// The desktop's handlers: xdg-open opens (QDesktopServices where it is missing), xdg-mime
+// says whether a scheme has one.
 class DesktopUrlHandler : public UrlHandler {
 public:
     bool open(const QUrl &url) override {
         if (!url.isValid())
             return false;
-        return QDesktopServices::openUrl(url);
+        // QDesktopServices starts xdg-open detached and calls that success, so a desktop
+        // without any browser ("no method available") would look like an opened page. Run it
+        // ourselves and read its exit status.
+        const QString xdgOpen = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+        if (xdgOpen.isEmpty())
+            return QDesktopServices::openUrl(url);
+        // Owned by the opener, which is never deleted, so quitting never ends a browser that
+        // xdg-open still waits for; its output goes nowhere, so a browser outliving the app
+        // never writes into a closed pipe.
+        auto *process = new QProcess(UrlOpener::instance());
+        process->setProgram(xdgOpen);
+        process->setArguments({url.toString(QUrl::FullyEncoded)});  // one argument, no shell
+        process->setStandardInputFile(QProcess::nullDevice());
+        process->setStandardOutputFile(QProcess::nullDevice());
+        process->setStandardErrorFile(QProcess::nullDevice());
+        QObject::connect(process, &QProcess::finished, process, [process, url](int code, QProcess::ExitStatus status) {
+            process->deleteLater();
+            if (status == QProcess::NormalExit && code == 0)
+                return;
+            qCInfo(lcUrl) << "xdg-open could not open the address, exit status" << code;
+            UrlOpener::instance()->reportFailure(url);
+        });
+        QObject::connect(process, &QProcess::errorOccurred, process, [process, url](QProcess::ProcessError error) {
+            if (error != QProcess::FailedToStart)
+                return;
+            process->deleteLater();
+            UrlOpener::instance()->reportFailure(url);
+        });
+        process->start();
+        return true;
     }
 
     bool canOpen(const QUrl &url) override {
@@ -103,7 +137,14 @@ void UrlOpener::setHandlerForTesting(std::shared_ptr<UrlHandler> h) {
 }
 
 bool UrlOpener::open(const QUrl &url) {
-    return handler()->open(url);
+    if (handler()->open(url))
+        return true;
+    emit openFailed(url);
+    return false;
+}
+
+void UrlOpener::reportFailure(const QUrl &url) {
+    emit openFailed(url);
 }
 
 bool UrlOpener::canOpen(const QUrl &url) {

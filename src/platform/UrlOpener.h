@@ -1,7 +1,10 @@
 #pragma once
 // Opening URLs and asking whether a scheme can be opened ("shortcuts://"). Desktop: the
-// desktop's handlers (QDesktopServices / xdg-mime); tests install a recorder. Exposed to QML
-// as the singleton `UrlOpener` of Brimlow.Platform.
+// desktop's handlers (xdg-open, else QDesktopServices / xdg-mime); tests install a recorder.
+// Exposed to QML as the singleton `UrlOpener` of Brimlow.Platform.
+//
+// Opening is not done when open() returns: the desktop may find no program for the address
+// only later. Every failure, at once or later, is reported by openFailed().
 #include <QObject>
 #include <QUrl>
 #include <QList>
@@ -15,16 +18,22 @@ namespace platform {
 class UrlHandler {
 public:
     virtual ~UrlHandler() = default;
+    // False when the address cannot be opened at all; a failure found later goes to
+    // UrlOpener::reportFailure().
     virtual bool open(const QUrl &url) = 0;
     virtual bool canOpen(const QUrl &url) = 0;
 };
 
 class RecordingUrlHandler : public UrlHandler {
 public:
-    bool open(const QUrl &url) override { opened.append(url); return true; }
+    bool open(const QUrl &url) override {
+        opened.append(url);
+        return !fails;
+    }
     bool canOpen(const QUrl &url) override { return openableSchemes.contains(url.scheme()); }
     QList<QUrl> opened;
     QSet<QString> openableSchemes;
+    bool fails = false;  // every open() fails, as with no browser installed
 };
 
 class UrlOpener : public QObject {
@@ -36,8 +45,14 @@ public:
     static UrlOpener *create(QQmlEngine *, QJSEngine *);
     static void setHandlerForTesting(std::shared_ptr<UrlHandler> handler);
 
+    // False (and openFailed()) when it failed at once.
     Q_INVOKABLE bool open(const QUrl &url);
     Q_INVOKABLE bool canOpen(const QUrl &url);
+    // For handlers: opening `url` failed after open() had returned.
+    void reportFailure(const QUrl &url);
+
+signals:
+    void openFailed(const QUrl &url);
 
 private:
     explicit UrlOpener(QObject *parent = nullptr);

@@ -252,7 +252,11 @@ Item {
                                 id: links
                                 anchors.horizontalCenter: parent.horizontalCenter
                                 spacing: 10
-                                WebsiteLink { id: site }
+                                WebsiteLink {
+                                    id: site
+                                    onOpenFailed: (address) => siteAlert.show(address)
+                                }
+                                LinkAlert { id: siteAlert }
                                 DefaultButton {
                                     objectName: "eulaLink"
                                     text: "Terms (EULA)"
@@ -276,6 +280,7 @@ Item {
 
         TopBar {
             id: topBar
+            backdrop: flick
             width: parent.width
             icon: "person.fill"
             title: "Profile"

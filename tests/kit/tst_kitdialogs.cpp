@@ -1,10 +1,13 @@
-// The kit's sheet, alert, confirmation dialog, stepper and photo picker on a real window.
+// The kit's bars, sheet, alert, confirmation dialog, stepper and photo picker on a real window.
 #include "kit/Theme.h"
 #include "support/QmlTestHost.h"
 
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QImage>
+#include <QImageReader>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -24,13 +27,18 @@ private slots:
     void sheetPull_data();
     void sheetPull();
     void navBarDrawsItsHairline();
+    void barsTakeEveryTap_data();
+    void barsTakeEveryTap();
+    void topBarHidesWhatLiesUnder();
     void alertOrderAndEmphasis_data();
     void alertOrderAndEmphasis();
     void alertReportsChoiceOrDismissal();
+    void linkAlertOffersTheAddressToCopy();
     void confirmationDialog();
     void stepperStepsWithinItsRange();
     void photoPickerChoosesSeveralAndStartsFresh();
     void photoPickerStartsAtHomeWithoutPictures();
+    void photoPickerOffersOnlyWhatItCanRead();
 
 private:
     // Shows `qml` (an Item with the kit imported) in the phone-sized window.
@@ -169,6 +177,69 @@ void TstKitDialogs::navBarDrawsItsHairline() {
     QCOMPARE(frame.pixelColor(200, 42), QColor(0x0E, 0x11, 0x17));
 }
 
+// A page scrolls under the bar; a tap anywhere on the bar, its title, tile or trailing
+// item included, never reaches the page. Real pointer events through the window.
+void TstKitDialogs::barsTakeEveryTap_data() {
+    QTest::addColumn<QByteArray>("bar");
+    QTest::newRow("top bar") << QByteArray(
+        "TopBar { id: bar; width: 390; icon: 'dumbbell.fill'; title: 'Home Gym'; subtitle: 'Calisthenics at home'; backdrop: page\n"
+        "  Surface { objectName: 'badge'; implicitWidth: 50; implicitHeight: 36 } }");
+    QTest::newRow("navigation bar") << QByteArray(
+        "NavBar { id: bar; width: 390; title: 'Food tracker'\n"
+        "  Surface { objectName: 'badge'; implicitWidth: 30; implicitHeight: 30 } }");
+}
+
+void TstKitDialogs::barsTakeEveryTap() {
+    QFETCH(QByteArray, bar);
+    QQuickItem *root = show("Item {\n property int taps: 0\n"
+                            " Flickable { id: page; anchors.fill: parent; contentHeight: 2000; contentY: 300\n"
+                            "  MouseArea { objectName: 'under'; width: 390; height: 2000; onClicked: taps++ } }\n"
+                            + bar + "\n}");
+    QVERIFY(root);
+    QQuickItem *badge = m_host.find(QStringLiteral("badge"));
+    QVERIFY(badge);
+    QQuickItem *barItem = badge->parentItem();
+    while (barItem->parentItem() != root)
+        barItem = barItem->parentItem();
+    QmlTestHost::settle(m_host.window.get());
+    const double h = barItem->height();
+    QVERIFY(h >= 44);
+    const QList<QPointF> onBar{{20, h / 2}, {120, h / 2 - 8}, {120, h / 2 + 8}, {250, 3}, {195, h - 1}};
+    for (const QPointF &at : onBar)
+        QTest::mouseClick(m_host.window.get(), Qt::LeftButton, Qt::NoModifier, at.toPoint());
+    m_host.tap(badge);
+    QTest::qWait(50);
+    QCOMPARE(root->property("taps").toInt(), 0);
+    // Just under the bar the page takes the tap.
+    QTest::mouseClick(m_host.window.get(), Qt::LeftButton, Qt::NoModifier, QPoint(195, int(h) + 4));
+    QTRY_COMPARE(root->property("taps").toInt(), 1);
+}
+
+// Tests run on the software renderer, which draws no blur: there the bar's backdrop must
+// leave the page's white text under it unreadable (a faint haze at most).
+void TstKitDialogs::topBarHidesWhatLiesUnder() {
+    QVERIFY(show(R"(Item {
+    Rectangle { id: page; anchors.fill: parent; color: Theme.bg
+        Text { y: 4; x: 10; text: "READ ME IF YOU CAN"; color: "white"; font.pixelSize: 40; font.weight: Font.Black } }
+    TopBar { width: 390; icon: "house.fill"; title: ""; subtitle: ""; backdrop: page }
+})"));
+    QmlTestHost::settle(m_host.window.get());
+    const QImage frame = m_host.window->grabWindow();
+    // Right of the icon tile, over the lettering: the lightest and darkest pixels differ by
+    // no more than a few levels.
+    int lightest = 0, darkest = 255 * 3;
+    for (int y = 12; y < 50; ++y) {
+        for (int x = 70; x < 380; ++x) {
+            const QColor c = frame.pixelColor(x, y);
+            const int sum = c.red() + c.green() + c.blue();
+            lightest = std::max(lightest, sum);
+            darkest = std::min(darkest, sum);
+        }
+    }
+    const int worst = (lightest - darkest) / 3;
+    QVERIFY2(worst <= 6, qPrintable(QStringLiteral("text shows through by %1 levels").arg(worst)));
+}
+
 // Two short buttons sit side by side with the cancel one on the left; the cancel one is
 // bold unless another is marked preferred; long ones stack with the cancel one last.
 void TstKitDialogs::alertOrderAndEmphasis_data() {
@@ -245,6 +316,27 @@ void TstKitDialogs::alertReportsChoiceOrDismissal() {
     m_host.tap(cancel);
     QTRY_VERIFY(!alert->property("visible").toBool());
     QCOMPARE(root->property("log").toString(), QStringLiteral("create:Gym;dismissed;cancel:Gym;"));
+}
+
+// The address shows selected in a field that cannot be edited; "Copy" puts it on the
+// clipboard and closes the alert.
+void TstKitDialogs::linkAlertOffersTheAddressToCopy() {
+    QQuickItem *root = show(R"(Item {
+    property alias alert: alert
+    LinkAlert { id: alert; Component.onCompleted: Qt.callLater(show, "https://steadfell.example") }
+})");
+    QVERIFY(root);
+    auto *alert = root->property("alert").value<QObject *>();
+    QQuickItem *field = waitFor(QStringLiteral("linkAlertField"));
+    QVERIFY(field);
+    QCOMPARE(field->property("text").toString(), QStringLiteral("https://steadfell.example"));
+    QTRY_COMPARE(field->property("selectedText").toString(), QStringLiteral("https://steadfell.example"));
+    QTest::keyClick(m_host.window.get(), 'x');
+    QCOMPARE(field->property("text").toString(), QStringLiteral("https://steadfell.example"));
+    QGuiApplication::clipboard()->clear();
+    m_host.tap(waitFor(QStringLiteral("linkAlertCopy")));
+    QTRY_VERIFY(!alert->property("visible").toBool());
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("https://steadfell.example"));
 }
 
 void TstKitDialogs::confirmationDialog() {
@@ -360,6 +452,44 @@ void TstKitDialogs::photoPickerStartsAtHomeWithoutPictures() {
     QMetaObject::invokeMethod(picker, "open");
     QTRY_VERIFY(picker->property("opened").toBool());
     QCOMPARE(picker->property("folder").toUrl(), QUrl::fromLocalFile(QDir::homePath()));
+}
+
+// Only kinds an installed plug-in decodes are listed (a HEIC file is not, unless a plug-in
+// reads it); a listed file whose content cannot be read shows as such, cannot be chosen and
+// prints nothing.
+void TstKitDialogs::photoPickerOffersOnlyWhatItCanRead() {
+    const QString pictures = m_home.path() + QStringLiteral("/Pictures");
+    QVERIFY(QDir(pictures).removeRecursively() && QDir().mkpath(pictures));
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    QVERIFY(image.save(pictures + QStringLiteral("/good.png")));
+    const QList<QByteArray> readable = QImageReader::supportedImageFormats();
+    if (readable.contains("webp"))
+        QVERIFY(image.save(pictures + QStringLiteral("/good.webp")));
+    for (const char *name : {"broken.jpg", "shot.heic"}) {
+        QFile f(pictures + QLatin1Char('/') + QLatin1String(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("not a picture at all");
+    }
+
+    QQuickItem *root = show("Item { property alias picker: picker\n PhotoPicker { id: picker } }");
+    QVERIFY(root);
+    auto *picker = root->property("picker").value<QObject *>();
+    QMetaObject::invokeMethod(picker, "open");
+    QTRY_VERIFY(picker->property("opened").toBool());
+    QVERIFY(waitFor(QStringLiteral("pickerCell_good.png")));
+    QVERIFY(waitFor(QStringLiteral("pickerCell_broken.jpg")));
+    if (readable.contains("webp"))
+        QVERIFY(waitFor(QStringLiteral("pickerCell_good.webp")));
+    QCOMPARE(m_host.find(QStringLiteral("pickerCell_shot.heic")) != nullptr, readable.contains("heic"));
+
+    QQuickItem *broken = m_host.find(QStringLiteral("pickerCell_broken.jpg"));
+    QTRY_VERIFY(broken->property("unreadable").toBool());
+    QVERIFY(!m_host.find(QStringLiteral("pickerCell_good.png"))->property("unreadable").toBool());
+    m_host.tap(broken);
+    m_host.tap(m_host.find(QStringLiteral("pickerCell_good.png")));
+    QTRY_COMPARE(picker->property("selection").toList().size(), 1);
+    QVERIFY(picker->property("selection").toList().first().toString().endsWith(QStringLiteral("good.png")));
 }
 
 QTEST_MAIN(TstKitDialogs)

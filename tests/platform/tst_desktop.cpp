@@ -1,6 +1,9 @@
 #include "platform/Haptics.h"
 #include "platform/UrlOpener.h"
 
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace platform;
@@ -40,6 +43,46 @@ private slots:
         QVERIFY(UrlOpener::instance()->canOpen(QUrl(u"file:///tmp"_qs)));
         QVERIFY(!UrlOpener::instance()->canOpen(QUrl(u"brimlow-no-such-scheme-xyz://x"_qs)));
         QVERIFY(!UrlOpener::instance()->canOpen(QUrl()));
+    }
+
+    // The desktop opener reads the exit status of xdg-open: a desktop where nothing can open
+    // the address ("no method available", status 3) is reported, a good opening is not, and
+    // the address reaches it as one argument.
+    void desktopOpenReportsWhenNothingCouldOpen_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("reported");
+        QTest::newRow("no browser") << 3 << true;
+        QTest::newRow("opened") << 0 << false;
+    }
+    void desktopOpenReportsWhenNothingCouldOpen() {
+        QFETCH(int, status);
+        QFETCH(bool, reported);
+        QTemporaryDir bin;
+        QVERIFY(bin.isValid());
+        QFile fake(bin.filePath(u"xdg-open"_qs));
+        QVERIFY(fake.open(QIODevice::WriteOnly));
+        fake.write(QStringLiteral("#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > \"%1/args\"\nexit %2\n")
+                       .arg(bin.path()).arg(status).toUtf8());
+        fake.close();
+        QVERIFY(fake.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", bin.path().toUtf8() + ':' + path);
+
+        QSignalSpy failed(UrlOpener::instance(), &UrlOpener::openFailed);
+        const QUrl url(u"https://example.com/a b?x=1&y=$(true)"_qs);
+        QVERIFY(UrlOpener::instance()->open(url));
+        QTRY_VERIFY(QFile::exists(bin.filePath(u"args"_qs)));
+        if (reported) {
+            QTRY_COMPARE(failed.count(), 1);
+            QCOMPARE(failed.first().first().toUrl(), url);
+        } else {
+            QTest::qWait(300);
+            QCOMPARE(failed.count(), 0);
+        }
+        QFile args(bin.filePath(u"args"_qs));
+        QVERIFY(args.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(args.readAll()), u"1|"_qs + url.toString(QUrl::FullyEncoded));
+        qputenv("PATH", path);
     }
 };
 

@@ -428,6 +428,28 @@ private slots:
         QCOMPARE(urls->opened.last(), QUrl(QStringLiteral("https://steadfell.app/privacy.html")));
     }
 
+    // When no browser can open a link, at once or a moment later, an alert says so and holds
+    // the address to copy; another address failing says nothing here.
+    void webLinkThatCannotOpenIsShown() {
+        QVERIFY(showProfile());
+        urls->fails = true;
+        QVERIFY(host.tap("websiteCard"));
+        QTRY_VERIFY(host.find("linkAlertField"));
+        QCOMPARE(host.text("linkAlertField"), QStringLiteral("https://steadfell.app"));
+        QVERIFY(host.tap("linkAlertOk"));
+        QTRY_VERIFY(!host.find("linkAlertField"));
+
+        urls->fails = false;
+        platform::UrlOpener::instance()->reportFailure(QUrl(QStringLiteral("https://elsewhere.example")));
+        QVERIFY(host.tap("privacyLink"));
+        QTRY_COMPARE(urls->opened.size(), 2);
+        QTest::qWait(50);
+        QVERIFY(!host.find("linkAlertField"));
+        platform::UrlOpener::instance()->reportFailure(urls->opened.last());
+        QTRY_VERIFY(host.find("linkAlertField"));
+        QCOMPARE(host.text("linkAlertField"), QStringLiteral("https://steadfell.app/privacy.html"));
+    }
+
     void shortcutsSheetNoticesTheApp() {
         urls->openableSchemes = {QStringLiteral("https")};
         QQuickItem *sheet = host.show(QStringLiteral("Profile/ShortcutsSetupSheet.qml"), {});
