@@ -105,8 +105,8 @@ std::optional<QString> refreshTokenOf(const QJsonObject &reply) {
 }
 
 // Built outside the coroutines: GCC 12 rejects braced lists inside a co_await.
-QMap<QString, QString> credentials(const QString &email, const QString &password) {
-    QMap<QString, QString> body;
+QJsonObject credentials(const QString &email, const QString &password) {
+    QJsonObject body;
     body.insert(QStringLiteral("email"), email);
     body.insert(QStringLiteral("password"), password);
     return body;
@@ -192,7 +192,7 @@ Status AuthService::resetPassword(const QString &emailText, const QString &passw
 QCoro::Task<Status> AuthService::sendCloudReset(QString emailText) {
     if (!m_cloud)
         co_return std::nullopt;
-    QMap<QString, QString> body;
+    QJsonObject body;
     body.insert(QStringLiteral("email"), normalizedEmail(emailText));
     const auto reply = co_await SupabaseApi::post(*m_cloud, QStringLiteral("/auth/v1/recover"), body);
     if (!reply)

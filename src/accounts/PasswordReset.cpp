@@ -1,7 +1,8 @@
 #include "accounts/PasswordReset.h"
 
-#include "accounts/HttpPost.h"
 #include "platform/Config.h"
+#include "platform/NetworkExchange.h"
+#include "platform/PlainText.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -18,18 +19,23 @@ std::chrono::milliseconds g_timeout = 30s;
 std::chrono::milliseconds timeout() { return g_timeout; }
 void setTimeoutForTesting(std::chrono::milliseconds t) { g_timeout = t.count() > 0 ? t : 30s; }
 
-QCoro::Task<Status> post(QString path, QMap<QString, QString> body) {
+QCoro::Task<Status> post(QString path, QJsonObject body) {
     const auto &config = platform::Config::get();
     const QString base = config.backendBaseUrl.toString();
     const QUrl url(base + path, QUrl::StrictMode);
     if (base.isEmpty() || !url.isValid() || url.host().isEmpty())
         co_return AuthError::of(AuthError::Network);
 
-    const platform::HttpHeaders headers{{"content-type", "application/json"},
-                                        {"x-stf-client", config.clientToken.toUtf8()}};
-    QCoro::Task<detail::HttpOutcome> posting = detail::post(url, headers, detail::jsonBody(body), g_timeout);
-    const detail::HttpOutcome out = co_await posting;
-    if (!out.delivered)
+    platform::HttpRequest request;
+    request.method = "POST";
+    request.url = url;
+    request.setJsonBody(body);
+    request.headers.append({QByteArray("x-stf-client"), config.clientToken.toUtf8()});
+    request.timeout = g_timeout;
+    QCoro::Task<platform::HttpResponse> posting = platform::exchange(std::move(request));
+    const platform::HttpResponse out = co_await posting;
+    // A redirect to another origin is not followed and is no answer either.
+    if (!out.answered() || out.unfollowedRedirect)
         co_return AuthError::of(AuthError::Network);
     if (out.status == 200)
         co_return std::nullopt;
@@ -37,20 +43,20 @@ QCoro::Task<Status> post(QString path, QMap<QString, QString> body) {
     if (doc.isObject()) {
         const QJsonValue detail = doc.object().value(QStringLiteral("detail"));
         if (detail.isString())
-            co_return AuthError::server(detail.toString());
+            co_return AuthError::server(platform::PlainText::message(detail.toString()));
     }
     co_return AuthError::server(QStringLiteral("Something went wrong. Try again."));
 }
 
 QCoro::Task<Status> sendCode(QString email) {
     // Built before the co_await: GCC 12 rejects braced lists inside one.
-    QMap<QString, QString> body;
+    QJsonObject body;
     body.insert(QStringLiteral("email"), email);
     co_return co_await post(QString::fromLatin1(sendPath), body);
 }
 
 QCoro::Task<Status> verify(QString email, QString code) {
-    QMap<QString, QString> body;
+    QJsonObject body;
     body.insert(QStringLiteral("email"), email);
     body.insert(QStringLiteral("code"), code);
     co_return co_await post(QString::fromLatin1(verifyPath), body);

@@ -4,7 +4,7 @@
 // the reply's "detail" text.
 #include "accounts/AuthError.h"
 
-#include <QMap>
+#include <QJsonObject>
 #include <QString>
 #include <chrono>
 
@@ -15,8 +15,8 @@ namespace accounts::PasswordReset {
 inline constexpr const char *sendPath = "/v1/reset/send";
 inline constexpr const char *verifyPath = "/v1/reset/verify";
 
-// Posts `body` as JSON to the backend base address followed by `path`.
-QCoro::Task<Status> post(QString path, QMap<QString, QString> body);
+// Posts `body` (text members) as JSON to the backend base address followed by `path`.
+QCoro::Task<Status> post(QString path, QJsonObject body);
 // Asks the backend to e-mail a 6-digit code to `email`.
 QCoro::Task<Status> sendCode(QString email);
 // Asks the backend whether `code` is the one it sent to `email`.

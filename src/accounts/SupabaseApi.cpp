@@ -1,7 +1,8 @@
 #include "accounts/SupabaseApi.h"
 
-#include "accounts/HttpPost.h"
 #include "platform/Config.h"
+#include "platform/NetworkExchange.h"
+#include "platform/PlainText.h"
 
 #include <QJsonDocument>
 #include <QUrl>
@@ -40,17 +41,22 @@ std::chrono::milliseconds timeout() { return g_timeout; }
 void setTimeoutForTesting(std::chrono::milliseconds t) { g_timeout = t.count() > 0 ? t : 20s; }
 
 QCoro::Task<Result<QJsonObject>> post(SupabaseConfig config, QString path,
-                                      QMap<QString, QString> body) {
+                                      QJsonObject body) {
     const QUrl url(config.baseUrl + path, QUrl::StrictMode);
     if (!url.isValid() || url.host().isEmpty())
         co_return AuthError::server(QStringLiteral("The server address is wrong."));
 
-    const platform::HttpHeaders headers{{"content-type", "application/json"},
-                                        {"apikey", config.anonKey.toUtf8()},
-                                        {"authorization", "Bearer " + config.anonKey.toUtf8()}};
-    QCoro::Task<detail::HttpOutcome> posting = detail::post(url, headers, detail::jsonBody(body), g_timeout);
-    const detail::HttpOutcome out = co_await posting;
-    if (!out.delivered)
+    platform::HttpRequest request;
+    request.method = "POST";
+    request.url = url;
+    request.setJsonBody(body);
+    request.headers.append({QByteArray("apikey"), config.anonKey.toUtf8()});
+    request.headers.append({QByteArray("authorization"), "Bearer " + config.anonKey.toUtf8()});
+    request.timeout = g_timeout;
+    QCoro::Task<platform::HttpResponse> posting = platform::exchange(std::move(request));
+    const platform::HttpResponse out = co_await posting;
+    // A redirect to another origin is not followed and is no answer either.
+    if (!out.answered() || out.unfollowedRedirect)
         co_return AuthError::of(AuthError::Network);
     const QJsonObject reply = objectOf(out.body);
     if (out.status >= 200 && out.status <= 299)
@@ -82,7 +88,7 @@ AuthError mapError(const QJsonObject &reply, int status) {
     for (const char *name : {"msg", "error_description", "message"}) {
         const QJsonValue v = reply.value(QLatin1String(name));
         if (v.isString()) {
-            message = v.toString();
+            message = platform::PlainText::message(v.toString());
             break;
         }
     }

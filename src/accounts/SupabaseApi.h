@@ -4,7 +4,6 @@
 #include "accounts/AuthError.h"
 
 #include <QJsonObject>
-#include <QMap>
 #include <QString>
 #include <chrono>
 #include <optional>
@@ -32,10 +31,9 @@ struct RemoteUser {
     std::optional<QString> email;
 };
 
-// Posts `body` as JSON to baseUrl + path. A 2xx reply gives its JSON object (an empty one
-// when the body is not an object); anything else an AuthError.
-QCoro::Task<Result<QJsonObject>> post(SupabaseConfig config, QString path,
-                                      QMap<QString, QString> body);
+// Posts `body` (text members) as JSON to baseUrl + path. A 2xx reply gives its JSON object
+// (an empty one when the body is not an object); anything else an AuthError.
+QCoro::Task<Result<QJsonObject>> post(SupabaseConfig config, QString path, QJsonObject body);
 // The user of a reply: its "user" object when there is one, else the reply itself.
 std::optional<RemoteUser> user(const QJsonObject &reply);
 AuthError mapError(const QJsonObject &reply, int status);

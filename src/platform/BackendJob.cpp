@@ -3,6 +3,7 @@
 #include "platform/Config.h"
 #include "platform/Graphemes.h"
 #include "platform/NetworkExchange.h"
+#include "platform/PlainText.h"
 
 #include <QCoroTimer>
 #include <QJsonDocument>
@@ -26,20 +27,30 @@ std::optional<QUrl> backendUrl(const QString &path) {
     return url;
 }
 
-Outcome ended(Outcome::Kind kind, const Failure &failure = {}) {
+Outcome ended(Outcome::Kind kind) {
     Outcome o;
     o.kind = kind;
-    o.failure = failure;
     return o;
 }
 
-Outcome answered(Outcome::Kind kind, const Reply &reply) {
+Outcome unanswered(const HttpResponse &response, bool internetWorks) {
     Outcome o;
-    o.kind = kind;
-    o.status = reply.status;
-    o.reply = reply.body;
+    o.kind = Outcome::CallFailed;
+    o.error = response.error;
+    o.internetWorks = internetWorks;
     return o;
 }
+
+Outcome answered(Outcome::Kind kind, int status, const QJsonObject &reply) {
+    Outcome o;
+    o.kind = kind;
+    o.status = status;
+    o.reply = reply;
+    return o;
+}
+
+// The probe only asks whether a page answers 200; its body is never read.
+constexpr qint64 probeReplyBytes = 64 * 1024;
 
 std::chrono::steady_clock::time_point nowOf(const Timing &timing) {
     return timing.now ? timing.now() : std::chrono::steady_clock::now();
@@ -81,6 +92,11 @@ std::optional<QString> text(const QJsonObject &reply, const QString &key) {
     return v.toString();
 }
 
+std::optional<QString> message(const QJsonObject &reply, const QString &key) {
+    const std::optional<QString> raw = text(reply, key);
+    return raw ? std::optional<QString>(PlainText::message(*raw)) : std::nullopt;
+}
+
 std::optional<QString> pollPath(const QString &submitPath, const QString &jobId) {
     if (jobId.isEmpty() || jobId == QLatin1String(".") || jobId == QLatin1String(".."))
         return std::nullopt;
@@ -93,17 +109,20 @@ QCoro::Task<bool> internetWorks(Millis timeout) {
     if (!request.url.isValid() || request.url.isRelative() || request.url.host().isEmpty())
         co_return false;
     request.timeout = timeout;
+    request.maxReplyBytes = probeReplyBytes;
     QCoro::Task<HttpResponse> probing = exchange(std::move(request));
     const HttpResponse response = co_await probing;
     co_return response.status == 200 && !response.unfollowedRedirect;
 }
 
-QCoro::Task<CallResult> call(QByteArray method, QString path, std::optional<QJsonObject> body,
-                             Millis timeout, std::optional<Millis> probeTimeout) {
+QCoro::Task<HttpResponse> call(QByteArray method, QString path, std::optional<QJsonObject> body, Millis timeout) {
     const std::optional<QUrl> url = backendUrl(path);
-    if (!url)
-        co_return Failure{Failure::BadAddress, false};
-
+    if (!url) {
+        HttpResponse none;
+        none.error = HttpError::BadAddress;
+        none.errorText = QStringLiteral("the backend's base address and the path make no https address");
+        co_return none;
+    }
     // Sent exactly once: a request that gets no reply is one failure for the caller to
     // count, never resent behind its back (a resent submit could start a second job).
     HttpRequest request;
@@ -111,24 +130,23 @@ QCoro::Task<CallResult> call(QByteArray method, QString path, std::optional<QJso
     request.url = *url;
     request.timeout = timeout;
     request.headers.append({QByteArray("x-stf-client"), platform::Config::get().clientToken.toUtf8()});
-    if (body) {
-        request.headers.append({QByteArray("content-type"), QByteArray("application/json")});
-        request.body = QJsonDocument(*body).toJson(QJsonDocument::Compact);
-    }
+    if (body)
+        request.setJsonBody(*body);
     QCoro::Task<HttpResponse> sending = exchange(std::move(request));
-    const HttpResponse response = co_await sending;
-
-    // A redirect that is not followed still answered.
-    if (!response.answered()) {
-        Failure failure{Failure::NoReply, false};
-        if (probeTimeout) {
-            QCoro::Task<bool> probing = internetWorks(*probeTimeout);
-            failure.internetWorks = co_await probing;
-        }
-        co_return failure;
-    }
-    co_return Reply{response.status, replyObject(response.body)};
+    co_return co_await sending;
 }
+
+namespace {
+
+// After a request without an answer: what the probe says of the internet, when the job asked.
+QCoro::Task<bool> probeIfAsked(const Job &job) {
+    if (!job.probeWhenUnreachable)
+        co_return false;
+    QCoro::Task<bool> probing = internetWorks(job.timing.probeTimeout);
+    co_return co_await probing;
+}
+
+}  // namespace
 
 QCoro::Task<Outcome> run(Job job) {
     // Every awaited task is made in a statement of its own: GCC 12 mishandles temporaries
@@ -137,20 +155,22 @@ QCoro::Task<Outcome> run(Job job) {
         if (job.progress)
             job.progress(stage);
     };
-    const std::optional<Millis> probe =
-        job.probeWhenUnreachable ? std::optional<Millis>(job.timing.probeTimeout) : std::nullopt;
     const std::optional<QJsonObject> body = job.body;
 
-    QCoro::Task<CallResult> submitting = call("POST", job.path, body, job.timing.submitTimeout, probe);
-    const CallResult submitted = co_await submitting;
-    if (const Failure *f = std::get_if<Failure>(&submitted))
-        co_return ended(Outcome::CallFailed, *f);
-    const Reply &accepted = std::get<Reply>(submitted);
-    const std::optional<QString> id = text(accepted.body, QStringLiteral("id"));
+    QCoro::Task<HttpResponse> submitting = call("POST", job.path, body, job.timing.submitTimeout);
+    const HttpResponse submitted = co_await submitting;
+    if (!submitted.answered()) {
+        QCoro::Task<bool> probing = probeIfAsked(job);
+        const bool internet = co_await probing;
+        co_return unanswered(submitted, internet);
+    }
+    // A redirect that is not followed still answered.
+    const QJsonObject accepted = replyObject(submitted.body);
+    const std::optional<QString> id = text(accepted, QStringLiteral("id"));
     const std::optional<QString> pollAt = id ? pollPath(job.path, *id) : std::nullopt;
-    if (accepted.status != 200 || !pollAt)
-        co_return answered(Outcome::Refused, accepted);
-    report(Stage::waiting(ahead(accepted.body)));
+    if (submitted.status != 200 || !pollAt)
+        co_return answered(Outcome::Refused, submitted.status, accepted);
+    report(Stage::waiting(ahead(accepted)));
 
     const auto deadline = nowOf(job.timing) + job.timing.limit;
     const std::optional<QJsonObject> noBody;
@@ -163,28 +183,30 @@ QCoro::Task<Outcome> run(Job job) {
         if (job.keepGoing && !job.keepGoing())
             co_return ended(Outcome::Stopped);
 
-        QCoro::Task<CallResult> polling = call("GET", *pollAt, noBody, job.timing.pollTimeout, probe);
-        const CallResult polled = co_await polling;
-        if (const Failure *f = std::get_if<Failure>(&polled)) {
+        QCoro::Task<HttpResponse> polling = call("GET", *pollAt, noBody, job.timing.pollTimeout);
+        const HttpResponse polled = co_await polling;
+        if (!polled.answered()) {
+            QCoro::Task<bool> probing = probeIfAsked(job);
+            const bool internet = co_await probing;
             if (failedInARow >= 5)
-                co_return ended(Outcome::CallFailed, *f);
+                co_return unanswered(polled, internet);
             ++failedInARow;
             continue;
         }
-        const Reply &reply = std::get<Reply>(polled);
-        if (reply.status != 200)
-            co_return answered(Outcome::Refused, reply);
-        const QString status = text(reply.body, QStringLiteral("status")).value_or(QString());
+        const QJsonObject reply = replyObject(polled.body);
+        if (polled.status != 200)
+            co_return answered(Outcome::Refused, polled.status, reply);
+        const QString status = text(reply, QStringLiteral("status")).value_or(QString());
         if (status == QLatin1String("queued")) {
-            report(Stage::waiting(ahead(reply.body)));
+            report(Stage::waiting(ahead(reply)));
             failedInARow = 0;
         } else if (status == QLatin1String("working")) {
             report(Stage::checking());
             failedInARow = 0;
         } else if (status == QLatin1String("done")) {
-            co_return answered(Outcome::Done, reply);
+            co_return answered(Outcome::Done, polled.status, reply);
         } else {
-            co_return answered(Outcome::JobFailed, reply);
+            co_return answered(Outcome::JobFailed, polled.status, reply);
         }
     }
 }

@@ -19,9 +19,10 @@
 #include <chrono>
 #include <functional>
 #include <optional>
-#include <variant>
 
 #include <QCoroTask>
+
+#include "platform/NetworkExchange.h"
 
 namespace platform::BackendJob {
 
@@ -49,37 +50,18 @@ struct Timing {
     std::function<std::chrono::steady_clock::time_point()> now;
 };
 
-// One request's answer: the HTTP status and the body when it is a JSON object (an empty
-// object for an empty body, invalid JSON, an array or a scalar).
-struct Reply {
-    int status = 0;
-    QJsonObject body;
-};
-
-// A request that got no HTTP answer.
-struct Failure {
-    enum Kind {
-        BadAddress,  // the configured base address and the path give no usable https address
-        NoReply      // no HTTP exchange completed: no network, time-out, refused, TLS failure
-    };
-    Kind kind = NoReply;
-    bool internetWorks = false;  // NoReply and the client asked for the probe: its answer
-    friend bool operator==(const Failure &, const Failure &) = default;
-};
-
-using CallResult = std::variant<Reply, Failure>;
-
 // One backend request: the base address followed by `path`, the client header, and, when a
-// body is given, the body as compact JSON with "content-type: application/json". With
-// `probeTimeout` set, a request without a reply runs the connectivity probe before it
-// returns. Redirects to another origin are not followed.
-QCoro::Task<CallResult> call(QByteArray method, QString path, std::optional<QJsonObject> body,
-                             Millis timeout, std::optional<Millis> probeTimeout = std::nullopt);
+// body is given, the body as compact JSON with "content-type: application/json". Sent once,
+// with `timeout` for the whole exchange; redirects to another origin are not followed. An
+// address that the base address and the path do not make (or that is not https) is
+// HttpError::BadAddress, and nothing is sent.
+QCoro::Task<HttpResponse> call(QByteArray method, QString path, std::optional<QJsonObject> body, Millis timeout);
 
 // GET of the configured probe page without the client header: true exactly for status 200.
 QCoro::Task<bool> internetWorks(Millis timeout);
 
-// The reply step: the body as a JSON object, else an empty object.
+// The reply step: the body as a JSON object, else an empty object (an empty body, invalid
+// JSON, an array, a scalar, or a body past the cap).
 QJsonObject replyObject(const QByteArray &body);
 
 // The first `count` user-perceived characters (extended grapheme clusters) of `text`.
@@ -91,6 +73,9 @@ std::optional<qint64> integer(const QJsonValue &value);
 int ahead(const QJsonObject &reply);
 // The reply's `key` when it is a string.
 std::optional<QString> text(const QJsonObject &reply, const QString &key);
+// The reply's `key` when it is a string, as a message for the screen: one short plain
+// sentence (PlainText::message), whatever the server put there.
+std::optional<QString> message(const QJsonObject &reply, const QString &key);
 
 struct Job {
     QString path;       // the submit path; polls go to path + "/" + the job id
@@ -104,7 +89,8 @@ struct Job {
 struct Outcome {
     enum Kind {
         Done,        // reply: the "done" poll reply
-        CallFailed,  // failure: the submit's, or the sixth failed poll in a row
+        CallFailed,  // error (and internetWorks): the submit got no answer, or the sixth poll
+                     // in a row got none
         Refused,     // status and reply: a status the protocol did not expect (200 for a
                      // submit reply without a usable job id)
         JobFailed,   // reply: a poll reply whose status is none of queued, working, done
@@ -112,7 +98,8 @@ struct Outcome {
         Stopped      // keepGoing said no
     };
     Kind kind = Done;
-    Failure failure;
+    HttpError error = HttpError::None;  // CallFailed: why the request got no answer
+    bool internetWorks = false;  // CallFailed, for a job that asked for the probe: its answer
     int status = 0;
     QJsonObject reply;
 };

@@ -2,14 +2,9 @@
 
 #include "platform/Config.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QMutex>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QPointer>
 #include <QSslCertificate>
-#include <QThread>
 
 namespace platform {
 namespace {
@@ -17,7 +12,6 @@ namespace {
 struct State {
     QMutex mutex;
     bool trustApplied = false;
-    QPointer<QNetworkAccessManager> manager;
 };
 
 State &state() {
@@ -59,23 +53,6 @@ void applyTrustLocked(State &s) {
 
 }  // namespace
 
-QNetworkAccessManager &network() {
-    State &s = state();
-    QMutexLocker lock(&s.mutex);
-    if (!s.trustApplied && !Config::get().extraCaFile.isEmpty())
-        applyTrustLocked(s);
-    if (!s.manager) {
-        if (QCoreApplication::instance() && QThread::currentThread() != QCoreApplication::instance()->thread())
-            qWarning("Network: the network manager is made on a thread other than the main thread");
-        s.manager = new QNetworkAccessManager;
-        // Gone before the application object is: its sockets' teardown still needs it.
-        qAddPostRoutine([] { delete state().manager.data(); });
-        // Follow redirects only within the same scheme, host and port.
-        s.manager->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
-    }
-    return *s.manager;
-}
-
 QSslConfiguration sslConfiguration() {
     State &s = state();
     QMutexLocker lock(&s.mutex);
@@ -88,21 +65,6 @@ void reloadNetworkTrust() {
     State &s = state();
     QMutexLocker lock(&s.mutex);
     applyTrustLocked(s);
-    if (s.manager)
-        s.manager->clearConnectionCache();
-}
-
-bool noHttpReply(const QNetworkReply &reply, bool redirectAnswers) {
-    if (!reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
-        return true;
-    const auto error = reply.error();
-    if (error == QNetworkReply::NoError)
-        return false;
-    if (redirectAnswers
-        && (error == QNetworkReply::TooManyRedirectsError || error == QNetworkReply::InsecureRedirectError))
-        return false;
-    return error < QNetworkReply::ContentAccessDenied || error == QNetworkReply::ProtocolUnknownError
-           || error == QNetworkReply::ProtocolFailure;
 }
 
 }  // namespace platform

@@ -2,6 +2,9 @@
 
 #include "platform/Graphemes.h"
 
+#include <QStringList>
+#include <QStringView>
+
 #include <unicode/uchar.h>
 
 namespace platform::PlainText {
@@ -43,6 +46,11 @@ QList<char32_t> codePoints(const QString &text) {
     return out;
 }
 
+bool endsSentence(const QString &character) {
+    return character == QLatin1String(".") || character == QLatin1String("!") || character == QLatin1String("?")
+           || character == QStringView(u"。") || character == QStringView(u"！") || character == QStringView(u"？");
+}
+
 }  // namespace
 
 QString oneLine(const QString &text, qsizetype maxCharacters) {
@@ -74,6 +82,30 @@ QString oneLine(const QString &text, qsizetype maxCharacters) {
         kept = c;
     }
     return Graphemes::first(out, maxCharacters);
+}
+
+QString message(const QString &text) {
+    // However long the message, no more of it is read than could be shown.
+    const QString head = text.left(maxMessageCharacters * 64);
+    const QString clean = oneLine(head, head.size());
+    if (clean == text && Graphemes::count(clean) <= maxMessageCharacters)
+        return text;
+    const QStringList characters = Graphemes::split(clean.simplified());
+    if (characters.size() <= maxMessageCharacters)
+        return characters.join(QString());
+    for (qsizetype i = 0; i < maxMessageCharacters; ++i) {
+        if (endsSentence(characters.at(i)) && characters.at(i + 1) == QLatin1String(" "))
+            return characters.mid(0, i + 1).join(QString());
+    }
+    // No sentence ends in time: whole words up to the limit, and a mark that more was said.
+    qsizetype end = maxMessageCharacters - 1;
+    for (qsizetype i = end; i > maxMessageCharacters / 2; --i) {
+        if (characters.at(i) == QLatin1String(" ")) {
+            end = i;
+            break;
+        }
+    }
+    return characters.mid(0, end).join(QString()).trimmed() + QStringLiteral("…");
 }
 
 }  // namespace platform::PlainText

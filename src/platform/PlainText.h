@@ -12,4 +12,12 @@ namespace platform::PlainText {
 // characters. An emoji's own joiners and tags stay, so a family or a flag keeps its look.
 QString oneLine(const QString &text, qsizetype maxCharacters);
 
+// The longest message kept whole, in user-perceived characters.
+inline constexpr qsizetype maxMessageCharacters = 160;
+
+// A message taken from a reply, for the screen. A short one with nothing oneLine() would
+// change is kept exactly as sent; any other is made one line with single spaces, whole when
+// that is short, else its first sentence when that is short, else its first words and "…".
+QString message(const QString &text);
+
 }  // namespace platform::PlainText

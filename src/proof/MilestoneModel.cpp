@@ -1,11 +1,15 @@
 #include "proof/MilestoneModel.h"
 
 #include "platform/Config.h"
-#include "platform/Network.h"
+#include "platform/NetworkExchange.h"
 
-#include <QNetworkRequest>
+#include <QCoroTask>
 
 namespace proof {
+namespace {
+// How long the web site has to answer whether it serves the video.
+constexpr std::chrono::milliseconds headTimeout{8000};
+}  // namespace
 
 MilestoneModel::MilestoneModel(QObject *parent) : QObject(parent) {}
 
@@ -45,35 +49,35 @@ bool MilestoneModel::servesVideo(int status, const QByteArray &contentType) {
 }
 
 void MilestoneModel::load() {
-    if (m_reply || !m_loading)
+    if (m_pending || !m_loading)
         return;
     const QUrl url = videoUrl();
     if (!url.isValid()) {
         settle(false);
         return;
     }
-    QNetworkRequest request(url);
-    request.setTransferTimeout(8000);
-    m_reply = platform::network().head(request);
-    connect(m_reply, &QNetworkReply::finished, this, [this, reply = m_reply.data()] {
-        reply->deleteLater();
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        settle(servesVideo(status, reply->rawHeader("Content-Type")));
-    });
+    m_pending = new QObject(this);
+    platform::HttpRequest request;
+    request.method = "HEAD";
+    request.url = url;
+    request.timeout = headTimeout;
+    request.context = m_pending;
+    QCoro::connect(platform::exchange(std::move(request)), this,
+                   [this, asked = m_pending](const platform::HttpResponse &response) {
+                       if (!asked || asked != m_pending)
+                           return;  // stopped meanwhile
+                       settle(servesVideo(response.status, response.header("content-type")));
+                   });
 }
 
 void MilestoneModel::stop() {
-    if (m_reply) {
-        QNetworkReply *reply = m_reply;
-        m_reply = nullptr;
-        disconnect(reply, nullptr, this, nullptr);
-        reply->abort();
-        reply->deleteLater();
-    }
+    delete m_pending.data();  // ends the request at once
 }
 
 void MilestoneModel::settle(bool video) {
-    m_reply = nullptr;
+    if (m_pending)
+        m_pending->deleteLater();
+    m_pending = nullptr;
     m_playVideo = video;
     m_loading = false;
     emit stateChanged();

@@ -1,7 +1,6 @@
 #pragma once
 // The seven-day milestone: asks the web site (HEAD, 8 s) whether it serves the milestone
 // video; the screen streams it when it does and shows its own card otherwise.
-#include <QNetworkReply>
 #include <QObject>
 #include <QPointer>
 #include <QQmlParserStatus>
@@ -57,7 +56,8 @@ private:
     bool m_loading = true;
     bool m_playVideo = false;
     bool m_autoLoad = true;
-    QPointer<QNetworkReply> m_reply;
+    // The pending HEAD request's context: destroying it drops the request.
+    QPointer<QObject> m_pending;
 };
 
 }  // namespace proof

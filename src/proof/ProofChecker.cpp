@@ -5,7 +5,6 @@
 namespace proof::ProofChecker {
 namespace {
 
-using BackendJob::Failure;
 using JobOutcome = BackendJob::Outcome;
 
 std::optional<QString> optionalString(const QJsonObject &object, const QString &key, bool &ok) {
@@ -17,20 +16,20 @@ std::optional<QString> optionalString(const QJsonObject &object, const QString &
     return v.toString();
 }
 
-CheckError fromCallFailure(const Failure &failure) {
-    if (failure.kind == Failure::BadAddress)
+CheckError unanswered(const JobOutcome &outcome) {
+    if (outcome.error == platform::HttpError::BadAddress)
         return CheckError::outdated();
-    return failure.internetWorks ? CheckError::unavailable(Texts::unreachable) : CheckError::offline();
+    return outcome.internetWorks ? CheckError::unavailable(Texts::unreachable) : CheckError::offline();
 }
 
 CheckError fromJob(const JobOutcome &outcome) {
     switch (outcome.kind) {
     case JobOutcome::CallFailed:
-        return fromCallFailure(outcome.failure);
+        return unanswered(outcome);
     case JobOutcome::Refused:
         return failure(outcome.status, outcome.reply);
     case JobOutcome::JobFailed:
-        return CheckError::unavailable(BackendJob::text(outcome.reply, QStringLiteral("error"))
+        return CheckError::unavailable(BackendJob::message(outcome.reply, QStringLiteral("error"))
                                            .value_or(Texts::couldNotCheck));
     case JobOutcome::TimedOut:
         return CheckError::unavailable(Texts::tooLong);
@@ -124,7 +123,7 @@ QJsonObject requestBody(const QString &problem, const QString &section, const QS
 }
 
 CheckError failure(int status, const QJsonObject &reply) {
-    const std::optional<QString> detail = BackendJob::text(reply, QStringLiteral("detail"));
+    const std::optional<QString> detail = BackendJob::message(reply, QStringLiteral("detail"));
     switch (status) {
     case 429:
         return CheckError::tooMany(detail.value_or(Texts::tooMany));

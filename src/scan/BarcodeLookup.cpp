@@ -2,12 +2,11 @@
 
 #include "platform/Config.h"
 #include "platform/vision/Vision.h"
-#include "scan/HttpFetch.h"
+#include "platform/NetworkExchange.h"
 #include "platform/NumberReader.h"
 #include "scan/ScanLog.h"
 
 #include <QJsonDocument>
-#include <QNetworkRequest>
 #include <QRegularExpression>
 #include <atomic>
 #include <cmath>
@@ -19,6 +18,8 @@ std::atomic<qint64> g_timeoutMs{12000};
 // Barcodes are searched for at this size: the thinnest bars of a code on a whole package
 // stay a few pixels wide, and detection on a larger photo only takes longer.
 constexpr double photoSide = 2000;
+// A product's few fields are a few kilobytes; anything far longer is not a product record.
+constexpr qint64 maxReplyBytes = 4 * 1024 * 1024;
 
 bool allDigits(const QString &text) {
     for (const QChar c : text) {
@@ -138,14 +139,16 @@ QCoro::Task<std::optional<NutritionFacts>> product(QString barcode) {
         qCWarning(lcScan) << "Product lookup failed: no usable address for the barcode and host";
         co_return std::nullopt;
     }
-    QNetworkRequest request(*url);
-    request.setRawHeader("User-Agent",
-                         "Steadfell/1.10 (iOS app; " + platform::Config::get().websiteUrl.host().toUtf8() + ")");
-    QCoro::Task<Fetched> fetching =
-        fetch(request, "GET", std::nullopt, {.timeout = std::chrono::milliseconds(g_timeoutMs.load())});
-    const Fetched reply = co_await fetching;
+    platform::HttpRequest request;
+    request.url = *url;
+    request.headers = {{"User-Agent",
+                        "Steadfell/1.10 (iOS app; " + platform::Config::get().websiteUrl.host().toUtf8() + ")"}};
+    request.timeout = std::chrono::milliseconds(g_timeoutMs.load());
+    request.maxReplyBytes = maxReplyBytes;
+    QCoro::Task<platform::HttpResponse> fetching = platform::exchange(std::move(request));
+    const platform::HttpResponse reply = co_await fetching;
     // A product the database does not know is an answer; a lookup that failed is not.
-    if (!reply.replied) {
+    if (!reply.answered()) {
         qCWarning(lcScan) << "Product lookup failed: no reply from Open Food Facts";
         co_return std::nullopt;
     }
@@ -155,6 +158,10 @@ QCoro::Task<std::optional<NutritionFacts>> product(QString barcode) {
     }
     if (reply.status != 200) {
         qCWarning(lcScan) << "Product lookup failed: Open Food Facts answered with status" << reply.status;
+        co_return std::nullopt;
+    }
+    if (reply.error == platform::HttpError::TooLarge) {
+        qCWarning(lcScan) << "Product lookup failed: the answer is longer than any product record";
         co_return std::nullopt;
     }
     const QJsonDocument doc = QJsonDocument::fromJson(reply.body);

@@ -2,11 +2,11 @@
 
 #include "platform/Config.h"
 #include "platform/Keychain.h"
-#include "scan/HttpFetch.h"
+#include "platform/NetworkExchange.h"
+#include "platform/PlainText.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QNetworkRequest>
 #include <QStringDecoder>
 #include <algorithm>
 #include <atomic>
@@ -41,6 +41,8 @@ std::atomic<qint64> g_timeoutMs{120000};
 // The Messages API version the requests and answers are written for; a newer version may
 // change their shape, so it is fixed here rather than left to the server's default.
 constexpr const char *apiVersion = "2026-10-21";
+// A reading is a few kilobytes of JSON; a reply far longer is no reading.
+constexpr qint64 maxReplyBytes = 4 * 1024 * 1024;
 
 std::optional<QUrl> endpoint() {
     const QUrl base = platform::Config::get().anthropicBaseUrl;
@@ -85,19 +87,25 @@ QCoro::Task<CoachResult<QJsonObject>> send(QJsonObject body, QString apiKey, std
     if (hasControlCharacters(apiKey) || (beta && hasControlCharacters(*beta)))
         co_return CoachError::of(CoachError::Kind::BadKey);
 
-    QNetworkRequest request(*url);
-    request.setRawHeader("content-type", "application/json");
-    request.setRawHeader("x-api-key", apiKey.toUtf8());
-    request.setRawHeader("anthropic-version", apiVersion);
+    platform::HttpRequest request;
+    request.method = "POST";
+    request.url = *url;
+    request.setJsonBody(body);
+    request.headers.append({QByteArray("x-api-key"), apiKey.toUtf8()});
+    request.headers.append({QByteArray("anthropic-version"), QByteArray(apiVersion)});
     if (beta)
-        request.setRawHeader("anthropic-beta", beta->toUtf8());
-    QCoro::Task<Fetched> fetching =
-        fetch(request, "POST", QJsonDocument(body).toJson(QJsonDocument::Compact),
-              {.timeout = std::chrono::milliseconds(g_timeoutMs.load()), .followRedirects = false});
-    const Fetched reply = co_await fetching;
-    if (!reply.replied)
+        request.headers.append({QByteArray("anthropic-beta"), beta->toUtf8()});
+    request.timeout = std::chrono::milliseconds(g_timeoutMs.load());
+    // The model may think for most of that time before its first byte.
+    request.idleTimeout = request.timeout;
+    request.maxReplyBytes = maxReplyBytes;
+    request.maxRedirects = 0;  // the key goes to this address only
+    QCoro::Task<platform::HttpResponse> fetching = platform::exchange(std::move(request));
+    const platform::HttpResponse reply = co_await fetching;
+    if (!reply.answered())
         co_return CoachError::of(CoachError::Kind::Network);
 
+    // A body past the cap is kept empty, so it reads as no JSON under its status.
     const QJsonDocument doc = QJsonDocument::fromJson(reply.body);
     const QJsonObject object = doc.isObject() ? doc.object() : QJsonObject();
     const int status = reply.status;
@@ -116,7 +124,7 @@ QCoro::Task<CoachResult<QJsonObject>> send(QJsonObject body, QString apiKey, std
     if (error.isObject()) {
         const QJsonValue message = error.toObject().value(QStringLiteral("message"));
         if (message.isString())
-            co_return CoachError::server(message.toString());
+            co_return CoachError::server(platform::PlainText::message(message.toString()));
     }
     co_return CoachError::server(QStringLiteral("Error ") + QString::number(status));
 }

@@ -57,7 +57,7 @@ std::optional<double> number(const QJsonValue &value) {
 }
 
 FoodScanError failure(int status, const QJsonObject &reply) {
-    const auto detail = text(reply, "detail");
+    const auto detail = platform::BackendJob::message(reply, QStringLiteral("detail"));
     if (status == 401)
         return FoodScanError::message(updateApp);
     if (status == 400 || status == 429)
@@ -103,13 +103,14 @@ QCoro::Task<std::variant<FoodEstimate, FoodScanError>> analyze(Photo photo, QStr
         co_return estimate(result.isObject() ? result.toObject() : QJsonObject());
     }
     case Outcome::CallFailed:
-        if (outcome.failure.kind == platform::BackendJob::Failure::BadAddress)
+        if (outcome.error == platform::HttpError::BadAddress)
             co_return FoodScanError::message(updateApp);
         co_return FoodScanError::offline();
     case Outcome::Refused:
         co_return failure(outcome.status, outcome.reply);
     case Outcome::JobFailed:
-        co_return FoodScanError::message(text(outcome.reply, "error").value_or(tryAgain));
+        co_return FoodScanError::message(
+            platform::BackendJob::message(outcome.reply, QStringLiteral("error")).value_or(tryAgain));
     case Outcome::TimedOut:
     case Outcome::Stopped:
         break;
@@ -137,13 +138,12 @@ QList<FoodChoice> cachedTable() {
 }
 
 QCoro::Task<QList<FoodChoice>> refreshTable() {
-    QCoro::Task<platform::BackendJob::CallResult> calling = platform::BackendJob::call(
+    QCoro::Task<platform::HttpResponse> calling = platform::BackendJob::call(
         "GET", QStringLiteral("/v1/food/table"), std::nullopt, std::chrono::milliseconds(g_tableTimeoutMs.load()));
-    const platform::BackendJob::CallResult called = co_await calling;
-    const auto *reply = std::get_if<platform::BackendJob::Reply>(&called);
-    if (!reply || reply->status != 200)
+    const platform::HttpResponse reply = co_await calling;
+    if (reply.status != 200)
         co_return cachedTable();
-    const auto rows = decodeTable(reply->body);
+    const auto rows = decodeTable(platform::BackendJob::replyObject(reply.body));
     if (!rows || rows->isEmpty())
         co_return cachedTable();
     QJsonArray array;

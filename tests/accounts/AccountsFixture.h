@@ -49,7 +49,7 @@ struct Env {
     }
 };
 
-// Trusts the server's authority for the network manager (after Config::setForTesting).
+// Trusts the server's authority for every connection (after Config::setForTesting).
 inline void trust() { platform::reloadNetworkTrust(); }
 
 // Runs a task to completion on the event loop.

@@ -52,6 +52,9 @@ private slots:
         QTest::newRow("400 with detail") << 400 << QByteArray(R"({"detail":"That code is wrong or expired."})") << "That code is wrong or expired.";
         QTest::newRow("detail kept as sent") << 422 << QByteArray(R"({"detail":"  Ünïcode — “quoted” <b>x</b> "})") << "  Ünïcode — “quoted” <b>x</b> ";
         QTest::newRow("empty detail") << 400 << QByteArray(R"({"detail":""})") << "";
+        QTest::newRow("a 100 KB detail: its first sentence")
+            << 400 << "{\"detail\":\"That code is wrong. " + QByteArray(100 * 1024, 'x') + "\"}"
+            << "That code is wrong.";
         QTest::newRow("429 not json") << 429 << QByteArray("Too Many Requests") << generic;
         QTest::newRow("detail is a list") << 422 << QByteArray(R"({"detail":[{"msg":"x"}]})") << generic;
         QTest::newRow("detail is an object") << 422 << QByteArray(R"({"detail":{"msg":"x"}})") << generic;
@@ -89,6 +92,12 @@ private slots:
         stall.action = Reply::Stall;
         server.enqueue("POST", verifyPath, stall);
         PasswordReset::setTimeoutForTesting(300ms);
+        QCOMPARE(verify(), Status(AuthError::of(AuthError::Network)));
+
+        // One deadline for the whole request: a reply that keeps dripping does not keep it alive.
+        Reply drip = fixture::json(400, R"({"detail":"Slowly."})");
+        drip.dripMs = 20;
+        server.enqueue("POST", verifyPath, drip);
         QCOMPARE(verify(), Status(AuthError::of(AuthError::Network)));
     }
 

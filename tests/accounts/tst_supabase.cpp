@@ -3,6 +3,7 @@
 #include "AccountsFixture.h"
 #include "accounts/AuthService.h"
 #include "accounts/SupabaseApi.h"
+#include "platform/PlainText.h"
 
 #include <algorithm>
 #include <QJsonDocument>
@@ -24,7 +25,7 @@ class TstSupabase : public QObject {
     const QString token = QStringLiteral("/auth/v1/token");
 
     Result<QJsonObject> postSignup() {
-        QMap<QString, QString> body{{QStringLiteral("email"), QStringLiteral("a@b.co")},
+        QJsonObject body{{QStringLiteral("email"), QStringLiteral("a@b.co")},
                                     {QStringLiteral("password"), QStringLiteral("secret")}};
         return fixture::wait(SupabaseApi::post(config, signup, body));
     }
@@ -97,6 +98,9 @@ private slots:
         QTest::newRow("array body") << 503 << QByteArray("[1,2]") << server("Server error (503).");
         QTest::newRow("empty body") << 429 << QByteArray() << server("Server error (429).");
         QTest::newRow("redirect is not success") << 304 << QByteArray() << server("Server error (304).");
+        QTest::newRow("a long message is cut")
+            << 422 << "{\"msg\":\"" + QByteArray(100 * 1024, 'x') + "\"}"
+            << server((QByteArray(platform::PlainText::maxMessageCharacters - 1, 'x') + "…").constData());
     }
     void replies() {
         QFETCH(int, status);

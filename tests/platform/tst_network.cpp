@@ -1,248 +1,274 @@
+// The app's HTTP client against HTTPS servers on 127.0.0.1: every reply form it reads, the
+// caps and the one deadline that hostile replies meet, and the process's TLS trust.
 #include "platform/Config.h"
 #include "platform/Network.h"
 #include "platform/NetworkExchange.h"
+#include "support/TestHttpsServer.h"
 
 #include <QCoroTask>
 
-#include <QCoreApplication>
-#include <QNetworkReply>
-#include <QProcess>
-#include <QSignalSpy>
-#include <QSslKey>
-#include <QSslServer>
-#include <QSslSocket>
-#include <QTemporaryDir>
+#include <QSslCertificate>
 #include <QTest>
+#include <QTimer>
 
 using namespace platform;
+using namespace std::chrono_literals;
+using Reply = TestHttpsServer::Reply;
+
+Q_DECLARE_METATYPE(platform::HttpError)
 
 namespace {
 
-// A tiny HTTPS server: answers "/" with "hello", "/same" with a redirect to "/", and
-// "/away" with a redirect to another origin.
-class Server : public QObject {
-public:
-    Server(const QSslCertificate &cert, const QSslKey &key) {
-        QSslConfiguration conf = QSslConfiguration::defaultConfiguration();
-        conf.setLocalCertificate(cert);
-        conf.setPrivateKey(key);
-        conf.setPeerVerifyMode(QSslSocket::VerifyNone);  // the server does not ask for client certificates
-        server.setSslConfiguration(conf);
-        connect(&server, &QSslServer::pendingConnectionAvailable, this, [this] {
-            while (server.hasPendingConnections()) {
-                auto *socket = static_cast<QSslSocket *>(server.nextPendingConnection());
-                connect(socket, &QSslSocket::readyRead, socket, [this, socket] { answer(socket); });
-                connect(socket, &QSslSocket::disconnected, socket, &QObject::deleteLater);
-            }
-        });
-        server.listen(QHostAddress::LocalHost);
-    }
+Reply raw(const QByteArray &bytes, const QByteArray &repeat = {}) {
+    Reply r;
+    r.action = Reply::Raw;
+    r.body = bytes;
+    r.repeat = repeat;
+    return r;
+}
 
-    quint16 port() const { return server.serverPort(); }
-    int requests = 0;
-
-private:
-    QSslServer server;
-
-    void answer(QSslSocket *socket) {
-        const QByteArray head = socket->readAll();
-        if (!head.contains("\r\n\r\n"))
-            return;
-        ++requests;
-        const QByteArray path = head.split(' ').value(1);
-        QByteArray reply;
-        if (path == "/drop") {
-            socket->disconnectFromHost();  // closed before any reply
-            return;
-        }
-        if (path == "/stall")
-            return;
-        if (path == "/chunked")
-            reply = "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 201 Created\r\nTransfer-Encoding: chunked\r\n\r\n"
-                    "3;x=y\r\nhel\r\n2\r\nlo\r\n0\r\n\r\n";
-        else if (path == "/untilclose")
-            reply = "HTTP/1.1 200 OK\r\n\r\nhello";
-        else if (path == "/big")
-            reply = "HTTP/1.1 200 OK\r\nContent-Length: 100000000\r\n\r\nhello";
-        else if (path == "/short")
-            reply = "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nhello";
-        else if (path == "/see")
-            reply = "HTTP/1.1 303 See Other\r\nLocation: /echo\r\nContent-Length: 0\r\n\r\n";
-        else if (path == "/echo")
-            reply = "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(head.size()) + "\r\n\r\n" + head;
-        else if (path == "/same")
-            reply = "HTTP/1.1 302 Found\r\nLocation: /\r\nContent-Length: 0\r\n\r\n";
-        else if (path == "/away")
-            reply = "HTTP/1.1 302 Found\r\nLocation: https://localhost:" + QByteArray::number(port())
-                + "/\r\nContent-Length: 0\r\n\r\n";
-        else
-            reply = "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello";
-        socket->write(reply);
-        if (path == "/short" || (!reply.contains("Content-Length") && !reply.contains("chunked")))
-            socket->disconnectFromHost();
-    }
-};
+const QByteArray chunkedHead = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
 
 }  // namespace
 
 class TstNetwork : public QObject {
     Q_OBJECT
 
-private:
-    QTemporaryDir dir;
-    std::unique_ptr<Server> server;
+    TestHttpsServer server;
 
-    QNetworkReply *get(const QString &path) {
-        QNetworkReply *reply = network().get(QNetworkRequest(QUrl(u"https://127.0.0.1:%1%2"_qs.arg(server->port()).arg(path))));
-        QSignalSpy done(reply, &QNetworkReply::finished);
-        done.wait(10000);
-        return reply;
-    }
+    QUrl at(const QString &path) const { return QUrl(server.baseUrl().toString() + path); }
 
-    void useExtraCa(const QString &file) {
+    void trust(bool on) {
         AppConfig c = Config::get();
-        c.extraCaFile = file;
+        c.extraCaFile = on ? server.caFile() : QString();
         Config::setForTesting(c);
         reloadNetworkTrust();
     }
 
+    static HttpResponse send(HttpRequest request) { return QCoro::waitFor(exchange(std::move(request))); }
+
 private slots:
     void initTestCase() {
-        if (!QSslSocket::supportsSsl())
-            QSKIP("No TLS backend");
-        // A throw-away authority and a server certificate for 127.0.0.1 it signs.
-        auto openssl = [this](const QStringList &args) {
-            QProcess p;
-            p.setWorkingDirectory(dir.path());
-            p.start(u"openssl"_qs, args);
-            return p.waitForFinished(30000) && p.exitCode() == 0;
-        };
-        QVERIFY(openssl({u"req"_qs, u"-x509"_qs, u"-newkey"_qs, u"rsa:2048"_qs, u"-nodes"_qs, u"-keyout"_qs, u"ca.key"_qs,
-                         u"-out"_qs, u"ca.pem"_qs, u"-days"_qs, u"2"_qs, u"-subj"_qs, u"/CN=Test CA"_qs}));
-        QVERIFY(openssl({u"req"_qs, u"-newkey"_qs, u"rsa:2048"_qs, u"-nodes"_qs, u"-keyout"_qs, u"server.key"_qs,
-                         u"-out"_qs, u"server.csr"_qs, u"-subj"_qs, u"/CN=127.0.0.1"_qs}));
-        QFile ext(dir.filePath(u"ext.cnf"_qs));
-        QVERIFY(ext.open(QIODevice::WriteOnly));
-        ext.write("subjectAltName=IP:127.0.0.1,DNS:localhost\n");
-        ext.close();
-        QVERIFY(openssl({u"x509"_qs, u"-req"_qs, u"-in"_qs, u"server.csr"_qs, u"-CA"_qs, u"ca.pem"_qs, u"-CAkey"_qs,
-                         u"ca.key"_qs, u"-CAcreateserial"_qs, u"-out"_qs, u"server.pem"_qs, u"-days"_qs, u"2"_qs,
-                         u"-extfile"_qs, u"ext.cnf"_qs}));
-        QFile certFile(dir.filePath(u"server.pem"_qs));
-        QFile keyFile(dir.filePath(u"server.key"_qs));
-        QVERIFY(certFile.open(QIODevice::ReadOnly) && keyFile.open(QIODevice::ReadOnly));
-        server = std::make_unique<Server>(QSslCertificate(certFile.readAll()), QSslKey(keyFile.readAll(), QSsl::Rsa));
-        QVERIFY(server->port() != 0);
+        QVERIFY2(server.start(), qPrintable(server.errorString()));
+        server.route("GET", QStringLiteral("/"), [](const auto &) { return Reply{200, "hello"}; });
+        server.route("GET", QStringLiteral("/echo"), [](const TestHttpsServer::Request &r) {
+            QByteArray seen = r.method + ' ' + r.path.toUtf8() + '\n';
+            for (auto it = r.headers.cbegin(); it != r.headers.cend(); ++it)
+                seen += it.key() + ": " + it.value() + '\n';
+            return Reply{200, seen + r.body, {{"content-type", "text/plain"}}};
+        });
+    }
+    void init() {
+        trust(true);
+        server.clearRequests();
     }
 
-    void oneManagerSameOriginRedirects() {
-        QCOMPARE(&network(), &network());
-        QCOMPARE(network().redirectPolicy(), QNetworkRequest::SameOriginRedirectPolicy);
+    // Requests that must not be repeated behind the caller's back: each is sent once.
+    void sendsOnceAndReadsEveryReplyForm_data() {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<Reply>("reply");
+        QTest::addColumn<int>("status");  // 0: no reply
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<HttpError>("error");
+        QTest::addColumn<int>("requests");
+        Reply drop;
+        drop.action = Reply::Drop;
+        Reply same{302, {}, {{"location", "/"}}};
+        Reply away{302, {}, {{"location", "https://localhost:" + QByteArray::number(server.port()) + "/"}}};
+        QTest::newRow("length") << QByteArray("GET") << Reply{200, "hello"} << 200 << QByteArray("hello")
+                                << HttpError::None << 1;
+        QTest::newRow("interim reply, then chunks")
+            << QByteArray("POST")
+            << raw("\r\nHTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 201 Created\r\ntransfer-encoding: Chunked\r\n\r\n"
+                   "3;x=y\r\nhel\r\n2 \r\nlo\r\n0\r\nx-trailer: 1\r\n\r\n")
+            << 201 << QByteArray("hello") << HttpError::None << 1;
+        QTest::newRow("body until close") << QByteArray("GET") << raw("HTTP/1.0 200\r\n\r\nhello") << 200
+                                          << QByteArray("hello") << HttpError::None << 1;
+        QTest::newRow("HEAD reads no body") << QByteArray("HEAD")
+                                            << raw("HTTP/1.1 200 OK\r\nContent-Length: 99\r\n\r\n", "never read")
+                                            << 200 << QByteArray() << HttpError::None << 1;
+        QTest::newRow("closed before a reply") << QByteArray("POST") << drop << 0 << QByteArray()
+                                               << HttpError::Dropped << 1;
+        QTest::newRow("ends inside the body") << QByteArray("GET")
+                                              << raw("HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nhello") << 0
+                                              << QByteArray() << HttpError::Dropped << 1;
+        QTest::newRow("not HTTP") << QByteArray("GET") << raw("SSH-2.0-OpenSSH_9.2\r\n") << 0 << QByteArray()
+                                  << HttpError::Malformed << 1;
+        QTest::newRow("a chunk size that is no number") << QByteArray("GET") << raw(chunkedHead + "-1\r\nx\r\n") << 0
+                                                        << QByteArray() << HttpError::Malformed << 1;
+        QTest::newRow("a chunk longer than its size") << QByteArray("GET") << raw(chunkedHead + "1\r\nxy\r\n0\r\n\r\n")
+                                                      << 0 << QByteArray() << HttpError::Malformed << 1;
+        QTest::newRow("same-origin redirect") << QByteArray("GET") << same << 200 << QByteArray("hello")
+                                              << HttpError::None << 2;
+        QTest::newRow("other origin: handed back") << QByteArray("GET") << away << 302 << QByteArray()
+                                                   << HttpError::None << 1;
+    }
+    void sendsOnceAndReadsEveryReplyForm() {
+        QFETCH(QByteArray, method);
+        QFETCH(Reply, reply);
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(HttpError, error);
+        QFETCH(int, requests);
+        server.enqueue(method, QStringLiteral("/form"), reply);
+        HttpRequest request;
+        request.method = method;
+        request.url = at(QStringLiteral("/form"));
+        request.timeout = 10s;
+        if (method == "POST")
+            request.body = QByteArray("{}");
+        const HttpResponse response = send(request);
+        QCOMPARE(response.status, status);
+        QCOMPARE(response.answered(), status != 0);
+        QCOMPARE(response.body, body);
+        QCOMPARE(response.error, error);
+        QCOMPARE(response.unfollowedRedirect, status == 302);
+        QTest::qWait(100);  // room for a resend that must not come
+        QCOMPARE(server.requests().size(), requests);
+    }
+
+    void redirectAsksWithGetWithoutTheBody() {
+        server.enqueue("POST", QStringLiteral("/see"), Reply{303, {}, {{"location", "/echo"}}});
+        HttpRequest request;
+        request.method = "POST";
+        request.url = at(QStringLiteral("/see"));
+        request.headers = {{"x-token", "t"}};
+        request.setJsonBody(QJsonObject{{QStringLiteral("a"), 1}});
+        QCOMPARE(request.headers.last(), (QPair<QByteArray, QByteArray>("content-type", "application/json")));
+        QCOMPARE(*request.body, QByteArray(R"({"a":1})"));
+        const HttpResponse seen = send(request);
+        QCOMPARE(seen.status, 200);
+        QVERIFY2(seen.body.startsWith("GET /echo\n"), seen.body.constData());
+        QVERIFY(seen.body.contains("x-token: t\n"));
+        QVERIFY(!seen.body.contains("content-type") && !seen.body.contains("{"));
+        QCOMPARE(seen.header("content-type"), QByteArray("text/plain"));
+    }
+
+    // What a hostile or broken server can make the client keep is capped, and a cap reached
+    // is a failure of its own: never a cut body taken as the whole.
+    void capsEndHostileReplies_data() {
+        QTest::addColumn<Reply>("reply");
+        QTest::addColumn<int>("status");  // kept when the head was whole
+        const QByteArray block(64 * 1024, 'x');
+        QTest::newRow("20 MB with its length") << raw("HTTP/1.1 200 OK\r\nContent-Length: 20971520\r\n\r\n", block) << 200;
+        QTest::newRow("20 MB in chunks") << raw(chunkedHead, "1000\r\n" + QByteArray(4096, 'x') + "\r\n") << 200;
+        QTest::newRow("20 MB until close") << raw("HTTP/1.1 200 OK\r\n\r\n", block) << 200;
+        QTest::newRow("a chunk-size line without end") << raw(chunkedHead + "1", QByteArray(4096, '0')) << 200;
+        QTest::newRow("a header line without end") << raw("HTTP/1.1 200 OK\r\nx-pad: ", block) << 0;
+        QTest::newRow("headers without end") << raw("HTTP/1.1 200 OK\r\n", "x-pad: 1\r\n") << 0;
+        QTest::newRow("interim replies without end") << raw({}, "HTTP/1.1 100 Continue\r\n\r\n") << 0;
+        QTest::newRow("a status line without end") << raw("HTTP/1.1 200 ", block) << 0;
+    }
+    void capsEndHostileReplies() {
+        QFETCH(Reply, reply);
+        QFETCH(int, status);
+        server.enqueue("GET", QStringLiteral("/huge"), reply);
+        HttpRequest request;
+        request.url = at(QStringLiteral("/huge"));
+        request.timeout = 30s;
+        const HttpResponse response = send(request);
+        QCOMPARE(response.error, HttpError::TooLarge);
+        QCOMPARE(response.status, status);
+        QCOMPARE(response.answered(), status != 0);
+        QVERIFY(response.body.isEmpty());
+    }
+
+    // One deadline for the whole exchange: a reply that drips a byte at a time keeps data
+    // moving, so only the deadline can end it; the idle limit ends a silent connection.
+    void timeLimits() {
+        Reply drip{200, QByteArray(2000, 'x')};
+        drip.dripMs = 20;
+        server.enqueue("GET", QStringLiteral("/drip"), drip);
+        HttpRequest request;
+        request.url = at(QStringLiteral("/drip"));
+        request.timeout = 800ms;
+        request.idleTimeout = 60s;
+        HttpResponse response = send(request);
+        QCOMPARE(response.error, HttpError::TimedOut);
+        QCOMPARE(response.status, 0);
+        QCOMPARE(response.errorText, QStringLiteral("the request's time ran out"));
+
+        Reply stall;
+        stall.action = Reply::Stall;
+        server.enqueue("GET", QStringLiteral("/stall"), stall);
+        request.url = at(QStringLiteral("/stall"));
+        request.timeout = 60s;
+        request.idleTimeout = 200ms;
+        response = send(request);
+        QCOMPARE(response.error, HttpError::TimedOut);
+        QCOMPARE(response.errorText, QStringLiteral("nothing moved for the idle limit"));
+
+        // The deadline spans redirects too.
+        Reply slowRedirect{302, {}, {{"location", "/slow"}}, 300};
+        server.enqueue("GET", QStringLiteral("/slow"), slowRedirect);
+        server.enqueue("GET", QStringLiteral("/slow"), slowRedirect);
+        request.url = at(QStringLiteral("/slow"));
+        request.timeout = 500ms;
+        request.idleTimeout = 60s;
+        response = send(request);
+        QCOMPARE(response.error, HttpError::TimedOut);
+    }
+
+    void droppedContextEndsTheRequest() {
+        Reply stall;
+        stall.action = Reply::Stall;
+        server.enqueue("GET", QStringLiteral("/stall"), stall);
+        auto *context = new QObject;
+        HttpRequest request;
+        request.url = at(QStringLiteral("/stall"));
+        request.context = context;
+        QObject::connect(&server, &TestHttpsServer::requestReceived, context, [context] { context->deleteLater(); });
+        const HttpResponse response = send(request);
+        QCOMPARE(response.error, HttpError::Cancelled);
+        QCOMPARE(server.requests().size(), 1);
+    }
+
+    void noConnection_data() {
+        QTest::addColumn<QUrl>("url");
+        QTest::addColumn<HttpError>("error");
+        QTest::newRow("not http") << QUrl(QStringLiteral("ftp://127.0.0.1/x")) << HttpError::BadAddress;
+        QTest::newRow("no host") << QUrl(QStringLiteral("https:///x")) << HttpError::BadAddress;
+        QTest::newRow("refused") << QUrl(QStringLiteral("https://127.0.0.1:1/")) << HttpError::Unreachable;
+    }
+    void noConnection() {
+        QFETCH(QUrl, url);
+        QFETCH(HttpError, error);
+        HttpRequest request;
+        request.url = url;
+        const HttpResponse response = send(request);
+        QCOMPARE(response.error, error);
+        QVERIFY(!response.answered());
     }
 
     void unknownAuthorityIsRefused() {
-        useExtraCa(QString());
-        std::unique_ptr<QNetworkReply> reply(get(u"/"_qs));
-        QCOMPARE(reply->error(), QNetworkReply::SslHandshakeFailedError);
-        QVERIFY(reply->readAll().isEmpty());
+        trust(false);
+        HttpRequest request;
+        request.url = at(QStringLiteral("/"));
+        const HttpResponse response = send(request);
+        QCOMPARE(response.error, HttpError::Tls);
+        QVERIFY(!response.answered());
+        QVERIFY(server.requests().isEmpty());
     }
 
     void configuredAuthorityIsTrustedInAddition() {
-        useExtraCa(dir.filePath(u"ca.pem"_qs));
-        std::unique_ptr<QNetworkReply> reply(get(u"/"_qs));
-        QCOMPARE(reply->error(), QNetworkReply::NoError);
-        QCOMPARE(reply->readAll(), QByteArray("hello"));
-        // The system's authorities are still there.
+        HttpRequest request;
+        request.url = at(QStringLiteral("/"));
+        QCOMPARE(send(request).body, QByteArray("hello"));
+        // The system's authorities are still there, and peers are verified.
         QVERIFY(sslConfiguration().caCertificates().size() > 1);
-        QVERIFY(sslConfiguration().caCertificates().contains(QSslCertificate::fromPath(dir.filePath(u"ca.pem"_qs)).value(0)));
+        QVERIFY(sslConfiguration().caCertificates().contains(QSslCertificate::fromData(TestHttpsServer::caPem()).value(0)));
         QCOMPARE(sslConfiguration().peerVerifyMode(), QSslSocket::AutoVerifyPeer);
     }
 
-    void redirectsStayOnTheirOrigin() {
-        useExtraCa(dir.filePath(u"ca.pem"_qs));
-        std::unique_ptr<QNetworkReply> same(get(u"/same"_qs));
-        QCOMPARE(same->error(), QNetworkReply::NoError);
-        QCOMPARE(same->readAll(), QByteArray("hello"));
-        const int before = server->requests;
-        std::unique_ptr<QNetworkReply> away(get(u"/away"_qs));
-        QCOMPARE(server->requests, before + 1);  // the other origin was never asked
-        QVERIFY(away->readAll() != QByteArray("hello"));
-    }
-
-    // Requests that must not be repeated behind the caller's back go through exchange().
-    void exchangeSendsOnceAndReadsEveryReplyForm_data() {
-        QTest::addColumn<QByteArray>("method");
-        QTest::addColumn<QString>("path");
-        QTest::addColumn<int>("status");  // 0: no reply
-        QTest::addColumn<QByteArray>("body");
-        QTest::addColumn<int>("requests");
-        QTest::newRow("closed before a reply") << QByteArray("POST") << u"/drop"_qs << 0 << QByteArray() << 1;
-        QTest::newRow("ends inside the body") << QByteArray("GET") << u"/short"_qs << 0 << QByteArray() << 1;
-        QTest::newRow("longer than the cap") << QByteArray("GET") << u"/big"_qs << 0 << QByteArray() << 1;
-        QTest::newRow("length") << QByteArray("GET") << u"/"_qs << 200 << QByteArray("hello") << 1;
-        QTest::newRow("interim reply, then chunks") << QByteArray("POST") << u"/chunked"_qs << 201 << QByteArray("hello") << 1;
-        QTest::newRow("body until close") << QByteArray("GET") << u"/untilclose"_qs << 200 << QByteArray("hello") << 1;
-        QTest::newRow("same-origin redirect") << QByteArray("GET") << u"/same"_qs << 200 << QByteArray("hello") << 2;
-        QTest::newRow("other origin: handed back") << QByteArray("GET") << u"/away"_qs << 302 << QByteArray() << 1;
-    }
-    void exchangeSendsOnceAndReadsEveryReplyForm() {
-        QFETCH(QByteArray, method);
-        QFETCH(QString, path);
-        QFETCH(int, status);
-        QFETCH(QByteArray, body);
-        QFETCH(int, requests);
-        useExtraCa(dir.filePath(u"ca.pem"_qs));
-        HttpRequest request;
-        request.method = method;
-        request.url = QUrl(u"https://127.0.0.1:%1%2"_qs.arg(server->port()).arg(path));
-        request.maxReplyBytes = 1000;
-        request.timeout = std::chrono::seconds(10);
-        if (method == "POST")
-            request.body = QByteArray("{}");
-        const int before = server->requests;
-        const HttpResponse response = QCoro::waitFor(exchange(request));
-        QCOMPARE(response.status, status);
-        QCOMPARE(response.body, body);
-        QCOMPARE(response.unfollowedRedirect, path == u"/away"_qs);
-        QTest::qWait(100);  // room for a resend that must not come
-        QCOMPARE(server->requests - before, requests);
-    }
-
-    void exchangeRedirectAsksWithGetAndStallsTimeOut() {
-        useExtraCa(dir.filePath(u"ca.pem"_qs));
-        HttpRequest request;
-        request.method = "POST";
-        request.url = QUrl(u"https://127.0.0.1:%1/see"_qs.arg(server->port()));
-        request.headers = {{"content-type", "application/json"}, {"x-token", "t"}};
-        request.body = QByteArray(R"({"a":1})");
-        const HttpResponse seen = QCoro::waitFor(exchange(request));
-        QCOMPARE(seen.status, 200);
-        QVERIFY2(seen.body.startsWith("GET /echo HTTP/1.1\r\n"), seen.body.constData());
-        QVERIFY(seen.body.contains("x-token: t\r\n"));
-        QVERIFY(!seen.body.contains("content-type") && !seen.body.contains("{"));
-
-        request.url = QUrl(u"https://127.0.0.1:%1/stall"_qs.arg(server->port()));
-        request.timeout = std::chrono::milliseconds(200);
-        const HttpResponse stalled = QCoro::waitFor(exchange(request));
-        QVERIFY(!stalled.answered());
-        QCOMPARE(stalled.error, u"timed out"_qs);
-    }
-
-    void exchangeRefusesAnUnknownAuthority() {
-        useExtraCa(QString());
-        HttpRequest request;
-        request.url = QUrl(u"https://127.0.0.1:%1/"_qs.arg(server->port()));
-        const int before = server->requests;
-        const HttpResponse response = QCoro::waitFor(exchange(request));
-        QVERIFY(!response.answered());
-        QCOMPARE(server->requests, before);
-    }
-
     void unreadableAuthorityFileAddsNothing() {
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"cannot be read"_qs));
-        useExtraCa(dir.filePath(u"missing.pem"_qs));
-        std::unique_ptr<QNetworkReply> reply(get(u"/"_qs));
-        QCOMPARE(reply->error(), QNetworkReply::SslHandshakeFailedError);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("cannot be read")));
+        AppConfig c = Config::get();
+        c.extraCaFile = server.caFile() + QStringLiteral(".missing");
+        Config::setForTesting(c);
+        reloadNetworkTrust();
+        HttpRequest request;
+        request.url = at(QStringLiteral("/"));
+        QCOMPARE(send(request).error, HttpError::Tls);
     }
 };
 

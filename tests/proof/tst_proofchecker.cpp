@@ -236,6 +236,9 @@ private slots:
             row("400 detail not text") << 400 << QByteArray(R"({"detail":["x"]})") << int(Kind::BadProof) << unreadable;
             row("503 html") << 503 << QByteArray("<html>Down</html>") << int(Kind::Unavailable) << could;
             row("500 empty detail") << 500 << QByteArray(R"({"detail":""})") << int(Kind::Unavailable) << "";
+            // A detail of any length is shown as one short sentence.
+            row("400 with a 100 KB detail") << 400 << "{\"detail\":\"Too dark.\\n" + QByteArray(100 * 1024, 'x') + "\"}"
+                                            << int(Kind::BadProof) << "Too dark.";
         }
         auto submit = [](const char *name) -> QTestData & { return QTest::addRow("submit %s", name) << false; };
         submit("200 with integer id") << 200 << QByteArray(R"({"id":17})") << int(Kind::Unavailable) << could;
@@ -246,6 +249,8 @@ private slots:
         auto poll = [](const char *name) -> QTestData & { return QTest::addRow("poll %s", name) << true << 200; };
         poll("empty object") << QByteArray("{}") << int(Kind::Unavailable) << could;
         poll("failed job with error") << QByteArray(R"({"status":"failed","error":"Blurry video."})") << int(Kind::Unavailable) << "Blurry video.";
+        poll("failed job with a long error") << "{\"status\":\"failed\",\"error\":\"Blurry\\u202e video. " + QByteArray(200, 'x') + "\"}"
+                                             << int(Kind::Unavailable) << "Blurry video.";
         poll("unknown status, error not text") << QByteArray(R"({"status":"lost","error":5})") << int(Kind::Unavailable) << could;
         poll("status is not text") << QByteArray(R"({"status":1})") << int(Kind::Unavailable) << could;
         poll("done without result") << QByteArray(R"({"status":"done"})") << int(Kind::Unavailable) << unclear;

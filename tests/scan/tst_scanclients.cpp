@@ -50,6 +50,33 @@ Reply stall() {
     r.action = Reply::Stall;
     return r;
 }
+// Replies no client reads whole: 20 MB by their length, chunks without end, a chunk-size
+// line without end, and a reply that drips a byte at a time.
+Reply raw(const QByteArray &head, const QByteArray &repeat) {
+    Reply r;
+    r.action = Reply::Raw;
+    r.body = head;
+    r.repeat = repeat;
+    return r;
+}
+Reply huge(int status) {
+    return raw("HTTP/1.1 " + QByteArray::number(status) + " X\r\nContent-Length: 20971520\r\n\r\n",
+               QByteArray(64 * 1024, ' '));
+}
+const QByteArray chunkedHead = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
+Reply endlessChunks() {
+    return raw(chunkedHead, "1000\r\n" + QByteArray(4096, ' ') + "\r\n");
+}
+Reply endlessChunkSize() {
+    return raw(chunkedHead + "1", QByteArray(4096, '0'));
+}
+Reply dripping(const QByteArray &body) {
+    Reply r = json(200, body);
+    r.dripMs = 20;
+    return r;
+}
+// A server's message with 100 KB after its first sentence.
+const QByteArray longMessage = "Your request was rejected. " + QByteArray(100 * 1024, 'x');
 
 QByteArray product(const QByteArray &nutriments, const QByteArray &more = {}) {
     return "{\"product\":{\"product_name\":\"Chocolate spread\",\"brands\":\"Acme, Other\"" + more +
@@ -206,7 +233,7 @@ private slots:
         QTest::newRow("dropped") << drop() << failed + QStringLiteral("no reply from Open Food Facts");
         QTest::newRow("stalled") << stall() << failed + QStringLiteral("no reply from Open Food Facts");
         QTest::newRow("over the size cap") << json(200, product(R"({"proteins_100g":1})", ",\"pad\":\"" + QByteArray(5 << 20, 'x') + "\""))
-                                           << failed + QStringLiteral("Open Food Facts answered with status 0");
+                                           << failed + QStringLiteral("the answer is longer than any product record");
     }
     void productFailures() {
         QFETCH(Reply, reply);
@@ -337,8 +364,10 @@ private slots:
         QTest::newRow("400 message not text") << json(400, R"({"error":{"message":5}})") << int(K::Server) << "Error 400";
         QTest::newRow("dropped") << drop() << int(K::Network) << "";
         QTest::newRow("stalled") << stall() << int(K::Network) << "";
-        // A body past the cap reads as no JSON; its status is not kept.
-        QTest::newRow("over the size cap") << json(200, "{\"pad\":\"" + QByteArray(5 << 20, 'x') + "\"}") << int(K::Server) << "Error 0";
+        // A body past the cap reads as no JSON under its status.
+        QTest::newRow("over the size cap") << json(200, "{\"pad\":\"" + QByteArray(5 << 20, 'x') + "\"}") << -1 << "";
+        QTest::newRow("404 over the size cap") << huge(404) << int(K::Server) << "Error 404";
+        QTest::newRow("503 over the size cap") << huge(503) << int(K::Busy) << "";
     }
     void sendMapsReplies() {
         QFETCH(Reply, reply);
@@ -355,6 +384,41 @@ private slots:
         QCOMPARE(int(e.kind()), kind);
         if (kind == int(CoachError::Kind::Server))
             QCOMPARE(e.description(), text);
+    }
+
+    // Replies no client reads whole, and messages of any length: each shows the client's own
+    // text, and a message taken from a reply is cut to one short sentence.
+    void hostileRepliesShowOwnTexts_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<Reply>("reply");
+        QTest::addColumn<QString>("text");
+        const QString understand = QStringLiteral("Couldn't understand the answer. Try again.");
+        const QString busy = QStringLiteral("The food scanner couldn't look at this right now. Try again.");
+        const QString rejected = QStringLiteral("Your request was rejected.");
+        QTest::newRow("Claude: 20 MB") << messagesPath << huge(200) << understand;
+        QTest::newRow("Claude: chunks without end") << messagesPath << endlessChunks() << understand;
+        QTest::newRow("Claude: a chunk size without end") << messagesPath << endlessChunkSize() << understand;
+        QTest::newRow("Claude: dripping") << messagesPath << dripping(messageWith("{}"))
+                                          << QStringLiteral("No connection. Check your internet.");
+        QTest::newRow("Claude: a long message")
+            << messagesPath << json(404, R"({"error":{"message":")" + longMessage + R"("}})") << rejected;
+        QTest::newRow("food server: 20 MB") << QStringLiteral("/v2/food") << huge(200) << busy;
+        QTest::newRow("food server: chunks without end") << QStringLiteral("/v2/food") << endlessChunks() << busy;
+        QTest::newRow("food server: a long detail")
+            << QStringLiteral("/v2/food") << json(400, R"({"detail":")" + longMessage + R"("})") << rejected;
+    }
+    void hostileRepliesShowOwnTexts() {
+        QFETCH(QString, path);
+        QFETCH(Reply, reply);
+        QFETCH(QString, text);
+        server->enqueue("POST", path, reply);
+        if (path == messagesPath) {
+            const auto result = await(FoodAI{apiKey}.readLabel(plate()));
+            QCOMPARE(std::get<CoachError>(result).description(), text);
+        } else {
+            const auto result = await(FoodServer::analyze(plate(), QString(), {}));
+            QCOMPARE(std::get<FoodScanError>(result).description(), text);
+        }
     }
 
     void theKeyStaysHome() {

@@ -264,7 +264,7 @@ void TestHttpsServer::onReadyRead(QSslSocket *socket) {
     if (start.size() != 3) {
         m_buffers.remove(socket);
         socket->setProperty("answered", true);
-        writeReply(socket, Reply{400, R"({"detail":"Bad request"})"});
+        send(socket, Reply{400, R"({"detail":"Bad request"})"});
         return;
     }
     Request r;
@@ -284,7 +284,7 @@ void TestHttpsServer::onReadyRead(QSslSocket *socket) {
     if (!okLength || length < 0) {
         m_buffers.remove(socket);
         socket->setProperty("answered", true);
-        writeReply(socket, Reply{400, R"({"detail":"Bad content length"})"});
+        send(socket, Reply{400, R"({"detail":"Bad content length"})"});
         return;
     }
     if (buf.size() - (headEnd + 4) < length)
@@ -311,21 +311,19 @@ void TestHttpsServer::answer(QSslSocket *socket, const Request &request) {
     if (reply.action == Reply::Stall)
         return;  // kept open until the server stops or the client gives up
     QPointer<QSslSocket> guard(socket);
-    auto send = [guard, reply] {
-        if (!guard)
-            return;
-        if (reply.action == Reply::Drop)
-            guard->abort();
-        else
-            writeReply(guard, reply);
+    auto later = [guard, reply] {
+        if (guard)
+            send(guard, reply);
     };
     if (reply.delayMs > 0)
-        QTimer::singleShot(reply.delayMs, this, send);
+        QTimer::singleShot(reply.delayMs, this, later);
     else
-        send();
+        later();
 }
 
-void TestHttpsServer::writeReply(QSslSocket *socket, const Reply &reply) {
+QByteArray TestHttpsServer::replyBytes(const Reply &reply) {
+    if (reply.action == Reply::Raw)
+        return reply.body;
     QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reason(reply.status) + "\r\n";
     bool hasType = false;
     for (const auto &[name, value] : reply.headers) {
@@ -338,6 +336,42 @@ void TestHttpsServer::writeReply(QSslSocket *socket, const Reply &reply) {
     out += "content-length: " + QByteArray::number(reply.body.size()) + "\r\n";
     out += "connection: close\r\n\r\n";
     out += reply.body;
-    socket->write(out);
-    socket->disconnectFromHost();  // after the buffered bytes are written
+    return out;
+}
+
+void TestHttpsServer::send(QSslSocket *socket, const Reply &reply) {
+    if (reply.action == Reply::Drop) {
+        socket->abort();
+        return;
+    }
+    const QByteArray bytes = replyBytes(reply);
+    if (reply.dripMs > 0) {
+        auto *timer = new QTimer(socket);
+        timer->setInterval(reply.dripMs);
+        connect(timer, &QTimer::timeout, socket, [socket, timer, bytes, at = qsizetype(0)]() mutable {
+            socket->write(bytes.mid(at++, 1));
+            if (at >= bytes.size()) {
+                timer->stop();
+                socket->disconnectFromHost();
+            }
+        });
+        timer->start();
+        return;
+    }
+    socket->write(bytes);
+    if (reply.action != Reply::Raw || reply.repeat.isEmpty()) {
+        socket->disconnectFromHost();  // after the buffered bytes are written
+        return;
+    }
+    // Endless: keep a little queued, and more each time some went out.
+    const QByteArray repeat = reply.repeat;
+    const auto topUp = [socket, repeat] {
+        while (socket->state() == QAbstractSocket::ConnectedState
+               && socket->bytesToWrite() + socket->encryptedBytesToWrite() < 256 * 1024) {
+            if (socket->write(repeat) < 0)
+                break;
+        }
+    };
+    connect(socket, &QSslSocket::encryptedBytesWritten, socket, topUp);
+    topUp();
 }

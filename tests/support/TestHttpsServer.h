@@ -13,6 +13,9 @@
 //   });
 //   server.enqueue("POST", "/v1/reset/send", {.action = TestHttpsServer::Reply::Drop});
 //
+// Hostile replies for the clients' limits: a reply that drips (dripMs), raw bytes that are
+// not a well-formed reply (Raw), and one that never ends (Raw with `repeat`).
+//
 // Every reply closes its connection (Connection: close). Request paths are matched exactly,
 // as sent on the wire (still percent-encoded), without the query.
 #include <QByteArray>
@@ -45,7 +48,14 @@ public:
         QByteArray body;
         QList<QPair<QByteArray, QByteArray>> headers;  // "content-type: application/json" unless given
         int delayMs = 0;
-        enum Action { Respond, Drop, Stall } action = Respond;
+        // Respond: the reply above. Drop: the connection is cut without a reply. Stall: no
+        // reply, the connection stays open. Raw: `body` goes out as it is (no status line, no
+        // headers), then the connection closes, unless `repeat` is given: then `repeat` is
+        // sent again and again for as long as the client reads.
+        enum Action { Respond, Drop, Stall, Raw } action = Respond;
+        QByteArray repeat;
+        // Respond and Raw: the bytes go out one at a time, this far apart.
+        int dripMs = 0;
     };
     using Handler = std::function<Reply(const Request &)>;
 
@@ -79,7 +89,8 @@ private:
     void onPending();
     void onReadyRead(QSslSocket *socket);
     void answer(QSslSocket *socket, const Request &request);
-    static void writeReply(QSslSocket *socket, const Reply &reply);
+    static QByteArray replyBytes(const Reply &reply);
+    static void send(QSslSocket *socket, const Reply &reply);
 
     QSslServer *m_server = nullptr;
     QString m_error;
