@@ -89,17 +89,26 @@ QString script(const QString &exerciseID, const QString &title) {
            literal(title) + QLatin1Char(';');
 }
 
+namespace {
+QString readUtf8(const QString &path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    const QByteArray bytes = file.readAll();
+    QStringDecoder decode(QStringDecoder::Utf8);
+    QString text = decode(bytes);
+    return decode.hasError() ? QString() : text;
+}
+}  // namespace
+
 const QString &html() {
-    static const QString page = [] {
-        QFile file(QStringLiteral(":/Brimlow/Gym/exercise3d.html"));
-        if (!file.open(QIODevice::ReadOnly))
-            return QString();
-        const QByteArray bytes = file.readAll();
-        QStringDecoder decode(QStringDecoder::Utf8);
-        QString text = decode(bytes);
-        return decode.hasError() ? QString() : text;
-    }();
+    static const QString page = readUtf8(QStringLiteral(":/Brimlow/Gym/exercise3d.html"));
     return page;
+}
+
+const QString &library() {
+    static const QString three = readUtf8(QStringLiteral(":/Brimlow/Gym/three.min.js"));
+    return three;
 }
 
 QUrl baseUrl() {

@@ -22,6 +22,8 @@ QString literal(const QString &text);
 QString script(const QString &exerciseID, const QString &title);
 // The bundled page; empty when it is missing or not UTF-8.
 const QString &html();
+// three.js, run in the page's main world before the page (empty when missing or not UTF-8).
+const QString &library();
 QUrl baseUrl();
 // Before the application object exists: the settings WebEngine needs where it can run.
 void prepareProcess();
@@ -57,6 +59,7 @@ public:
     QUrl baseUrl() const { return Exercise3D::baseUrl(); }
     QUrl viewUrl() const;
     Q_INVOKABLE QString html() const { return Exercise3D::html(); }
+    Q_INVOKABLE QString library() const { return Exercise3D::library(); }
     Q_INVOKABLE QString script(const QString &exerciseID, const QString &title) const {
         return Exercise3D::script(exerciseID, title);
     }

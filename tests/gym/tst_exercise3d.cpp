@@ -1,5 +1,5 @@
 // What the exercise page is given: the script with its two globals, safe for any name; the
-// bundled page with three.js inside, small enough to load from text, knowing every exercise.
+// bundled page with three.js beside it, small enough to load from text, knowing every exercise.
 #include "gym/Exercise3D.h"
 #include "gym/GymLibrary.h"
 #include "platform/Config.h"
@@ -47,8 +47,8 @@ private slots:
     void pageIsBundledWithThree() {
         const QString &page = Exercise3D::html();
         QVERIFY(!page.isEmpty());
-        QVERIFY(page.contains(QLatin1String("REVISION")));      // three.js is inside
-        QVERIFY(!page.contains(QLatin1String("/*INLINE:three.js*/")));
+        QVERIFY(Exercise3D::library().contains(QLatin1String("REVISION")));  // three.js beside it
+        QVERIFY(!page.contains(QLatin1String("REVISION")));                  // not in the page's text
         QVERIFY(!page.contains(QLatin1String("http://")) || !page.contains(QLatin1String("src=\"http")));
         // Loaded from text through a data URL (Base64, capped at 2 MiB).
         QVERIFY(page.toUtf8().toBase64().size() < 2 * 1024 * 1024);

@@ -3,10 +3,11 @@ import QtWebEngine
 
 // The exercise page in a web view. Only this file imports WebEngine; it is created when a
 // card is on screen, never at start-up. The two page globals are set by a script that runs
-// before the page's own, in the main frame only.
+// before the page's own, in the main frame only; three.js comes the same way.
 WebEngineView {
     id: view
     property string pageHtml
+    property string libraryScript
     property string pageScript
     property url base
     signal failed()
@@ -26,6 +27,16 @@ WebEngineView {
         script.worldId = WebEngineScript.MainWorld
         script.runsOnSubFrames = false
         userScripts.insert(script)
+        // three.js as a script of its own, not page text: the page stays a few kilobytes.
+        if (libraryScript !== "") {
+            const three = WebEngine.script()
+            three.name = "three"
+            three.sourceCode = libraryScript
+            three.injectionPoint = WebEngineScript.DocumentCreation
+            three.worldId = WebEngineScript.MainWorld
+            three.runsOnSubFrames = false
+            userScripts.insert(three)
+        }
         loadHtml(pageHtml, base)
     }
     Component.onDestruction: stop()
