@@ -1,7 +1,8 @@
 // Medians of the scanner's own work: upright() of a 4032 x 3024 photo to each size the
 // sources ask for (with JPEG and Base64 for the sizes that are sent), barcode decoding at
-// 2000 x 1500 with and without a code, the text engine's first load and its memory, reading
-// and parsing a 2200-pixel label, and searching a table of 5,000 foods.
+// 2000 x 1500 with and without a code, the text engine's load and its memory, the label
+// corpus read, scored and timed (beside the `tesseract` command), and searching a table of
+// 5,000 foods. BRIMLOW_LABEL_CORPUS names a corpus made before, to save making it again.
 #define ZX_USE_UTF8 1
 #include <QBuffer>
 #include <QCoreApplication>
@@ -9,8 +10,15 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImageWriter>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMap>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 
@@ -87,31 +95,6 @@ QImage withBarcode(QImage image) {
     return image;
 }
 
-QImage label(int width) {
-    const QList<QPair<QString, QString>> lines{
-        {QStringLiteral("Voedingswaarde"), QStringLiteral("per 100 g")},
-        {QStringLiteral("Energie"), QStringLiteral("1046 kJ / 250 kcal")},
-        {QStringLiteral("Vetten"), QStringLiteral("10 g")},
-        {QStringLiteral("waarvan verzadigd"), QStringLiteral("4 g")},
-        {QStringLiteral("Koolhydraten"), QStringLiteral("30 g")},
-        {QStringLiteral("waarvan suikers"), QStringLiteral("5 g")},
-        {QStringLiteral("Eiwitten"), QStringLiteral("8,5  g")},
-        {QStringLiteral("Zout"), QStringLiteral("0,8 g")}};
-    QImage image(width, width * 3 / 4, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter p(&image);
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(width / 32);
-    p.setFont(font);
-    int y = width / 10;
-    for (const auto &[l, r] : lines) {
-        p.drawText(width / 20, y, l);
-        p.drawText(width / 2, y, r);
-        y += width / 16;
-    }
-    return image;
-}
-
 long residentKb() {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
@@ -120,6 +103,154 @@ long residentKb() {
         if (line.startsWith("VmRSS:"))
             return line.mid(6).trimmed().split(' ').first().toLong();
     return 0;
+}
+
+// The label corpus: photos made by tests/scan/corpus/make_labels.py, with what is printed
+// on them. Each photo is read and parsed as a scan does, and each of kcal, protein, carbs
+// and fat scored right, wrong (a value that is not the printed per-100 g one) or empty;
+// the same photos go through the `tesseract` command and the same parser, side by side.
+struct Score {
+    int right = 0, wrong = 0, empty = 0;
+    void add(const std::optional<double> &read, double truth) {
+        if (!read)
+            ++empty;
+        else if (std::fabs(*read - truth) < 0.051)
+            ++right;
+        else
+            ++wrong;
+    }
+    QString text() const {
+        const int all = std::max(1, right + wrong + empty);
+        return QStringLiteral("%1 right (%2 %), %3 wrong, %4 empty")
+            .arg(right).arg(100.0 * right / all, 0, 'f', 1).arg(wrong).arg(empty);
+    }
+};
+
+struct Scores {
+    Score kcal, protein, carbs, fat, all;
+    QStringList wrongs;
+    void add(const QJsonObject &truth, const NutritionFacts &f, const QStringList &rows) {
+        const QList<std::pair<const char *, std::pair<Score *, std::optional<double>>>> fields{
+            {"kcal", {&kcal, f.kcal}}, {"protein", {&protein, f.protein}}, {"carbs", {&carbs, f.carbs}},
+            {"fat", {&fat, f.fat}}};
+        for (const auto &[name, field] : fields) {
+            const double t = truth.value(QLatin1String(name)).toDouble();
+            field.first->add(field.second, t);
+            all.add(field.second, t);
+            if (field.second && std::fabs(*field.second - t) >= 0.051)
+                wrongs << QStringLiteral("%1 %2: %3 for %4  [%5]")
+                              .arg(truth.value(QLatin1String("file")).toString(), QLatin1String(name))
+                              .arg(*field.second).arg(t).arg(rows.join(QLatin1String(" | ")));
+        }
+    }
+    void print(const char *who) const {
+        std::printf("  %-10s all     %s\n", who, qPrintable(all.text()));
+        std::printf("  %-10s kcal    %s\n", "", qPrintable(kcal.text()));
+        std::printf("  %-10s protein %s\n", "", qPrintable(protein.text()));
+        std::printf("  %-10s carbs   %s\n", "", qPrintable(carbs.text()));
+        std::printf("  %-10s fat     %s\n", "", qPrintable(fat.text()));
+        for (const QString &w : wrongs)
+            std::printf("  %-10s wrong   %s\n", "", qPrintable(w));
+    }
+};
+
+QString corpusDir(QTemporaryDir &made) {
+    const QString given = qEnvironmentVariable("BRIMLOW_LABEL_CORPUS");
+    if (!given.isEmpty() && QFile::exists(given + QStringLiteral("/labels.json")))
+        return given;
+    QProcess make;
+    make.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(BRIMLOW_LABEL_CORPUS_SCRIPT), made.path()});
+    if (!make.waitForFinished(-1) || make.exitCode() != 0) {
+        std::printf("label corpus: could not be made: %s\n", make.readAllStandardError().constData());
+        return {};
+    }
+    return made.path();
+}
+
+QStringList tesseractRows(const QString &file) {
+    QProcess cli;
+    cli.start(QStringLiteral("tesseract"), {file, QStringLiteral("stdout"), QStringLiteral("-l"),
+                                            QStringLiteral("eng+nld+deu+fra+ita+spa")});
+    if (!cli.waitForFinished(-1))
+        return {};
+    QStringList rows;
+    for (const QString &line : QString::fromUtf8(cli.readAllStandardOutput()).split(QLatin1Char('\n')))
+        if (!line.trimmed().isEmpty())
+            rows << line.trimmed();
+    return rows;
+}
+
+void labelCorpus(int runs) {
+    QTemporaryDir made;
+    const QString dir = corpusDir(made);
+    if (dir.isEmpty())
+        return;
+    QFile index(dir + QStringLiteral("/labels.json"));
+    index.open(QIODevice::ReadOnly);
+    const QJsonArray photos = QJsonDocument::fromJson(index.readAll()).array();
+    // To look closer: BRIMLOW_LABEL_VARIANT=tilt reads only those, BRIMLOW_LABEL_VERBOSE=1 shows
+    // every photo's rows, BRIMLOW_LABEL_NO_COMMAND=1 leaves the `tesseract` command out.
+    const QString only = qEnvironmentVariable("BRIMLOW_LABEL_VARIANT");
+    const bool verbose = qEnvironmentVariableIsSet("BRIMLOW_LABEL_VERBOSE");
+    const bool command = !qEnvironmentVariableIsSet("BRIMLOW_LABEL_NO_COMMAND");
+
+    // The engine's load: what the first label of a session waits for unless it was started
+    // when the sheet opened.
+    const long before = residentKb();
+    QElapsedTimer load;
+    load.start();
+    platform::vision::prepareText();
+    QImage tiny(64, 32, QImage::Format_RGB32);
+    tiny.fill(Qt::white);
+    platform::vision::text()->recognize(tiny);  // waits for the load started above
+    std::printf("text engine load             %8.1f ms, +%ld MB resident\n", load.nsecsElapsed() / 1e6,
+                (residentKb() - before) / 1024);
+
+    Scores ours, cli;
+    QMap<QString, Scores> byVariant;
+    QList<double> times, bigTimes, cliTimes;
+    for (const QJsonValue &v : photos) {
+        const QJsonObject truth = v.toObject();
+        const QString variant = truth.value(QLatin1String("variant")).toString();
+        if (!only.isEmpty() && variant != only)
+            continue;
+        const QString file = dir + QLatin1Char('/') + truth.value(QLatin1String("file")).toString();
+        QFile f(file);
+        f.open(QIODevice::ReadOnly);
+        const QByteArray bytes = f.readAll();
+        QStringList rows;
+        NutritionFacts facts;
+        const bool big = variant == QLatin1String("big");
+        const double ms = timeMs(big ? std::min(runs, 3) : 1, [&] {
+            rows = QCoro::waitFor(LabelReader::rows(Photo::fromBytes(bytes)));
+            facts = LabelParser::parse(rows);
+        });
+        (big ? bigTimes : times) << ms;
+        if (verbose)
+            std::printf("  %s: kcal %s protein %s carbs %s fat %s  [%s]\n", qPrintable(truth.value(QLatin1String("file")).toString()),
+                        qPrintable(facts.kcal ? QString::number(*facts.kcal) : QStringLiteral("-")),
+                        qPrintable(facts.protein ? QString::number(*facts.protein) : QStringLiteral("-")),
+                        qPrintable(facts.carbs ? QString::number(*facts.carbs) : QStringLiteral("-")),
+                        qPrintable(facts.fat ? QString::number(*facts.fat) : QStringLiteral("-")),
+                        qPrintable(rows.join(QLatin1String(" | "))));
+        ours.add(truth, facts, rows);
+        byVariant[variant].add(truth, facts, rows);
+
+        if (!command)
+            continue;
+        QElapsedTimer t;
+        t.start();
+        const QStringList cliRows = tesseractRows(file);
+        cliTimes << t.nsecsElapsed() / 1e6;
+        cli.add(truth, LabelParser::parse(cliRows), cliRows);
+    }
+    std::printf("label corpus, %d photos (right / wrong / empty per value):\n", int(photos.size()));
+    ours.print("ours");
+    for (auto it = byVariant.cbegin(); it != byVariant.cend(); ++it)
+        std::printf("  %-10s %-7s %s\n", "", qPrintable(it.key()), qPrintable(it.value().all.text()));
+    cli.print("tesseract");
+    std::printf("label read + parse, median   %8.1f ms; 4000x3000 %8.1f ms; tesseract command %8.1f ms\n",
+                median(times), median(bigTimes), median(cliTimes));
 }
 
 }  // namespace
@@ -145,23 +276,7 @@ int main(int argc, char **argv) {
     std::printf("barcode 2000x1500 no code    %8.1f ms\n", timeMs(runs, [&] { barcodes->detect(plain); }));
     benchBarcodeCorpus();
 
-    auto text = platform::vision::text();
-    const long before = residentKb();
-    QImage tiny(64, 32, QImage::Format_RGB32);
-    tiny.fill(Qt::white);
-    QElapsedTimer load;
-    load.start();
-    text->recognize(tiny);
-    std::printf("text engine first load       %8.1f ms, +%ld MB resident\n", load.nsecsElapsed() / 1e6,
-                (residentKb() - before) / 1024);
-
-    const Photo labelPhoto = Photo::fromBytes(encode(label(2200)));
-    NutritionFacts facts;
-    const int labelRuns = std::min(runs, 5);
-    const double reading = timeMs(labelRuns, [&] { facts = LabelParser::parse(QCoro::waitFor(LabelReader::rows(labelPhoto))); });
-    std::printf("label read + parse 2200 px   %8.1f ms", reading);
-    std::printf(" (kcal %s, protein %s)\n", facts.kcal ? qPrintable(FoodScanSheet::fmt(*facts.kcal)) : "-",
-                facts.protein ? qPrintable(FoodScanSheet::fmt(*facts.protein)) : "-");
+    labelCorpus(runs);
 
     QList<FoodChoice> table;
     for (int i = 0; i < 5000; ++i) {

@@ -81,6 +81,8 @@ void FoodScanModel::setService(FoodScanService *service) {
     emit serviceChanged();
     if (!m_service)
         return;
+    if (m_mode == Label)
+        m_service->prepareLabelReading();
     readKey();
     m_choices.setTable(m_service->cachedTable());
     refreshTable();
@@ -126,6 +128,8 @@ void FoodScanModel::setMode(Mode mode) {
     if (mode == m_mode)
         return;
     m_mode = mode;
+    if (m_mode == Label && m_service)
+        m_service->prepareLabelReading();
     emit modeChanged();
     emit noteChanged();
     reset();

@@ -37,6 +37,8 @@ struct ScanSources {
                                                      std::function<void(platform::BackendJob::Stage)> progress)>
         server;
     std::function<QCoro::Task<std::optional<FoodEstimate>>(Photo)> guess;
+    // Gets the label reader ready before a label is taken; may be empty.
+    std::function<void()> prepareLabel;
 };
 
 namespace ScanTexts {

@@ -24,6 +24,11 @@ void FoodScanService::start(FoodScanModel *sheet, const Photo &photo, ScanMode m
     });
 }
 
+void FoodScanService::prepareLabelReading() const {
+    if (m_sources.prepareLabel)
+        m_sources.prepareLabel();
+}
+
 bool FoodScanService::hasKey() const {
     return m_sources.savedKey && m_sources.savedKey().has_value();
 }

@@ -35,6 +35,10 @@ public:
     // Scans started and not yet finished (a stale one runs on until its sources answer).
     int running() const { return m_running; }
 
+    // The sheet opened for a label: the on-device reader loads its language data meanwhile,
+    // so the user does not wait for it after taking the photo.
+    void prepareLabelReading() const;
+
     bool hasKey() const;
     QList<FoodChoice> cachedTable() const;
     QCoro::Task<QList<FoodChoice>> refreshTable() const;

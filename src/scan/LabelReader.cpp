@@ -97,19 +97,206 @@ bool containsAny(const QString &composedText, const QStringList &words) {
     return std::any_of(words.begin(), words.end(), [&](const QString &w) { return find(composedText, w) >= 0; });
 }
 
-const QString kcalAfter = QStringLiteral("(\\d+(?:[.,]\\d+)?)\\s*kcal");
-const QString kcalBefore = QStringLiteral("kcal\\)?\\s*:?\\s*(\\d+(?:[.,]\\d+)?)");
+constexpr double kMaxKcalPer100 = 900;  // pure fat
+
+// A number never starts inside another one or right after a letter that the recogniser
+// may have made of a digit ("1o46 kJ" is no 46 kJ).
+#define NUMBER "(?<![\\d.,|!oli])(\\d+(?:[.,]\\d+)?)"
+const QString kcalAfter = QStringLiteral(NUMBER "\\s*kcal");
+// "kJ/kcal 1046/250" is a pair, read by kcalPair; its first number is no kcal.
+const QString kcalBefore = QStringLiteral("(?<!kj\\s{0,2}/\\s{0,2})kcal\\)?\\s*:?\\s*(\\d+(?:[.,]\\d+)?)");
 const QString calorieRow = QStringLiteral("calori\\S*\\s*:?\\s*(\\d+(?:[.,]\\d+)?)");
-const QString kilojoules = QStringLiteral("(\\d+(?:[.,]\\d+)?)\\s*kj");
+const QString kilojoules = QStringLiteral(NUMBER "\\s*kj");
+// Energy printed as a pair: units and figures in the same order, the kcal taken from its place.
+const QString kjKcalPair = QStringLiteral(
+    "kj\\s{0,2}/\\s{0,2}kcal\\)?\\s*:?\\s*(\\d+(?:[.,]\\d+)?)\\s{0,2}/\\s{0,2}(\\d+(?:[.,]\\d+)?)(?![\\d.,oli|!])");
+const QString kcalKjPair = QStringLiteral(
+    "kcal\\s{0,2}/\\s{0,2}kj\\)?\\s*:?\\s*(\\d+(?:[.,]\\d+)?)\\s{0,2}/\\s{0,2}(\\d+(?:[.,]\\d+)?)(?![\\d.,oli|!])");
 const QString servingBefore = QStringLiteral(
     "(?:portie|portion|serving size|serving|per stuk|per piece)[^0-9\\n]{0,24}(\\d+(?:[.,]\\d+)?)\\s*(?:g|ml)");
 const QString servingAfter = QStringLiteral("(\\d+(?:[.,]\\d+)?)\\s*(?:g|ml)\\s*\\)?\\s*(?:portie|portion|serving)");
 const QString gramValue = QStringLiteral("<?\\s*(\\d+(?:[.,]\\d+)?)\\s*(?:g|gr|gram)(?![a-z])");
+const QString anyNumber = QStringLiteral(NUMBER);
+// A figure the recogniser garbled into letters: "llg" for "11 g", "O,5 g", "l,2g".
+const QString garbledGrams = QStringLiteral("(?:^|\\s)(<?[0-9oli|!]*[oli|!][0-9oli|!]*(?:[.,][0-9oli|!]+)?\\s?g)(?![a-z])");
+#undef NUMBER
+
+// Words of a table's other lines: when one stands between a nutrient's name and its figure,
+// two printed lines were read as one and the figure belongs to the other line.
+const QStringList &otherLineWords() {
+    static const QStringList w{QStringLiteral("sugar"), QStringLiteral("suiker"), QStringLiteral("zucker"),
+                               QStringLiteral("sucre"), QStringLiteral("zuccher"), QStringLiteral("azúcar"),
+                               QStringLiteral("salt"), QStringLiteral("zout"), QStringLiteral("salz"),
+                               QStringLiteral("sel "), QStringLiteral("sale "), QStringLiteral("fibre"),
+                               QStringLiteral("fiber"), QStringLiteral("vezel"), QStringLiteral("ballast"),
+                               QStringLiteral("fibra"), QStringLiteral("energ"), QStringLiteral("brennwert"),
+                               QStringLiteral("kcal"), QStringLiteral("kj")};
+    return w;
+}
 
 std::optional<double> groupNumber(const QString &captured) {
     QString text = captured;
     text.replace(QLatin1Char(','), QLatin1Char('.'));
     return platform::readNumber(text);
+}
+
+struct Found {
+    double value = 0;
+    qsizetype start = -1;  // of capture group 1
+    QString text;          // of capture group 1, as written
+    std::optional<double> second;  // capture group 2, when the pattern has one
+};
+
+std::optional<Found> match(const QString &text, const QString &pattern) {
+    UErrorCode status = U_ZERO_ERROR;
+    icu::RegexMatcher matcher(icuText(pattern), 0, status);
+    if (U_FAILURE(status))
+        return std::nullopt;
+    const icu::UnicodeString input = icuText(text);
+    matcher.reset(input);
+    if (!matcher.find(status) || U_FAILURE(status) || matcher.groupCount() < 1)
+        return std::nullopt;
+    const icu::UnicodeString group = matcher.group(1, status);
+    const int32_t start = matcher.start(1, status);
+    if (U_FAILURE(status) || start < 0)
+        return std::nullopt;
+    const auto value = groupNumber(qtText(group));
+    if (!value)
+        return std::nullopt;
+    Found found{*value, start, qtText(group), std::nullopt};
+    if (matcher.groupCount() >= 2) {
+        const icu::UnicodeString two = matcher.group(2, status);
+        if (U_SUCCESS(status))
+            found.second = groupNumber(qtText(two));
+    }
+    return found;
+}
+
+bool holds(const QString &text, const QString &pattern) {
+    UErrorCode status = U_ZERO_ERROR;
+    icu::RegexMatcher matcher(icuText(pattern), 0, status);
+    if (U_FAILURE(status))
+        return false;
+    const icu::UnicodeString input = icuText(text);
+    matcher.reset(input);
+    return matcher.find(status) && U_SUCCESS(status);
+}
+
+struct Grams {
+    double value = 0;
+    // Written as a whole number of two or more digits: "18g" may be a "1,8 g" whose comma
+    // the recogniser lost.
+    bool maybeLostComma = false;
+};
+
+// The value of a nutrient in the text after its name: the first number there, when it is
+// written as grams. A garbled figure, a number without its unit or a word of another line
+// before it gives nothing, never the number after it (most often the portion column's).
+std::optional<Grams> gramsIn(const QString &tail, const QStringList &keywords) {
+    const auto number = match(tail, anyNumber);
+    // "06" is no way to write a number: a comma was lost.
+    if (!number || (number->text.size() > 1 && number->text[0] == QLatin1Char('0') && number->text[1].isDigit()))
+        return std::nullopt;
+    const QString before = tail.left(number->start);
+    if (holds(before, garbledGrams))
+        return std::nullopt;
+    for (const QString &w : otherLineWords() + skipWords() + proteinWords() + carbWords() + fatWords()) {
+        if (keywords.contains(w))
+            continue;
+        if (find(before, w) >= 0)
+            return std::nullopt;
+    }
+    const auto value = match(tail, gramValue);
+    if (!value || value->start != number->start)
+        return std::nullopt;
+    const bool whole = !number->text.contains(QLatin1Char('.')) && !number->text.contains(QLatin1Char(','));
+    return Grams{value->value, whole && number->text.size() >= 2};
+}
+
+std::optional<Grams> gramsFound(const QStringList &keywords, const QStringList &rows, const QStringList &skip) {
+    for (const QString &row : rows) {
+        const QString text = composed(row);
+        qsizetype at = -1;
+        QString keyword;
+        for (const QString &k : keywords) {
+            at = find(text, k);
+            if (at >= 0) {
+                keyword = composed(k);
+                break;
+            }
+        }
+        if (at < 0 || containsAny(text, skip))
+            continue;
+        if (const auto v = gramsIn(text.mid(at + keyword.size()), keywords))
+            return v;
+    }
+    return std::nullopt;
+}
+
+// Protein, carbohydrates and fat give at most their own energy: when they come to more than
+// the label's kcal, a figure was misread. Figures that may have lost their comma go first;
+// when the rest still does not fit, nothing of the four is taken.
+void checkEnergy(NutritionFacts &f, std::optional<Grams> &protein, std::optional<Grams> &carbs,
+                 std::optional<Grams> &fat) {
+    if (!f.kcal)
+        return;
+    auto fits = [&] {
+        const double energy = 4 * (protein ? protein->value : 0) + 4 * (carbs ? carbs->value : 0) +
+                              9 * (fat ? fat->value : 0);
+        // Room for rounding and for labels that count energy a little differently.
+        return energy <= *f.kcal * 1.15 + 10;
+    };
+    if (fits())
+        return;
+    for (std::optional<Grams> *g : {&protein, &carbs, &fat})
+        if (*g && (*g)->maybeLostComma)
+            g->reset();
+    if (fits())
+        return;
+    f.kcal.reset();
+    protein.reset();
+    carbs.reset();
+    fat.reset();
+}
+
+bool agree(double kcal, double kj) {
+    const double expected = kcalFromKilojoules(kj);
+    return std::fabs(kcal - expected) <= 0.05 * expected + 3;
+}
+
+std::optional<double> kcalOf(const QString &text, const QStringList &rows) {
+    if (const auto pair = match(text, kjKcalPair))
+        return pair->second && agree(*pair->second, pair->value) ? pair->second : std::nullopt;
+    if (const auto pair = match(text, kcalKjPair))
+        return pair->second && agree(pair->value, *pair->second) ? std::optional(pair->value) : std::nullopt;
+    if (const auto kcal = first(text, kcalAfter))
+        return kcal;
+    if (const auto kcal = first(text, kcalBefore))
+        return kcal;
+    for (const QString &row : rows) {
+        const QString c = composed(row);
+        if (!containsAny(c, {QStringLiteral("calories"), QStringLiteral("calorieën")}) ||
+            find(c, QStringLiteral("from fat")) >= 0)
+            continue;
+        if (const auto kcal = first(row, calorieRow))
+            return kcal;
+    }
+    return std::nullopt;
+}
+
+// Energy in kcal: a printed kcal figure, else the first kJ figure converted. A kcal figure
+// that disagrees with the label's first kJ figure is another column's or misread, and
+// neither is taken.
+std::optional<double> energy(const QString &text, const QStringList &rows) {
+    const auto kj = first(text, kilojoules);
+    const auto kcal = kcalOf(text, rows);
+    if (kcal && kj && !agree(*kcal, *kj))
+        return std::nullopt;
+    if (kcal)
+        return kcal;
+    if (kj)
+        return kcalFromKilojoules(*kj);
+    return std::nullopt;
 }
 
 }  // namespace
@@ -146,38 +333,13 @@ const QStringList &skipWords() {
 }
 
 std::optional<double> first(const QString &text, const QString &pattern) {
-    UErrorCode status = U_ZERO_ERROR;
-    icu::RegexMatcher matcher(icuText(pattern), 0, status);
-    if (U_FAILURE(status))
-        return std::nullopt;
-    const icu::UnicodeString input = icuText(text);
-    matcher.reset(input);
-    if (!matcher.find(status) || U_FAILURE(status) || matcher.groupCount() < 1)
-        return std::nullopt;
-    const icu::UnicodeString group = matcher.group(1, status);
-    if (U_FAILURE(status) || matcher.start(1, status) < 0)
-        return std::nullopt;
-    return groupNumber(qtText(group));
+    const auto found = match(text, pattern);
+    return found ? std::optional(found->value) : std::nullopt;
 }
 
 std::optional<double> grams(const QStringList &keywords, const QStringList &rows, const QStringList &skip) {
-    for (const QString &row : rows) {
-        const QString text = composed(row);
-        qsizetype at = -1;
-        QString keyword;
-        for (const QString &k : keywords) {
-            at = find(text, k);
-            if (at >= 0) {
-                keyword = composed(k);
-                break;
-            }
-        }
-        if (at < 0 || containsAny(text, skip))
-            continue;
-        if (const auto v = first(text.mid(at + keyword.size()), gramValue))
-            return v;
-    }
-    return std::nullopt;
+    const auto g = gramsFound(keywords, rows, skip);
+    return g ? std::optional(g->value) : std::nullopt;
 }
 
 NutritionFacts parse(const QStringList &rows) {
@@ -188,26 +350,14 @@ NutritionFacts parse(const QStringList &rows) {
     const QString composedText = composed(text);
 
     NutritionFacts f;
-    f.kcal = first(text, kcalAfter);
-    if (!f.kcal)
-        f.kcal = first(text, kcalBefore);
-    if (!f.kcal) {
-        for (const QString &row : low) {
-            const QString c = composed(row);
-            if (!containsAny(c, {QStringLiteral("calories"), QStringLiteral("calorieën")}) ||
-                find(c, QStringLiteral("from fat")) >= 0)
-                continue;
-            if ((f.kcal = first(row, calorieRow)))
-                break;
-        }
-    }
-    if (!f.kcal) {
-        if (const auto kj = first(text, kilojoules))
-            f.kcal = kcalFromKilojoules(*kj);
-    }
-    f.protein = grams(proteinWords(), low, {});
-    f.carbs = grams(carbWords(), low, skipWords());
-    f.fat = grams(fatWords(), low, skipWords());
+    f.kcal = energy(text, low);
+    auto protein = gramsFound(proteinWords(), low, {});
+    auto carbs = gramsFound(carbWords(), low, skipWords());
+    auto fat = gramsFound(fatWords(), low, skipWords());
+    checkEnergy(f, protein, carbs, fat);
+    f.protein = protein ? std::optional(protein->value) : std::nullopt;
+    f.carbs = carbs ? std::optional(carbs->value) : std::nullopt;
+    f.fat = fat ? std::optional(fat->value) : std::nullopt;
 
     const bool hundred = containsAny(composedText, {QStringLiteral("100 g"), QStringLiteral("100g"),
                                                     QStringLiteral("100 ml"), QStringLiteral("100ml")});
@@ -217,6 +367,15 @@ NutritionFacts parse(const QStringList &rows) {
     if (serving && *serving > 0)
         f.servingGrams = serving;
     f.per100 = hundred || !f.servingGrams;
+    if (f.per100) {
+        // Nothing holds more than 900 kcal or 100 g of anything in 100 g: such a figure is
+        // another column's, a kJ value or a figure that lost its decimal comma.
+        if (f.kcal && *f.kcal > kMaxKcalPer100)
+            f.kcal.reset();
+        for (std::optional<double> *g : {&f.protein, &f.carbs, &f.fat})
+            if (*g && **g > 100)
+                g->reset();
+    }
     return f;
 }
 

@@ -7,6 +7,8 @@
 #include "scan/FoodServer.h"
 #include "scan/LabelReader.h"
 
+#include "platform/vision/Vision.h"
+
 namespace scan {
 
 namespace {
@@ -49,6 +51,7 @@ ScanSources FoodScanService::liveSources() {
     s.claudeFood = &claudeFood;
     s.server = &server;
     s.guess = &FoodGuesser::guess;
+    s.prepareLabel = &platform::vision::prepareText;
     return s;
 }
 

@@ -73,6 +73,36 @@ private slots:
         QTest::newRow("first column wins") << rows({"protein 8.5 g 4.2 g"}) << "-" << "8.5" << "-" << "-" << true << "-";
         QTest::newRow("less than") << rows({"Fat <0.5 g"}) << "-" << "-" << "-" << "0.5" << true << "-";
         QTest::newRow("grams spelt out") << rows({"Protein 8 grams", "Protein 9 g"}) << "-" << "9" << "-" << "-" << true << "-";
+        // Energy printed as a pair gives the pair's kcal, in either order; a kcal figure that
+        // disagrees with the label's kJ is taken from nowhere.
+        QTest::newRow("kJ/kcal pair") << rows({"Energie kJ/kcal 1046/250 314/75"}) << "250" << "-" << "-" << "-" << true << "-";
+        QTest::newRow("kcal/kJ pair") << rows({"Energy kcal / kJ 250 / 1046"}) << "250" << "-" << "-" << "-" << true << "-";
+        QTest::newRow("pair misread") << rows({"Energie kJ/kcal 1046/25O"}) << "-" << "-" << "-" << "-" << true << "-";
+        QTest::newRow("kcal unit misread") << rows({"Energie 1046 kJ / 250 kcai 314 kJ / 75 kcal"})
+                                           << "-" << "-" << "-" << "-" << true << "-";
+        QTest::newRow("digit read as letter") << rows({"Energie 1o46 kJ"}) << "-" << "-" << "-" << "-" << true << "-";
+        // The first number after the name is the value, or there is none: never the
+        // portion column's figure behind a garbled one.
+        QTest::newRow("unit read as digit") << rows({"Kohlenhydrate 57,59 14,4 g"}) << "-" << "-" << "-" << "-" << true << "-";
+        QTest::newRow("unit read as letter") << rows({"Fett 64 y 16 g"}) << "-" << "-" << "-" << "-" << true << "-";
+        QTest::newRow("figure read as letters") << rows({"Protein llg 2,8 g", "Fat O,5g 0,1 g"})
+                                                << "-" << "-" << "-" << "-" << true << "-";
+        QTest::newRow("two lines read as one") << rows({"Protéines dont sucres 3,2 g", "Glucides sel 1,1 g"})
+                                               << "-" << "-" << "-" << "-" << true << "-";
+        // A comma the recogniser lost: "06" is no number; figures that give more energy than
+        // the label's kcal are not taken, those that may have lost their comma first.
+        QTest::newRow("leading zero") << rows({"Vet 06g 0,2 g"}) << "-" << "-" << "-" << "-" << true << "-";
+        QTest::newRow("lost comma") << rows({"Energie 264 kJ / 63 kcal", "Vet 48g", "Koolhydraten 0,9 g", "Eiwit 1,1 g"})
+                                    << "63" << "1.1" << "0.9" << "-" << true << "-";
+        QTest::newRow("nothing fits") << rows({"Energy 100 kcal", "Fat 9.5 g", "Carbohydrate 20.5 g", "Protein 8.1 g"})
+                                      << "-" << "-" << "-" << "-" << true << "-";
+        QTest::newRow("pair disagrees") << rows({"Energie kcal/kJ 13/1310"}) << "-" << "-" << "-" << "-" << true << "-";
+        QTest::newRow("later row still read") << rows({"Protein 64 y", "Protein 8 g"}) << "-" << "8" << "-" << "-" << true << "-";
+        // Per 100 g nothing holds more than 900 kcal or 100 g.
+        QTest::newRow("impossible per 100 g") << rows({"per 100 g", "Energy 1046", "kcal 1046", "Fat 105 g", "Protein 12 g"})
+                                              << "-" << "12" << "-" << "-" << true << "-";
+        QTest::newRow("more than 100 g") << rows({"Eiweiss 279g"}) << "-" << "-" << "-" << "-" << true << "-";
+        QTest::newRow("per serving may") << rows({"Serving size 400 g", "Carbohydrate 120 g"}) << "-" << "-" << "120" << "-" << false << "400";
         QTest::newRow("serving only") << rows({"Serving size 30 g", "Calories 120"}) << "120" << "-" << "-" << "-" << false << "30";
         QTest::newRow("serving 0") << rows({"serving 0 g"}) << "-" << "-" << "-" << "-" << true << "-";
         QTest::newRow("serving after") << rows({"30 g portion"}) << "-" << "-" << "-" << "-" << false << "30";

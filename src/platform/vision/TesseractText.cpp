@@ -1,17 +1,30 @@
 // Text recognition through Tesseract, in a module loaded on first use. The engine and its
-// language data load on the first request and stay for the process's life.
+// language data load on the first request (or when asked to get ready) and stay until the
+// process ends, when the engine is ended before the library's own clean-up runs.
+//
+// A phone's recogniser hands back pieces of text with boxes, read off an upright, level
+// picture whatever the photo was like. Tesseract reads best from level lines of text of a
+// certain size on an even background, so the picture is prepared first: the light is
+// evened out, the text is found, the picture is cut to it, turned level and scaled so its
+// letters have the size Tesseract was trained on. The pieces are Tesseract's words with their
+// boxes in that prepared picture; its own line guesses are not used.
 #include <QImage>
 #include <QList>
 #include <QRectF>
 #include <QStringList>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <clocale>
+#include <cmath>
 #include <locale.h>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include <leptonica/allheaders.h>
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
 #include <tesseract/baseapi.h>
 
 // Tesseract asks OpenMP for several threads per line; they spin while they wait, which on a
@@ -45,10 +58,31 @@ QByteArray dataPath() {
     return QByteArrayLiteral("/usr/share/tesseract-ocr/5/tessdata");
 }
 
+// The label languages: English, Dutch, German, French, Italian, Spanish.
+constexpr const char *kLanguages = "eng+nld+deu+fra+ita+spa";
+// The prepared picture is handed over as if scanned at this resolution; it only tells
+// Tesseract the scale (our letters are already sized), and saves it guessing aloud.
+constexpr int kResolution = 300;
+// Letter height (median of the letter-like marks, mostly lower case) that Tesseract's line
+// models read best, in pixels.
+constexpr double kLetterPx = 26;
+// The prepared picture never grows beyond this many pixels, so a label stays within its time.
+constexpr double kMaxPixels = 4.5e6;
+// The steepest tilt looked for, in degrees: a hand-held photo of a package.
+constexpr double kMaxTilt = 12;
+// Words Tesseract is less sure of than this (0-100) are noise more often than text.
+constexpr float kMinConfidence = 20;
+
 struct Engine {
     std::mutex mutex;  // one engine, one request at a time
     std::unique_ptr<tesseract::TessBaseAPI> api;
     bool failed = false;
+
+    ~Engine() {
+        std::lock_guard lock(mutex);
+        if (api)
+            api->End();  // frees the cached language data before the library checks for leaks
+    }
 
     tesseract::TessBaseAPI *get() {
         if (api || failed)
@@ -56,16 +90,20 @@ struct Engine {
         auto fresh = std::make_unique<tesseract::TessBaseAPI>();
         // The dictionaries correct words towards the language; a label's figures and short
         // words read better without them, and loading is quicker.
-        std::vector<std::string> names{"load_system_dawg", "load_freq_dawg"};
-        std::vector<std::string> values{"0", "0"};
+        // Its notes ("Empty page!!", "Detected 4 diacritics") are no use to anyone reading
+        // the app's output.
+        std::vector<std::string> names{"load_system_dawg", "load_freq_dawg", "debug_file"};
+        std::vector<std::string> values{"0", "0", "/dev/null"};
         const QByteArray path = dataPath();
-        if (fresh->Init(path.constData(), "eng+nld+deu+fra+ita+spa", tesseract::OEM_DEFAULT, nullptr, 0, &names,
-                        &values, false) != 0) {
+        if (fresh->Init(path.constData(), kLanguages, tesseract::OEM_DEFAULT, nullptr, 0, &names, &values,
+                        false) != 0) {
             qWarning("vision: Tesseract could not load its language data from %s", path.constData());
             failed = true;
             return nullptr;
         }
-        fresh->SetPageSegMode(tesseract::PSM_AUTO);
+        // A nutrition table is cells of text, not paragraphs: every word is looked for on
+        // its own, and the rows are built from the words' boxes.
+        fresh->SetPageSegMode(tesseract::PSM_SPARSE_TEXT);
         api = std::move(fresh);
         return api.get();
     }
@@ -76,11 +114,243 @@ Engine &engine() {
     return e;
 }
 
+cv::Mat greyOf(const QImage &image) {
+    const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
+    return cv::Mat(grey.height(), grey.width(), CV_8UC1, const_cast<uchar *>(grey.constBits()),
+                   size_t(grey.bytesPerLine()))
+        .clone();
+}
+
+// Even light: the picture divided by its own blurred background, so shade and a soft
+// fall-off of light across the package no longer reach the text.
+cv::Mat evenLight(const cv::Mat &grey) {
+    const int side = std::max(grey.cols, grey.rows);
+    cv::Mat small, background;
+    const double k = std::min(1.0, 400.0 / side);
+    cv::resize(grey, small, cv::Size(), k, k, cv::INTER_AREA);
+    // Closing removes the dark text, leaving the paper's brightness.
+    const int r = std::max(3, int(std::lround(side * k / 60)));
+    cv::morphologyEx(small, background, cv::MORPH_CLOSE,
+                     cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(2 * r + 1, 2 * r + 1)));
+    cv::GaussianBlur(background, background, cv::Size(), r);
+    cv::resize(background, background, grey.size(), 0, 0, cv::INTER_LINEAR);
+    cv::Mat out;
+    cv::divide(grey, background, out, 255.0);
+    return out;
+}
+
+// A letter-like mark: its box, of a picture binarised with text as foreground.
+struct Mark {
+    cv::Rect box;
+    cv::Point2d centre;
+};
+
+std::vector<Mark> marks(const cv::Mat &even, double *medianHeight) {
+    cv::Mat ink;
+    cv::threshold(even, ink, 0, 255, cv::THRESH_BINARY_INV | cv::THRESH_OTSU);
+    cv::Mat labels, stats, centroids;
+    const int n = cv::connectedComponentsWithStats(ink, labels, stats, centroids, 8, CV_32S);
+    std::vector<Mark> out;
+    const int maxH = std::max(12, even.rows / 12);
+    for (int i = 1; i < n; ++i) {
+        const int w = stats.at<int>(i, cv::CC_STAT_WIDTH);
+        const int h = stats.at<int>(i, cv::CC_STAT_HEIGHT);
+        const int area = stats.at<int>(i, cv::CC_STAT_AREA);
+        // Letters and figures: not specks, not rules, boxes or blotches.
+        if (h < 6 || h > maxH || w > 3 * h || w < 1 || area < 12 || area > 0.9 * w * h)
+            continue;
+        out.push_back({cv::Rect(stats.at<int>(i, cv::CC_STAT_LEFT), stats.at<int>(i, cv::CC_STAT_TOP), w, h),
+                       cv::Point2d(centroids.at<double>(i, 0), centroids.at<double>(i, 1))});
+    }
+    std::vector<int> heights;
+    for (const Mark &m : out)
+        heights.push_back(m.box.height);
+    std::sort(heights.begin(), heights.end());
+    *medianHeight = heights.empty() ? 0 : heights[heights.size() / 2];
+    return out;
+}
+
+// The tilt of the text lines, in degrees (positive: lines rise to the right on screen):
+// the angle at which the marks' centres fall into the sharpest rows.
+double tiltOf(const std::vector<Mark> &ms, double letter) {
+    if (ms.size() < 12 || letter <= 0)
+        return 0;
+    const double bin = std::max(2.0, letter / 3);
+    auto score = [&](double degrees) {
+        const double t = degrees * CV_PI / 180;
+        const double s = std::sin(t), c = std::cos(t);
+        std::vector<double> ys;
+        ys.reserve(ms.size());
+        for (const Mark &m : ms)
+            ys.push_back(m.centre.y * c + m.centre.x * s);
+        const auto [lo, hi] = std::minmax_element(ys.begin(), ys.end());
+        std::vector<double> hist(size_t((*hi - *lo) / bin) + 2, 0.0);
+        for (size_t i = 0; i < ys.size(); ++i)
+            hist[size_t((ys[i] - *lo) / bin)] += ms[i].box.width;
+        double sum = 0;
+        for (double h : hist)
+            sum += h * h;
+        return sum;
+    };
+    double best = 0, bestScore = -1;
+    for (double a = -kMaxTilt; a <= kMaxTilt; a += 0.5) {
+        const double v = score(a);
+        if (v > bestScore)
+            bestScore = v, best = a;
+    }
+    const double coarse = best;
+    for (double a = coarse - 0.5; a <= coarse + 0.5; a += 0.1) {
+        const double v = score(a);
+        if (v > bestScore)
+            bestScore = v, best = a;
+    }
+    return best;
+}
+
+// The picture cut to its text, turned level and scaled for Tesseract.
+cv::Mat prepared(const QImage &image) {
+    const cv::Mat grey = greyOf(image);
+    const cv::Mat even = evenLight(grey);
+    double letter = 0;
+    const std::vector<Mark> ms = marks(even, &letter);
+    if (ms.empty())
+        return even;
+
+    // The text's extent, without the few stray marks farthest out (package edges, specks),
+    // and with a margin of a few letters.
+    std::vector<int> xs, ys;
+    for (const Mark &m : ms) {
+        xs.push_back(m.box.x), xs.push_back(m.box.x + m.box.width);
+        ys.push_back(m.box.y), ys.push_back(m.box.y + m.box.height);
+    }
+    std::sort(xs.begin(), xs.end());
+    std::sort(ys.begin(), ys.end());
+    const size_t lo = xs.size() / 100, hi = xs.size() - 1 - xs.size() / 100;
+    cv::Rect area(cv::Point(xs[lo], ys[lo]), cv::Point(xs[hi], ys[hi]));
+    const int margin = int(3 * letter);
+    area = cv::Rect(area.x - margin, area.y - margin, area.width + 2 * margin, area.height + 2 * margin) &
+           cv::Rect(0, 0, even.cols, even.rows);
+
+    const double tilt = tiltOf(ms, letter);
+    const double scale0 = std::clamp(kLetterPx / std::max(letter, 1.0), 0.5, 4.0);
+    const double scale = std::min(scale0, std::sqrt(kMaxPixels / std::max(1.0, double(area.area()))));
+
+    // One affine step: about the text's centre, turned by the tilt and scaled, into a
+    // picture just large enough for it.
+    const cv::Point2f centre(area.x + area.width / 2.0f, area.y + area.height / 2.0f);
+    cv::Mat m = cv::getRotationMatrix2D(centre, -tilt, scale);
+    const double t = std::fabs(tilt) * CV_PI / 180;
+    const int w = int(std::ceil((area.width * std::cos(t) + area.height * std::sin(t)) * scale));
+    const int h = int(std::ceil((area.height * std::cos(t) + area.width * std::sin(t)) * scale));
+    m.at<double>(0, 2) += w / 2.0 - centre.x;
+    m.at<double>(1, 2) += h / 2.0 - centre.y;
+    cv::Mat out;
+    cv::warpAffine(even, out, m, cv::Size(std::max(w, 1), std::max(h, 1)), scale < 1 ? cv::INTER_AREA : cv::INTER_CUBIC,
+                   cv::BORDER_CONSTANT, cv::Scalar(255));
+    return out;
+}
+
+struct Symbol {
+    QString text;
+    cv::Rect box;
+};
+
+struct Word {
+    QString text;
+    cv::Rect box;
+    float confidence = 0;
+    std::vector<Symbol> symbols;
+};
+
+double medianOf(std::vector<int> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// Tesseract often reads the "g" right behind a figure as a "9" (or an "8"): "2,5 g" comes
+// back as "2,59". The letter's shape still tells: a "g" hangs below the figures' baseline and
+// its top lies lower than theirs, while a digit stands on the baseline at their height.
+bool isGramUnit(const Symbol &s, const std::vector<const Symbol *> &figures) {
+    if (s.text != QLatin1String("9") && s.text != QLatin1String("8"))
+        return false;
+    std::vector<int> tops, bottoms;
+    for (const Symbol *f : figures) {
+        tops.push_back(f->box.y);
+        bottoms.push_back(f->box.y + f->box.height);
+    }
+    if (tops.empty())
+        return false;
+    const double top = medianOf(tops), bottom = medianOf(bottoms), height = bottom - top;
+    return height > 0 && s.box.y - top > 0.2 * height && s.box.y + s.box.height - bottom > 0.15 * height;
+}
+
+std::vector<const Symbol *> figuresOf(const Word &w, size_t count) {
+    std::vector<const Symbol *> out;
+    for (size_t i = 0; i < count && i < w.symbols.size(); ++i)
+        if (w.symbols[i].text.size() == 1 && w.symbols[i].text[0].isDigit())
+            out.push_back(&w.symbols[i]);
+    return out;
+}
+
+std::vector<Word> words(tesseract::TessBaseAPI *api) {
+    std::vector<Word> out;
+    std::unique_ptr<tesseract::ResultIterator> it(api->GetIterator());
+    if (!it || it->Empty(tesseract::RIL_SYMBOL))
+        return out;
+    do {
+        int l = 0, t = 0, r = 0, b = 0;
+        if (it->IsAtBeginningOf(tesseract::RIL_WORD) || out.empty()) {
+            Word w;
+            w.confidence = it->Confidence(tesseract::RIL_WORD);
+            std::unique_ptr<char[]> text(it->GetUTF8Text(tesseract::RIL_WORD));
+            w.text = text ? QString::fromUtf8(text.get()) : QString();
+            if (it->BoundingBox(tesseract::RIL_WORD, &l, &t, &r, &b))
+                w.box = cv::Rect(l, t, r - l, b - t);
+            out.push_back(std::move(w));
+        }
+        std::unique_ptr<char[]> text(it->GetUTF8Text(tesseract::RIL_SYMBOL));
+        if (text && *text.get() && it->BoundingBox(tesseract::RIL_SYMBOL, &l, &t, &r, &b))
+            out.back().symbols.push_back({QString::fromUtf8(text.get()), cv::Rect(l, t, r - l, b - t)});
+    } while (it->Next(tesseract::RIL_SYMBOL));
+
+    const Word *previous = nullptr;
+    for (Word &w : out) {
+        QString joined;
+        for (const Symbol &s : w.symbols)
+            joined += s.text;
+        if (joined != w.text) {  // the symbols do not tell the word's letters apart
+            previous = &w;
+            continue;
+        }
+        const size_t n = w.symbols.size();
+        if (n >= 2 && w.symbols[n - 2].text[0].isDigit() && isGramUnit(w.symbols[n - 1], figuresOf(w, n - 1))) {
+            w.text.chop(w.symbols[n - 1].text.size());
+            w.text += QLatin1String(" g");
+        } else if (n == 1 && previous && !previous->symbols.empty() &&
+                   previous->symbols.back().text[0].isDigit() &&
+                   isGramUnit(w.symbols[0], figuresOf(*previous, previous->symbols.size()))) {
+            w.text = QStringLiteral("g");
+        }
+        previous = &w;
+    }
+    return out;
+}
+
 }  // namespace
 
+// Loads the engine and its language data, so the first label does not wait for them.
+extern "C" Q_DECL_EXPORT void brimlow_text_prepare() {
+    CLocaleHere c;
+    Engine &e = engine();
+    std::lock_guard lock(e.mutex);
+    e.get();
+}
+
 extern "C" Q_DECL_EXPORT bool brimlow_text_recognize(const QImage &image, QStringList &texts, QList<QRectF> &boxes) {
-    const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
-    if (grey.isNull() || grey.width() < 3 || grey.height() < 3)
+    if (image.isNull() || image.width() < 3 || image.height() < 3)
+        return false;
+    const cv::Mat page = prepared(image);
+    if (page.cols < 3 || page.rows < 3)
         return false;
     CLocaleHere c;
     omp_set_dynamic(1);
@@ -89,25 +359,22 @@ extern "C" Q_DECL_EXPORT bool brimlow_text_recognize(const QImage &image, QStrin
     tesseract::TessBaseAPI *api = e.get();
     if (!api)
         return false;
-    api->SetImage(grey.constBits(), grey.width(), grey.height(), 1, int(grey.bytesPerLine()));
+    api->SetImage(page.data, page.cols, page.rows, 1, int(page.step));
+    api->SetSourceResolution(kResolution);
     const bool ok = api->Recognize(nullptr) == 0;
     if (ok) {
-        const double w = grey.width();
-        const double h = grey.height();
-        std::unique_ptr<tesseract::ResultIterator> it(api->GetIterator());
-        if (it) {
-            do {
-                std::unique_ptr<char[]> text(it->GetUTF8Text(tesseract::RIL_TEXTLINE));
-                int left = 0, top = 0, right = 0, bottom = 0;
-                if (!text || !it->BoundingBox(tesseract::RIL_TEXTLINE, &left, &top, &right, &bottom))
-                    continue;
-                const QString line = QString::fromUtf8(text.get()).trimmed();
-                if (line.isEmpty())
-                    continue;
-                texts.append(line);
-                // Bottom-left origin, normalised.
-                boxes.append(QRectF(left / w, 1.0 - bottom / h, (right - left) / w, (bottom - top) / h));
-            } while (it->Next(tesseract::RIL_TEXTLINE));
+        const double w = page.cols;
+        const double h = page.rows;
+        for (const Word &word : words(api)) {
+            if (word.confidence < kMinConfidence)
+                continue;
+            const QString text = word.text.trimmed();
+            if (text.isEmpty())
+                continue;
+            texts.append(text);
+            // Bottom-left origin, normalised.
+            const cv::Rect &b = word.box;
+            boxes.append(QRectF(b.x / w, 1.0 - (b.y + b.height) / h, b.width / w, b.height / h));
         }
     }
     api->Clear();

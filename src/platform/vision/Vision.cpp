@@ -5,6 +5,7 @@
 #include "platform/ModuleLoader.h"
 
 #include <QMutex>
+#include <QThreadPool>
 #include <QtGlobal>
 #include <atomic>
 
@@ -15,6 +16,7 @@ namespace {
 
 using DetectFn = void (*)(const QImage &, QStringList &);
 using RecognizeFn = bool (*)(const QImage &, QStringList &, QList<QRectF> &);
+using PrepareFn = void (*)();
 using ClassifyFn = bool (*)(const QString &, const QString &, const QImage &, QStringList &, QList<double> &);
 
 QFunctionPointer resolve(const char *fileName, const char *built, const char *symbol) {
@@ -53,14 +55,29 @@ public:
     }
 };
 
+struct TextModule {
+    RecognizeFn recognize = nullptr;
+    PrepareFn prepare = nullptr;
+};
+
+const TextModule &textModule() {
+    static const TextModule m = [] {
+        g_textLoaded = true;
+        const QList<QFunctionPointer> f = loadModule("vision", QStringLiteral("libbrimlow_text.so"), BRIMLOW_TEXT_BUILT,
+                                                     {"brimlow_text_recognize", "brimlow_text_prepare"});
+        if (f.size() != 2) {
+            qWarning("vision: the module libbrimlow_text.so is missing; its requests find nothing");
+            return TextModule{};
+        }
+        return TextModule{reinterpret_cast<RecognizeFn>(f[0]), reinterpret_cast<PrepareFn>(f[1])};
+    }();
+    return m;
+}
+
 class ModuleText : public TextRecognizer {
 public:
     std::optional<QList<TextPiece>> recognize(const QImage &image) override {
-        static const auto fn = [] {
-            g_textLoaded = true;
-            return reinterpret_cast<RecognizeFn>(
-                resolve("libbrimlow_text.so", BRIMLOW_TEXT_BUILT, "brimlow_text_recognize"));
-        }();
+        const auto fn = textModule().recognize;
         if (!fn || image.isNull())
             return std::nullopt;
         QStringList texts;
@@ -141,6 +158,21 @@ void setText(std::shared_ptr<TextRecognizer> fake) {
 void setClassifier(std::shared_ptr<ImageClassifier> fake) {
     QMutexLocker lock(&held().mutex);
     held().classifierFake = std::move(fake);
+}
+
+void prepareText() {
+    {
+        QMutexLocker lock(&held().mutex);
+        if (held().textFake)
+            return;  // a test's fake needs nothing loaded
+    }
+    static std::atomic<bool> started{false};
+    if (started.exchange(true))
+        return;
+    QThreadPool::globalInstance()->start([] {
+        if (const auto fn = textModule().prepare)
+            fn();
+    });
 }
 
 bool barcodesLoaded() { return g_barcodesLoaded; }

@@ -2,7 +2,7 @@
 // Our stand-in for the phone's on-device vision requests: barcodes, text recognition and
 // image classification. Each is an interface with a real implementation in a module of its
 // own (ZXing, Tesseract, OpenCV's DNN) that is loaded the first time it is asked for, so
-// start-up never pays for those libraries, and a fake that tests install instead.
+// start-up never pays for those libraries; tests may install a fake instead.
 //
 // The calls are synchronous and may take seconds; callers run them off the GUI thread
 // (see `run` below). Implementations are safe to call from several threads at once.
@@ -11,7 +11,6 @@
 #include <QRectF>
 #include <QString>
 #include <QStringList>
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -62,10 +61,16 @@ std::shared_ptr<BarcodeDetector> barcodes();
 std::shared_ptr<TextRecognizer> text();
 std::shared_ptr<ImageClassifier> classifier();
 
-// Tests: replace an implementation (nullptr restores the real one).
+// Tests: replace an implementation (nullptr restores the real one; fakes that answer
+// through a function are in tests/support/VisionFakes.h).
 void setBarcodes(std::shared_ptr<BarcodeDetector> fake);
 void setText(std::shared_ptr<TextRecognizer> fake);
 void setClassifier(std::shared_ptr<ImageClassifier> fake);
+
+// Starts loading the text recogniser and its language data on the shared thread pool, so
+// the first label read does not wait for them; returns at once. Reads wait for a load in
+// progress rather than starting another.
+void prepareText();
 
 // Whether a module has been loaded in this process (start-up tests check that none is).
 bool barcodesLoaded();
@@ -88,30 +93,5 @@ template <typename F>
 auto run(F work) {
     return QtConcurrent::run(std::move(work));
 }
-
-// Fakes that answer through a function.
-class FakeBarcodes : public BarcodeDetector {
-public:
-    explicit FakeBarcodes(std::function<QStringList(const QImage &)> f) : m_f(std::move(f)) {}
-    QStringList detect(const QImage &image) override { return m_f(image); }
-private:
-    std::function<QStringList(const QImage &)> m_f;
-};
-
-class FakeText : public TextRecognizer {
-public:
-    explicit FakeText(std::function<std::optional<QList<TextPiece>>(const QImage &)> f) : m_f(std::move(f)) {}
-    std::optional<QList<TextPiece>> recognize(const QImage &image) override { return m_f(image); }
-private:
-    std::function<std::optional<QList<TextPiece>>(const QImage &)> m_f;
-};
-
-class FakeClassifier : public ImageClassifier {
-public:
-    explicit FakeClassifier(std::function<QList<Classification>(const QImage &)> f) : m_f(std::move(f)) {}
-    QList<Classification> classify(const QImage &image) override { return m_f(image); }
-private:
-    std::function<QList<Classification>(const QImage &)> m_f;
-};
 
 }  // namespace platform::vision

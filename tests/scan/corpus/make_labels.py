@@ -1,0 +1,381 @@
+#!/usr/bin/python3
+"""Photos of printed nutrition tables, with what is printed on them, for the label reader's
+test and benchmark. Made here with Pillow, never by the reading code, so a fault in that code
+cannot hide in its own test pictures.
+
+    make_labels.py OUT [--count N] [--seed S] [--only NAME ...]
+
+Writes OUT/<name>.jpg for each photo and OUT/labels.json, a list of
+{"file", "lang", "variant", "font", "kcal", "protein", "carbs", "fat", "lines"}: the per-100 g
+values a reader must give (a printed "<0,5 g" counts as 0.5) and the table's printed lines.
+
+Each photo is made from its own random generator (seed + index), so --only gives the same
+pictures as a whole run. Languages, layouts, fonts and values vary at random; the variants
+are taken in turn: flat, tilted (2-8 degrees with perspective, on a package in a room),
+blurred, JPEG quality 60, stored sideways with EXIF orientation 6, and 4000 x 3000 with the
+package small in the frame.
+"""
+import argparse
+import io
+import json
+import math
+import os
+import random
+import sys
+
+from PIL import Image, ImageDraw, ImageFilter, ImageFont
+
+VARIANTS = ["flat", "tilt", "blur", "jpeg60", "exif6", "big"]
+LANGS = ["en", "nl", "de", "fr", "it", "es"]
+
+FONT_DIRS = ["/usr/share/fonts/truetype/dejavu", "/usr/share/fonts/truetype/liberation",
+             "/usr/share/fonts/opentype/inter"]
+# (regular, bold) pairs; those not installed are left out.
+FONT_PAIRS = [
+    ("DejaVuSans.ttf", "DejaVuSans-Bold.ttf"),
+    ("DejaVuSerif.ttf", "DejaVuSerif-Bold.ttf"),
+    ("LiberationSans-Regular.ttf", "LiberationSans-Bold.ttf"),
+    ("LiberationSansNarrow-Regular.ttf", "LiberationSansNarrow-Bold.ttf"),
+    ("LiberationSerif-Regular.ttf", "LiberationSerif-Bold.ttf"),
+    ("Inter-Regular.otf", "Inter-Bold.otf"),
+    ("Inter-Medium.otf", "Inter-ExtraBold.otf"),
+]
+
+# Words as printed on labels in each language.
+WORDS = {
+    "en": dict(title=["Nutrition information", "Nutrition facts", "Typical values"],
+               per100=["per 100 g", "100 g"], portion=["per portion ({} g)", "per serving ({} g)"],
+               energy=["Energy"], fat=["Fat", "Total fat"], sat=["of which saturates", "- saturates"],
+               carbs=["Carbohydrate", "Carbohydrates"], sugars=["of which sugars", "- sugars"],
+               fibre=["Fibre"], protein=["Protein"], salt=["Salt"], comma=False),
+    "nl": dict(title=["Voedingswaarde", "Voedingswaarden", "Gemiddelde voedingswaarde"],
+               per100=["per 100 g", "100 g"], portion=["per portie ({} g)", "per portie van {} g"],
+               energy=["Energie"], fat=["Vetten", "Vet"], sat=["waarvan verzadigd", "waarvan verzadigde vetzuren"],
+               carbs=["Koolhydraten"], sugars=["waarvan suikers"], fibre=["Voedingsvezel", "Vezels"],
+               protein=["Eiwitten", "Eiwit"], salt=["Zout"], comma=True),
+    "de": dict(title=["Nährwerte", "Nährwertangaben", "Durchschnittliche Nährwerte"],
+               per100=["pro 100 g", "je 100 g", "100 g"], portion=["pro Portion ({} g)", "je Portion {} g"],
+               energy=["Energie", "Brennwert"], fat=["Fett"], sat=["davon gesättigte Fettsäuren", "davon gesättigte"],
+               carbs=["Kohlenhydrate"], sugars=["davon Zucker"], fibre=["Ballaststoffe"],
+               protein=["Eiweiß", "Eiweiss"], salt=["Salz"], comma=True),
+    "fr": dict(title=["Valeurs nutritionnelles", "Informations nutritionnelles", "Valeurs moyennes"],
+               per100=["pour 100 g", "100 g"], portion=["par portion ({} g)", "pour {} g"],
+               energy=["Énergie", "Energie"], fat=["Matières grasses", "Lipides"],
+               sat=["dont acides gras saturés", "dont saturés"], carbs=["Glucides"], sugars=["dont sucres"],
+               fibre=["Fibres alimentaires", "Fibres"], protein=["Protéines"], salt=["Sel"], comma=True),
+    "it": dict(title=["Valori nutrizionali", "Dichiarazione nutrizionale", "Valori medi"],
+               per100=["per 100 g", "100 g"], portion=["per porzione ({} g)", "porzione da {} g"],
+               energy=["Energia"], fat=["Grassi"], sat=["di cui acidi grassi saturi", "di cui saturi"],
+               carbs=["Carboidrati"], sugars=["di cui zuccheri"], fibre=["Fibre"], protein=["Proteine"],
+               salt=["Sale"], comma=True),
+    "es": dict(title=["Información nutricional", "Valores medios"],
+               per100=["por 100 g", "100 g"], portion=["por ración ({} g)", "por porción ({} g)"],
+               energy=["Valor energético", "Energía"], fat=["Grasas"],
+               sat=["de las cuales saturadas", "de las cuales: saturadas"],
+               carbs=["Hidratos de carbono"], sugars=["de los cuales azúcares", "de los cuales: azúcares"],
+               fibre=["Fibra alimentaria"], protein=["Proteínas"], salt=["Sal"], comma=True),
+}
+
+
+def fonts():
+    out = []
+    for regular, bold in FONT_PAIRS:
+        paths = []
+        for name in (regular, bold):
+            found = [os.path.join(d, name) for d in FONT_DIRS if os.path.exists(os.path.join(d, name))]
+            paths.append(found[0] if found else None)
+        if paths[0] and paths[1]:
+            out.append((paths[0], paths[1]))
+    if not out:
+        sys.exit("make_labels: no fonts found (install fonts-dejavu-core, fonts-liberation or fonts-inter)")
+    return out
+
+
+def num(value, comma, decimals=1):
+    text = f"{value:.{decimals}f}"
+    return text.replace(".", ",") if comma else text
+
+
+def grams(value, comma, rng):
+    """A gram value as printed, and what it stands for."""
+    if value < 0.5:
+        return ("<0,5 g" if comma else "<0.5 g"), 0.5
+    if value >= 10 and rng.random() < 0.4:
+        v = round(value)
+        return f"{v} g", float(v)
+    v = round(value, 1)
+    return f"{num(v, comma)} g", v
+
+
+def values(rng):
+    def pick(*ranges):  # (weight, low, high)
+        r = rng.random() * sum(x[0] for x in ranges)
+        for weight, low, high in ranges:
+            if r < weight:
+                return rng.uniform(low, high)
+            r -= weight
+        return rng.uniform(ranges[-1][1], ranges[-1][2])
+
+    fat = pick((1, 0.05, 0.45), (3, 0.5, 5), (4, 5, 38))
+    carbs = pick((1, 0.1, 0.45), (3, 0.5, 12), (5, 12, 80))
+    protein = pick((1, 0.05, 0.45), (4, 0.5, 4), (5, 4, 30))
+    total = fat + carbs + protein
+    if total > 95:  # a table of more than 100 g in 100 g is no table
+        k = 95 / total
+        fat, carbs, protein = fat * k, carbs * k, protein * k
+    return dict(fat=fat, sat=fat * rng.uniform(0.1, 0.7), carbs=carbs, sugars=carbs * rng.uniform(0.05, 0.9),
+                fibre=rng.uniform(0, 8), protein=protein, salt=rng.uniform(0.01, 2.5))
+
+
+def table(rng, lang):
+    """The printed lines of one table: (name, per-100 g text, per-portion text or None), and the
+    per-100 g truth."""
+    w = WORDS[lang]
+    comma = w["comma"]
+    v = values(rng)
+    portion = rng.choice([20, 25, 30, 40, 45, 50, 60, 125, 150, 200, 250])
+    both = rng.random() < 0.75  # most tables also print a portion column
+    f = portion / 100
+
+    shown = {}
+    rows = []
+
+    def row(key, name):
+        text, truth = grams(v[key], comma, rng)
+        shown[key] = truth
+        rows.append((name, text, grams(v[key] * f, comma, rng)[0] if both else None))
+
+    kcal = round(9 * v["fat"] + 4 * v["carbs"] + 4 * v["protein"] + 2 * v["fibre"])
+    kj = round(kcal * 4.184)
+    pk, pj = round(kcal * f), round(kj * f)
+    energy = rng.choice(["slash", "two", "pair", "pair_kcal_first", "kcal_only"])
+    e = rng.choice(w["energy"])
+    if energy == "slash":
+        rows.append((e, f"{kj} kJ / {kcal} kcal", f"{pj} kJ / {pk} kcal" if both else None))
+    elif energy == "two":
+        rows.append((e, f"{kj} kJ", f"{pj} kJ" if both else None))
+        rows.append(("", f"{kcal} kcal", f"{pk} kcal" if both else None))
+    elif energy == "pair":
+        rows.append((f"{e} kJ/kcal", f"{kj}/{kcal}", f"{pj}/{pk}" if both else None))
+    elif energy == "pair_kcal_first":
+        rows.append((f"{e} kcal/kJ", f"{kcal}/{kj}", f"{pk}/{pj}" if both else None))
+    else:
+        rows.append((f"{e} (kcal)", f"{kcal}", f"{pk}" if both else None))
+    row("fat", rng.choice(w["fat"]))
+    rows.append((rng.choice(w["sat"]), grams(v["sat"], comma, rng)[0], grams(v["sat"] * f, comma, rng)[0] if both else None))
+    row("carbs", rng.choice(w["carbs"]))
+    rows.append((rng.choice(w["sugars"]), grams(v["sugars"], comma, rng)[0],
+                 grams(v["sugars"] * f, comma, rng)[0] if both else None))
+    if rng.random() < 0.5:
+        rows.append((rng.choice(w["fibre"]), grams(v["fibre"], comma, rng)[0],
+                     grams(v["fibre"] * f, comma, rng)[0] if both else None))
+    row("protein", rng.choice(w["protein"]))
+    salt = v["salt"]
+    rows.append((rng.choice(w["salt"]), f"{num(salt, comma, 2)} g", f"{num(salt * f, comma, 2)} g" if both else None))
+
+    header = (rng.choice(w["title"]), rng.choice(w["per100"]),
+              rng.choice(w["portion"]).format(portion) if both else None)
+    truth = dict(kcal=float(kcal), protein=shown["protein"], carbs=shown["carbs"], fat=shown["fat"])
+    return header, rows, truth
+
+
+def render(rng, header, rows, font_pair):
+    """The table as printed on a package: a white (or cream) card with black (or dark) text."""
+    size = rng.randint(34, 46)
+    regular = ImageFont.truetype(font_pair[0], size)
+    bold = ImageFont.truetype(font_pair[1], size)
+    pad = int(size * rng.uniform(0.5, 0.9))
+    line = int(size * rng.uniform(1.35, 1.7))
+    rules = rng.random() < 0.6
+    ink = rng.choice([(0, 0, 0), (20, 20, 20), (40, 30, 30), (10, 30, 70)])
+    paper = rng.choice([(255, 255, 255), (250, 248, 240), (245, 245, 245), (255, 252, 235)])
+
+    def width(text, font):
+        return 0 if text is None else int(font.getlength(text))
+
+    both = header[2] is not None
+    c0 = max(width(header[0], bold), max(width(r[0], regular) for r in rows)) + 3 * pad
+    c1 = max(width(header[1], bold), max(width(r[1], regular) for r in rows)) + 2 * pad
+    c2 = max(width(header[2], bold), max(width(r[2], regular) for r in rows)) + 2 * pad if both else 0
+    w = c0 + c1 + c2 + pad
+    h = line * (len(rows) + 1) + 2 * pad
+    card = Image.new("RGB", (w, h), paper)
+    d = ImageDraw.Draw(card)
+    right_align = rng.random() < 0.5
+
+    def cell(x, col_width, y, text, font):
+        if text is None:
+            return
+        if right_align and x > pad:
+            x = x + col_width - pad - width(text, font)
+        d.text((x, y), text, font=font, fill=ink)
+
+    y = pad
+    cell(pad, c0, y, header[0], bold)
+    cell(c0, c1, y, header[1], bold)
+    cell(c0 + c1, c2, y, header[2], bold)
+    y += line
+    d.line([(pad // 2, y - line * 0.15), (w - pad // 2, y - line * 0.15)], fill=ink, width=max(2, size // 10))
+    for name, a, b in rows:
+        indent = pad + (size if name.startswith(("of which", "waarvan", "davon", "dont", "di cui", "de l", "-")) else 0)
+        cell(indent, c0, y, name, regular)
+        cell(c0, c1, y, a, regular)
+        cell(c0 + c1, c2, y, b, regular)
+        y += line
+        if rules:
+            d.line([(pad // 2, y - line * 0.15), (w - pad // 2, y - line * 0.15)], fill=ink, width=1)
+    d.rectangle([(1, 1), (w - 2, h - 2)], outline=ink, width=max(2, size // 12))
+    return card
+
+
+def solve(a, b):
+    """Gaussian elimination for a small dense system."""
+    n = len(b)
+    m = [row[:] + [b[i]] for i, row in enumerate(a)]
+    for c in range(n):
+        p = max(range(c, n), key=lambda r: abs(m[r][c]))
+        m[c], m[p] = m[p], m[c]
+        for r in range(n):
+            if r != c:
+                k = m[r][c] / m[c][c]
+                m[r] = [x - k * y for x, y in zip(m[r], m[c])]
+    return [m[i][n] / m[i][i] for i in range(n)]
+
+
+def perspective(src, dst):
+    """Pillow's coefficients that map each point of dst (output) to src (input)."""
+    a, b = [], []
+    for (x, y), (u, v) in zip(dst, src):
+        a.append([x, y, 1, 0, 0, 0, -u * x, -u * y]); b.append(u)
+        a.append([0, 0, 0, x, y, 1, -v * x, -v * y]); b.append(v)
+    return solve(a, b)
+
+
+def background(rng, w, h):
+    """A table top or a shelf, with uneven light."""
+    base = rng.choice([(120, 90, 60), (90, 100, 110), (160, 150, 140), (60, 60, 70), (180, 170, 150)])
+    full = (w, h)
+    w, h = w // 8, h // 8  # drawn small and enlarged: it is out of focus anyway
+    img = Image.new("RGB", (w, h), base)
+    d = ImageDraw.Draw(img)
+    for _ in range(12):
+        x, y = rng.randint(0, w), rng.randint(0, h)
+        r = rng.randint(w // 20, w // 4)
+        c = tuple(max(0, min(255, ch + rng.randint(-25, 25))) for ch in base)
+        d.ellipse([x - r, y - r, x + r, y + r], fill=c)
+    return img.filter(ImageFilter.GaussianBlur(w / 80)).resize(full, Image.BILINEAR)
+
+
+def light(rng, img):
+    """A soft fall-off of light across the picture."""
+    w, h = img.size
+    small = Image.new("L", (16, 12))
+    cx, cy = rng.uniform(0, 16), rng.uniform(0, 12)
+    low = rng.uniform(0.6, 0.85)
+    for y in range(12):
+        for x in range(16):
+            dist = math.hypot(x - cx, y - cy) / 20
+            small.putpixel((x, y), int(255 * max(low, 1 - dist * (1 - low) * 2)))
+    mask = small.resize((w, h), Image.BILINEAR)
+    return Image.composite(img, Image.new("RGB", (w, h), (0, 0, 0)), mask)
+
+
+def package(rng, card, w, h, card_share, angle, keystone):
+    """The card on a coloured package in a scene of w x h, turned by angle degrees with some
+    perspective; card_share is the card's width as a part of the scene's."""
+    scene = background(rng, w, h)
+    cw = w * card_share
+    ch = cw * card.height / card.width
+    if ch > h * 0.9:
+        ch = h * 0.9
+        cw = ch * card.width / card.height
+    cx = w / 2 + rng.uniform(-0.1, 0.1) * (w - cw)
+    cy = h / 2 + rng.uniform(-0.1, 0.1) * (h - ch)
+    t = math.radians(angle)
+
+    def place(dx, dy):
+        return (cx + dx * math.cos(t) - dy * math.sin(t), cy + dx * math.sin(t) + dy * math.cos(t))
+
+    k = keystone * cw
+    corners = [place(-cw / 2 + k, -ch / 2), place(cw / 2 - k, -ch / 2), place(cw / 2, ch / 2), place(-cw / 2, ch / 2)]
+    # The package: a larger coloured box around the card.
+    colour = rng.choice([(200, 40, 40), (30, 110, 60), (230, 190, 40), (40, 70, 160), (240, 240, 230)])
+    box = [place(-cw * 0.75, -ch * 0.8), place(cw * 0.75, -ch * 0.8), place(cw * 0.75, ch * 0.8), place(-cw * 0.75, ch * 0.8)]
+    ImageDraw.Draw(scene).polygon(box, fill=colour)
+    src = [(0, 0), (card.width, 0), (card.width, card.height), (0, card.height)]
+    coeffs = perspective(src, corners)
+    warped = card.transform((w, h), Image.PERSPECTIVE, coeffs, Image.BICUBIC)
+    mask = Image.new("L", card.size, 255).transform((w, h), Image.PERSPECTIVE, coeffs, Image.BILINEAR)
+    scene.paste(warped, (0, 0), mask)
+    return light(rng, scene)
+
+
+def jpeg(img, quality, exif=None):
+    out = io.BytesIO()
+    if exif is not None:
+        img.save(out, "JPEG", quality=quality, exif=exif)
+    else:
+        img.save(out, "JPEG", quality=quality)
+    return out.getvalue()
+
+
+def make(index, seed, font_list):
+    rng = random.Random(seed * 1000003 + index)
+    lang = LANGS[index % len(LANGS)]
+    variant = VARIANTS[(index // len(LANGS)) % len(VARIANTS)]
+    font_pair = rng.choice(font_list)
+    header, rows, truth = table(rng, lang)
+    card = render(rng, header, rows, font_pair)
+
+    if variant == "flat":
+        scene = package(rng, card, 1600, 1200, rng.uniform(0.75, 0.9), 0, 0)
+        data = jpeg(scene, 92)
+    elif variant == "tilt":
+        angle = rng.choice([-1, 1]) * rng.uniform(2, 8)
+        scene = package(rng, card, 2000, 1500, rng.uniform(0.6, 0.8), angle, rng.uniform(0.01, 0.05))
+        data = jpeg(scene, 88)
+    elif variant == "blur":
+        scene = package(rng, card, 1600, 1200, rng.uniform(0.7, 0.85), rng.uniform(-1.5, 1.5), 0.01)
+        data = jpeg(scene.filter(ImageFilter.GaussianBlur(rng.uniform(1.2, 2.2))), 90)
+    elif variant == "jpeg60":
+        scene = package(rng, card, 1600, 1200, rng.uniform(0.7, 0.85), rng.uniform(-2, 2), 0.01)
+        data = jpeg(scene, 60)
+    elif variant == "exif6":
+        scene = package(rng, card, 1600, 1200, rng.uniform(0.7, 0.85), rng.uniform(-2, 2), 0.01)
+        exif = Image.Exif()
+        exif[0x0112] = 6  # shown after a quarter turn clockwise
+        data = jpeg(scene.transpose(Image.Transpose.ROTATE_90), 88, exif.tobytes())
+    else:  # big
+        angle = rng.uniform(-4, 4)
+        scene = package(rng, card, 4000, 3000, rng.uniform(0.3, 0.42), angle, rng.uniform(0, 0.03))
+        data = jpeg(scene, 85)
+
+    name = f"label-{index:03d}-{lang}-{variant}"
+    lines = [" ".join(x for x in header if x)] + [" ".join(x for x in r if x) for r in rows]
+    record = dict(file=name + ".jpg", lang=lang, variant=variant, font=os.path.basename(font_pair[0]),
+                  lines=lines, **truth)
+    return name, data, record
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("out")
+    ap.add_argument("--count", type=int, default=72)
+    ap.add_argument("--seed", type=int, default=24)
+    ap.add_argument("--only", nargs="*", type=int, help="indices to make")
+    args = ap.parse_args()
+    os.makedirs(args.out, exist_ok=True)
+    font_list = fonts()
+    wanted = args.only if args.only else range(args.count)
+    records = []
+    for i in wanted:
+        name, data, record = make(i, args.seed, font_list)
+        with open(os.path.join(args.out, name + ".jpg"), "wb") as f:
+            f.write(data)
+        records.append(record)
+    with open(os.path.join(args.out, "labels.json"), "w", encoding="utf-8") as f:
+        json.dump(records, f, ensure_ascii=False, indent=1)
+
+
+if __name__ == "__main__":
+    main()
