@@ -1,5 +1,6 @@
 #include "accounts/LocalAccounts.h"
 
+#include "platform/DocumentStoreProblems.h"
 #include "platform/Keychain.h"
 #include "platform/UserFolder.h"
 
@@ -30,8 +31,9 @@ using Table = QMap<QString, Account>;
 
 struct Loaded {
     Table table;
-    // False when a damaged file could not be moved aside: saving would then destroy it.
-    bool mayWrite = true;
+    // Why the table must not be saved: the file is there but could not be read, or it is
+    // damaged and could not be moved aside. Saving would destroy what it holds.
+    QString mayNotWrite;
 };
 
 const QString noAccountText() {
@@ -90,14 +92,29 @@ std::optional<Table> fromKeychain() {
 
 Loaded load() {
     const QString path = filePath();
-    if (const auto bytes = platform::readFile(path)) {
-        if (auto table = decode(*bytes))
-            return {std::move(*table), true};
+    platform::removeStaleTemporaries(path);
+    platform::FileRead read = platform::readWholeFile(path);
+    if (read.status == platform::FileRead::Unreadable) {
+        // The accounts on the keychain copy may still sign in; nothing is saved over the file.
+        std::optional<Table> copy = fromKeychain();
+        platform::StoreProblems::instance()->reportUnreadable(
+            path, read.reason,
+            copy ? QStringLiteral("Signing in uses the backup copy meanwhile, and no account can be made or changed.")
+                 : QStringLiteral("No account on this computer can sign in, be made or be changed meanwhile."));
+        return {std::move(copy).value_or(Table{}), QStringLiteral("The accounts file couldn't be read.")};
+    }
+    if (read.status == platform::FileRead::Read) {
+        if (auto table = decode(read.bytes))
+            return {std::move(*table), {}};
         // A file that does not decode still holds every account the user had: move it out
         // of the way before anything can be saved over it, and fall back to the copy.
-        const bool setAside = !platform::setAsideDamaged(path).isEmpty();
+        const QString aside = platform::setAsideDamaged(path);
+        const bool setAside = !aside.isEmpty();
         std::optional<QByteArray> copy = platform::Keychain::get(QString::fromLatin1(keychainAccount));
         std::optional<Table> recovered = copy ? decode(*copy) : std::nullopt;
+        if (setAside && !recovered)
+            platform::StoreProblems::instance()->reportDamaged(
+                path, aside, QStringLiteral("There is no backup copy, so no account on this computer can sign in."));
         if (setAside && recovered) {
             // The recovered accounts go back into the file at once: until the next save they
             // would otherwise live only in the keyring, and be gone whenever it is not there.
@@ -106,14 +123,15 @@ Loaded load() {
                 || !platform::writeFileAtomic(path, *copy, &error))
                 qWarning("Accounts: the recovered accounts could not be written back: %s", qPrintable(error));
         }
-        return {std::move(recovered).value_or(Table{}), setAside};
+        return {std::move(recovered).value_or(Table{}),
+                setAside ? QString() : QStringLiteral("The accounts file is damaged and could not be moved aside.")};
     }
-    return {fromKeychain().value_or(Table{}), true};
+    return {fromKeychain().value_or(Table{}), {}};
 }
 
 Status saveAll(const Loaded &loaded, const Table &table) {
-    if (!loaded.mayWrite)
-        return AuthError::storage(QStringLiteral("The accounts file is damaged and could not be moved aside."));
+    if (!loaded.mayNotWrite.isEmpty())
+        return AuthError::storage(loaded.mayNotWrite);
     const QString dir = QFileInfo(filePath()).absolutePath();
     QString error;
     if (!platform::ensurePrivateDir(dir, &error))

@@ -3,72 +3,47 @@
 #include "platform/Calendar.h"
 #include "platform/Clock.h"
 
-#include <QJsonDocument>
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace gym {
 
+using platform::field;
 using platform::JsonFields;
 using platform::JsonWriter;
+using namespace Qt::StringLiterals;
 
 namespace {
-inline QLatin1String k(const char *s) { return QLatin1String(s); }
+
+constexpr auto workoutLogFields = std::tuple(
+    field("id"_L1, &WorkoutLog::id), field("workoutID"_L1, &WorkoutLog::workoutID), field("name"_L1, &WorkoutLog::name),
+    platform::textField("level"_L1, &WorkoutLog::level, levelFromRaw, static_cast<QString (*)(GymLevel)>(rawValue)), field("date"_L1, &WorkoutLog::date),
+    field("seconds"_L1, &WorkoutLog::seconds, qint64(0), WorkoutLog::maxSeconds));
+
 }  // namespace
 
 std::optional<WorkoutLog> WorkoutLog::fromJson(const QJsonValue &value) {
-    JsonFields f(value);
-    WorkoutLog log;
-    log.id = f.uuid(k("id"));
-    log.workoutID = f.string(k("workoutID"));
-    log.name = f.string(k("name"));
-    const std::optional<GymLevel> level = levelFromRaw(f.string(k("level")));
-    log.date = f.date(k("date"));
-    log.seconds = f.integer(k("seconds"));
-    if (!f.ok() || !level)
-        return std::nullopt;
-    log.level = *level;
-    return log;
+    return platform::readRecord<WorkoutLog>(value, workoutLogFields);
 }
 
 void WorkoutLog::write(JsonWriter &w) const {
-    w.beginObject();
-    w.key(k("id"));
-    w.uuid(id);
-    w.key(k("workoutID"));
-    w.string(workoutID);
-    w.key(k("name"));
-    w.string(name);
-    w.key(k("level"));
-    w.string(rawValue(level));
-    w.key(k("date"));
-    w.date(date);
-    w.key(k("seconds"));
-    w.integer(seconds);
-    w.endObject();
+    platform::writeRecord(w, *this, workoutLogFields);
 }
 
 std::optional<GymData> GymData::decode(const QByteArray &bytes) {
-    QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
-    if (error.error != QJsonParseError::NoError || !doc.isObject())
+    const std::optional<QJsonObject> object = platform::parseObject(bytes);
+    if (!object)
         return std::nullopt;
-    JsonFields f(doc.object());
+    JsonFields f(*object);
     GymData d;
-    if (f.has(k("level"))) {
-        const std::optional<GymLevel> level = levelFromRaw(f.string(k("level")));
+    if (f.has("level"_L1)) {
+        const std::optional<GymLevel> level = levelFromRaw(f.string("level"_L1));
         if (!f.ok() || !level)
             return std::nullopt;
         d.level = *level;
     }
-    if (f.has(k("logs"))) {
-        const QJsonArray array = f.array(k("logs"));
-        std::optional<QList<WorkoutLog>> logs =
-            f.ok() ? platform::decodeList<WorkoutLog>(array, [](const QJsonValue &v) { return WorkoutLog::fromJson(v); })
-                   : std::nullopt;
-        if (!logs)
-            return std::nullopt;
-        d.logs = std::move(*logs);
-    }
+    platform::readIfPresent(f, "logs"_L1, d.logs);
     if (!f.ok())
         return std::nullopt;
     return d;
@@ -77,13 +52,10 @@ std::optional<GymData> GymData::decode(const QByteArray &bytes) {
 std::optional<QByteArray> GymData::encode() const {
     JsonWriter w;
     w.beginObject();
-    w.key(k("level"));
+    w.key("level"_L1);
     w.string(rawValue(level));
-    w.key(k("logs"));
-    w.beginArray();
-    for (const WorkoutLog &log : logs)
-        log.write(w);
-    w.endArray();
+    w.key("logs"_L1);
+    platform::fields::write(w, logs);
     w.endObject();
     return w.ok() ? std::optional<QByteArray>(w.bytes()) : std::nullopt;
 }
@@ -111,7 +83,7 @@ void GymStore::log(const Workout &workout, qint64 seconds) {
     entry.name = workout.name;
     entry.level = workout.level;
     entry.date = platform::Timestamp::now();
-    entry.seconds = seconds;
+    entry.seconds = std::clamp<qint64>(seconds, 0, WorkoutLog::maxSeconds);
     m_data.logs.append(entry);
     emit dataChanged();
     save();
@@ -130,9 +102,9 @@ void GymStore::setLevelRank(int rank) {
 
 void GymStore::logWorkout(const QString &workoutID, double seconds) {
     const Workout *w = GymLibrary::workout(workoutID);
-    if (!w || !std::isfinite(seconds))
+    if (!w || std::isnan(seconds))
         return;
-    log(*w, qint64(seconds));
+    log(*w, qint64(std::clamp(seconds, 0.0, double(WorkoutLog::maxSeconds))));
 }
 
 std::optional<Workout> GymStore::nextWorkout() const {
@@ -169,16 +141,22 @@ int GymStore::workoutsThisWeek() const {
 }
 
 int GymStore::totalMinutes() const {
+    // Each log holds at most maxSeconds, so the sum fits for any number of logs a person
+    // could make; the minutes are held at the largest int all the same.
     qint64 seconds = 0;
-    for (const WorkoutLog &log : m_data.logs)
-        seconds += log.seconds;
-    return int(seconds / 60);
+    for (const WorkoutLog &log : m_data.logs) {
+        if (__builtin_add_overflow(seconds, log.seconds, &seconds))
+            return std::numeric_limits<int>::max();
+    }
+    return int(std::min<qint64>(seconds / 60, std::numeric_limits<int>::max()));
 }
 
 void GymStore::save() {
     const std::optional<QByteArray> bytes = m_data.encode();
-    if (!bytes)
+    if (!bytes) {
+        m_file.reportUnsaved(QStringLiteral("The workout log holds a value that can't be stored"));
         return;
+    }
     // The keychain copy is written even when the file could not be.
     m_file.write(*bytes);
     m_file.mirror(*bytes);

@@ -10,18 +10,23 @@
 #include <QObject>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
+#include <limits>
 #include <optional>
 #include <utility>
 
 namespace gym {
 
 struct WorkoutLog {
+    // The player reports a workout's length as an int of seconds: a stored log beyond that is
+    // no real record.
+    static constexpr qint64 maxSeconds = std::numeric_limits<int>::max();
+
     QUuid id;
     QString workoutID;
     QString name;
     GymLevel level = GymLevel::starter;
     platform::Timestamp date;
-    qint64 seconds = 0;
+    qint64 seconds = 0;  // 0 to maxSeconds
 
     static std::optional<WorkoutLog> fromJson(const QJsonValue &value);
     void write(platform::JsonWriter &w) const;

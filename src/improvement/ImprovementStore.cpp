@@ -1,16 +1,19 @@
 #include "improvement/ImprovementStore.h"
 
-#include <QJsonDocument>
 #include <QJsonObject>
 
 namespace improvement {
 
+using platform::field;
 using platform::JsonFields;
 using platform::JsonWriter;
+using namespace Qt::StringLiterals;
 
 namespace {
 
-inline QLatin1String k(const char *s) { return QLatin1String(s); }
+constexpr auto chatMessageFields =
+    std::tuple(field("id"_L1, &ChatMessage::id), field("role"_L1, &ChatMessage::role), field("text"_L1, &ChatMessage::text),
+               field("raw"_L1, &ChatMessage::raw), field("date"_L1, &ChatMessage::date));
 
 std::optional<DoneMarks> readMarks(const QJsonObject &object) {
     DoneMarks done;
@@ -32,73 +35,35 @@ void writeMarks(JsonWriter &w, const DoneMarks &done) {
     w.endObject();
 }
 
-std::optional<QJsonObject> parseObject(const QByteArray &bytes) {
-    QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
-    if (error.error != QJsonParseError::NoError || !doc.isObject())
-        return std::nullopt;
-    return doc.object();
-}
-
 }  // namespace
 
 // --- ChatMessage -------------------------------------------------------------------------
 
 std::optional<ChatMessage> ChatMessage::fromJson(const QJsonValue &value) {
-    JsonFields f(value);
-    ChatMessage m;
-    m.id = f.uuid(k("id"));
-    m.role = f.string(k("role"));
-    m.text = f.string(k("text"));
-    m.raw = f.optionalBase64(k("raw"));
-    m.date = f.date(k("date"));
-    if (!f.ok())
-        return std::nullopt;
-    return m;
+    return platform::readRecord<ChatMessage>(value, chatMessageFields);
 }
 
 void ChatMessage::write(JsonWriter &w) const {
-    w.beginObject();
-    w.key(k("id"));
-    w.uuid(id);
-    w.key(k("role"));
-    w.string(role);
-    w.key(k("text"));
-    w.string(text);
-    if (raw) {
-        w.key(k("raw"));
-        w.base64(*raw);
-    }
-    w.key(k("date"));
-    w.date(date);
-    w.endObject();
+    platform::writeRecord(w, *this, chatMessageFields);
 }
 
 // --- ImprovementData ---------------------------------------------------------------------
 
 std::optional<ImprovementData> ImprovementData::decode(const QByteArray &bytes) {
-    const std::optional<QJsonObject> object = parseObject(bytes);
+    const std::optional<QJsonObject> object = platform::parseObject(bytes);
     if (!object)
         return std::nullopt;
     JsonFields f(*object);
     ImprovementData d;
-    if (f.has(k("done"))) {
-        const QJsonObject marks = f.subobject(k("done"));
+    if (f.has("done"_L1)) {
+        const QJsonObject marks = f.subobject("done"_L1);
         std::optional<DoneMarks> done = f.ok() ? readMarks(marks) : std::nullopt;
         if (!done)
             return std::nullopt;
         d.done = std::move(*done);
     }
-    if (f.has(k("chat"))) {
-        const QJsonArray array = f.array(k("chat"));
-        std::optional<QList<ChatMessage>> chat =
-            f.ok() ? platform::decodeList<ChatMessage>(array, [](const QJsonValue &v) { return ChatMessage::fromJson(v); })
-                   : std::nullopt;
-        if (!chat)
-            return std::nullopt;
-        d.chat = std::move(*chat);
-    }
-    d.chatSystem = f.optionalString(k("chatSystem"));
+    platform::readIfPresent(f, "chat"_L1, d.chat);
+    d.chatSystem = f.optionalString("chatSystem"_L1);
     if (!f.ok())
         return std::nullopt;
     return d;
@@ -107,15 +72,12 @@ std::optional<ImprovementData> ImprovementData::decode(const QByteArray &bytes) 
 std::optional<QByteArray> ImprovementData::encode() const {
     JsonWriter w;
     w.beginObject();
-    w.key(k("done"));
+    w.key("done"_L1);
     writeMarks(w, done);
-    w.key(k("chat"));
-    w.beginArray();
-    for (const ChatMessage &m : chat)
-        m.write(w);
-    w.endArray();
+    w.key("chat"_L1);
+    platform::fields::write(w, chat);
     if (chatSystem) {
-        w.key(k("chatSystem"));
+        w.key("chatSystem"_L1);
         w.string(*chatSystem);
     }
     w.endObject();
@@ -123,7 +85,7 @@ std::optional<QByteArray> ImprovementData::encode() const {
 }
 
 std::optional<DoneMarks> decodeDoneMarks(const QByteArray &bytes) {
-    const std::optional<QJsonObject> object = parseObject(bytes);
+    const std::optional<QJsonObject> object = platform::parseObject(bytes);
     return object ? readMarks(*object) : std::nullopt;
 }
 

@@ -1,92 +1,59 @@
 #include "nutrition/FoodLog.h"
 
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <cmath>
 
 namespace nutrition {
 
-using platform::JsonFields;
+using platform::field;
 using platform::JsonWriter;
+using namespace Qt::StringLiterals;
 
 namespace {
-inline QLatin1String k(const char *s) { return QLatin1String(s); }
+
+constexpr auto foodEntryFields = std::tuple(
+    field("id"_L1, &FoodEntry::id), field("name"_L1, &FoodEntry::name),
+    field("kcal"_L1, &FoodEntry::kcal, -FoodEntry::maxAmount, FoodEntry::maxAmount),
+    field("protein"_L1, &FoodEntry::protein, -FoodEntry::maxAmount, FoodEntry::maxAmount),
+    field("carbs"_L1, &FoodEntry::carbs, -FoodEntry::maxAmount, FoodEntry::maxAmount),
+    field("fat"_L1, &FoodEntry::fat, -FoodEntry::maxAmount, FoodEntry::maxAmount),
+    field("time"_L1, &FoodEntry::time));
+
+constexpr auto dayLogFields = std::tuple(field("entries"_L1, &DayLog::entries),
+                                         field("waterMl"_L1, &DayLog::waterMl, qint64(0), DayLog::maxWaterMl));
+
+bool storable(double amount) {
+    return std::isfinite(amount) && std::abs(amount) <= FoodEntry::maxAmount;
+}
+
 }  // namespace
 
 bool FoodEntry::hasFiniteAmounts() const {
-    return std::isfinite(kcal) && std::isfinite(protein) && std::isfinite(carbs) && std::isfinite(fat)
-        && std::isfinite(time.seconds);
+    return storable(kcal) && storable(protein) && storable(carbs) && storable(fat) && time.isStorable();
 }
 
 std::optional<FoodEntry> FoodEntry::fromJson(const QJsonValue &value) {
-    JsonFields f(value);
-    FoodEntry e;
-    e.id = f.uuid(k("id"));
-    e.name = f.string(k("name"));
-    e.kcal = f.number(k("kcal"));
-    e.protein = f.number(k("protein"));
-    e.carbs = f.number(k("carbs"));
-    e.fat = f.number(k("fat"));
-    e.time = f.date(k("time"));
-    if (!f.ok())
-        return std::nullopt;
-    return e;
+    return platform::readRecord<FoodEntry>(value, foodEntryFields);
 }
 
 void FoodEntry::write(JsonWriter &w) const {
-    w.beginObject();
-    w.key(k("id"));
-    w.uuid(id);
-    w.key(k("name"));
-    w.string(name);
-    w.key(k("kcal"));
-    w.number(kcal);
-    w.key(k("protein"));
-    w.number(protein);
-    w.key(k("carbs"));
-    w.number(carbs);
-    w.key(k("fat"));
-    w.number(fat);
-    w.key(k("time"));
-    w.date(time);
-    w.endObject();
+    platform::writeRecord(w, *this, foodEntryFields);
 }
 
 std::optional<DayLog> DayLog::fromJson(const QJsonValue &value) {
-    JsonFields f(value);
-    DayLog d;
-    const QJsonArray entries = f.array(k("entries"));
-    d.waterMl = f.integer(k("waterMl"));
-    if (!f.ok())
-        return std::nullopt;
-    std::optional<QList<FoodEntry>> list =
-        platform::decodeList<FoodEntry>(entries, [](const QJsonValue &v) { return FoodEntry::fromJson(v); });
-    if (!list)
-        return std::nullopt;
-    d.entries = std::move(*list);
-    return d;
+    return platform::readRecord<DayLog>(value, dayLogFields);
 }
 
 void DayLog::write(JsonWriter &w) const {
-    w.beginObject();
-    w.key(k("entries"));
-    w.beginArray();
-    for (const FoodEntry &e : entries)
-        e.write(w);
-    w.endArray();
-    w.key(k("waterMl"));
-    w.integer(waterMl);
-    w.endObject();
+    platform::writeRecord(w, *this, dayLogFields);
 }
 
 std::optional<DayMap> decodeDays(const QByteArray &bytes) {
-    QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
-    if (error.error != QJsonParseError::NoError || !doc.isObject())
+    const std::optional<QJsonObject> object = platform::parseObject(bytes);
+    if (!object)
         return std::nullopt;
-    const QJsonObject object = doc.object();
     DayMap days;
-    for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
+    for (auto it = object->constBegin(); it != object->constEnd(); ++it) {
         std::optional<DayLog> day = DayLog::fromJson(it.value());
         if (!day)
             return std::nullopt;

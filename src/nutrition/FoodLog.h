@@ -14,6 +14,10 @@
 namespace nutrition {
 
 struct FoodEntry {
+    // No one food holds a million kilocalories or grams: a larger amount is no real entry, and
+    // refusing it keeps every sum of a day's entries finite.
+    static constexpr double maxAmount = 1e6;
+
     QUuid id;  // chosen by the creator
     QString name;
     double kcal = 0;
@@ -22,7 +26,8 @@ struct FoodEntry {
     double fat = 0;      // grams
     platform::Timestamp time;  // when it was logged; the store files it under today regardless
 
-    // True when every amount is a finite number (only those can be stored).
+    // True when every amount is a finite number no larger than maxAmount either way, and the
+    // time within the stored range: only such an entry can be stored and read back.
     bool hasFiniteAmounts() const;
 
     static std::optional<FoodEntry> fromJson(const QJsonValue &value);
@@ -34,8 +39,12 @@ struct FoodEntry {
 };
 
 struct DayLog {
+    // A hundred litres: far beyond anything one drinks in a day. Water is kept at or below it,
+    // and a stored day above it is no real record.
+    static constexpr qint64 maxWaterMl = 100000;
+
     QList<FoodEntry> entries;  // in the order added
-    qint64 waterMl = 0;        // never below 0
+    qint64 waterMl = 0;        // 0 to maxWaterMl
 
     static std::optional<DayLog> fromJson(const QJsonValue &value);
     void write(platform::JsonWriter &w) const;

@@ -69,7 +69,7 @@ void TrackerStore::addWater(qint64 ml) {
     qint64 sum = 0;
     if (__builtin_add_overflow(day.waterMl, ml, &sum))
         sum = ml < 0 ? 0 : std::numeric_limits<qint64>::max();
-    day.waterMl = std::max<qint64>(0, sum);
+    day.waterMl = std::clamp<qint64>(sum, 0, DayLog::maxWaterMl);
     save();
 }
 

@@ -41,12 +41,13 @@ public:
     QList<DayTotals> lastDays(int n) const;
 
     // Appends the entry to today's log (whatever its own time says) and saves. An entry
-    // whose amounts are not finite numbers is refused (false): it could never be saved and
-    // would block every later save.
+    // whose amounts are not finite numbers within FoodEntry::maxAmount is refused (false): it
+    // could never be read back, and a non-finite one would block every later save.
     bool add(const FoodEntry &entry);
     // Removes entries with the id from today's log; nothing at all when today has no log.
     void remove(const QUuid &id);
-    // Changes today's water by ml (negative takes away), never below 0.
+    // Changes today's water by ml (negative takes away), never below 0 nor above
+    // DayLog::maxWaterMl.
     void addWater(qint64 ml);
 
 signals:

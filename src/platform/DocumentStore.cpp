@@ -7,6 +7,8 @@
 #include "platform/UserFolder.h"
 
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QStringEncoder>
 #include <QTimeZone>
 #include <algorithm>
 #include <cctype>
@@ -27,7 +29,9 @@ Timestamp Timestamp::now() {
 }
 
 qint64 Timestamp::toMSecsSinceEpoch() const {
-    return qint64(std::floor((seconds + referenceOffset) * 1000.0 + 0.5));
+    // Held within the stored range, so the conversion is defined for any value (NaN included).
+    const double held = std::clamp(std::isnan(seconds) ? 0.0 : seconds, -maxStoredSeconds, maxStoredSeconds);
+    return qint64(std::floor((held + referenceOffset) * 1000.0 + 0.5));
 }
 
 QDateTime Timestamp::toDateTime() const {
@@ -53,6 +57,14 @@ std::optional<QUuid> parseUuid(const QString &text) {
     if (id.isNull() && text != QLatin1String("00000000-0000-0000-0000-000000000000"))
         return std::nullopt;
     return id;
+}
+
+std::optional<QJsonObject> parseObject(const QByteArray &bytes) {
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        return std::nullopt;
+    return doc.object();
 }
 
 // --- JsonFields --------------------------------------------------------------------------
@@ -99,7 +111,10 @@ std::optional<qint64> JsonFields::toInteger(const QJsonValue &v) {
 std::optional<Timestamp> JsonFields::toDate(const QJsonValue &v) {
     if (!v.isDouble())
         return std::nullopt;
-    return Timestamp{v.toDouble()};
+    const Timestamp t{v.toDouble()};
+    if (!t.isStorable())
+        return std::nullopt;
+    return t;
 }
 
 QString JsonFields::string(QLatin1String key) {
@@ -135,7 +150,25 @@ QUuid JsonFields::uuid(QLatin1String key) {
 }
 
 Timestamp JsonFields::date(QLatin1String key) {
-    return Timestamp{number(key)};
+    const QJsonValue v = take(key, &QJsonValue::isDouble);
+    if (!m_ok)
+        return {};
+    if (std::optional<Timestamp> t = toDate(v))
+        return *t;
+    m_ok = false;
+    return {};
+}
+
+QByteArray JsonFields::base64(QLatin1String key) {
+    const QString text = string(key);
+    if (!m_ok)
+        return {};
+    auto decoded = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded) {
+        m_ok = false;
+        return {};
+    }
+    return *decoded;
 }
 
 QJsonArray JsonFields::array(QLatin1String key) {
@@ -173,15 +206,10 @@ std::optional<Timestamp> JsonFields::optionalDate(QLatin1String key) {
 std::optional<QByteArray> JsonFields::optionalBase64(QLatin1String key) {
     if (!m_ok || !has(key))
         return std::nullopt;
-    const QString text = string(key);
+    QByteArray bytes = base64(key);
     if (!m_ok)
         return std::nullopt;
-    auto decoded = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded) {
-        m_ok = false;
-        return std::nullopt;
-    }
-    return *decoded;
+    return bytes;
 }
 
 // --- JsonWriter --------------------------------------------------------------------------
@@ -237,54 +265,39 @@ void JsonWriter::key(const QString &name) {
 
 void JsonWriter::string(const QString &text) {
     separator();
-    // Worst case per UTF-16 unit: a six-byte escape; plus the quotes.
+    // Runs of characters that need no escape go through Qt's UTF-8 encoder; stateless, so a
+    // lone surrogate (which has no UTF-8 form) becomes U+FFFD wherever it stands.
+    QStringEncoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    const QStringView all(text);
+    // Worst case per UTF-16 unit: a six-byte escape or three UTF-8 bytes; plus the quotes.
     const size_t used = m_out.size();
-    m_out.resize(used + size_t(text.size()) * 6 + 2);
+    m_out.resize(used + size_t(all.size()) * 6 + 2);
     char *const begin = m_out.data() + used;
     char *out = begin;
     static const char hex[] = "0123456789abcdef";
     *out++ = '"';
-    const char16_t *p = reinterpret_cast<const char16_t *>(text.utf16());
-    const char16_t *const end = p + text.size();
-    while (p < end) {
-        char32_t c = *p++;
-        if (c < 0x80) {
-            switch (c) {
-            case '"': *out++ = '\\'; *out++ = '"'; break;
-            case '\\': *out++ = '\\'; *out++ = '\\'; break;
-            case '\n': *out++ = '\\'; *out++ = 'n'; break;
-            case '\r': *out++ = '\\'; *out++ = 'r'; break;
-            case '\t': *out++ = '\\'; *out++ = 't'; break;
-            case '\b': *out++ = '\\'; *out++ = 'b'; break;
-            case '\f': *out++ = '\\'; *out++ = 'f'; break;
-            default:
-                if (c < 0x20) {
-                    *out++ = '\\'; *out++ = 'u'; *out++ = '0'; *out++ = '0';
-                    *out++ = hex[c >> 4];
-                    *out++ = hex[c & 0xf];
-                } else {
-                    *out++ = char(c);
-                }
-            }
+    qsizetype runStart = 0;
+    for (qsizetype i = 0; i <= all.size(); ++i) {
+        const char16_t c = i < all.size() ? all[i].unicode() : u'"';
+        if (i < all.size() && c >= 0x20 && c != u'"' && c != u'\\')
             continue;
-        }
-        if (QChar::isHighSurrogate(c) && p < end && QChar::isLowSurrogate(*p)) {
-            c = QChar::surrogateToUcs4(char16_t(c), *p++);
-        } else if (QChar::isSurrogate(c)) {
-            c = 0xFFFD;  // a lone surrogate has no UTF-8 form
-        }
-        if (c < 0x800) {
-            *out++ = char(0xC0 | (c >> 6));
-            *out++ = char(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            *out++ = char(0xE0 | (c >> 12));
-            *out++ = char(0x80 | ((c >> 6) & 0x3F));
-            *out++ = char(0x80 | (c & 0x3F));
-        } else {
-            *out++ = char(0xF0 | (c >> 18));
-            *out++ = char(0x80 | ((c >> 12) & 0x3F));
-            *out++ = char(0x80 | ((c >> 6) & 0x3F));
-            *out++ = char(0x80 | (c & 0x3F));
+        out = utf8.appendToBuffer(out, all.sliced(runStart, i - runStart));
+        runStart = i + 1;
+        if (i == all.size())
+            break;
+        *out++ = '\\';
+        switch (c) {
+        case u'"': *out++ = '"'; break;
+        case u'\\': *out++ = '\\'; break;
+        case u'\n': *out++ = 'n'; break;
+        case u'\r': *out++ = 'r'; break;
+        case u'\t': *out++ = 't'; break;
+        case u'\b': *out++ = 'b'; break;
+        case u'\f': *out++ = 'f'; break;
+        default:
+            *out++ = 'u'; *out++ = '0'; *out++ = '0';
+            *out++ = hex[c >> 4];
+            *out++ = hex[c & 0xf];
         }
     }
     *out++ = '"';
@@ -329,6 +342,12 @@ void JsonWriter::number(double value) {
     m_out.append(buffer, size_t(result.ptr - buffer));
 }
 
+void JsonWriter::date(Timestamp t) {
+    if (!t.isStorable() && std::isfinite(t.seconds) && m_error.isEmpty())
+        m_error = QStringLiteral("The time %1 lies outside the range a document can hold").arg(t.seconds);
+    number(t.seconds);
+}
+
 void JsonWriter::integer(qint64 value) {
     separator();
     char buffer[24];
@@ -364,11 +383,47 @@ std::optional<QByteArray> DocumentFile::readFile() const {
     return platform::readFile(m_filePath);
 }
 
+std::optional<QByteArray> DocumentFile::readFileForLoad() {
+    m_unreadableReason.clear();
+    if (m_filePath.isEmpty())
+        return std::nullopt;
+    FileRead read = readWholeFile(m_filePath);
+    if (read.status == FileRead::Unreadable) {
+        m_unreadableReason = read.reason.isEmpty() ? QStringLiteral("unknown") : read.reason;
+        qWarning("%s could not be read (%s); nothing is saved over it", qPrintable(m_filePath),
+                 qPrintable(m_unreadableReason));
+    }
+    if (read.status != FileRead::Read)
+        return std::nullopt;
+    return std::move(read.bytes);
+}
+
+bool DocumentFile::unreadableGone() {
+    // Only when nothing at all stands there any more: a file that has become readable holds
+    // what this store never read, and is not written over either.
+    if (readWholeFile(m_filePath).status != FileRead::Missing)
+        return false;
+    m_unreadableReason.clear();
+    StoreProblems::instance()->clear(QStringLiteral("unreadable:") + m_filePath);
+    return true;
+}
+
+void DocumentFile::removeStaleTemporaries() const {
+    if (!m_filePath.isEmpty())
+        platform::removeStaleTemporaries(m_filePath);
+}
+
 std::optional<QByteArray> DocumentFile::readMirror() const {
     return Keychain::get(m_mirrorAccount);
 }
 
-bool DocumentFile::write(const QByteArray &bytes, QString *error) const {
+bool DocumentFile::write(const QByteArray &bytes, QString *error) {
+    if (unreadable() && !unreadableGone()) {
+        // Told once already, at the load.
+        if (error)
+            *error = QStringLiteral("The file couldn't be read, so it is not written over");
+        return false;
+    }
     QString why;
     bool written = false;
     if (m_filePath.isEmpty())
@@ -388,6 +443,8 @@ bool DocumentFile::write(const QByteArray &bytes, QString *error) const {
 }
 
 void DocumentFile::reportUnsaved(const QString &reason) const {
+    if (unreadable())
+        return;  // nothing is saved, as the user was told at the load
     const QString where = m_filePath.isEmpty() ? QStringLiteral("your data folder") : m_filePath;
     StoreProblems::instance()->report(
         QStringLiteral("save:") + m_filePath, QStringLiteral("Couldn't save your changes"),
@@ -396,21 +453,27 @@ void DocumentFile::reportUnsaved(const QString &reason) const {
             .arg(where, reason.isEmpty() ? QStringLiteral("unknown") : reason));
 }
 
-void DocumentFile::reportDamagedWithoutCopy() const {
-    const QString message =
-        m_keptInPlace
-            ? QStringLiteral("%1 couldn't be read and there is no backup copy, so this part of the app "
-                             "starts empty. The file couldn't be moved aside, so it stays at %2 and "
-                             "nothing is saved over it.")
-                  .arg(QFileInfo(m_filePath).fileName(), m_filePath)
-            : QStringLiteral("%1 couldn't be read and there is no backup copy, so this part of the app "
-                             "starts empty. The damaged file is kept at %2.")
-                  .arg(QFileInfo(m_filePath).fileName(), m_setAsidePath);
-    StoreProblems::instance()->report(QStringLiteral("damaged:") + m_filePath,
-                                      QStringLiteral("A data file was damaged"), message);
+void DocumentFile::reportLoadProblem(bool fromCopy) const {
+    StoreProblems *problems = StoreProblems::instance();
+    const QString meanwhile = fromCopy ? QStringLiteral("The backup copy is shown meanwhile.")
+                                       : QStringLiteral("This part of the app starts empty meanwhile.");
+    if (unreadable()) {
+        problems->reportUnreadable(m_filePath, m_unreadableReason, meanwhile);
+    } else if (m_damaged && !fromCopy && m_keptInPlace) {
+        problems->report(QStringLiteral("damaged:") + m_filePath, QStringLiteral("A data file was damaged"),
+                         QStringLiteral("%1 couldn't be read and there is no backup copy, so this part of the "
+                                        "app starts empty. The file couldn't be moved aside, so it stays at "
+                                        "%2 and nothing is saved over it.")
+                             .arg(QFileInfo(m_filePath).fileName(), m_filePath));
+    } else if (m_damaged && !fromCopy) {
+        problems->reportDamaged(m_filePath, m_setAsidePath,
+                                QStringLiteral("There is no backup copy, so this part of the app starts empty."));
+    }
 }
 
 void DocumentFile::mirror(const QByteArray &bytes) const {
+    if (unreadable())
+        return;
     Keychain::mirror(bytes, m_mirrorAccount);
 }
 

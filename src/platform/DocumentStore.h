@@ -15,9 +15,12 @@
 #include <QString>
 #include <QUuid>
 #include <functional>
-#include <string>
-#include <vector>
+#include <limits>
 #include <optional>
+#include <string>
+#include <tuple>
+#include <type_traits>
+#include <vector>
 
 namespace platform {
 
@@ -27,10 +30,16 @@ struct Timestamp {
 
     double seconds = 0;  // since 2001-01-01 00:00:00 UTC
 
+    // A stored time further than about 100,000 years from 2001 is no time anything recorded:
+    // such a record counts as damaged (and the conversions below stay defined).
+    static constexpr double maxStoredSeconds = 3.2e12;
+    bool isStorable() const { return seconds >= -maxStoredSeconds && seconds <= maxStoredSeconds; }
+
     static Timestamp fromDateTime(const QDateTime &t);
     static Timestamp now();  // platform::Clock
     QDateTime toDateTime() const;  // UTC, millisecond precision
-    qint64 toMSecsSinceEpoch() const;  // the same instant, as milliseconds since the Unix epoch
+    // The same instant, as milliseconds since the Unix epoch; held within the stored range.
+    qint64 toMSecsSinceEpoch() const;
 
     friend bool operator==(const Timestamp &, const Timestamp &) = default;
     friend auto operator<=>(const Timestamp &, const Timestamp &) = default;
@@ -56,9 +65,10 @@ public:
     QString string(QLatin1String key);
     qint64 integer(QLatin1String key);  // a number without fraction
     double number(QLatin1String key);
+    QByteArray base64(QLatin1String key);
     bool boolean(QLatin1String key);
     QUuid uuid(QLatin1String key);
-    Timestamp date(QLatin1String key);
+    Timestamp date(QLatin1String key);  // within the stored range
     QJsonArray array(QLatin1String key);
     QJsonObject subobject(QLatin1String key);
 
@@ -79,6 +89,9 @@ private:
     QJsonObject m_object;
     bool m_ok = true;
 };
+
+// The bytes as one JSON object; absent when they are not JSON or not an object.
+std::optional<QJsonObject> parseObject(const QByteArray &bytes);
 
 // Decodes each element of a JSON array with `decode`; absent when any element fails.
 template <typename T, typename Decode>
@@ -110,7 +123,7 @@ public:
     void integer(qint64 value);
     void boolean(bool value);
     void uuid(const QUuid &id);  // upper-case, as uuidText()
-    void date(Timestamp t) { number(t.seconds); }
+    void date(Timestamp t);  // a time outside the stored range fails the writer
     void base64(const QByteArray &bytes);
 
     bool ok() const { return m_error.isEmpty(); }
@@ -125,6 +138,184 @@ private:
     QString m_error;
 };
 
+// The fields of a record, listed once: each names its JSON key, the member it fills and, for
+// numbers, the range a stored value must lie in. readRecord and writeRecord go through the
+// same list, so reading and writing cannot drift apart. Members by type: QUuid, QString,
+// double, qint64, bool, Timestamp, QByteArray (Base64), a QList of records (an array), and
+// std::optional of these (missing or null when absent; not written when absent).
+template <typename T>
+struct Bounds {
+    T min = std::numeric_limits<T>::lowest();
+    T max = std::numeric_limits<T>::max();
+};
+struct NoBounds {};
+
+template <typename Record, typename Member>
+struct Field {
+    QLatin1String key;
+    Member Record::*member;
+    std::conditional_t<std::is_same_v<Member, double> || std::is_same_v<Member, qint64>, Bounds<Member>, NoBounds>
+        bounds = {};
+};
+
+template <typename Record, typename Member>
+constexpr Field<Record, Member> field(QLatin1String key, Member Record::*member) {
+    return {key, member};
+}
+template <typename Record, typename Member>
+constexpr Field<Record, Member> field(QLatin1String key, Member Record::*member, Member min, Member max) {
+    return {key, member, {min, max}};
+}
+
+// A member of an enumeration stored as one of a few texts.
+template <typename Record, typename Enum>
+struct TextField {
+    QLatin1String key;
+    Enum Record::*member;
+    std::optional<Enum> (*fromText)(const QString &);
+    QString (*toText)(Enum);
+};
+template <typename Record, typename Enum>
+constexpr TextField<Record, Enum> textField(QLatin1String key, Enum Record::*member,
+                                            std::optional<Enum> (*fromText)(const QString &),
+                                            QString (*toText)(Enum)) {
+    return {key, member, fromText, toText};
+}
+
+namespace fields {
+
+inline void read(JsonFields &f, QLatin1String key, QUuid &v, NoBounds) { v = f.uuid(key); }
+inline void read(JsonFields &f, QLatin1String key, QString &v, NoBounds) { v = f.string(key); }
+inline void read(JsonFields &f, QLatin1String key, bool &v, NoBounds) { v = f.boolean(key); }
+inline void read(JsonFields &f, QLatin1String key, Timestamp &v, NoBounds) { v = f.date(key); }
+inline void read(JsonFields &f, QLatin1String key, QByteArray &v, NoBounds) { v = f.base64(key); }
+template <typename T>
+void read(JsonFields &f, QLatin1String key, T &v, Bounds<T> bounds) {
+    if constexpr (std::is_same_v<T, double>)
+        v = f.number(key);
+    else
+        v = f.integer(key);
+    if (v < bounds.min || v > bounds.max)
+        f.fail();
+}
+template <typename T>
+void read(JsonFields &f, QLatin1String key, QList<T> &v, NoBounds) {
+    const QJsonArray array = f.array(key);
+    if (!f.ok())
+        return;
+    std::optional<QList<T>> list = decodeList<T>(array, [](const QJsonValue &item) { return T::fromJson(item); });
+    if (list)
+        v = std::move(*list);
+    else
+        f.fail();
+}
+// A nested record.
+template <typename T>
+    requires requires(const QJsonValue &json) { T::fromJson(json); }
+void read(JsonFields &f, QLatin1String key, T &v, NoBounds) {
+    const QJsonObject object = f.subobject(key);
+    if (!f.ok())
+        return;
+    if (std::optional<T> record = T::fromJson(object))
+        v = std::move(*record);
+    else
+        f.fail();
+}
+template <typename T, typename B>
+void read(JsonFields &f, QLatin1String key, std::optional<T> &v, B bounds) {
+    v.reset();
+    if (!f.ok() || !f.has(key))
+        return;
+    T value{};
+    read(f, key, value, bounds);
+    v = std::move(value);
+}
+
+inline void write(JsonWriter &w, const QUuid &v) { w.uuid(v); }
+inline void write(JsonWriter &w, const QString &v) { w.string(v); }
+inline void write(JsonWriter &w, double v) { w.number(v); }
+inline void write(JsonWriter &w, qint64 v) { w.integer(v); }
+inline void write(JsonWriter &w, bool v) { w.boolean(v); }
+inline void write(JsonWriter &w, Timestamp v) { w.date(v); }
+inline void write(JsonWriter &w, const QByteArray &v) { w.base64(v); }
+template <typename T>
+    requires requires(const T &record, JsonWriter &writer) { record.write(writer); }
+void write(JsonWriter &w, const T &record) {
+    record.write(w);
+}
+template <typename T>
+void write(JsonWriter &w, const QList<T> &items) {
+    w.beginArray();
+    for (const T &item : items)
+        item.write(w);
+    w.endArray();
+}
+
+template <typename T>
+struct IsOptional : std::false_type {};
+template <typename T>
+struct IsOptional<std::optional<T>> : std::true_type {};
+
+template <typename Record, typename Member>
+void readOne(JsonFields &f, Record &r, const Field<Record, Member> &fd) {
+    read(f, fd.key, r.*fd.member, fd.bounds);
+}
+template <typename Record, typename Enum>
+void readOne(JsonFields &f, Record &r, const TextField<Record, Enum> &fd) {
+    const std::optional<Enum> value = fd.fromText(f.string(fd.key));
+    if (value)
+        r.*fd.member = *value;
+    else
+        f.fail();
+}
+
+template <typename Record, typename Member>
+void writeOne(JsonWriter &w, const Record &r, const Field<Record, Member> &fd) {
+    const Member &value = r.*fd.member;
+    if constexpr (IsOptional<Member>::value) {
+        if (!value)
+            return;
+        w.key(fd.key);
+        write(w, *value);
+    } else {
+        w.key(fd.key);
+        write(w, value);
+    }
+}
+template <typename Record, typename Enum>
+void writeOne(JsonWriter &w, const Record &r, const TextField<Record, Enum> &fd) {
+    w.key(fd.key);
+    w.string(fd.toText(r.*fd.member));
+}
+
+}  // namespace fields
+
+// A member that a document may leave out: missing or null keeps what `value` holds.
+template <typename T>
+void readIfPresent(JsonFields &f, QLatin1String key, T &value) {
+    if (f.ok() && f.has(key))
+        fields::read(f, key, value, NoBounds{});
+}
+
+// A record from a JSON object by its field list; absent when any field fails.
+template <typename Record, typename... Fields>
+std::optional<Record> readRecord(const QJsonValue &value, const std::tuple<Fields...> &list) {
+    JsonFields f(value);
+    Record r;
+    std::apply([&](const auto &...fd) { (fields::readOne(f, r, fd), ...); }, list);
+    if (!f.ok())
+        return std::nullopt;
+    return r;
+}
+
+// The record as one JSON object, its members in the order of the list.
+template <typename Record, typename... Fields>
+void writeRecord(JsonWriter &w, const Record &r, const std::tuple<Fields...> &list) {
+    w.beginObject();
+    std::apply([&](const auto &...fd) { (fields::writeOne(w, r, fd), ...); }, list);
+    w.endObject();
+}
+
 // One JSON document of a per-user store: <user folder>/<fileName>, with a copy of (some of)
 // its bytes in the keychain account "backup." + mirrorWord + the user id unchanged.
 class DocumentFile {
@@ -135,45 +326,56 @@ public:
     QString filePath() const { return m_filePath; }  // empty likewise
     QString mirrorAccount() const { return m_mirrorAccount; }
 
-    // The read order of every store: the file; when it cannot be read, or when it was read
-    // but does not decode, the keychain copy (decoded with decodeMirror). A file that does
-    // not decode is first moved aside, so that the next save cannot destroy what it held.
+    // The read order of every store: the file; when it is missing or cannot be read, or when
+    // it was read but does not decode, the keychain copy (decoded with decodeMirror). A file
+    // that does not decode is first moved aside, so that the next save cannot destroy what it
+    // held; a file that cannot be read is never written over while this store lives (nor is
+    // its keychain copy), and the user is told. Leftovers of saves cut short are removed.
     // Absent when nothing decodes; the store then starts from its defaults.
     template <typename T>
     std::optional<T> load(const std::function<std::optional<T>(const QByteArray &)> &decodeFile,
                           const std::function<std::optional<T>(const QByteArray &)> &decodeMirror) {
-        if (std::optional<QByteArray> bytes = readFile()) {
+        removeStaleTemporaries();
+        if (std::optional<QByteArray> bytes = readFileForLoad()) {
             if (std::optional<T> doc = decodeFile(*bytes))
                 return doc;
             setAside();
         }
-        if (std::optional<QByteArray> copy = readMirror()) {
-            if (std::optional<T> doc = decodeMirror(*copy))
-                return doc;
-        }
-        if (m_damaged)
-            reportDamagedWithoutCopy();
-        return std::nullopt;
+        std::optional<T> doc;
+        if (std::optional<QByteArray> copy = readMirror())
+            doc = decodeMirror(*copy);
+        reportLoadProblem(doc.has_value());
+        return doc;
     }
 
+    // Removes the temporary files of saves that a kill cut short.
+    void removeStaleTemporaries() const;
     std::optional<QByteArray> readFile() const;
     std::optional<QByteArray> readMirror() const;
     // Atomic write; false with a description in *error when it failed (old file untouched).
     // A failure is told to the user once (StoreProblems) until a write works again. Refused
     // while a damaged file could not be moved aside: writing would destroy it.
-    bool write(const QByteArray &bytes, QString *error = nullptr) const;
+    // While the file could not be read at the last load, nothing is written until nothing at
+    // all stands in its place any more.
+    bool write(const QByteArray &bytes, QString *error = nullptr);
     // For a store whose document could not even be encoded: told like a failed write.
     void reportUnsaved(const QString &reason) const;
-    // Queues the keychain copy; never waits for the keyring.
+    // Queues the keychain copy; never waits for the keyring. Not while the file could not be
+    // read: the copy may be all that is left of what it holds.
     void mirror(const QByteArray &bytes) const;
     // Path the damaged file was moved to at the last load, or empty.
     QString setAsidePath() const { return m_setAsidePath; }
+    // The file was there at the last load but could not be read: nothing is saved.
+    bool unreadable() const { return !m_unreadableReason.isEmpty(); }
 
 private:
+    std::optional<QByteArray> readFileForLoad();
+    bool unreadableGone();
     void setAside();
-    void reportDamagedWithoutCopy() const;
+    void reportLoadProblem(bool fromCopy) const;
     bool m_damaged = false;      // the file did not decode at the last load
     bool m_keptInPlace = false;  // ... and could not be moved aside
+    QString m_unreadableReason;  // the file could not be read at the last load: why
     QString m_folder;
     QString m_filePath;
     QString m_mirrorAccount;

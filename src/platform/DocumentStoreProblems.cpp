@@ -1,13 +1,22 @@
 #include "platform/DocumentStoreProblems.h"
 
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QQmlEngine>
+#include <QThread>
 
 namespace platform {
 
 StoreProblems::StoreProblems(QObject *parent) : QObject(parent) {}
 
 StoreProblems *StoreProblems::instance() {
-    static StoreProblems *problems = new StoreProblems;  // lives as long as the process
+    // Lives as long as the process, on the main thread whoever asks first.
+    static StoreProblems *problems = [] {
+        auto *p = new StoreProblems;
+        if (QCoreApplication *app = QCoreApplication::instance(); app && p->thread() != app->thread())
+            p->moveToThread(app->thread());
+        return p;
+    }();
     return problems;
 }
 
@@ -18,6 +27,12 @@ StoreProblems *StoreProblems::create(QQmlEngine *, QJSEngine *) {
 }
 
 void StoreProblems::report(const QString &key, const QString &title, const QString &message) {
+    // The settings are read on any thread; the screens hear of it on theirs.
+    if (QThread::currentThread() != thread()) {
+        QMetaObject::invokeMethod(this, [this, key, title, message] { report(key, title, message); },
+                                  Qt::QueuedConnection);
+        return;
+    }
     if (m_told.contains(key))
         return;
     m_told.insert(key);
@@ -27,7 +42,24 @@ void StoreProblems::report(const QString &key, const QString &title, const QStri
 }
 
 void StoreProblems::clear(const QString &key) {
+    if (QThread::currentThread() != thread()) {
+        QMetaObject::invokeMethod(this, [this, key] { clear(key); }, Qt::QueuedConnection);
+        return;
+    }
     m_told.remove(key);
+}
+
+void StoreProblems::reportUnreadable(const QString &path, const QString &reason, const QString &meanwhile) {
+    report(QStringLiteral("unreadable:") + path, QStringLiteral("A data file couldn't be read"),
+           QStringLiteral("%1 couldn't be read. The reason: %2. %3 Nothing is saved over the file, so "
+                          "changes made meanwhile last only until you quit the app. It is at %4.")
+               .arg(QFileInfo(path).fileName(), reason, meanwhile, path));
+}
+
+void StoreProblems::reportDamaged(const QString &path, const QString &keptAt, const QString &meanwhile) {
+    report(QStringLiteral("damaged:") + path, QStringLiteral("A data file was damaged"),
+           QStringLiteral("%1 couldn't be read. %2 The damaged file is kept at %3.")
+               .arg(QFileInfo(path).fileName(), meanwhile, keptAt));
 }
 
 void StoreProblems::acknowledge() {

@@ -1,9 +1,9 @@
 #pragma once
-// Problems of the per-user document stores that the user must hear about: a save that failed
-// (the change then lives only until the app quits) and a damaged file that was set aside with
-// no keychain copy to fall back on (the store started afresh). Each problem is told once, in
-// plain words with the reason and where the kept file is; the shell shows the first one not
-// yet acknowledged.
+// Problems of the app's stores (the per-user documents, the accounts, the settings) that the
+// user must hear about: a save that failed (the change then lives only until the app quits),
+// a file that is there but cannot be read (nothing is saved over it), and a damaged file that
+// was set aside. Each problem is told once, in plain words with the reason and where the file
+// is; the shell shows the first one not yet acknowledged. Reports may come from any thread.
 #include <QList>
 #include <QObject>
 #include <QSet>
@@ -30,6 +30,12 @@ public:
     void report(const QString &key, const QString &title, const QString &message);
     // The problem under `key` is over (a later save worked): a new one is told again.
     void clear(const QString &key);
+
+    // The file at `path` is there but could not be read for `reason`; `meanwhile` says in one
+    // sentence what the app shows instead. Told once per path.
+    void reportUnreadable(const QString &path, const QString &reason, const QString &meanwhile);
+    // The file at `path` did not decode and was moved to `keptAt`; `meanwhile` as above.
+    void reportDamaged(const QString &path, const QString &keptAt, const QString &meanwhile);
 
     bool pending() const { return !m_queue.isEmpty(); }
     QString title() const { return pending() ? m_queue.first().title : QString(); }

@@ -1,6 +1,7 @@
 #include "platform/Settings.h"
 
 #include "platform/Config.h"
+#include "platform/DocumentStoreProblems.h"
 #include "platform/UserFolder.h"
 
 #include <QDir>
@@ -245,27 +246,91 @@ struct SettingsStore::Impl {
     QHash<QString, std::optional<QJsonValue>> unsaved;
     QTimer *saveTimer = nullptr;  // the pause of setValueSoon, in the store's thread
 
-    // The file's values; damaged files read as empty (they are set aside on the next write).
-    static QJsonObject readRaw(const QString &path, bool *damaged) {
-        *damaged = false;
-        const std::optional<QByteArray> bytes = readFile(path);
-        if (!bytes || bytes->isEmpty())
-            return {};
-        QJsonParseError err{};
-        const QJsonDocument doc = QJsonDocument::fromJson(*bytes, &err);
-        if (err.error != QJsonParseError::NoError || !doc.isObject()) {
-            *damaged = true;
-            return {};
+    // Why the file could not be read at the last look, or empty. While it cannot be read
+    // nothing is written over it: writes are kept for this process and saved once it can.
+    mutable QString unreadable;
+
+    enum class Read { Values, Missing, Damaged, Unreadable };
+    // The file's values; a damaged or unreadable file gives none.
+    static Read readRaw(const QString &path, QJsonObject *values, QString *reason) {
+        *values = {};
+        const FileRead read = readWholeFile(path);
+        if (read.status == FileRead::Unreadable) {
+            *reason = read.reason;
+            return Read::Unreadable;
         }
-        return doc.object();
+        if (read.status == FileRead::Missing || read.bytes.isEmpty())
+            return Read::Missing;
+        QJsonParseError err{};
+        const QJsonDocument doc = QJsonDocument::fromJson(read.bytes, &err);
+        if (err.error != QJsonParseError::NoError || !doc.isObject())
+            return Read::Damaged;
+        *values = doc.object();
+        return Read::Values;
+    }
+
+    // A damaged file is moved aside at once (under the lock file, so no writer of another
+    // process is caught half-way) and the user is told where it went.
+    void setAsideLocked(bool haveLockFile) const {
+        QLockFile lock(path + QStringLiteral(".lock"));
+        lock.setStaleLockTime(10000);
+        if (!haveLockFile && !lock.tryLock(5000))
+            return;  // the next look tries again
+        QJsonObject values;
+        QString reason;
+        if (readRaw(path, &values, &reason) != Read::Damaged)
+            return;  // another process mended it meanwhile
+        const QString aside = setAsideDamaged(path);
+        if (aside.isEmpty()) {
+            const QString reason = QStringLiteral("It is damaged and couldn't be moved aside");
+            if (std::exchange(unreadable, reason) != reason)
+                tellUnreadable();
+            return;
+        }
+        qWarning("Settings: %s could not be read; moved aside to %s", qPrintable(path), qPrintable(aside));
+        StoreProblems::instance()->reportDamaged(path, aside, meanwhile());
+    }
+
+    void tellUnreadable() const {
+        qWarning("Settings: %s could not be read (%s); nothing is saved over it", qPrintable(path),
+                 qPrintable(unreadable));
+        StoreProblems::instance()->reportUnreadable(path, unreadable, meanwhile());
+    }
+
+    static QString meanwhile() {
+        return QStringLiteral("Your settings, the nutrition plan among them, start from their defaults meanwhile.");
+    }
+
+    // Reads the file into `raw`; false (and told) when it is there but cannot be read.
+    bool readLocked(bool haveLockFile = false) const {
+        QString reason;
+        Read read = readRaw(path, &raw, &reason);
+        if (read == Read::Damaged) {
+            setAsideLocked(haveLockFile);
+            read = readRaw(path, &raw, &reason);
+        }
+        if (read == Read::Unreadable) {
+            if (std::exchange(unreadable, reason) != reason)
+                tellUnreadable();
+            return false;
+        }
+        if (read == Read::Damaged)
+            return false;  // could not be moved aside: told as unreadable
+        if (!unreadable.isEmpty()) {
+            unreadable.clear();
+            StoreProblems::instance()->clear(QStringLiteral("unreadable:") + path);
+        }
+        return true;
     }
 
     void refreshLocked() const {
         const FileStamp now = stampOf(path);
         if (now == stamp && (now.exists || raw.isEmpty()))
             return;
-        bool damaged = false;
-        raw = now.exists ? readRaw(path, &damaged) : QJsonObject();
+        if (now.exists)
+            readLocked();
+        else
+            raw = {};
         stamp = now;
     }
 
@@ -294,13 +359,9 @@ struct SettingsStore::Impl {
             qWarning("Settings: could not lock %s", qPrintable(path));
             return false;
         }
-        bool damaged = false;
-        const QJsonObject before = readRaw(path, &damaged);
-        if (damaged) {
-            const QString aside = setAsideDamaged(path);
-            qWarning("Settings: %s could not be read; moved aside to %s", qPrintable(path),
-                     qPrintable(aside));
-        }
+        if (!readLocked(true))
+            return false;  // kept for this process; the user was told
+        const QJsonObject before = raw;
         QJsonObject current = before;
         for (auto it = unsaved.cbegin(); it != unsaved.cend(); ++it) {
             if (it.value())
@@ -308,7 +369,7 @@ struct SettingsStore::Impl {
             else
                 current.remove(it.key());
         }
-        if (damaged || current != before) {
+        if (current != before) {
             QString error;
             if (!writeFileAtomic(path, QJsonDocument(current).toJson(QJsonDocument::Indented), &error)) {
                 qWarning("Settings: could not save %s: %s", qPrintable(path), qPrintable(error));
@@ -325,6 +386,7 @@ struct SettingsStore::Impl {
 SettingsStore::SettingsStore(QString filePath, QObject *parent) : QObject(parent), d(new Impl) {
     d->path = std::move(filePath);
     d->key = normalPath(d->path);
+    removeStaleTemporaries(d->path);
     Registry &r = registry();
     QMutexLocker lock(&r.mutex);
     r.stores.insert(d->key, QPointer<SettingsStore>(this));

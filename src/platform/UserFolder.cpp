@@ -7,9 +7,13 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <QDirIterator>
+
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform {
 namespace {
@@ -127,14 +131,88 @@ bool writeFileAtomic(const QString &path, const QByteArray &bytes, QString *erro
     return true;
 }
 
+FileRead readWholeFile(const QString &path) {
+    FileRead result;
+    const auto unreadable = [&result](const QString &reason) {
+        result.status = FileRead::Unreadable;
+        result.reason = reason;
+        return result;
+    };
+    // Non-blocking, so that a pipe in the file's place cannot hold the open; the type check
+    // below refuses it.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+        const int err = errno;
+        if (err == ENOENT)
+            return result;
+        return unreadable(errnoText(err));
+    }
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return unreadable(errnoText(errno));
+    if (S_ISDIR(st.st_mode))
+        return unreadable(QStringLiteral("A folder stands where the file should be"));
+    if (!S_ISREG(st.st_mode))
+        return unreadable(QStringLiteral("Something other than a file stands where the file should be"));
+    QByteArray bytes;
+    bytes.reserve(qsizetype(st.st_size) + 1);
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n == 0)
+            break;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return unreadable(errnoText(errno));
+        }
+        bytes.append(buffer, qsizetype(n));
+    }
+    result.status = FileRead::Read;
+    result.bytes = std::move(bytes);
+    return result;
+}
+
 std::optional<QByteArray> readFile(const QString &path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    FileRead read = readWholeFile(path);
+    if (read.status != FileRead::Read)
         return std::nullopt;
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return bytes;
+    return std::move(read.bytes);
+}
+
+void removeStaleTemporaries(const QString &folder, const std::function<bool(QStringView stem)> &isOurs) {
+    constexpr qsizetype suffixLength = 6;
+    const QDateTime settled = QDateTime::currentDateTimeUtc().addSecs(-60);
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    while (it.hasNext()) {
+        it.next();
+        const QString name = it.fileName();
+        const qsizetype dot = name.size() - suffixLength - 1;
+        if (dot <= 0 || name.at(dot) != QLatin1Char('.'))
+            continue;
+        bool random = true;
+        for (qsizetype i = dot + 1; i < name.size(); ++i) {
+            const char16_t c = name.at(i).unicode();
+            random = random && ((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9'));
+        }
+        if (!random || !isOurs(QStringView(name).left(dot)))
+            continue;
+        const QFileInfo info = it.fileInfo();
+        if (info.isSymLink() || info.lastModified() > settled)
+            continue;
+        if (QFile::remove(it.filePath()))
+            qInfo("Removed %s, left by a save that was cut short", qPrintable(it.filePath()));
+    }
+}
+
+void removeStaleTemporaries(const QString &filePath) {
+    const QFileInfo info(filePath);
+    const QString name = info.fileName();
+    removeStaleTemporaries(info.absolutePath(), [&name](QStringView stem) { return stem == name; });
 }
 
 QString setAsideDamaged(const QString &path) {

@@ -3,6 +3,8 @@
 // store uses.
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
+#include <functional>
 #include <optional>
 
 namespace platform {
@@ -24,8 +26,27 @@ bool ensurePrivateDir(const QString &path, QString *error = nullptr);
 // false, leaves the old file untouched and describes the failure in *error.
 bool writeFileAtomic(const QString &path, const QByteArray &bytes, QString *error = nullptr);
 
-// Reads a whole file. Absent when it does not exist or cannot be read.
+// What reading a whole file gave. Only Missing means "nothing stored": a file that is there
+// but cannot be read (no permission, a read error, a folder or other non-file in its place)
+// still holds the user's data, and must never be taken for an empty store.
+struct FileRead {
+    enum Status { Read, Missing, Unreadable };
+    Status status = Missing;
+    QByteArray bytes;  // when Read
+    QString reason;    // when Unreadable: why, in plain words
+};
+// Never blocks on a pipe or device standing in the file's place.
+FileRead readWholeFile(const QString &path);
+// The bytes, or absent when the file is missing or cannot be read.
 std::optional<QByteArray> readFile(const QString &path);
+
+// Removes what a killed atomic write left behind in `folder`: files named <stem>.XXXXXX (six
+// letters or digits, as the temporary files of writeFileAtomic and QFile::copy are named) for
+// which isOurs(stem) holds, and not changed in the last minute (a write of another process
+// may be under way).
+void removeStaleTemporaries(const QString &folder, const std::function<bool(QStringView stem)> &isOurs);
+// The same for the temporaries of one file.
+void removeStaleTemporaries(const QString &filePath);
 
 // Moves a file that could not be decoded out of the way ("<name>.damaged-<UTC stamp>"), so
 // the next save cannot overwrite what the user had. Returns the new path, or empty.

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <future>
+#include <limits>
 #include <malloc.h>
 #include <mutex>
 #include <thread>
@@ -121,12 +122,15 @@ void ProblemStore::preload(const QString &userID) {
 ProblemStore::ProblemStore(const QString &userID, QObject *parent)
     : QObject(parent), m_userID(userID),
       m_file(userID, dataFileName, mirrorWord) {
-    if (!m_file.folder().isEmpty())
+    if (!m_file.folder().isEmpty()) {
         platform::ensurePrivateDir(proofsFolder());  // a failure shows later as failed writes
+        removeStaleMediaTemporaries();
+    }
     // An early read stands for the file only while the file is as it was then; anything else
     // (a damaged file to set aside, the keychain copy) takes the usual road.
     std::optional<EarlyRead> early = takePreload(m_file.filePath());
     if (early && early->document && early->stamp.size >= 0 && early->stamp == stampOf(m_file.filePath())) {
+        m_file.removeStaleTemporaries();
         m_data = std::move(*early->document);
         notify(All);
         return;
@@ -136,6 +140,18 @@ ProblemStore::ProblemStore(const QString &userID, QObject *parent)
         m_data = std::move(*loaded);
         notify(All);
     }
+}
+
+void ProblemStore::removeStaleMediaTemporaries() const {
+    // A proof file is named "<UUID>.<extension>"; a write or copy cut short leaves
+    // "<UUID>.<extension>.XXXXXX" or "qt_temp.XXXXXX".
+    platform::removeStaleTemporaries(proofsFolder(), [](QStringView stem) {
+        if (stem == u"qt_temp")
+            return true;
+        const qsizetype dot = stem.indexOf(u'.');
+        return dot == 36 && platform::parseUuid(stem.left(dot).toString()).has_value()
+            && stem.indexOf(u'.', dot + 1) < 0;
+    });
 }
 
 QString ProblemStore::proofsFolder() const {
@@ -370,7 +386,8 @@ void ProblemStore::submitProof(const DailyPick &pick, const QString &note, const
     if (ProblemSection *s = section(pick.sectionID)) {
         for (Problem &p : s->problems) {
             if (p.id == pick.problemID) {
-                p.timesWorked += 1;
+                if (p.timesWorked < std::numeric_limits<qint64>::max())  // a stored count may be anything
+                    p.timesWorked += 1;
                 if (solved)
                     p.solvedAt = now;
                 parts |= Sections;

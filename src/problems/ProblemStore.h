@@ -110,6 +110,7 @@ private:
     void save();
     ProblemSection *section(const QUuid &id);
     std::optional<QString> newMediaName(const QString &ext) const;
+    void removeStaleMediaTemporaries() const;
 
     QString m_userID;
     platform::DocumentFile m_file;

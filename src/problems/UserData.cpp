@@ -6,28 +6,42 @@
 
 namespace problems {
 
+using platform::field;
 using platform::JsonFields;
 using platform::JsonWriter;
+using namespace Qt::StringLiterals;
 
 namespace {
 
-inline QLatin1String k(const char *s) { return QLatin1String(s); }
+constexpr auto problemFields = std::tuple(
+    field("id"_L1, &Problem::id), field("text"_L1, &Problem::text), field("createdAt"_L1, &Problem::createdAt),
+    field("solvedAt"_L1, &Problem::solvedAt), field("timesWorked"_L1, &Problem::timesWorked),
+    field("notes"_L1, &Problem::notes));
+
+constexpr auto sectionFields = std::tuple(
+    field("id"_L1, &ProblemSection::id), field("name"_L1, &ProblemSection::name),
+    field("colorIndex"_L1, &ProblemSection::colorIndex), field("createdAt"_L1, &ProblemSection::createdAt),
+    field("problems"_L1, &ProblemSection::problems));
+
+constexpr auto pickFields = std::tuple(
+    field("sectionID"_L1, &DailyPick::sectionID), field("problemID"_L1, &DailyPick::problemID),
+    field("problemText"_L1, &DailyPick::problemText), field("sectionName"_L1, &DailyPick::sectionName),
+    field("sectionColor"_L1, &DailyPick::sectionColor), field("pickedAt"_L1, &DailyPick::pickedAt));
+
+constexpr auto mediaFields = std::tuple(
+    platform::textField("kind"_L1, &ProofMedia::kind, ProofMedia::kindFromText, ProofMedia::kindText),
+    field("fileName"_L1, &ProofMedia::fileName));
+
+constexpr auto proofFields = std::tuple(
+    field("id"_L1, &ProofEntry::id), field("date"_L1, &ProofEntry::date), field("sectionName"_L1, &ProofEntry::sectionName),
+    field("sectionColor"_L1, &ProofEntry::sectionColor), field("problemText"_L1, &ProofEntry::problemText),
+    field("note"_L1, &ProofEntry::note), field("media"_L1, &ProofEntry::media), field("solved"_L1, &ProofEntry::solved),
+    field("aiChecked"_L1, &ProofEntry::aiChecked));
 
 template <typename T>
-std::optional<QList<T>> readList(JsonFields &f, const char *key) {
-    const QJsonArray array = f.array(k(key));
-    if (!f.ok())
-        return std::nullopt;
-    return platform::decodeList<T>(array, [](const QJsonValue &v) { return T::fromJson(v); });
-}
-
-template <typename T>
-void writeList(JsonWriter &w, const char *key, const QList<T> &items) {
-    w.key(k(key));
-    w.beginArray();
-    for (const T &item : items)
-        item.write(w);
-    w.endArray();
+void writeList(JsonWriter &w, QLatin1String key, const QList<T> &items) {
+    w.key(key);
+    platform::fields::write(w, items);
 }
 
 }  // namespace
@@ -35,38 +49,11 @@ void writeList(JsonWriter &w, const char *key, const QList<T> &items) {
 // --- Problem -----------------------------------------------------------------------------
 
 std::optional<Problem> Problem::fromJson(const QJsonValue &value) {
-    JsonFields f(value);
-    Problem p;
-    p.id = f.uuid(k("id"));
-    p.text = f.string(k("text"));
-    p.createdAt = f.date(k("createdAt"));
-    p.solvedAt = f.optionalDate(k("solvedAt"));
-    p.timesWorked = f.integer(k("timesWorked"));
-    p.notes = f.optionalString(k("notes"));
-    if (!f.ok())
-        return std::nullopt;
-    return p;
+    return platform::readRecord<Problem>(value, problemFields);
 }
 
 void Problem::write(JsonWriter &w) const {
-    w.beginObject();
-    w.key(k("id"));
-    w.uuid(id);
-    w.key(k("text"));
-    w.string(text);
-    w.key(k("createdAt"));
-    w.date(createdAt);
-    if (solvedAt) {
-        w.key(k("solvedAt"));
-        w.date(*solvedAt);
-    }
-    w.key(k("timesWorked"));
-    w.integer(timesWorked);
-    if (notes) {
-        w.key(k("notes"));
-        w.string(*notes);
-    }
-    w.endObject();
+    platform::writeRecord(w, *this, problemFields);
 }
 
 // --- ProblemSection ----------------------------------------------------------------------
@@ -90,64 +77,21 @@ QList<Problem> ProblemSection::solvedProblems() const {
 }
 
 std::optional<ProblemSection> ProblemSection::fromJson(const QJsonValue &value) {
-    JsonFields f(value);
-    ProblemSection s;
-    s.id = f.uuid(k("id"));
-    s.name = f.string(k("name"));
-    s.colorIndex = f.integer(k("colorIndex"));
-    s.createdAt = f.date(k("createdAt"));
-    std::optional<QList<Problem>> problems = readList<Problem>(f, "problems");
-    if (!f.ok() || !problems)
-        return std::nullopt;
-    s.problems = std::move(*problems);
-    return s;
+    return platform::readRecord<ProblemSection>(value, sectionFields);
 }
 
 void ProblemSection::write(JsonWriter &w) const {
-    w.beginObject();
-    w.key(k("id"));
-    w.uuid(id);
-    w.key(k("name"));
-    w.string(name);
-    w.key(k("colorIndex"));
-    w.integer(colorIndex);
-    w.key(k("createdAt"));
-    w.date(createdAt);
-    writeList(w, "problems", problems);
-    w.endObject();
+    platform::writeRecord(w, *this, sectionFields);
 }
 
 // --- DailyPick ---------------------------------------------------------------------------
 
 std::optional<DailyPick> DailyPick::fromJson(const QJsonValue &value) {
-    JsonFields f(value);
-    DailyPick p;
-    p.sectionID = f.uuid(k("sectionID"));
-    p.problemID = f.uuid(k("problemID"));
-    p.problemText = f.string(k("problemText"));
-    p.sectionName = f.string(k("sectionName"));
-    p.sectionColor = f.integer(k("sectionColor"));
-    p.pickedAt = f.date(k("pickedAt"));
-    if (!f.ok())
-        return std::nullopt;
-    return p;
+    return platform::readRecord<DailyPick>(value, pickFields);
 }
 
 void DailyPick::write(JsonWriter &w) const {
-    w.beginObject();
-    w.key(k("sectionID"));
-    w.uuid(sectionID);
-    w.key(k("problemID"));
-    w.uuid(problemID);
-    w.key(k("problemText"));
-    w.string(problemText);
-    w.key(k("sectionName"));
-    w.string(sectionName);
-    w.key(k("sectionColor"));
-    w.integer(sectionColor);
-    w.key(k("pickedAt"));
-    w.date(pickedAt);
-    w.endObject();
+    platform::writeRecord(w, *this, pickFields);
 }
 
 // --- ProofMedia --------------------------------------------------------------------------
@@ -157,75 +101,29 @@ QString ProofMedia::kindText(Kind kind) {
 }
 
 std::optional<ProofMedia::Kind> ProofMedia::kindFromText(const QString &text) {
-    if (text == QLatin1String("photo"))
+    if (text == "photo"_L1)
         return Kind::Photo;
-    if (text == QLatin1String("video"))
+    if (text == "video"_L1)
         return Kind::Video;
     return std::nullopt;
 }
 
 std::optional<ProofMedia> ProofMedia::fromJson(const QJsonValue &value) {
-    JsonFields f(value);
-    const std::optional<Kind> kind = kindFromText(f.string(k("kind")));
-    ProofMedia m;
-    m.fileName = f.string(k("fileName"));
-    if (!f.ok() || !kind)
-        return std::nullopt;
-    m.kind = *kind;
-    return m;
+    return platform::readRecord<ProofMedia>(value, mediaFields);
 }
 
 void ProofMedia::write(JsonWriter &w) const {
-    w.beginObject();
-    w.key(k("kind"));
-    w.string(kindText(kind));
-    w.key(k("fileName"));
-    w.string(fileName);
-    w.endObject();
+    platform::writeRecord(w, *this, mediaFields);
 }
 
 // --- ProofEntry --------------------------------------------------------------------------
 
 std::optional<ProofEntry> ProofEntry::fromJson(const QJsonValue &value) {
-    JsonFields f(value);
-    ProofEntry e;
-    e.id = f.uuid(k("id"));
-    e.date = f.date(k("date"));
-    e.sectionName = f.string(k("sectionName"));
-    e.sectionColor = f.integer(k("sectionColor"));
-    e.problemText = f.string(k("problemText"));
-    e.note = f.string(k("note"));
-    std::optional<QList<ProofMedia>> media = readList<ProofMedia>(f, "media");
-    e.solved = f.boolean(k("solved"));
-    e.aiChecked = f.optionalBoolean(k("aiChecked"));
-    if (!f.ok() || !media)
-        return std::nullopt;
-    e.media = std::move(*media);
-    return e;
+    return platform::readRecord<ProofEntry>(value, proofFields);
 }
 
 void ProofEntry::write(JsonWriter &w) const {
-    w.beginObject();
-    w.key(k("id"));
-    w.uuid(id);
-    w.key(k("date"));
-    w.date(date);
-    w.key(k("sectionName"));
-    w.string(sectionName);
-    w.key(k("sectionColor"));
-    w.integer(sectionColor);
-    w.key(k("problemText"));
-    w.string(problemText);
-    w.key(k("note"));
-    w.string(note);
-    writeList(w, "media", media);
-    w.key(k("solved"));
-    w.boolean(solved);
-    if (aiChecked) {
-        w.key(k("aiChecked"));
-        w.boolean(*aiChecked);
-    }
-    w.endObject();
+    platform::writeRecord(w, *this, proofFields);
 }
 
 // --- UserData ----------------------------------------------------------------------------
@@ -237,8 +135,8 @@ std::optional<UserData> UserData::fromJson(const QJsonValue &value) {
     UserData d;
     // A long proof list decodes on a second thread while the rest decodes here: a long-time
     // user's first screen waits for the whole document. Each thread reads its own array.
-    const bool hasProofs = f.has(k("proofs"));
-    const QJsonArray proofArray = hasProofs ? f.array(k("proofs")) : QJsonArray();
+    const bool hasProofs = f.has("proofs"_L1);
+    const QJsonArray proofArray = hasProofs ? f.array("proofs"_L1) : QJsonArray();
     if (!f.ok())
         return std::nullopt;
     const auto decodeProofs = [proofArray] {
@@ -248,36 +146,17 @@ std::optional<UserData> UserData::fromJson(const QJsonValue &value) {
     std::future<std::optional<QList<ProofEntry>>> proofsLater;
     if (proofArray.size() >= splitFrom)
         proofsLater = std::async(std::launch::async, decodeProofs);
-    if (f.has(k("sections"))) {
-        std::optional<QList<ProblemSection>> sections = readList<ProblemSection>(f, "sections");
-        if (!sections)
-            return std::nullopt;
-        d.sections = std::move(*sections);
-    }
-    if (f.has(k("currentPick"))) {
-        d.currentPick = DailyPick::fromJson(f.object().value(k("currentPick")));
-        if (!d.currentPick)
-            return std::nullopt;
-    }
+    platform::readIfPresent(f, "sections"_L1, d.sections);
+    platform::readIfPresent(f, "currentPick"_L1, d.currentPick);
     if (hasProofs) {
         std::optional<QList<ProofEntry>> proofs = proofsLater.valid() ? proofsLater.get() : decodeProofs();
         if (!proofs)
             return std::nullopt;
         d.proofs = std::move(*proofs);
     }
-    if (f.has(k("onboarded")))
-        d.onboarded = f.boolean(k("onboarded"));
-    if (f.has(k("savings"))) {
-        d.savings = SavingsGoal::fromJson(f.object().value(k("savings")));
-        if (!d.savings)
-            return std::nullopt;
-    }
-    if (f.has(k("goals"))) {
-        std::optional<QList<PersonalGoal>> goals = readList<PersonalGoal>(f, "goals");
-        if (!goals)
-            return std::nullopt;
-        d.goals = std::move(*goals);
-    }
+    platform::readIfPresent(f, "onboarded"_L1, d.onboarded);
+    platform::readIfPresent(f, "savings"_L1, d.savings);
+    platform::readIfPresent(f, "goals"_L1, d.goals);
     if (!f.ok())
         return std::nullopt;
     return d;
@@ -285,19 +164,19 @@ std::optional<UserData> UserData::fromJson(const QJsonValue &value) {
 
 void UserData::write(JsonWriter &w) const {
     w.beginObject();
-    writeList(w, "sections", sections);
+    writeList(w, "sections"_L1, sections);
     if (currentPick) {
-        w.key(k("currentPick"));
+        w.key("currentPick"_L1);
         currentPick->write(w);
     }
-    writeList(w, "proofs", proofs);
-    w.key(k("onboarded"));
+    writeList(w, "proofs"_L1, proofs);
+    w.key("onboarded"_L1);
     w.boolean(onboarded);
     if (savings) {
-        w.key(k("savings"));
+        w.key("savings"_L1);
         savings->write(w);
     }
-    writeList(w, "goals", goals);
+    writeList(w, "goals"_L1, goals);
     w.endObject();
 }
 

@@ -2,6 +2,8 @@
 // or unwritable accounts file.
 #include "AccountsFixture.h"
 #include "accounts/LocalAccounts.h"
+#include "platform/DocumentStoreProblems.h"
+#include "support/UnreadableFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -152,6 +154,35 @@ private slots:
         QFile kept(dir.filePath(aside.first()));
         QVERIFY(kept.open(QIODevice::ReadOnly));
         QCOMPARE(kept.readAll(), QByteArray("not json"));
+    }
+
+    // An accounts file that is there but cannot be read is not "no accounts": the copy still
+    // signs in, nothing is saved over the file, and the user is told once.
+    void anUnreadableFileIsNeverWrittenOver_data() {
+        QTest::addColumn<int>("how");
+        QTest::newRow("folder") << int(testsupport::Unreadable::Folder);
+        QTest::newRow("read error") << int(testsupport::Unreadable::ReadError);
+    }
+    void anUnreadableFileIsNeverWrittenOver() {
+        QFETCH(int, how);
+        const auto unreadable = testsupport::Unreadable(how);
+        platform::StoreProblems *told = platform::StoreProblems::instance();
+        told->resetForTesting();
+        LocalAccounts::registerAccount(QStringLiteral("a@b.co"), pw);
+        const QByteArray copy = env.keychain->items.value(QStringLiteral("backup.accounts"));
+        QVERIFY(testsupport::putUnreadable(LocalAccounts::filePath(), unreadable));
+
+        QVERIFY(LocalAccounts::login(QStringLiteral("a@b.co"), pw));
+        const auto r = LocalAccounts::registerAccount(QStringLiteral("c@b.co"), pw);
+        QVERIFY(!r);
+        QCOMPARE(r.error().kind, AuthError::Storage);
+        QVERIFY(!LocalAccounts::setPassword(QStringLiteral("a@b.co"), pw));
+        QVERIFY(testsupport::stillUnreadable(LocalAccounts::filePath(), unreadable));
+        QCOMPARE(env.keychain->items.value(QStringLiteral("backup.accounts")), copy);
+        QCOMPARE(told->title(), QStringLiteral("A data file couldn't be read"));
+        QVERIFY2(told->message().contains(LocalAccounts::filePath()), qPrintable(told->message()));
+        told->acknowledge();
+        QVERIFY(!told->pending());  // told once, however often it is read
     }
 
     void aFailedWriteIsReportedAndChangesNothing() {

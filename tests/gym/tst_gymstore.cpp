@@ -1,10 +1,19 @@
-// The gym store on real files: loading (damaged, unknown level, missing keys, keychain copy),
-// saving, the next workout, the week count in two locales, and the minutes.
+// The gym store on real files: loading (damaged, unknown level, missing keys, numbers out of
+// range, keychain copy, a file that cannot be read), saving, the next workout, the week count
+// in two locales, and the minutes.
 #include "gym/GymStore.h"
 #include "problems/StoreFixture.h"
 
+#include "platform/DocumentStoreProblems.h"
+
+#include <QProcess>
 #include <QSignalSpy>
 #include <QtTest>
+
+#include <cstdio>
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace gym;
 
@@ -32,6 +41,23 @@ QByteArray document(const char *level, const QList<QByteArray> &logs) {
 }
 
 double at(const QDateTime &t) { return platform::Timestamp::fromDateTime(t).seconds; }
+
+// Adds permission bits to paths and puts the old modes back when it goes.
+struct ModesRestored {
+    QList<std::pair<QByteArray, mode_t>> old;
+    void widen(const QString &path, mode_t bits) {
+        const QByteArray native = QFile::encodeName(path);
+        struct stat st {};
+        if (::stat(native.constData(), &st) != 0)
+            return;
+        old.append({native, st.st_mode & 07777});
+        ::chmod(native.constData(), (st.st_mode & 07777) | bits);
+    }
+    ~ModesRestored() {
+        for (const auto &[path, mode] : old)
+            ::chmod(path.constData(), mode);
+    }
+};
 
 }  // namespace
 
@@ -88,6 +114,18 @@ private slots:
         QTest::newRow("log without a key") << QByteArray(R"({"level":"mid","logs":[{"workoutID":"x"}]})") << mirror << 2 << 1 << true;
         QTest::newRow("damaged, no copy") << QByteArray("{\"level\":") << QByteArray() << 0 << 0 << true;
         QTest::newRow("log level unknown") << document("mid", {logJson("x", "expert", 1, 1)}) << QByteArray() << 0 << 0 << true;
+        // Numbers no workout could have: the log is damaged, like one missing a key.
+        QTest::newRow("seconds beyond an int")
+            << document("mid", {logJson("mi-push", "mid", 1, 1).replace("\"seconds\":1", "\"seconds\":2147483648")})
+            << mirror << 2 << 1 << true;
+        QTest::newRow("seconds near the integer limit")
+            << document("mid", {logJson("mi-push", "mid", 1, 1).replace("\"seconds\":1", "\"seconds\":9223372036854775000")})
+            << mirror << 2 << 1 << true;
+        QTest::newRow("negative seconds") << document("mid", {logJson("mi-push", "mid", 1, -60)}) << mirror << 2 << 1 << true;
+        QTest::newRow("date 1e300") << document("mid", {logJson("mi-push", "mid", 1, 1).replace("\"date\":1.000", "\"date\":1e300")})
+                                    << mirror << 2 << 1 << true;
+        QTest::newRow("date -1e300") << document("mid", {logJson("mi-push", "mid", 1, 1).replace("\"date\":1.000", "\"date\":-1e300")})
+                                     << QByteArray() << 0 << 0 << true;
     }
     void loading() {
         QFETCH(QByteArray, file);
@@ -133,6 +171,10 @@ private slots:
     void minutesSumSecondsFirst() {
         StoreFixture::write(filePath(), document("starter", {logJson("a", "starter", 1, 59, 1), logJson("b", "mid", 2, 59, 2)}));
         QCOMPARE(GymStore(user).totalMinutes(), 1);
+        // The longest logs there can be add up without overflowing.
+        const int most = std::numeric_limits<int>::max();
+        StoreFixture::write(filePath(), document("starter", {logJson("a", "starter", 1, most, 1), logJson("b", "mid", 2, most, 2)}));
+        QCOMPARE(GymStore(user).totalMinutes(), int(2 * qint64(most) / 60));
     }
 
     // Wednesday 2026-01-14 10:00. US weeks start on Sunday the 11th, German ones on Monday the
@@ -168,8 +210,73 @@ private slots:
         QVERIFY(!QFile::exists(filePath()));
         store.logWorkout(QStringLiteral("st-burn"), 95.7);
         QCOMPARE(store.data().logs.first().seconds, 95);
+        // Lengths no int holds are held at the ends (converting them would be undefined).
+        store.logWorkout(QStringLiteral("st-burn"), 1e300);
+        store.logWorkout(QStringLiteral("st-burn"), -qInf());
+        QCOMPARE(store.data().logs.at(1).seconds, WorkoutLog::maxSeconds);
+        QCOMPARE(store.data().logs.at(2).seconds, 0);
+        QCOMPARE(GymStore(user).data(), store.data());  // and read back
+    }
+
+    void aDocumentThatCannotBeEncodedIsTold() {
+        // A clock 150,000 years ahead gives a time no document holds.
+        StoreFixture::setNow(QDateTime(QDate(152026, 1, 14), QTime(10, 0), Qt::UTC));
+        GymStore store(user);
+        store.logWorkout(QStringLiteral("st-burn"), 60);
+        QCOMPARE(store.data().logs.size(), 1);
+        QVERIFY(!QFile::exists(filePath()));
+        QVERIFY(!fx.mirror(account));
+        QCOMPARE(platform::StoreProblems::instance()->title(), QStringLiteral("Couldn't save your changes"));
+    }
+
+    // The data-loss case: a log the app may not read (here: owned by another user) is not
+    // taken for "no log", and the next change does not replace it.
+    void aFileThatCannotBeReadIsNeverReplaced() {
+        const QByteArray three = document("starter", {logJson("st-full-a", "starter", 1, 600, 1),
+                                                      logJson("st-full-b", "starter", 2, 600, 2),
+                                                      logJson("st-burn", "starter", 3, 600, 3)});
+        StoreFixture::write(filePath(), three);
+        // Others may pass through and write in the folder (so a replacing save would work),
+        // but the file is its owner's alone.
+        const QString folder = QFileInfo(filePath()).absolutePath();
+        ModesRestored restore;
+        for (QString dir = folder; dir != QStringLiteral("/"); dir = QFileInfo(dir).absolutePath())
+            restore.widen(dir, dir == folder ? 0777 : 0011);
+        ::chmod(QFile::encodeName(filePath()).constData(), 0600);
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.setChildProcessModifier([] {
+            // Root reads everything: the child drops to "nobody" first.
+            if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+                ::_exit(3);
+        });
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--log-once"), user});
+        QVERIFY(child.waitForFinished(60000));
+        const QString told = QString::fromUtf8(child.readAllStandardOutput());
+        QCOMPARE(child.exitCode(), 0);
+        QVERIFY2(told.contains(QStringLiteral("A data file couldn't be read")) && told.contains(filePath())
+                     && told.contains(QStringLiteral("Permission denied")),
+                 qPrintable(told));
+        QCOMPARE(StoreFixture::read(filePath()), three);
+        QCOMPARE(QDir(QFileInfo(filePath()).absolutePath()).entryList(QDir::Files), QStringList{QStringLiteral("gym.json")});
     }
 };
 
-QTEST_GUILESS_MAIN(TestGymStore)
+// Child mode: "--log-once <user>" logs one workout for the user, as the app would, and prints
+// what the user was told.
+int main(int argc, char **argv) {
+    if (argc == 3 && qstrcmp(argv[1], "--log-once") == 0) {
+        QCoreApplication app(argc, argv);
+        StoreFixture::setUpProcess();
+        platform::Keychain::setBackendForTesting(std::make_shared<platform::InMemoryKeychain>());
+        GymStore store(QString::fromLocal8Bit(argv[2]));
+        store.logWorkout(QStringLiteral("st-burn"), 60);
+        const platform::StoreProblems *told = platform::StoreProblems::instance();
+        std::printf("%s\n%s\n", qPrintable(told->title()), qPrintable(told->message()));
+        return 0;
+    }
+    QCoreApplication app(argc, argv);
+    TestGymStore test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_gymstore.moc"

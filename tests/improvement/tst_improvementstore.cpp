@@ -103,6 +103,9 @@ private slots:
             << QByteArray(R"({"chat":[{"id":"0B6C1F9E-2D4A-4C55-9A1E-3F2B8C7D6E5F","role":"r","text":"t","raw":"%%","date":1}]})")
             << false;
         QTest::newRow("system as number") << QByteArray(R"({"chatSystem":3})") << false;
+        QTest::newRow("mark at 1e300") << QByteArray(R"({"done":{"s-eye":1e300}})") << false;
+        QTest::newRow("chat message at -1e300")
+            << QByteArray(R"({"chat":[{"id":"0B6C1F9E-2D4A-4C55-9A1E-3F2B8C7D6E5F","role":"r","text":"t","date":-1e300}]})") << false;
     }
     void decoding() {
         QFETCH(QByteArray, text);
@@ -144,8 +147,8 @@ private slots:
     }
 
     void failingWriteStillCopiesTheMarks() {
-        QVERIFY(QDir().mkpath(filePath()));
         ImprovementStore store(user);
+        QVERIFY(QDir().mkpath(filePath()));  // a folder in the file's place, after the load
         store.toggleDone(QStringLiteral("s-eye"));
         QVERIFY(store.isDone(QStringLiteral("s-eye")));
         QVERIFY(QFileInfo(filePath()).isDir());

@@ -1,7 +1,9 @@
 // The food log store on real files: day keys, totals, the 90-day window, water, and the
-// file / keychain-copy rules (damaged, missing, failing write).
+// file / keychain-copy rules (damaged, out of range, missing, unreadable, failing write).
 #include "nutrition/TrackerStore.h"
+#include "platform/DocumentStoreProblems.h"
 #include "problems/StoreFixture.h"
+#include "support/UnreadableFile.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -133,7 +135,8 @@ private slots:
         QCOMPARE(store.today().waterMl, 0);
         store.addWater(330);
         store.addWater(std::numeric_limits<qint64>::max());
-        QCOMPARE(store.today().waterMl, std::numeric_limits<qint64>::max());
+        QCOMPARE(store.today().waterMl, DayLog::maxWaterMl);  // and so it reads back
+        QCOMPARE(TrackerStore(user).today().waterMl, DayLog::maxWaterMl);
     }
 
     void ninetyDayWindow() {
@@ -158,6 +161,12 @@ private slots:
         bad.fat = 1;
         bad.kcal = qInf();
         QVERIFY(!store.add(bad));
+        // Amounts no food has: the day's totals would run to infinity.
+        bad.kcal = 1e308;
+        QVERIFY(!store.add(bad));
+        bad.kcal = 1;
+        bad.carbs = -2e6;
+        QVERIFY(!store.add(bad));
         QCOMPARE(store.today().entries.size(), 1);
         store.add(food(QStringLiteral("later"), 2));  // later saves still work
         QCOMPARE(decodeDays(StoreFixture::read(filePath()))->value(QStringLiteral("2026-01-14")).entries.size(), 2);
@@ -173,6 +182,18 @@ private slots:
         QTest::newRow("nothing") << QByteArray() << false << qint64(0) << false;
         QTest::newRow("damaged file, good copy") << QByteArray(R"({"2026-01-14":{"entries":[]}})") << true << qint64(7) << true;
         QTest::newRow("damaged file, no copy") << QByteArray("{") << false << qint64(0) << true;
+        // Stored numbers out of range make the record damaged.
+        const QByteArray entry = R"({"id":"0B6C1F9E-2D4A-4C55-9A1E-3F2B8C7D6E5F","name":"x","kcal":KCAL,"protein":0,"carbs":0,"fat":0,"time":TIME})";
+        const auto day = [&entry](const char *kcal, const char *time, const char *water) {
+            return QByteArray(R"({"2026-01-14":{"entries":[)") + QByteArray(entry).replace("KCAL", kcal).replace("TIME", time)
+                   + R"(],"waterMl":)" + water + "}}";
+        };
+        QTest::newRow("in range") << day("1000000", "-3e12", "100000") << true << qint64(100000) << false;
+        QTest::newRow("1e308 kcal") << day("1e308", "1", "1") << true << qint64(7) << true;
+        QTest::newRow("time 1e300") << day("1", "1e300", "1") << true << qint64(7) << true;
+        QTest::newRow("time -1e300") << day("1", "-1e300", "1") << false << qint64(0) << true;
+        QTest::newRow("water at the integer limit") << day("1", "1", "9223372036854775807") << true << qint64(7) << true;
+        QTest::newRow("negative water") << day("1", "1", "-1") << true << qint64(7) << true;
     }
     void readOrder() {
         QFETCH(QByteArray, file);
@@ -187,6 +208,8 @@ private slots:
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("did not decode")));
         TrackerStore store(user);
         QCOMPARE(store.today().waterMl, water);
+        const NutritionTotals totals = store.totals(local(2026, 1, 14));
+        QVERIFY(std::isfinite(totals.kcal + totals.protein + totals.carbs + totals.fat));
         const QStringList kept = QDir(QFileInfo(filePath()).path()).entryList({QStringLiteral("tracker.json.damaged-*")});
         QCOMPARE(kept.size(), setAside ? 1 : 0);
         if (setAside)
@@ -194,12 +217,41 @@ private slots:
     }
 
     void failingWriteStillUpdatesTheCopy() {
-        QVERIFY(QDir().mkpath(filePath()));  // a folder in the file's place
         TrackerStore store(user);
+        QVERIFY(QDir().mkpath(filePath()));  // a folder in the file's place, after the load
         store.addWater(250);
         QCOMPARE(store.today().waterMl, 250);
         QVERIFY(QFileInfo(filePath()).isDir());
         QCOMPARE(decodeDays(*fx.mirror(account))->value(QStringLiteral("2026-01-14")).waterMl, 250);
+    }
+
+    // A log that is there but cannot be read is not an empty log: the copy is shown, and
+    // neither the file nor the copy is written over.
+    void unreadableFileIsNeverWrittenOver() {
+        const QByteArray copy = R"({"2026-01-14":{"entries":[],"waterMl":7}})";
+        fx.keychain->items.insert(account, copy);
+        QVERIFY(testsupport::putUnreadable(filePath(), testsupport::Unreadable::ReadError));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("could not be read")));
+        TrackerStore store(user);
+        QCOMPARE(store.today().waterMl, 7);
+        store.addWater(250);
+        QCOMPARE(store.today().waterMl, 257);  // kept while the app runs
+        QVERIFY(testsupport::stillUnreadable(filePath(), testsupport::Unreadable::ReadError));
+        QCOMPARE(fx.mirror(account), std::optional<QByteArray>(copy));
+        QCOMPARE(platform::StoreProblems::instance()->title(), QStringLiteral("A data file couldn't be read"));
+    }
+
+    void staleTemporaryOfAKilledSaveIsRemoved() {
+        StoreFixture::write(filePath(), "{}");
+        const QString leftover = filePath() + QStringLiteral(".ZkTYPO");
+        StoreFixture::write(leftover, "{\"2026-01-");
+        QFile f(leftover);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-3600), QFileDevice::FileModificationTime));
+        f.close();
+        TrackerStore store(user);
+        QVERIFY(!QFile::exists(leftover));
+        QVERIFY(QFile::exists(filePath()));
     }
 };
 

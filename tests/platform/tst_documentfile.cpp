@@ -1,12 +1,15 @@
-// A store's file that cannot be saved, or that was damaged with no copy to fall back on, is
-// told to the user once, with the reason and where the file is.
+// A store's file that cannot be saved, that cannot be read, or that was damaged with no copy
+// to fall back on, is told to the user once, with the reason and where the file is; a file
+// that cannot be read is never written over.
 #include "platform/DocumentStore.h"
 #include "platform/DocumentStoreProblems.h"
 #include "platform/Keychain.h"
 #include "platform/UserFolder.h"
+#include "support/UnreadableFile.h"
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
@@ -95,6 +98,85 @@ private slots:
             QCOMPARE(problems.title(), QStringLiteral("A data file was damaged"));
             QVERIFY2(problems.message().contains(file.setAsidePath()), qPrintable(problems.message()));
         }
+    }
+
+    // The exact bytes of a written text: escapes for what JSON needs escaped, UTF-8 for the
+    // rest, U+FFFD for a surrogate with no partner.
+    void textsAreWrittenExactly_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("bytes");
+        const QString high(QChar(0xD83D)), low(QChar(0xDE00));
+        QTest::newRow("plain") << QStringLiteral("abc") << QByteArray(R"("abc")");
+        QTest::newRow("empty") << QString() << QByteArray(R"("")");
+        QTest::newRow("escapes") << QStringLiteral("a\"b\\c\nd\re\tf\bg\fh") << QByteArray("\"a\\\"b\\\\c\\nd\\re\\tf\\bg\\fh\"");
+        QTest::newRow("controls and delete") << QString::fromLatin1("\x01\x1f\x7f/") << QByteArray("\"\\u0001\\u001f\x7f/\"");
+        QTest::newRow("two and three bytes") << QStringLiteral("Zoë ✓") << QByteArray("\"Zo\xc3\xab \xe2\x9c\x93\"");
+        QTest::newRow("pair") << high + low << QByteArray("\"\xf0\x9f\x98\x80\"");
+        QTest::newRow("lone high at the end") << u'x' + high << QByteArray("\"x\xef\xbf\xbd\"");
+        QTest::newRow("lone low first") << low + u'x' << QByteArray("\"\xef\xbf\xbdx\"");
+        QTest::newRow("lone high before an escape") << high + u'\n' + low
+                                                    << QByteArray("\"\xef\xbf\xbd\\n\xef\xbf\xbd\"");
+        QTest::newRow("byte order mark kept") << QString(QChar(0xFEFF)) << QByteArray("\"\xef\xbb\xbf\"");
+    }
+    void textsAreWrittenExactly() {
+        QFETCH(QString, text);
+        QFETCH(QByteArray, bytes);
+        JsonWriter w;
+        w.beginObject();
+        w.key(text);
+        w.string(text);
+        w.endObject();
+        QCOMPARE(w.bytes(), "{" + bytes + ":" + bytes + "}");
+    }
+
+    void unreadableFileIsToldAndNeverWrittenOver_data() {
+        QTest::addColumn<int>("how");
+        QTest::addColumn<QByteArray>("copy");  // empty: none
+        QTest::addColumn<QString>("reason");
+        using testsupport::Unreadable;
+        const QString folder = QStringLiteral("A folder stands where the file should be");
+        QTest::newRow("folder, no copy") << int(Unreadable::Folder) << QByteArray() << folder;
+        QTest::newRow("folder, copy") << int(Unreadable::Folder) << QByteArray("ok copy") << folder;
+        QTest::newRow("pipe, copy") << int(Unreadable::Pipe) << QByteArray("ok copy")
+                                    << QStringLiteral("Something other than a file stands where the file should be");
+        QTest::newRow("read error, no copy") << int(Unreadable::ReadError) << QByteArray()
+                                             << QStringLiteral("Input/output error");
+    }
+    void unreadableFileIsToldAndNeverWrittenOver() {
+        QFETCH(int, how);
+        QFETCH(QByteArray, copy);
+        QFETCH(QString, reason);
+        const auto unreadable = testsupport::Unreadable(how);
+        DocumentFile file(user, QStringLiteral("data.json"), QStringLiteral("problems."));
+        QVERIFY(testsupport::putUnreadable(file.filePath(), unreadable));
+        if (!copy.isEmpty())
+            keychain->items.insert(file.mirrorAccount(), copy);
+
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("could not be read")));
+        const std::optional<QByteArray> loaded = file.load<QByteArray>(decode, decode);
+        QCOMPARE(loaded, copy.isEmpty() ? std::nullopt : std::optional<QByteArray>(copy));
+        QVERIFY(file.unreadable());
+        QCOMPARE(problems.title(), QStringLiteral("A data file couldn't be read"));
+        for (const QString &part : {reason, file.filePath(),
+                                    copy.isEmpty() ? QStringLiteral("starts empty") : QStringLiteral("backup copy")})
+            QVERIFY2(problems.message().contains(part), qPrintable(problems.message()));
+        problems.acknowledge();
+
+        // Saves go nowhere, not even to the keychain copy, and say nothing more.
+        QString error;
+        QVERIFY(!file.write("ok new", &error));
+        QVERIFY(!error.isEmpty());
+        file.reportUnsaved(QStringLiteral("encoding failed"));
+        file.mirror("ok new");
+        QVERIFY(testsupport::stillUnreadable(file.filePath(), unreadable));
+        QCOMPARE(keychain->items.value(file.mirrorAccount()), copy);
+        QVERIFY(!problems.pending());
+
+        // Told once: the next store of the same file starts quietly.
+        DocumentFile again(user, QStringLiteral("data.json"), QStringLiteral("problems."));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("could not be read")));
+        again.load<QByteArray>(decode, decode);
+        QVERIFY(!problems.pending());
     }
 };
 

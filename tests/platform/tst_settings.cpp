@@ -1,5 +1,7 @@
 #include "platform/Config.h"
+#include "platform/DocumentStoreProblems.h"
 #include "platform/Settings.h"
+#include "support/UnreadableFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -73,6 +75,7 @@ private slots:
 
     void init() {
         QFile::remove(file());
+        platform::StoreProblems::instance()->resetForTesting();
     }
 
     void typesSurviveTheFile_data() {
@@ -222,16 +225,56 @@ private slots:
             f.write("{ not json");
         }
         SettingsStore s(file());
-        QVERIFY(!s.contains(QStringLiteral("x")));
+        // Set aside at the first look, and told, before anything can be saved over it.
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("moved aside")));
-        QVERIFY(s.setValue(QStringLiteral("x"), 1));
+        QVERIFY(!s.contains(QStringLiteral("x")));
         const QStringList aside = QDir(QFileInfo(file()).absolutePath())
                                       .entryList({QStringLiteral("settings.json.damaged-*")});
         QCOMPARE(aside.size(), 1);
-        QFile old(QFileInfo(file()).absolutePath() + QLatin1Char('/') + aside.first());
+        const QString kept = QFileInfo(file()).absolutePath() + QLatin1Char('/') + aside.first();
+        QFile old(kept);
         QVERIFY(old.open(QIODevice::ReadOnly));
         QCOMPARE(old.readAll(), QByteArray("{ not json"));
-        QFile::remove(old.fileName());
+        const platform::StoreProblems *told = platform::StoreProblems::instance();
+        QCOMPARE(told->title(), QStringLiteral("A data file was damaged"));
+        QVERIFY2(told->message().contains(kept) && told->message().contains(QStringLiteral("nutrition plan")),
+                 qPrintable(told->message()));
+        QVERIFY(s.setValue(QStringLiteral("x"), 1));
+        QCOMPARE(SettingsStore(file()).integerValue(QStringLiteral("x")), 1);
+        QFile::remove(kept);
+    }
+
+    // A settings file that is there but cannot be read reads as defaults, is told once, and
+    // is never written over; writes stay in effect here and are saved once nothing stands
+    // in the way.
+    void unreadableFileIsNeverWrittenOver_data() {
+        QTest::addColumn<int>("how");
+        QTest::newRow("folder") << int(testsupport::Unreadable::Folder);
+        QTest::newRow("pipe") << int(testsupport::Unreadable::Pipe);
+        QTest::newRow("read error") << int(testsupport::Unreadable::ReadError);
+    }
+    void unreadableFileIsNeverWrittenOver() {
+        QFETCH(int, how);
+        const auto unreadable = testsupport::Unreadable(how);
+        QVERIFY(testsupport::putUnreadable(file(), unreadable));
+        SettingsStore s(file());
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("could not be read")));
+        QVERIFY(!s.setValue(QStringLiteral("calc.weight"), 80.5));
+        QVERIFY(!s.setValue(QStringLiteral("calc.age"), 30));
+        QCOMPARE(s.doubleValue(QStringLiteral("calc.weight")), 80.5);
+        QVERIFY(testsupport::stillUnreadable(file(), unreadable));
+        platform::StoreProblems *told = platform::StoreProblems::instance();
+        QCOMPARE(told->title(), QStringLiteral("A data file couldn't be read"));
+        QVERIFY2(told->message().contains(file()), qPrintable(told->message()));
+        told->acknowledge();
+        QVERIFY(!told->pending());  // once
+
+        QVERIFY(QFile::remove(file()) || QDir(file()).removeRecursively());
+        QVERIFY(s.setValue(QStringLiteral("calc.height"), 180));
+        SettingsStore fresh(file());
+        QCOMPARE(fresh.doubleValue(QStringLiteral("calc.weight")), 80.5);
+        QCOMPARE(fresh.integerValue(QStringLiteral("calc.age")), 30);
+        QCOMPARE(fresh.integerValue(QStringLiteral("calc.height")), 180);
     }
 
     void failedWriteReportsFalseAndKeepsValueForThisProcess() {

@@ -1,8 +1,10 @@
 #include "platform/UserFolder.h"
+#include "support/UnreadableFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -147,6 +149,59 @@ private slots:
         QVERIFY(empty);
         QVERIFY(empty->isEmpty());
         QVERIFY(!platform::readFile(tmp.path()));  // a folder is not a file
+    }
+
+    // Only a file that is not there is "nothing stored"; one that is there but cannot be read
+    // says why, and the read returns at once even for a pipe with no writer.
+    void readTellsMissingFromUnreadable_data() {
+        QTest::addColumn<int>("how");  // -1: a plain file
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("file") << -1 << QString();
+        QTest::newRow("folder") << int(testsupport::Unreadable::Folder) << u"A folder stands where the file should be"_qs;
+        QTest::newRow("pipe") << int(testsupport::Unreadable::Pipe)
+                              << u"Something other than a file stands where the file should be"_qs;
+        QTest::newRow("read error") << int(testsupport::Unreadable::ReadError) << u"Input/output error"_qs;
+    }
+    void readTellsMissingFromUnreadable() {
+        QFETCH(int, how);
+        QFETCH(QString, reason);
+        QTemporaryDir tmp;
+        const QString path = tmp.filePath(u"doc.json"_qs);
+        QCOMPARE(platform::readWholeFile(path).status, platform::FileRead::Missing);
+        if (how < 0)
+            QVERIFY(platform::writeFileAtomic(path, "bytes"));
+        else
+            QVERIFY(testsupport::putUnreadable(path, testsupport::Unreadable(how)));
+        const platform::FileRead read = platform::readWholeFile(path);
+        QCOMPARE(read.status, how < 0 ? platform::FileRead::Read : platform::FileRead::Unreadable);
+        QCOMPARE(read.bytes, how < 0 ? QByteArray("bytes") : QByteArray());
+        QCOMPARE(read.reason, reason);
+    }
+
+    // Only the leftovers of atomic writes of the named file go, and only once settled.
+    void staleTemporariesAreRemoved() {
+        QTemporaryDir tmp;
+        const auto put = [&tmp](const QString &name, bool old) {
+            const QString path = tmp.filePath(name);
+            QVERIFY(platform::writeFileAtomic(path, "x"));
+            if (old) {
+                QFile f(path);
+                QVERIFY(f.open(QIODevice::ReadWrite));
+                QVERIFY(f.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-120), QFileDevice::FileModificationTime));
+            }
+        };
+        const QStringList kept{u"gym.json"_qs, u"gym.json.damaged-20260101T000000Z"_qs, u"gym.json.Ab3"_qs,
+                               u"gym.json.ZkT-PO"_qs, u"tracker.json.ZkTYPO"_qs, u"gym.json.Fresh1"_qs};
+        for (const QString &name : kept)
+            put(name, name != u"gym.json.Fresh1"_qs);
+        put(u"gym.json.ZkTYPO"_qs, true);
+        put(u"gym.json.a1B2c3"_qs, true);
+        platform::removeStaleTemporaries(tmp.filePath(u"gym.json"_qs));
+        QStringList left = QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden);
+        QStringList expected = kept;
+        left.sort();
+        expected.sort();
+        QCOMPARE(left, expected);
     }
 
     void damagedFileIsSetAside() {

@@ -1,7 +1,9 @@
 #pragma once
 // A clean world for store tests: private Application Support under QStandardPaths' test
-// mode, an in-memory keychain, a recording notification centre, a fixed clock and zone.
+// mode, an in-memory keychain, a recording notification centre, a fixed clock and zone, and
+// nothing yet told to the user.
 #include "platform/Clock.h"
+#include "platform/DocumentStoreProblems.h"
 #include "platform/Keychain.h"
 #include "platform/Notifications.h"
 #include "platform/UserFolder.h"
@@ -30,6 +32,7 @@ struct StoreFixture {
         notifications = std::make_shared<platform::RecordingNotificationCenter>();
         platform::NotificationCenter::setForTesting(notifications);
         setNow(QDateTime(QDate(2026, 1, 14), QTime(10, 0), Qt::LocalTime));
+        platform::StoreProblems::instance()->resetForTesting();
     }
 
     void tearDown() {

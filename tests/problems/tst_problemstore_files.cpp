@@ -171,7 +171,7 @@ private slots:
     }
 
     void failingWriteKeepsEverything() {
-        // A folder where data.json should be: the file cannot be read or replaced.
+        // A folder where data.json should be: the file cannot be read, so nothing is saved.
         QVERIFY(QDir().mkpath(dataPath()));
         const QByteArray copy = documentWithSection(QStringLiteral("from mirror"));
         fx.keychain->items.insert(account, copy);
@@ -180,10 +180,12 @@ private slots:
         QCOMPARE(store.data().sections.size(), 1);  // unreadable file: the copy
         store.addSection(QStringLiteral("kept in memory"));
         QCOMPARE(store.data().sections.size(), 2);
-        QCOMPARE(fx.mirror(account), std::optional<QByteArray>(copy));  // not written after a failed write
+        QCOMPARE(fx.mirror(account), std::optional<QByteArray>(copy));  // nor the copy
         QVERIFY(QFileInfo(dataPath()).isDir());
+        QCOMPARE(platform::StoreProblems::instance()->title(), QStringLiteral("A data file couldn't be read"));
 
-        // Once the way is clear the next save writes the whole document.
+        // Once nothing stands there the next save writes the whole document (a readable file
+        // appearing instead would not be written over: the store never read it).
         QVERIFY(QDir(dataPath()).removeRecursively());
         store.markOnboarded();
         const std::optional<UserData> onDisk = UserData::decode(StoreFixture::read(dataPath()));

@@ -114,6 +114,8 @@ private slots:
         QTest::newRow("braced uuid") << replaced("\"41111111-2222-4333-8444-555555555555\"",
                                                  "\"{41111111-2222-4333-8444-555555555555}\"");
         QTest::newRow("date as text") << replaced("\"pickedAt\": 789200000.001", "\"pickedAt\": \"2026-01-01\"");
+        QTest::newRow("date 1e300") << replaced("\"pickedAt\": 789200000.001", "\"pickedAt\": 1e300");
+        QTest::newRow("date -1e300") << replaced("\"pickedAt\": 789200000.001", "\"pickedAt\": -1e300");
         QTest::newRow("pick without field") << replaced("\"sectionColor\": 0, \"pickedAt\"", "\"pickedAt\"");
         QTest::newRow("onboarded as text") << replaced("\"onboarded\": true", "\"onboarded\": \"yes\"");
         QTest::newRow("sections as object") << QByteArray(R"({"sections": {}})");
@@ -164,7 +166,7 @@ private slots:
         QTest::newRow("quotes and slashes") << QStringLiteral("say \"no\" / \\ back") << 0.1;
         QTest::newRow("controls") << QStringLiteral("a\tb\u0001c\u001f\r\n") << -978307200.5;
         QTest::newRow("astral emoji") << QStringLiteral("save 💰 now 🧠") << 1e-7;
-        QTest::newRow("accents and dashes") << QStringLiteral("Zürich – 20–30 “quotes”") << 1e20;
+        QTest::newRow("accents and dashes") << QStringLiteral("Zürich – 20–30 “quotes”") << 3.19e12;
         QTest::newRow("empty") << QString() << 5e-324;
         QTest::newRow("negative zero") << QStringLiteral("0") << -0.0;
     }
@@ -199,7 +201,7 @@ private slots:
         QCOMPARE(back->sections[0].name, QString(QChar(0xFFFD)) + QStringLiteral("x"));
     }
 
-    void nonFiniteNumbersFailTheWrite() {
+    void unstorableNumbersFailTheWrite() {
         UserData d = *UserData::decode(fullDocument);
         d.savings->weeklyAmount = qInf();
         QString error;
@@ -208,6 +210,12 @@ private slots:
         d.savings->weeklyAmount = 1;
         d.savings->checkIns.insert(QStringLiteral("2026-W3"), qQNaN());
         QVERIFY(!d.encode());
+        // Nor a time no document can hold: it would not read back.
+        d.savings->checkIns.remove(QStringLiteral("2026-W3"));
+        QVERIFY(d.encode());
+        d.sections[0].createdAt = platform::Timestamp{1e20};
+        QVERIFY(!d.encode(&error));
+        QVERIFY2(error.contains(QStringLiteral("range")), qPrintable(error));
     }
 
     void equalityAndDerivedLists() {
