@@ -282,8 +282,8 @@ struct SettingsStore::Impl {
             return;  // another process mended it meanwhile
         const QString aside = setAsideDamaged(path);
         if (aside.isEmpty()) {
-            const QString reason = QStringLiteral("It is damaged and couldn't be moved aside");
-            if (std::exchange(unreadable, reason) != reason)
+            const QString why = QStringLiteral("It is damaged and couldn't be moved aside");
+            if (std::exchange(unreadable, why) != why)
                 tellUnreadable();
             return;
         }
@@ -298,7 +298,7 @@ struct SettingsStore::Impl {
     }
 
     static QString meanwhile() {
-        return QStringLiteral("Your settings, the nutrition plan among them, start from their defaults meanwhile.");
+        return QStringLiteral("The settings it held start from their defaults meanwhile.");
     }
 
     // Reads the file into `raw`; false (and told) when it is there but cannot be read.

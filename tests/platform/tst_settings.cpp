@@ -237,7 +237,7 @@ private slots:
         QCOMPARE(old.readAll(), QByteArray("{ not json"));
         const platform::StoreProblems *told = platform::StoreProblems::instance();
         QCOMPARE(told->title(), QStringLiteral("A data file was damaged"));
-        QVERIFY2(told->message().contains(kept) && told->message().contains(QStringLiteral("nutrition plan")),
+        QVERIFY2(told->message().contains(kept) && told->message().contains(QStringLiteral("start from their defaults")),
                  qPrintable(told->message()));
         QVERIFY(s.setValue(QStringLiteral("x"), 1));
         QCOMPARE(SettingsStore(file()).integerValue(QStringLiteral("x")), 1);
