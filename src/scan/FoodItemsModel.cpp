@@ -51,13 +51,8 @@ void FoodItemsModel::append(const FoodItem &item) {
 
 Macros FoodItemsModel::totals() const {
     Macros sum;
-    for (const FoodItem &item : m_items) {
-        const Macros own = item.values();
-        sum.kcal += own.kcal;
-        sum.protein += own.protein;
-        sum.carbs += own.carbs;
-        sum.fat += own.fat;
-    }
+    for (const FoodItem &item : m_items)
+        sum += item.values();
     return sum;
 }
 
