@@ -15,6 +15,18 @@ Item {
     required property QtObject lock
     property SignInModel model: SignInModel { auth: view.auth }
 
+    // A terms or privacy page that no browser could open, at once or a moment later, is told
+    // with its address to copy; other screens' links failing say nothing here.
+    Connections {
+        target: UrlOpener
+        function onOpenFailed(url) {
+            const address = url.toString()
+            if (address === view.model.termsUrl.toString() || address === view.model.privacyUrl.toString())
+                linkAlert.show(address)
+        }
+    }
+    LinkAlert { id: linkAlert }
+
     Rectangle {
         anchors.fill: parent
         color: Theme.bg
@@ -311,6 +323,7 @@ Item {
                     anchors.horizontalCenter: parent.horizontalCenter
                     spacing: 4
                     Text {
+                        objectName: "termsLink"
                         text: "Terms (EULA)"
                         color: Theme.accent
                         font.pixelSize: 11
@@ -322,6 +335,7 @@ Item {
                         font.pixelSize: 11
                     }
                     Text {
+                        objectName: "privacyPolicyLink"
                         text: "Privacy policy"
                         color: Theme.accent
                         font.pixelSize: 11

@@ -4,6 +4,7 @@
 #include "accounts/AuthService.h"
 #include "accounts/ResetPasswordModel.h"
 #include "accounts/SignInModel.h"
+#include "platform/UrlOpener.h"
 #include "support/QmlTestHost.h"
 
 #include <QSignalSpy>
@@ -52,6 +53,37 @@ private slots:
         model->setMode(SignInModel::Login);
         QVERIFY(!child(view, "confirmField")->isVisible());
         QTest::qWait(50);
+    }
+
+    // The terms and privacy links tell the user when no browser opened them, at once or a
+    // moment later, with the address to copy; another screen's link failing says nothing here.
+    void linkThatCannotOpenIsShown() {
+        auto urls = std::make_shared<platform::RecordingUrlHandler>();
+        urls->fails = true;
+        platform::UrlOpener::setHandlerForTesting(urls);
+        AuthService auth(std::nullopt);
+        QQuickItem *view = host.show(QStringLiteral("AuthView.qml"), {{"auth", QVariant::fromValue(&auth)}, {"lock", QVariant()}});
+        QVERIFY(view);
+        auto *model = modelOf<SignInModel>(view);
+        QVERIFY(model);
+
+        QQuickItem *terms = child(view, "termsLink");
+        host.reveal(terms);
+        host.tap(terms);
+        QTRY_COMPARE(urls->opened, QList<QUrl>{model->termsUrl()});
+        QTRY_VERIFY(host.find(QStringLiteral("linkAlertField")));
+        QCOMPARE(host.text(QStringLiteral("linkAlertField")), model->termsUrl().toString());
+        host.tap(host.find(QStringLiteral("linkAlertOk")));
+        QTRY_VERIFY(!host.find(QStringLiteral("linkAlertField")));
+
+        urls->fails = false;
+        platform::UrlOpener::instance()->reportFailure(QUrl(QStringLiteral("https://elsewhere.example")));
+        QTest::qWait(50);
+        QVERIFY(!host.find(QStringLiteral("linkAlertField")));
+        platform::UrlOpener::instance()->reportFailure(model->privacyUrl());
+        QTRY_VERIFY(host.find(QStringLiteral("linkAlertField")));
+        QCOMPARE(host.text(QStringLiteral("linkAlertField")), model->privacyUrl().toString());
+        platform::UrlOpener::setHandlerForTesting(nullptr);
     }
 
     // One dot per character, as the length rule counts them: three emoji are three dots,
