@@ -39,9 +39,13 @@ bool DeleteGate::pass() {
 void DeleteGate::setRows(int rows) {
     if (rows == m_rows)
         return;
+    const bool removed = rows < m_rows;
     m_rows = rows;
     emit rowsChanged();
-    moved();
+    // Rows slide under the pointer when one above them goes; a list that fills in (a plate's
+    // result arriving) moves nothing a hand was aiming at, so its first delete is taken at once.
+    if (removed)
+        moved();
 }
 
 void DeleteGate::moved() {

@@ -3,8 +3,9 @@
 // removes one row. A removal shifts the rows under a still pointer, so the next tap would hit
 // the row that slid into place. The gate therefore takes one delete tap at a time: from the
 // accepted tap until the action has run, and then until the list has stood still for
-// `settleMs`, further delete taps in that list are dropped. Any change of the row count
-// (bind `rows` to the list's count) counts as the list moving, whoever caused it.
+// `settleMs`, further delete taps in that list are dropped. A fall of the row count (bind
+// `rows` to the list's count) counts as the list moving, whoever removed the row; rows
+// filling in do not.
 #include <QObject>
 #include <QTimer>
 #include <QtQml/qqmlregistration.h>

@@ -175,7 +175,7 @@ void TstPress::secondPressDuringWindowKeepsFirstActionAndFadesOnce() {
 }
 
 // From an accepted delete tap until the list has stood still, every further delete tap is
-// dropped; any change of the row count counts as moving.
+// dropped; a removed row counts as moving, rows filling in do not.
 void TstPress::deleteGateTakesOneTapUntilTheListSettles() {
     DeleteGate gate;
     gate.setSettleMs(60000);
@@ -193,9 +193,16 @@ void TstPress::deleteGateTakesOneTapUntilTheListSettles() {
     QCOMPARE(openChanged.count(), 1);
 
     gate.setSettleMs(0);
-    gate.setRows(5);  // moved again: settles at once now
+    gate.setRows(gate.rows() - 1);  // moved again: settles at once now
     QTRY_VERIFY(gate.isOpen());
     QCOMPARE(openChanged.count(), 2);
+    gate.setSettleMs(60000);
+    gate.setRows(6);  // rows filling in leave the gate open
+    QVERIFY(gate.isOpen());
+    QVERIFY(gate.claim());
+    gate.release();
+    gate.setSettleMs(0);
+    QTRY_VERIFY(gate.isOpen());
     QVERIFY(gate.pass());  // an action that runs at once also shuts the gate for a while
     gate.setSettleMs(60000);
     gate.setRows(4);
