@@ -16,18 +16,6 @@
 
 using Reply = TestHttpsServer::Reply;
 
-namespace {
-
-Reply raw(const QByteArray &bytes, const QByteArray &repeat = {}) {
-    Reply r;
-    r.action = Reply::Raw;
-    r.body = bytes;
-    r.repeat = repeat;
-    return r;
-}
-
-}  // namespace
-
 int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
@@ -51,9 +39,9 @@ int main(int argc, char **argv) {
         Reply reply;
         std::chrono::milliseconds timeout;
     } cases[] = {
-        {"8 MB in 1 KB chunks", raw(chunks), std::chrono::seconds(60)},
+        {"8 MB in 1 KB chunks", Reply::raw(chunks), std::chrono::seconds(60)},
         {"8 MB with its length", Reply{200, QByteArray(8 * 1024 * 1024, 'x')}, std::chrono::seconds(60)},
-        {"a chunk-size line without end", raw(chunkedHead + "1", QByteArray(4096, '0')), std::chrono::seconds(10)},
+        {"a chunk-size line without end", Reply::raw(chunkedHead + "1", QByteArray(4096, '0')), std::chrono::seconds(10)},
     };
     for (const auto &c : cases) {
         QList<double> times;

@@ -19,14 +19,6 @@ Q_DECLARE_METATYPE(platform::HttpError)
 
 namespace {
 
-Reply raw(const QByteArray &bytes, const QByteArray &repeat = {}) {
-    Reply r;
-    r.action = Reply::Raw;
-    r.body = bytes;
-    r.repeat = repeat;
-    return r;
-}
-
 const QByteArray chunkedHead = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
 
 }  // namespace
@@ -79,24 +71,24 @@ private slots:
                                 << HttpError::None << 1;
         QTest::newRow("interim reply, then chunks")
             << QByteArray("POST")
-            << raw("\r\nHTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 201 Created\r\ntransfer-encoding: Chunked\r\n\r\n"
+            << Reply::raw("\r\nHTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 201 Created\r\ntransfer-encoding: Chunked\r\n\r\n"
                    "3;x=y\r\nhel\r\n2 \r\nlo\r\n0\r\nx-trailer: 1\r\n\r\n")
             << 201 << QByteArray("hello") << HttpError::None << 1;
-        QTest::newRow("body until close") << QByteArray("GET") << raw("HTTP/1.0 200\r\n\r\nhello") << 200
+        QTest::newRow("body until close") << QByteArray("GET") << Reply::raw("HTTP/1.0 200\r\n\r\nhello") << 200
                                           << QByteArray("hello") << HttpError::None << 1;
         QTest::newRow("HEAD reads no body") << QByteArray("HEAD")
-                                            << raw("HTTP/1.1 200 OK\r\nContent-Length: 99\r\n\r\n", "never read")
+                                            << Reply::raw("HTTP/1.1 200 OK\r\nContent-Length: 99\r\n\r\n", "never read")
                                             << 200 << QByteArray() << HttpError::None << 1;
         QTest::newRow("closed before a reply") << QByteArray("POST") << drop << 0 << QByteArray()
                                                << HttpError::Dropped << 1;
         QTest::newRow("ends inside the body") << QByteArray("GET")
-                                              << raw("HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nhello") << 0
+                                              << Reply::raw("HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nhello") << 0
                                               << QByteArray() << HttpError::Dropped << 1;
-        QTest::newRow("not HTTP") << QByteArray("GET") << raw("SSH-2.0-OpenSSH_9.2\r\n") << 0 << QByteArray()
+        QTest::newRow("not HTTP") << QByteArray("GET") << Reply::raw("SSH-2.0-OpenSSH_9.2\r\n") << 0 << QByteArray()
                                   << HttpError::Malformed << 1;
-        QTest::newRow("a chunk size that is no number") << QByteArray("GET") << raw(chunkedHead + "-1\r\nx\r\n") << 0
+        QTest::newRow("a chunk size that is no number") << QByteArray("GET") << Reply::raw(chunkedHead + "-1\r\nx\r\n") << 0
                                                         << QByteArray() << HttpError::Malformed << 1;
-        QTest::newRow("a chunk longer than its size") << QByteArray("GET") << raw(chunkedHead + "1\r\nxy\r\n0\r\n\r\n")
+        QTest::newRow("a chunk longer than its size") << QByteArray("GET") << Reply::raw(chunkedHead + "1\r\nxy\r\n0\r\n\r\n")
                                                       << 0 << QByteArray() << HttpError::Malformed << 1;
         QTest::newRow("same-origin redirect") << QByteArray("GET") << same << 200 << QByteArray("hello")
                                               << HttpError::None << 2;
@@ -150,14 +142,14 @@ private slots:
         QTest::addColumn<Reply>("reply");
         QTest::addColumn<int>("status");  // kept when the head was whole
         const QByteArray block(64 * 1024, 'x');
-        QTest::newRow("20 MB with its length") << raw("HTTP/1.1 200 OK\r\nContent-Length: 20971520\r\n\r\n", block) << 200;
-        QTest::newRow("20 MB in chunks") << raw(chunkedHead, "1000\r\n" + QByteArray(4096, 'x') + "\r\n") << 200;
-        QTest::newRow("20 MB until close") << raw("HTTP/1.1 200 OK\r\n\r\n", block) << 200;
-        QTest::newRow("a chunk-size line without end") << raw(chunkedHead + "1", QByteArray(4096, '0')) << 200;
-        QTest::newRow("a header line without end") << raw("HTTP/1.1 200 OK\r\nx-pad: ", block) << 0;
-        QTest::newRow("headers without end") << raw("HTTP/1.1 200 OK\r\n", "x-pad: 1\r\n") << 0;
-        QTest::newRow("interim replies without end") << raw({}, "HTTP/1.1 100 Continue\r\n\r\n") << 0;
-        QTest::newRow("a status line without end") << raw("HTTP/1.1 200 ", block) << 0;
+        QTest::newRow("20 MB with its length") << Reply::raw("HTTP/1.1 200 OK\r\nContent-Length: 20971520\r\n\r\n", block) << 200;
+        QTest::newRow("20 MB in chunks") << Reply::raw(chunkedHead, "1000\r\n" + QByteArray(4096, 'x') + "\r\n") << 200;
+        QTest::newRow("20 MB until close") << Reply::raw("HTTP/1.1 200 OK\r\n\r\n", block) << 200;
+        QTest::newRow("a chunk-size line without end") << Reply::raw(chunkedHead + "1", QByteArray(4096, '0')) << 200;
+        QTest::newRow("a header line without end") << Reply::raw("HTTP/1.1 200 OK\r\nx-pad: ", block) << 0;
+        QTest::newRow("headers without end") << Reply::raw("HTTP/1.1 200 OK\r\n", "x-pad: 1\r\n") << 0;
+        QTest::newRow("interim replies without end") << Reply::raw({}, "HTTP/1.1 100 Continue\r\n\r\n") << 0;
+        QTest::newRow("a status line without end") << Reply::raw("HTTP/1.1 200 ", block) << 0;
     }
     void capsEndHostileReplies() {
         QFETCH(Reply, reply);

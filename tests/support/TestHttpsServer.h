@@ -56,6 +56,15 @@ public:
         QByteArray repeat;
         // Respond and Raw: the bytes go out one at a time, this far apart.
         int dripMs = 0;
+
+        // `bytes` as they are, then `repeat` for as long as the client reads (when given).
+        static Reply raw(const QByteArray &bytes, const QByteArray &repeat = {}) {
+            Reply r;
+            r.action = Raw;
+            r.body = bytes;
+            r.repeat = repeat;
+            return r;
+        }
     };
     using Handler = std::function<Reply(const Request &)>;
 
