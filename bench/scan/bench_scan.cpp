@@ -3,6 +3,13 @@
 // 2000 x 1500 with and without a code, the text engine's load and its memory, the label
 // corpus read, scored and timed (beside the `tesseract` command), and searching a table of
 // 5,000 foods. BRIMLOW_LABEL_CORPUS names a corpus made before, to save making it again.
+//
+//   bench_scan [runs]                 all of it
+//   bench_scan [runs] --labels        the label rows alone (no barcode corpus, which takes minutes)
+//   bench_scan --first-label [ms]     a session's first label, in a process of its own: the
+//                                     engine starts loading as the sheet opens in label mode,
+//                                     the 4000 x 3000 photo comes ms later (1500 by default; -1:
+//                                     no load started before the photo)
 #define ZX_USE_UTF8 1
 #include <QBuffer>
 #include <QCoreApplication>
@@ -16,6 +23,7 @@
 #include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
@@ -28,6 +36,7 @@
 #include <ZXing/MultiFormatWriter.h>
 
 #include "BarcodeCorpus.h"
+#include "Summary.h"
 #include "platform/vision/Vision.h"
 #include "scan/BarcodeLookup.h"
 #include "scan/LabelReader.h"
@@ -154,12 +163,16 @@ struct Scores {
     }
 };
 
-QString corpusDir(QTemporaryDir &made) {
+// The corpus, or only the photos of the given indices.
+QString corpusDir(QTemporaryDir &made, const QStringList &only = {}) {
     const QString given = qEnvironmentVariable("BRIMLOW_LABEL_CORPUS");
-    if (!given.isEmpty() && QFile::exists(given + QStringLiteral("/labels.json")))
+    if (only.isEmpty() && !given.isEmpty() && QFile::exists(given + QStringLiteral("/labels.json")))
         return given;
+    QStringList args{QStringLiteral(BRIMLOW_LABEL_CORPUS_SCRIPT), made.path()};
+    if (!only.isEmpty())
+        args << QStringLiteral("--only") << only;
     QProcess make;
-    make.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(BRIMLOW_LABEL_CORPUS_SCRIPT), made.path()});
+    make.start(QStringLiteral("/usr/bin/python3"), args);
     if (!make.waitForFinished(-1) || make.exitCode() != 0) {
         std::printf("label corpus: could not be made: %s\n", make.readAllStandardError().constData());
         return {};
@@ -248,16 +261,75 @@ void labelCorpus(int runs) {
     ours.print("ours");
     for (auto it = byVariant.cbegin(); it != byVariant.cend(); ++it)
         std::printf("  %-10s %-7s %s\n", "", qPrintable(it.key()), qPrintable(it.value().all.text()));
-    cli.print("tesseract");
+    if (command)
+        cli.print("tesseract");
     std::printf("label read + parse, median   %8.1f ms; 4000x3000 %8.1f ms; tesseract command %8.1f ms\n",
                 median(times), median(bigTimes), median(cliTimes));
+    if (!only.isEmpty())
+        return;
+    const double bigWorst = bigTimes.isEmpty() ? 0 : *std::max_element(bigTimes.begin(), bigTimes.end());
+    bench::summaryRow(QStringLiteral("label read of a 4000x3000 photo (decode, prepare, recognise, parse)"),
+                      QStringLiteral("median <= 1000 ms"), median(bigTimes), bigWorst, "ms", bench::Judged::Median,
+                      1000);
+    bench::summaryRow(QStringLiteral("label corpus: values read wrong"), QStringLiteral("0"), ours.all.wrong,
+                      ours.all.wrong, "values", bench::Judged::Worst, 0);
+    const int values = std::max(1, ours.all.right + ours.all.wrong + ours.all.empty);
+    const double notRight = 100.0 * (values - ours.all.right) / values;
+    bench::summaryRow(QStringLiteral("label corpus: values not read right (empty or wrong)"),
+                      QStringLiteral("<= 30 % (70 % right)"), notRight, notRight, "%", bench::Judged::Worst, 30);
+}
+
+// A session's first label, as the user meets it: the sheet opens in label mode and starts the
+// engine's load; the photo is taken `delayMs` later and read. The figure is the wait from
+// the photo to its facts. The photo is one of the corpus's 4000 x 3000 ones.
+void firstLabel(int delayMs) {
+    QTemporaryDir made;
+    const QString dir = corpusDir(made, {QStringLiteral("68")});
+    if (dir.isEmpty())
+        return;
+    QFile index(dir + QStringLiteral("/labels.json"));
+    index.open(QIODevice::ReadOnly);
+    const QJsonObject truth = QJsonDocument::fromJson(index.readAll()).array().first().toObject();
+    QFile file(dir + QLatin1Char('/') + truth.value(QLatin1String("file")).toString());
+    file.open(QIODevice::ReadOnly);
+    const Photo photo = Photo::fromBytes(file.readAll());
+
+    const long before = residentKb();
+    if (delayMs >= 0) {
+        platform::vision::prepareText();
+        QThread::msleep(ulong(delayMs));
+    }
+    QElapsedTimer t;
+    t.start();
+    const NutritionFacts facts = LabelParser::parse(QCoro::waitFor(LabelReader::rows(photo)));
+    const double wait = t.nsecsElapsed() / 1e6;
+    const int read = int(facts.kcal.has_value()) + int(facts.protein.has_value()) + int(facts.carbs.has_value()) +
+                     int(facts.fat.has_value());
+    if (delayMs < 0) {
+        std::printf("first label of a session, nothing loaded before: %.1f ms, +%ld MB resident (%d values)\n", wait,
+                    (residentKb() - before) / 1024, read);
+        return;
+    }
+    std::printf("first label of a session, photo %d ms after the sheet opened: %.1f ms, +%ld MB resident (%d values)\n",
+                delayMs, wait, (residentKb() - before) / 1024, read);
+    bench::summaryRow(QStringLiteral("first label of a session, photo %1 s after the sheet opened").arg(delayMs / 1000.0),
+                      QStringLiteral("<= 1000 ms"), wait, wait, "ms", bench::Judged::Worst, 1000);
 }
 
 }  // namespace
 
 int main(int argc, char **argv) {
     QGuiApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 9;
+    const QStringList args = app.arguments().mid(1);
+    if (args.value(0) == QLatin1String("--first-label")) {
+        firstLabel(args.size() > 1 ? args[1].toInt() : 1500);
+        return 0;
+    }
+    const int runs = !args.isEmpty() && args[0].toInt() > 0 ? args[0].toInt() : 9;
+    if (args.contains(QLatin1String("--labels"))) {
+        labelCorpus(runs);
+        return 0;
+    }
 
     const Photo big = Photo::fromBytes(encode(photo(4032, 3024)));
     for (double side : {2000.0, 2200.0, 1200.0})

@@ -107,6 +107,10 @@ const QString kcalAfter = QStringLiteral(NUMBER "\\s*kcal");
 const QString kcalBefore = QStringLiteral("(?<!kj\\s{0,2}/\\s{0,2})kcal\\)?\\s*:?\\s*(\\d+(?:[.,]\\d+)?)");
 const QString calorieRow = QStringLiteral("calori\\S*\\s*:?\\s*(\\d+(?:[.,]\\d+)?)");
 const QString kilojoules = QStringLiteral(NUMBER "\\s*kj");
+// Energy pairs of both columns: "kJ/kcal 1046/250 262/63".
+const QString pairColumns = QStringLiteral(
+    "(?:kj\\s{0,2}/\\s{0,2}kcal|kcal\\s{0,2}/\\s{0,2}kj)\\)?\\s*:?\\s*(\\d+)\\s{0,2}/\\s{0,2}(\\d+)\\s+(\\d+)\\s{0,2}/"
+    "\\s{0,2}(\\d+)(?![\\d.,oli|!])");
 // Energy printed as a pair: units and figures in the same order, the kcal taken from its place.
 const QString kjKcalPair = QStringLiteral(
     "kj\\s{0,2}/\\s{0,2}kcal\\)?\\s*:?\\s*(\\d+(?:[.,]\\d+)?)\\s{0,2}/\\s{0,2}(\\d+(?:[.,]\\d+)?)(?![\\d.,oli|!])");
@@ -134,6 +138,13 @@ const QStringList &otherLineWords() {
     return w;
 }
 
+// Polyols, as tables name them.
+const QStringList &polyolWords() {
+    static const QStringList w{QStringLiteral("polyol"), QStringLiteral("polyalcohol"),
+                               QStringLiteral("polialcol"), QStringLiteral("mehrwertige alkohole")};
+    return w;
+}
+
 std::optional<double> groupNumber(const QString &captured) {
     QString text = captured;
     text.replace(QLatin1Char(','), QLatin1Char('.'));
@@ -145,6 +156,7 @@ struct Found {
     qsizetype start = -1;  // of capture group 1
     QString text;          // of capture group 1, as written
     std::optional<double> second;  // capture group 2, when the pattern has one
+    qsizetype matchStart = -1, matchEnd = -1;  // of the whole match
 };
 
 std::optional<Found> match(const QString &text, const QString &pattern) {
@@ -163,13 +175,36 @@ std::optional<Found> match(const QString &text, const QString &pattern) {
     const auto value = groupNumber(qtText(group));
     if (!value)
         return std::nullopt;
-    Found found{*value, start, qtText(group), std::nullopt};
+    Found found{*value, start, qtText(group), std::nullopt, matcher.start(status), matcher.end(status)};
     if (matcher.groupCount() >= 2) {
         const icu::UnicodeString two = matcher.group(2, status);
         if (U_SUCCESS(status))
             found.second = groupNumber(qtText(two));
     }
     return found;
+}
+
+// The numbers of every capture group of every match, match by match.
+QList<QList<double>> allMatches(const QString &text, const QString &pattern) {
+    QList<QList<double>> out;
+    UErrorCode status = U_ZERO_ERROR;
+    icu::RegexMatcher matcher(icuText(pattern), 0, status);
+    if (U_FAILURE(status))
+        return out;
+    const icu::UnicodeString input = icuText(text);
+    matcher.reset(input);
+    while (matcher.find(status) && U_SUCCESS(status)) {
+        QList<double> numbers;
+        for (int g = 1; g <= matcher.groupCount(); ++g) {
+            const auto v = groupNumber(qtText(matcher.group(g, status)));
+            if (U_FAILURE(status) || !v)
+                break;
+            numbers << *v;
+        }
+        if (numbers.size() == matcher.groupCount())
+            out << numbers;
+    }
+    return out;
 }
 
 bool holds(const QString &text, const QString &pattern) {
@@ -182,12 +217,43 @@ bool holds(const QString &text, const QString &pattern) {
     return matcher.find(status) && U_SUCCESS(status);
 }
 
+// A printed amount: the true value lies within `low`..`high`, by how it was rounded for
+// print ("7,5" stands for 7.45 to 7.55, "12" for 11.5 to 12.5, "<0,5" for 0 to 0.5).
+struct Amount {
+    double value = 0;
+    double low = 0, high = 0;
+};
+
+Amount amountOf(const Found &number, bool below) {
+    const QString &t = number.text;
+    const qsizetype separator = std::max(t.indexOf(QLatin1Char('.')), t.indexOf(QLatin1Char(',')));
+    const double half = 0.5 * std::pow(10.0, -double(separator < 0 ? 0 : t.size() - separator - 1));
+    if (below)
+        return {number.value, 0, number.value};
+    return {number.value, std::max(0.0, number.value - half), number.value + half};
+}
+
 struct Grams {
+    Amount amount;
     double value = 0;
     // Written as a whole number of two or more digits: "18g" may be a "1,8 g" whose comma
     // the recogniser lost.
     bool maybeLostComma = false;
+    // The same nutrient's figure in the next column (per portion), when one is printed there.
+    std::optional<Amount> portion;
 };
+
+// The text's first gram figure ("<" included), when it is the text's first number.
+std::optional<Found> gramsAt(const QString &text, const Found &number) {
+    const auto value = match(text, gramValue);
+    if (!value || value->start != number.start)
+        return std::nullopt;
+    return value;
+}
+
+bool isBelow(const QString &text, const Found &grams) {
+    return text.mid(grams.matchStart, grams.start - grams.matchStart).contains(QLatin1Char('<'));
+}
 
 // The value of a nutrient in the text after its name: the first number there, when it is
 // written as grams. A garbled figure, a number without its unit or a word of another line
@@ -206,11 +272,17 @@ std::optional<Grams> gramsIn(const QString &tail, const QStringList &keywords) {
         if (find(before, w) >= 0)
             return std::nullopt;
     }
-    const auto value = match(tail, gramValue);
-    if (!value || value->start != number->start)
+    const auto value = gramsAt(tail, *number);
+    if (!value)
         return std::nullopt;
     const bool whole = !number->text.contains(QLatin1Char('.')) && !number->text.contains(QLatin1Char(','));
-    return Grams{value->value, whole && number->text.size() >= 2};
+    Grams g{amountOf(*value, isBelow(tail, *value)), value->value, whole && number->text.size() >= 2, std::nullopt};
+    // The next figure on the line, when it is grams too, is the portion column's.
+    const QString rest = tail.mid(value->matchEnd);
+    if (const auto next = match(rest, anyNumber))
+        if (const auto portion = gramsAt(rest, *next))
+            g.portion = amountOf(*portion, isBelow(rest, *portion));
+    return g;
 }
 
 std::optional<Grams> gramsFound(const QStringList &keywords, const QStringList &rows, const QStringList &skip) {
@@ -234,29 +306,102 @@ std::optional<Grams> gramsFound(const QStringList &keywords, const QStringList &
 }
 
 // Protein, carbohydrates and fat give at most their own energy: when they come to more than
-// the label's kcal, a figure was misread. Figures that may have lost their comma go first;
-// when the rest still does not fit, nothing of the four is taken.
+// the label's kcal, a figure was misread. Figures that may have lost their comma go first (the
+// one that alone explains it, else all of them); when the rest still does not fit, nothing of
+// the four is taken.
+//
+// A table per 100 g follows the European rule: energy is 4 kcal for each gram of protein and
+// of carbohydrate and 9 for each gram of fat, plus fibre, alcohol and the like, which only add.
+// So the three never give more than the printed energy, but for how the figures were rounded
+// for print and for energy printed in kJ (fat counts 37 kJ, a little under 9 kcal). Polyols
+// count among the carbohydrates at little more than half, so a table that lists them, and any
+// other table (a US one counts fibre among the carbohydrates), is held to a looser bound.
 void checkEnergy(NutritionFacts &f, std::optional<Grams> &protein, std::optional<Grams> &carbs,
-                 std::optional<Grams> &fat) {
+                 std::optional<Grams> &fat, bool europeanRule) {
     if (!f.kcal)
         return;
+    const double kcal = *f.kcal;
     auto fits = [&] {
-        const double energy = 4 * (protein ? protein->value : 0) + 4 * (carbs ? carbs->value : 0) +
-                              9 * (fat ? fat->value : 0);
+        double least = 0, read = 0;
+        for (const auto &[g, factor] : {std::pair{&protein, 4.0}, std::pair{&carbs, 4.0}, std::pair{&fat, 9.0}})
+            if (*g) {
+                least += factor * (*g)->amount.low;
+                read += factor * (*g)->value;
+            }
+        if (europeanRule)
+            return least <= (kcal + 0.5) * 1.03;
         // Room for rounding and for labels that count energy a little differently.
-        return energy <= *f.kcal * 1.15 + 10;
+        return read <= kcal * 1.15 + 10;
     };
     if (fits())
         return;
+    QList<std::optional<Grams> *> lostComma;
     for (std::optional<Grams> *g : {&protein, &carbs, &fat})
         if (*g && (*g)->maybeLostComma)
-            g->reset();
+            lostComma << g;
+    QList<std::optional<Grams> *> explains;
+    for (std::optional<Grams> *g : lostComma) {
+        const std::optional<Grams> kept = *g;
+        g->reset();
+        if (fits())
+            explains << g;
+        *g = kept;
+    }
+    if (explains.size() == 1) {
+        explains.first()->reset();
+        return;
+    }
+    for (std::optional<Grams> *g : lostComma)
+        g->reset();
     if (fits())
         return;
     f.kcal.reset();
     protein.reset();
     carbs.reset();
     fat.reset();
+}
+
+// How the portion column relates to the 100 g one: its share of 100 g, between low and high.
+struct Share {
+    double low = 0, high = 0;
+};
+
+// The share, from the energy figures of both columns (whole numbers, each rounded for print),
+// else from the serving size when the table gives it beside a 100 g column. The energy comes
+// first: a serving read as 100 g is most often the heading "100 g portion" of the columns.
+std::optional<Share> portionShare(const QStringList &rows, bool hundred, std::optional<double> serving) {
+    std::optional<Share> share;
+    auto take = [&](double per100, double portion) {
+        if (per100 <= 1)
+            return;
+        const Share s{std::max(0.0, portion - 0.5) / (per100 + 0.5), (portion + 0.5) / (per100 - 0.5)};
+        share = share ? Share{std::max(share->low, s.low), std::min(share->high, s.high)} : s;
+    };
+    for (const QString &row : rows) {
+        for (const QString &unit : {kilojoules, kcalAfter}) {
+            const auto figures = allMatches(row, unit);
+            if (figures.size() >= 2)
+                take(figures[0][0], figures[1][0]);
+        }
+        for (const auto &pair : allMatches(row, pairColumns)) {
+            take(pair[0], pair[2]);
+            take(pair[1], pair[3]);
+        }
+    }
+    // Figures that disagree: one of them was misread, and none tells the share.
+    if (share && share->low > share->high)
+        return std::nullopt;
+    if (!share && hundred && serving && *serving != 100)
+        return Share{*serving / 100, *serving / 100};
+    return share;
+}
+
+// A nutrient's figures in the two columns agree when some true values within their rounding
+// stand in the portion's share.
+bool columnsAgree(const Grams &g, const Share &share) {
+    if (!g.portion)
+        return true;
+    return g.portion->high >= g.amount.low * share.low - 1e-9 && g.portion->low <= g.amount.high * share.high + 1e-9;
 }
 
 bool agree(double kcal, double kj) {
@@ -350,15 +495,6 @@ NutritionFacts parse(const QStringList &rows) {
     const QString composedText = composed(text);
 
     NutritionFacts f;
-    f.kcal = energy(text, low);
-    auto protein = gramsFound(proteinWords(), low, {});
-    auto carbs = gramsFound(carbWords(), low, skipWords());
-    auto fat = gramsFound(fatWords(), low, skipWords());
-    checkEnergy(f, protein, carbs, fat);
-    f.protein = protein ? std::optional(protein->value) : std::nullopt;
-    f.carbs = carbs ? std::optional(carbs->value) : std::nullopt;
-    f.fat = fat ? std::optional(fat->value) : std::nullopt;
-
     const bool hundred = containsAny(composedText, {QStringLiteral("100 g"), QStringLiteral("100g"),
                                                     QStringLiteral("100 ml"), QStringLiteral("100ml")});
     auto serving = first(text, servingBefore);
@@ -367,6 +503,21 @@ NutritionFacts parse(const QStringList &rows) {
     if (serving && *serving > 0)
         f.servingGrams = serving;
     f.per100 = hundred || !f.servingGrams;
+
+    f.kcal = energy(text, low);
+    auto protein = gramsFound(proteinWords(), low, {});
+    auto carbs = gramsFound(carbWords(), low, skipWords());
+    auto fat = gramsFound(fatWords(), low, skipWords());
+    // A figure that its own portion column contradicts was misread, in one column or the other.
+    if (const auto share = portionShare(low, hundred, f.servingGrams))
+        for (std::optional<Grams> *g : {&protein, &carbs, &fat})
+            if (*g && !columnsAgree(**g, *share))
+                g->reset();
+    checkEnergy(f, protein, carbs, fat, hundred && !containsAny(composedText, polyolWords()));
+    f.protein = protein ? std::optional(protein->value) : std::nullopt;
+    f.carbs = carbs ? std::optional(carbs->value) : std::nullopt;
+    f.fat = fat ? std::optional(fat->value) : std::nullopt;
+
     if (f.per100) {
         // Nothing holds more than 900 kcal or 100 g of anything in 100 g: such a figure is
         // another column's, a kJ value or a figure that lost its decimal comma.

@@ -63,9 +63,9 @@ private slots:
                      "Koolhydraten 30 g", "waarvan suikers 5 g", "Eiwitten 8,5 g", "per portie (30 g)"})
             << "250" << "8.5" << "30" << "10" << true << "30";
         QTest::newRow("German table")
-            << rows({"Nährwerte je 100 g", "Brennwert 1046 kJ / 250 kcal", "Fett 12 g", "davon gesättigte Fettsäuren 3 g",
+            << rows({"Nährwerte je 100 g", "Brennwert 1250 kJ / 300 kcal", "Fett 12 g", "davon gesättigte Fettsäuren 3 g",
                      "Kohlenhydrate 40 g", "EIWEISS 6 g"})
-            << "250" << "6" << "40" << "12" << true << "-";
+            << "300" << "6" << "40" << "12" << true << "-";
         QTest::newRow("French table")
             << rows({"Valeurs nutritionnelles pour 100 g", "Énergie 1800 kJ / 430 kcal", "Matières grasses 20 g",
                      "dont acides gras saturés 9 g", "Glucides 55 g", "Protéines 7 g"})
@@ -96,6 +96,36 @@ private slots:
                                     << "63" << "1.1" << "0.9" << "-" << true << "-";
         QTest::newRow("nothing fits") << rows({"Energy 100 kcal", "Fat 9.5 g", "Carbohydrate 20.5 g", "Protein 8.1 g"})
                                       << "-" << "-" << "-" << "-" << true << "-";
+        // Per 100 g the three give at most the printed energy, but for rounding: "11g" that
+        // the portion column agrees with (both lost their comma) still does not fit 211 kcal.
+        QTest::newRow("lost comma in both columns")
+            << rows({"Voedingswaarden per 100 g per portie van 125 g", "Energie kJ/kcal 883/211 1104/264",
+                     "Koolhydraten 47,3 g 59,1 g", "Eiwitten 11g 14g"})
+            << "211" << "-" << "47.3" << "-" << true << "125";
+        QTest::newRow("European rule, rounding allowed")
+            << rows({"per 100 g", "Energie 1431 kJ / 342 kcal", "Vet 10 g", "Koolhydraten 50 g", "Eiwit 12 g"})
+            << "342" << "12" << "50" << "10" << true << "-";
+        QTest::newRow("polyols counted at less")
+            << rows({"per 100 g", "Energie 1833 kJ / 438 kcal", "Vet 30 g", "Koolhydraten 50 g", "waarvan polyolen 40 g",
+                     "Eiwit 8 g"})
+            << "438" << "8" << "50" << "30" << true << "-";
+        // The portion column is the 100 g column times the portion's share, as the serving size
+        // or the energy figures of both columns tell it: a figure it contradicts is not taken.
+        QTest::newRow("portion column disagrees")
+            << rows({"Voedingswaarde 100 g per portie van 25 g", "Vetten 4,8 g 1,2 g", "Eiwit 7,9 g 1,9 g"})
+            << "-" << "-" << "-" << "4.8" << true << "25";
+        QTest::newRow("share from the energy pairs")
+            << rows({"Voedingswaarde 100 g per portie van 25 y", "Energie kJ/kcal 331/79 83/20", "Vetten 4,8 g 1,2 g",
+                     "Koolhydraten <0,5 g <0,5 g", "Eiwit 7,9 g 1,9 g"})
+            << "79" << "-" << "0.5" << "4.8" << true << "-";
+        QTest::newRow("share from the kJ column")
+            << rows({"pro 100 g pro Portion (609)", "Brennwert 1502 kJ / 359 kcal 901 kJ / 215 kcal", "Fett 33 g 2,0 g",
+                     "Eiweiß 10 g 6,0 g"})
+            << "359" << "10" << "-" << "-" << true << "-";
+        QTest::newRow("heading read as a serving of 100 g")
+            << rows({"Voedingswaarden 100g portie (1 50 g)", "Energie kcal/kJ 322/1347 483/2020", "Vet 10,3 g 15,4 g",
+                     "Koolhydraten 50,5 g 75,7 g", "Eiwit 61g 9,2 g"})
+            << "322" << "-" << "50.5" << "10.3" << true << "100";
         QTest::newRow("pair disagrees") << rows({"Energie kcal/kJ 13/1310"}) << "-" << "-" << "-" << "-" << true << "-";
         QTest::newRow("later row still read") << rows({"Protein 64 y", "Protein 8 g"}) << "-" << "8" << "-" << "-" << true << "-";
         // Per 100 g nothing holds more than 900 kcal or 100 g.
