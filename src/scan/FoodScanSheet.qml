@@ -21,7 +21,9 @@ Sheet {
     detents: ["large"]
     onDismissed: scanModel.close()
 
-    Loader { id: cameraProbe; source: "CameraProbe.qml" }
+    // Loading the camera's libraries takes longer than a frame: the sheet opens without waiting
+    // for them, and "Take photo" shows once they tell a camera is there.
+    Loader { id: cameraProbe; asynchronous: true; source: "CameraProbe.qml" }
 
     FoodScanModel {
         id: scanModel
@@ -31,6 +33,10 @@ Sheet {
         onDismissRequested: sheet.close()
     }
     Component.onCompleted: if (previewState !== "") scanModel.showSample(previewState)
+    function openLibrary() {
+        library.active = true
+        library.item.open()
+    }
     function openPicker() {
         foodPicker.active = true
         foodPicker.item.open()
@@ -98,75 +104,86 @@ Sheet {
                 model: scanModel
                 cameraPresent: sheet.cameraPresent
                 onTakePhoto: camera.active = true
-                onChoosePhoto: library.open()
+                onChoosePhoto: sheet.openLibrary()
             }
 
-            Item {
-                objectName: "photoPreview"
-                visible: scanModel.hasImage
+            // Each part of the header is made when its phase comes, so that the sheet opens
+            // with only what the pick screen shows.
+            Loader {
+                active: scanModel.hasImage
+                visible: active
                 width: parent.inner
-                height: 210
-                ScanPhotoView {
-                    anchors.fill: parent
-                    image: scanModel.preview
-                    radius: 18
-                }
-                Rectangle {
-                    anchors.fill: parent
-                    radius: 18
-                    color: "transparent"
-                    border.color: Theme.line
-                    border.width: 1
-                }
-            }
-
-            Card {
-                objectName: "workingCard"
-                visible: scanModel.hasImage && scanModel.phase === FoodScanModel.Working
-                width: parent.inner
-                Row {
-                    spacing: 12
-                    BusyIndicator {
-                        anchors.verticalCenter: parent.verticalCenter
-                        // The Basic style draws its dots at a twelfth of the content's side:
-                        // its default padding would leave them no size at all.
-                        padding: 0
-                        width: 24
-                        height: 24
-                        running: parent.visible
-                        palette.dark: Theme.accent
+                sourceComponent: Item {
+                    objectName: "photoPreview"
+                    height: 210
+                    ScanPhotoView {
+                        anchors.fill: parent
+                        image: scanModel.preview
+                        radius: 18
                     }
-                    Text {
-                        objectName: "workingText"
-                        anchors.verticalCenter: parent.verticalCenter
-                        width: parent.width - 36
-                        text: scanModel.workingText
-                        color: Theme.text
-                        font.pixelSize: 15
-                        font.weight: Font.DemiBold
-                        wrapMode: Text.Wrap
-                        textFormat: Text.PlainText
+                    Rectangle {
+                        anchors.fill: parent
+                        radius: 18
+                        color: "transparent"
+                        border.color: Theme.line
+                        border.width: 1
                     }
                 }
             }
 
-            Card {
-                objectName: "failureCard"
-                visible: scanModel.hasImage && scanModel.phase === FoodScanModel.Failed
+            Loader {
+                active: scanModel.hasImage && scanModel.phase === FoodScanModel.Working
+                visible: active
                 width: parent.inner
-                Column {
-                    spacing: 12
-                    SymbolLabel {
-                        objectName: "failureText"
-                        width: parent.width
-                        alignment: Qt.AlignLeft
-                        symbol: "exclamationmark.triangle.fill"
-                        text: scanModel.failureText
-                        color: Theme.warn
-                        fontSize: 14
-                        fontWeight: Font.DemiBold
+                sourceComponent: Card {
+                    objectName: "workingCard"
+                    Row {
+                        spacing: 12
+                        BusyIndicator {
+                            anchors.verticalCenter: parent.verticalCenter
+                            // The Basic style draws its dots at a twelfth of the content's side:
+                            // its default padding would leave them no size at all.
+                            padding: 0
+                            width: 24
+                            height: 24
+                            running: parent.visible
+                            palette.dark: Theme.accent
+                        }
+                        Text {
+                            objectName: "workingText"
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: parent.width - 36
+                            text: scanModel.workingText
+                            color: Theme.text
+                            font.pixelSize: 15
+                            font.weight: Font.DemiBold
+                            wrapMode: Text.Wrap
+                            textFormat: Text.PlainText
+                        }
                     }
-                    RetakeButton { width: parent.width; onClicked: scanModel.reset() }
+                }
+            }
+
+            Loader {
+                active: scanModel.hasImage && scanModel.phase === FoodScanModel.Failed
+                visible: active
+                width: parent.inner
+                sourceComponent: Card {
+                    objectName: "failureCard"
+                    Column {
+                        spacing: 12
+                        SymbolLabel {
+                            objectName: "failureText"
+                            width: parent.width
+                            alignment: Qt.AlignLeft
+                            symbol: "exclamationmark.triangle.fill"
+                            text: scanModel.failureText
+                            color: Theme.warn
+                            fontSize: 14
+                            fontWeight: Font.DemiBold
+                        }
+                        RetakeButton { width: parent.width; onClicked: scanModel.reset() }
+                    }
                 }
             }
 
@@ -206,14 +223,18 @@ Sheet {
         }
     }
 
-    // The covers over the sheet: the photo library, the camera and the food picker.
-    PhotoPicker {
+    // The covers over the sheet: the photo library, the camera and the food picker. The
+    // library and the picker are made on their first opening, not with this sheet.
+    Loader {
         id: library
-        objectName: "scanLibrary"
-        limit: 1
-        title: "Photos"
-        photosOnly: true  // the scanner reads still images only
-        onPicked: urls => { if (urls.length > 0) scanModel.loadFile(urls[0]) }
+        active: false
+        sourceComponent: PhotoPicker {
+            objectName: "scanLibrary"
+            limit: 1
+            title: "Photos"
+            photosOnly: true  // the scanner reads still images only
+            onPicked: urls => { if (urls.length > 0) scanModel.loadFile(urls[0]) }
+        }
     }
 
     Loader {
@@ -228,7 +249,6 @@ Sheet {
         }
     }
 
-    // The food table's sheet and its rows are made on its first opening, not with this sheet.
     Loader {
         id: foodPicker
         active: false

@@ -71,17 +71,21 @@ Card {
             }
         }
 
-        Column {
-            visible: intro.model.mode === FoodScanModel.Food
+        // Plates only; made when the plate mode is first chosen.
+        Loader {
+            active: intro.model.mode === FoodScanModel.Food
+            visible: active
             width: parent.width
-            spacing: 6
-            SectionLabel { text: "Help the AI (optional)" }
-            FieldInput {
-                objectName: "hintField"
-                width: parent.width
-                placeholderText: "e.g. 2 eggs, toast with butter"
-                text: intro.model.hint
-                onTextEdited: intro.model.hint = text
+            sourceComponent: Column {
+                spacing: 6
+                SectionLabel { text: "Help the AI (optional)" }
+                FieldInput {
+                    objectName: "hintField"
+                    width: parent.width
+                    placeholderText: "e.g. 2 eggs, toast with butter"
+                    text: intro.model.hint
+                    onTextEdited: intro.model.hint = text
+                }
             }
         }
 
