@@ -6,7 +6,9 @@
 #include <QMutex>
 #include <QPainter>
 #include <QPainterPath>
+#include <QQuickWindow>
 #include <QRadialGradient>
+#include <QSGImageNode>
 #include <QtMath>
 #include <cmath>
 #include <cstring>
@@ -95,19 +97,95 @@ void blurAlpha(QImage &img, int radius) {
     }
 }
 
-GradientRect::GradientRect(QQuickItem *parent)
-    : QQuickPaintedItem(parent), m_start(Theme::gradientStart()), m_end(Theme::gradientEnd()) {
-    setAntialiasing(true);
-    connect(this, &GradientRect::changed, this, [this] { update(); });
+namespace {
+
+// The pictures of the image items by kind, geometry and colour, shared by every item: equal
+// buttons share one image, and a press animation blurs each step once.
+struct ImageKey {
+    enum Kind { ShadowMask, Shadow, Gradient } kind;
+    QSize size;
+    qreal radius, blur, margin, strokeWidth;
+    QRgba64 color;  // the shadow's tint, or the gradient's start
+    QRgba64 color2 = QRgba64::fromRgba64(0);  // the gradient's end
+    bool operator==(const ImageKey &) const = default;
+};
+
+size_t qHash(const ImageKey &k, size_t seed = 0) {
+    return qHashMulti(seed, int(k.kind), k.size.width(), k.size.height(), k.radius, k.blur, k.margin, k.strokeWidth,
+                      quint64(k.color), quint64(k.color2));
 }
 
-void GradientRect::paint(QPainter *p) {
-    const QRectF r = boundingRect();
-    QLinearGradient g(r.topLeft(), r.bottomRight());
-    g.setColorAt(0, m_start);
-    g.setColorAt(1, m_end);
-    p->setRenderHint(QPainter::Antialiasing);
-    p->fillPath(roundedPath(r, m_radius), g);
+QMutex imageCacheLock;  // paints may come from more than one render thread
+QCache<ImageKey, QImage> &imageCache() {
+    static QCache<ImageKey, QImage> cache(8 * 1024 * 1024);  // cost in bytes
+    return cache;
+}
+
+QImage cachedImage(const ImageKey &key, const std::function<QImage()> &make) {
+    {
+        QMutexLocker lock(&imageCacheLock);
+        if (const QImage *hit = imageCache().object(key))
+            return *hit;
+    }
+    QImage made = make();
+    QMutexLocker lock(&imageCacheLock);
+    imageCache().insert(key, new QImage(made), std::max<qsizetype>(1, made.sizeInBytes()));
+    return made;
+}
+
+// `item`'s node showing `img` at the image's own size from the item's top-left corner, as a
+// painted item of that size would; a new texture only when the image changed.
+QSGNode *imageNode(QQuickItem *item, QSGNode *oldNode, const QImage &img, qint64 *shown) {
+    if (img.isNull() || !item->window()) {
+        delete oldNode;
+        *shown = 0;
+        return nullptr;
+    }
+    auto *node = static_cast<QSGImageNode *>(oldNode);
+    if (!node) {
+        node = item->window()->createImageNode();
+        node->setOwnsTexture(true);
+        node->setFiltering(QSGTexture::Linear);
+        *shown = 0;
+    }
+    if (*shown != img.cacheKey() || !node->texture()) {
+        node->setTexture(item->window()->createTextureFromImage(img));
+        *shown = img.cacheKey();
+    }
+    node->setRect(QRectF(QPointF(0, 0), QSizeF(img.size())));
+    return node;
+}
+
+}  // namespace
+
+GradientRect::GradientRect(QQuickItem *parent)
+    : QQuickItem(parent), m_start(Theme::gradientStart()), m_end(Theme::gradientEnd()) {
+    setFlag(ItemHasContents);
+    connect(this, &GradientRect::changed, this, [this] { update(); });
+    connect(this, &QQuickItem::widthChanged, this, [this] { update(); });
+    connect(this, &QQuickItem::heightChanged, this, [this] { update(); });
+}
+
+QImage GradientRect::image() const {
+    const QSize size = boundingRect().size().toSize();
+    if (size.isEmpty())
+        return {};
+    return cachedImage(ImageKey{ImageKey::Gradient, size, m_radius, 0, 0, 0, m_start.rgba64(), m_end.rgba64()}, [&] {
+        QImage img(size, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        QPainter p(&img);
+        const QRectF r(QPointF(0, 0), QSizeF(size));
+        QLinearGradient g(r.topLeft(), r.bottomRight());
+        g.setColorAt(0, m_start);
+        g.setColorAt(1, m_end);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.fillPath(roundedPath(r, m_radius), g);
+        return img;
+    });
+}
+
+QSGNode *GradientRect::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *) {
+    return imageNode(this, oldNode, image(), &m_shown);
 }
 
 void GradientRect::setRadius(qreal r) {
@@ -123,44 +201,11 @@ void GradientRect::setEndColor(const QColor &c) {
         emit changed();
 }
 
-namespace {
-
-// Blurred and tinted silhouettes by geometry and colour, shared by every shadow: equal
-// buttons share one image, and a press animation blurs each step once.
-struct ShadowKey {
-    QSize size;
-    qreal radius, blur, margin, strokeWidth;
-    QRgba64 color;  // 0 for the untinted mask
-    bool operator==(const ShadowKey &) const = default;
-};
-
-size_t qHash(const ShadowKey &k, size_t seed = 0) {
-    return qHashMulti(seed, k.size.width(), k.size.height(), k.radius, k.blur, k.margin, k.strokeWidth,
-                      quint64(k.color));
-}
-
-QMutex shadowCacheLock;  // paints may come from more than one render thread
-QCache<ShadowKey, QImage> &shadowCache() {
-    static QCache<ShadowKey, QImage> cache(8 * 1024 * 1024);  // cost in bytes
-    return cache;
-}
-
-QImage cachedShadow(const ShadowKey &key, const std::function<QImage()> &make) {
-    {
-        QMutexLocker lock(&shadowCacheLock);
-        if (const QImage *hit = shadowCache().object(key))
-            return *hit;
-    }
-    QImage made = make();
-    QMutexLocker lock(&shadowCacheLock);
-    shadowCache().insert(key, new QImage(made), std::max<qsizetype>(1, made.sizeInBytes()));
-    return made;
-}
-
-}  // namespace
-
-SoftShadow::SoftShadow(QQuickItem *parent) : QQuickPaintedItem(parent) {
+SoftShadow::SoftShadow(QQuickItem *parent) : QQuickItem(parent) {
+    setFlag(ItemHasContents);
     connect(this, &SoftShadow::changed, this, [this] { update(); });
+    connect(this, &QQuickItem::widthChanged, this, [this] { update(); });
+    connect(this, &QQuickItem::heightChanged, this, [this] { update(); });
     auto shown = [this] {
         if (m_skipped && isVisible() && opacity() > 0)
             update();
@@ -169,24 +214,23 @@ SoftShadow::SoftShadow(QQuickItem *parent) : QQuickPaintedItem(parent) {
     connect(this, &QQuickItem::opacityChanged, this, shown);
 }
 
-QSGNode *SoftShadow::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *data) {
-    // A hidden glow (a button at rest) would be painted and blurred for nothing: leave it
-    // until it is shown.
+QSGNode *SoftShadow::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *) {
+    // A hidden glow (a button at rest) would be blurred for nothing: leave it until it is shown.
     if (!isVisible() || opacity() <= 0) {
         m_skipped = true;
         return oldNode;
     }
     m_skipped = false;
-    return QQuickPaintedItem::updatePaintNode(oldNode, data);
+    return imageNode(this, oldNode, image(), &m_shown);
 }
 
-void SoftShadow::paint(QPainter *p) {
+QImage SoftShadow::image() const {
     const QSize size = boundingRect().size().toSize();
     if (size.isEmpty() || m_color.alpha() == 0)
-        return;
+        return {};
     // The blurred mask depends only on geometry; colour changes reuse it.
-    ShadowKey key{size, m_radius, m_blur, m_margin, m_strokeWidth, QRgba64::fromRgba64(0)};
-    const QImage mask = cachedShadow(key, [&] {
+    ImageKey key{ImageKey::ShadowMask, size, m_radius, m_blur, m_margin, m_strokeWidth, QRgba64::fromRgba64(0)};
+    const QImage mask = cachedImage(key, [&] {
         QImage mask(size, QImage::Format_Alpha8);
         mask.fill(0);
         {
@@ -202,8 +246,9 @@ void SoftShadow::paint(QPainter *p) {
         blurAlpha(mask, int(std::lround(m_blur / 2)));
         return mask;
     });
+    key.kind = ImageKey::Shadow;
     key.color = m_color.rgba64();
-    const QImage tinted = cachedShadow(key, [&] {
+    return cachedImage(key, [&] {
         QImage tinted(size, QImage::Format_ARGB32_Premultiplied);
         tinted.fill(Qt::transparent);
         QPainter tp(&tinted);
@@ -213,7 +258,6 @@ void SoftShadow::paint(QPainter *p) {
         tp.end();
         return tinted;
     });
-    p->drawImage(0, 0, tinted);
 }
 
 void SoftShadow::setColor(const QColor &c) {

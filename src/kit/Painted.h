@@ -16,7 +16,9 @@ void blurAlpha(QImage &img, int radius);
 
 // A rounded rectangle (or, with radius >= half the side, a circle) filled with a linear
 // gradient from the top-leading to the bottom-trailing corner. Defaults to Theme.gradient.
-class GradientRect : public QQuickPaintedItem {
+// Drawn, like SoftShadow, as a texture of an image shared by every item of the same size and
+// look: a painted item would hold its pixels twice (its pixmap and the copy a repaint makes).
+class GradientRect : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(qreal radius READ radius WRITE setRadius NOTIFY changed)
@@ -24,7 +26,9 @@ class GradientRect : public QQuickPaintedItem {
     Q_PROPERTY(QColor endColor READ endColor WRITE setEndColor NOTIFY changed)
 public:
     explicit GradientRect(QQuickItem *parent = nullptr);
-    void paint(QPainter *painter) override;
+    // The picture at the item's size (null when the item is empty).
+    QImage image() const;
+    QSGNode *updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *data) override;
 
     qreal radius() const { return m_radius; }
     void setRadius(qreal r);
@@ -40,6 +44,7 @@ private:
     qreal m_radius = 0;
     QColor m_start;
     QColor m_end;
+    qint64 m_shown = 0;  // cache key of the image the node's texture holds
 };
 
 // The blurred silhouette of a rounded rectangle: a shadow or a halo. The shape is the item's
@@ -47,7 +52,7 @@ private:
 // item with anchors.margins: -margin around the shape it belongs to. With a strokeWidth the
 // silhouette is the shape's outline only (the glow of a ring), else the filled shape.
 // While hidden (invisible or at opacity 0) it paints nothing; it does when first shown.
-class SoftShadow : public QQuickPaintedItem {
+class SoftShadow : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY changed)
@@ -57,7 +62,8 @@ class SoftShadow : public QQuickPaintedItem {
     Q_PROPERTY(qreal strokeWidth READ strokeWidth WRITE setStrokeWidth NOTIFY changed)
 public:
     explicit SoftShadow(QQuickItem *parent = nullptr);
-    void paint(QPainter *painter) override;
+    // The tinted, blurred picture at the item's size (null when there is nothing to draw).
+    QImage image() const;
     QSGNode *updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *data) override;
 
     QColor color() const { return m_color; }
@@ -81,6 +87,7 @@ private:
     qreal m_blur = 10;
     qreal m_margin = 20;
     bool m_skipped = false;  // a paint was left out while hidden
+    qint64 m_shown = 0;
 };
 
 // Wash and ripple of a pressed button, clipped to its rounded shape: the wash is `color` at
