@@ -350,6 +350,8 @@ struct GymTab {
         store = std::make_unique<GymStore>(user);
         tracker = std::make_unique<nutrition::TrackerStore>(user);
         engine.addImportPath(QStringLiteral("qrc:/"));
+        // As in the app's window: what loads asynchronously is made between frames.
+        engine.setIncubationController(window.incubationController());
         window.resize(390, 844);
         QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Brimlow/Gym/HomeGymView.qml")));
         view = qobject_cast<QQuickItem *>(component.createWithInitialProperties(

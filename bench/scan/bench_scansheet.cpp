@@ -117,6 +117,8 @@ int main(int argc, char **argv) {
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
     QQuickWindow window;
+    // As in the app's window: what loads asynchronously is made between frames.
+    engine.setIncubationController(window.incubationController());
     window.resize(390, 844);
     window.show();
     waitFor([&] { return window.isExposed(); });

@@ -238,52 +238,59 @@ Item {
                         fontSize: 12
                         fontWeight: Font.DemiBold
                     }
-                    Rectangle {
+                    // The rows, like the log and the week below, are made over the frames after
+                    // the screen's first, so that it slides in at once.
+                    Loader {
+                        objectName: "foodRows"
                         Layout.fillWidth: true
-                        visible: screen.model.foods.length > 0
-                        implicitHeight: foodList.implicitHeight
-                        radius: 14
-                        color: Theme.card
-                        border.width: 1
-                        border.color: Theme.line
-                        ColumnLayout {
-                            id: foodList
-                            width: parent.width
-                            spacing: 0
-                            Repeater {
-                                model: screen.model.foods
-                                ColumnLayout {
-                                    id: foodRow
-                                    required property int index
-                                    required property var modelData
-                                    Layout.fillWidth: true
-                                    spacing: 0
-                                    GlowButton {
-                                        objectName: "food:" + foodRow.modelData.name
+                        asynchronous: true
+                        visible: status === Loader.Ready && screen.model.foods.length > 0
+                        sourceComponent: Rectangle {
+                            implicitHeight: foodList.implicitHeight
+                            radius: 14
+                            color: Theme.card
+                            border.width: 1
+                            border.color: Theme.line
+                            ColumnLayout {
+                                id: foodList
+                                width: parent.width
+                                spacing: 0
+                                Repeater {
+                                    id: foodRepeater
+                                    model: screen.model.foods
+                                    ColumnLayout {
+                                        id: foodRow
+                                        required property int index
+                                        required property var modelData
                                         Layout.fillWidth: true
-                                        radius: 10
-                                        topPadding: 9
-                                        bottomPadding: 9
-                                        leftPadding: 12
-                                        rightPadding: 12
-                                        onClicked: screen.model.quickAdd(foodRow.modelData.name)
-                                        RowLayout {
-                                            spacing: 10
-                                            ColumnLayout {
-                                                Layout.fillWidth: true
-                                                spacing: 1
-                                                Text { text: foodRow.modelData.name; textFormat: Text.PlainText; color: Theme.text; font.pixelSize: 14; font.weight: Font.DemiBold }
-                                                Text { Layout.fillWidth: true; text: foodRow.modelData.detail; textFormat: Text.PlainText; elide: Text.ElideRight; color: Theme.muted; font.pixelSize: 11 }
+                                        spacing: 0
+                                        GlowButton {
+                                            objectName: "food:" + foodRow.modelData.name
+                                            Layout.fillWidth: true
+                                            radius: 10
+                                            topPadding: 9
+                                            bottomPadding: 9
+                                            leftPadding: 12
+                                            rightPadding: 12
+                                            onClicked: screen.model.quickAdd(foodRow.modelData.name)
+                                            RowLayout {
+                                                spacing: 10
+                                                ColumnLayout {
+                                                    Layout.fillWidth: true
+                                                    spacing: 1
+                                                    Text { text: foodRow.modelData.name; textFormat: Text.PlainText; color: Theme.text; font.pixelSize: 14; font.weight: Font.DemiBold }
+                                                    Text { Layout.fillWidth: true; text: foodRow.modelData.detail; textFormat: Text.PlainText; elide: Text.ElideRight; color: Theme.muted; font.pixelSize: 11 }
+                                                }
+                                                Symbol { name: "plus.circle.fill"; size: 22; color: Theme.accent }
                                             }
-                                            Symbol { name: "plus.circle.fill"; size: 22; color: Theme.accent }
                                         }
-                                    }
-                                    Rectangle {
-                                        visible: foodRow.index < screen.model.foods.length - 1
-                                        Layout.fillWidth: true
-                                        Layout.leftMargin: 12
-                                        implicitHeight: 1
-                                        color: Theme.line
+                                        Rectangle {
+                                            visible: foodRow.index < foodRepeater.count - 1
+                                            Layout.fillWidth: true
+                                            Layout.leftMargin: 12
+                                            implicitHeight: 1
+                                            color: Theme.line
+                                        }
                                     }
                                 }
                             }
@@ -296,42 +303,49 @@ Item {
                     Layout.fillWidth: true
                     spacing: 10
                     SectionLabel { objectName: "logTitle"; text: screen.model.logTitle }
-                    Card {
-                        objectName: "logEmpty"
-                        visible: logRows.count === 0
-                        Text { text: "Nothing logged yet today."; textFormat: Text.PlainText; color: Theme.muted; font.pixelSize: 13 }
-                    }
-                    DeleteGate {
-                        id: logGate
-                        objectName: "logGate"
-                        rows: logRows.count
-                    }
-                    Repeater {
-                        id: logRows
-                        model: screen.model.log
-                        Card {
-                            id: entryCard
-                            required property string entryId
-                            required property string name
-                            required property string detail
-                            objectName: "entry:" + entryId
-                            padding: 10
-                            RowLayout {
-                                spacing: 10
-                                ColumnLayout {
-                                    Layout.fillWidth: true
-                                    spacing: 1
-                                    Text { objectName: "entryName"; Layout.fillWidth: true; text: entryCard.name; textFormat: Text.PlainText; elide: Text.ElideRight; color: Theme.text; font.pixelSize: 14; font.weight: Font.DemiBold }
-                                    Text { objectName: "entryDetail"; Layout.fillWidth: true; text: entryCard.detail; textFormat: Text.PlainText; elide: Text.ElideRight; color: Theme.muted; font.pixelSize: 11 }
-                                }
-                                GlowButton {
-                                    objectName: "delete:" + entryCard.entryId
-                                    implicitWidth: 34
-                                    implicitHeight: 34
-                                    radius: 10
-                                    deleteGate: logGate
-                                    onClicked: screen.model.remove(entryCard.entryId)
-                                    Symbol { name: "trash"; color: Theme.bad }
+                    Loader {
+                        Layout.fillWidth: true
+                        asynchronous: true
+                        sourceComponent: ColumnLayout {
+                            spacing: 10
+                            Card {
+                                objectName: "logEmpty"
+                                visible: logRows.count === 0
+                                Text { text: "Nothing logged yet today."; textFormat: Text.PlainText; color: Theme.muted; font.pixelSize: 13 }
+                            }
+                            DeleteGate {
+                                id: logGate
+                                objectName: "logGate"
+                                rows: logRows.count
+                            }
+                            Repeater {
+                                id: logRows
+                                model: screen.model.log
+                                Card {
+                                    id: entryCard
+                                    required property string entryId
+                                    required property string name
+                                    required property string detail
+                                    objectName: "entry:" + entryId
+                                    padding: 10
+                                    RowLayout {
+                                        spacing: 10
+                                        ColumnLayout {
+                                            Layout.fillWidth: true
+                                            spacing: 1
+                                            Text { objectName: "entryName"; Layout.fillWidth: true; text: entryCard.name; textFormat: Text.PlainText; elide: Text.ElideRight; color: Theme.text; font.pixelSize: 14; font.weight: Font.DemiBold }
+                                            Text { objectName: "entryDetail"; Layout.fillWidth: true; text: entryCard.detail; textFormat: Text.PlainText; elide: Text.ElideRight; color: Theme.muted; font.pixelSize: 11 }
+                                        }
+                                        GlowButton {
+                                            objectName: "delete:" + entryCard.entryId
+                                            implicitWidth: 34
+                                            implicitHeight: 34
+                                            radius: 10
+                                            deleteGate: logGate
+                                            onClicked: screen.model.remove(entryCard.entryId)
+                                            Symbol { name: "trash"; color: Theme.bad }
+                                        }
+                                    }
                                 }
                             }
                         }
@@ -343,35 +357,39 @@ Item {
                     Layout.fillWidth: true
                     spacing: 10
                     SectionLabel { text: "Protein · last 7 days" }
-                    Card {
-                        padding: 12
-                        RowLayout {
-                            implicitHeight: 130
-                            spacing: 8
-                            Repeater {
-                                model: screen.model.week
-                                ColumnLayout {
-                                    id: day
-                                    required property int index
-                                    required property var modelData
-                                    Layout.fillWidth: true
-                                    Layout.preferredWidth: 1
-                                    Layout.alignment: Qt.AlignBottom
-                                    spacing: 4
-                                    Text { Layout.alignment: Qt.AlignHCenter; text: day.modelData.value; textFormat: Text.PlainText; color: Theme.muted; font.pixelSize: 9; font.weight: Font.Bold }
-                                    Item {
-                                        objectName: "weekBar" + day.index
+                    Loader {
+                        Layout.fillWidth: true
+                        asynchronous: true
+                        sourceComponent: Card {
+                            padding: 12
+                            RowLayout {
+                                implicitHeight: 130
+                                spacing: 8
+                                Repeater {
+                                    model: screen.model.week
+                                    ColumnLayout {
+                                        id: day
+                                        required property int index
+                                        required property var modelData
                                         Layout.fillWidth: true
-                                        implicitHeight: day.modelData.height
-                                        GradientRect { anchors.fill: parent; radius: 5; visible: day.modelData.full }
-                                        Rectangle {
-                                            anchors.fill: parent
-                                            radius: 5
-                                            visible: !day.modelData.full
-                                            color: Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.45)
+                                        Layout.preferredWidth: 1
+                                        Layout.alignment: Qt.AlignBottom
+                                        spacing: 4
+                                        Text { Layout.alignment: Qt.AlignHCenter; text: day.modelData.value; textFormat: Text.PlainText; color: Theme.muted; font.pixelSize: 9; font.weight: Font.Bold }
+                                        Item {
+                                            objectName: "weekBar" + day.index
+                                            Layout.fillWidth: true
+                                            implicitHeight: day.modelData.height
+                                            GradientRect { anchors.fill: parent; radius: 5; visible: day.modelData.full }
+                                            Rectangle {
+                                                anchors.fill: parent
+                                                radius: 5
+                                                visible: !day.modelData.full
+                                                color: Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.45)
+                                            }
                                         }
+                                        Text { Layout.alignment: Qt.AlignHCenter; text: day.modelData.weekday; textFormat: Text.PlainText; color: Theme.muted; font.pixelSize: 10; font.weight: Font.DemiBold }
                                     }
-                                    Text { Layout.alignment: Qt.AlignHCenter; text: day.modelData.weekday; textFormat: Text.PlainText; color: Theme.muted; font.pixelSize: 10; font.weight: Font.DemiBold }
                                 }
                             }
                         }
