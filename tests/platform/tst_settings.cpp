@@ -41,12 +41,14 @@ int childWrite(int argc, char **argv) {
 }
 
 // Child mode: "--write-soon <file> <key> <value>" makes a typing-speed write on a store that is
-// never destroyed, as the app's own, then quits at once: the write must reach the file.
+// never destroyed, as the app's own, then quits at once: the write must reach the file. The
+// store is held from a static, as the app's are, so a leak checker does not count it lost.
 int childWriteSoon(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     if (argc < 5)
         return 2;
-    auto *store = new SettingsStore(QString::fromLocal8Bit(argv[2]));
+    static SettingsStore *store = nullptr;
+    store = new SettingsStore(QString::fromLocal8Bit(argv[2]));
     if (!store->setValueSoon(QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4])))
         return 1;
     QTimer::singleShot(0, &app, &QCoreApplication::quit);

@@ -124,13 +124,22 @@ private slots:
     }
 
     void stallNeverAnswers() {
+        // Waits for the request to arrive, not for a clock: a slow handshake is no stall.
         server.enqueue("GET", "/stall", {.action = TestHttpsServer::Reply::Stall});
         QNetworkRequest req = at(QStringLiteral("/stall"));
-        req.setTransferTimeout(700);
-        const Result r = fetch(nam, req);
-        QCOMPARE(r.error, QNetworkReply::OperationCanceledError);
-        QVERIFY(!r.status.isValid());
+        QSslConfiguration conf = QSslConfiguration::defaultConfiguration();
+        conf.addCaCertificates(QSslCertificate::fromData(TestHttpsServer::caPem()));
+        req.setSslConfiguration(conf);
+        QSignalSpy got(&server, &TestHttpsServer::requestReceived);
+        QNetworkReply *reply = nam.get(req);
+        QSignalSpy done(reply, &QNetworkReply::finished);
+        QVERIFY(got.wait(30000));
+        QVERIFY(!done.wait(700));
+        reply->abort();
+        QCOMPARE(reply->error(), QNetworkReply::OperationCanceledError);
+        QVERIFY(!reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid());
         QCOMPARE(server.requests().size(), 1);
+        reply->deleteLater();
     }
 
     void stopClosesStalledConnections() {
