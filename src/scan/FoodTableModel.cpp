@@ -30,6 +30,10 @@ void FoodTableModel::setTable(const QList<FoodChoice> &table) {
     const qsizetype before = m_shown.size();
     beginResetModel();
     m_table = table;
+    m_searchTexts.clear();
+    m_searchTexts.reserve(table.size());
+    for (const FoodChoice &choice : table)
+        m_searchTexts.append(choice.searchTexts());
     m_shown = matching();
     endResetModel();
     if (m_shown.size() != before)
@@ -49,7 +53,7 @@ QList<int> FoodTableModel::matching() const {
     QList<int> shown;
     shown.reserve(m_table.size());
     for (int i = 0; i < m_table.size(); ++i) {
-        if (q.isEmpty() || m_table.at(i).matches(q))
+        if (q.isEmpty() || FoodChoice::anyContains(m_searchTexts.at(i), q))
             shown.append(i);
     }
     return shown;

@@ -42,6 +42,7 @@ private:
     void filter();
 
     QList<FoodChoice> m_table;
+    QList<QStringList> m_searchTexts;  // per table row, made with the table: a search folds no case
     QString m_query;
     QList<int> m_shown;  // indexes into m_table, in table order
 };

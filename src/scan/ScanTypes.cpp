@@ -322,13 +322,20 @@ const QList<FoodChoice> &FoodChoice::basics() {
 }
 
 bool FoodChoice::matches(const QString &query) const {
-    if (name.toLower().contains(query))
-        return true;
-    for (const QString &alias : aliases) {
-        if (alias.toLower().contains(query))
-            return true;
-    }
-    return false;
+    return anyContains(searchTexts(), query);
+}
+
+QStringList FoodChoice::searchTexts() const {
+    QStringList texts;
+    texts.reserve(aliases.size() + 1);
+    texts.append(name.toLower());
+    for (const QString &alias : aliases)
+        texts.append(alias.toLower());
+    return texts;
+}
+
+bool FoodChoice::anyContains(const QStringList &texts, const QString &query) {
+    return std::any_of(texts.begin(), texts.end(), [&](const QString &text) { return text.contains(query); });
 }
 
 QList<FoodChoice> filterFoods(const QList<FoodChoice> &table, const QString &query) {

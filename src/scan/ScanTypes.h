@@ -156,6 +156,10 @@ struct FoodChoice {
 
     // `query` is already trimmed and lower-cased: the lower-cased name or an alias contains it.
     bool matches(const QString &query) const;
+    // What a search looks in: the name and the aliases, lower-cased.
+    QStringList searchTexts() const;
+    // matches() over searchTexts() made beforehand (a table searched at every keystroke).
+    static bool anyContains(const QStringList &texts, const QString &query);
 };
 
 // The rows that match, in table order.

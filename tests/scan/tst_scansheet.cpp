@@ -328,6 +328,15 @@ private slots:
         table.setQuery(QStringLiteral("11"));
         QVERIFY(stays.isValid());
         QCOMPARE(stays.data(FoodTableModel::NameRole).toString(), kept);
+
+        // A new table under a standing query is searched by its own names and aliases.
+        table.setQuery(QStringLiteral("zz"));
+        QList<FoodChoice> other = foods.mid(0, 3);
+        other[1].name = QStringLiteral("Pizza");
+        table.setTable(other);
+        QCOMPARE(shown(), QStringList{QStringLiteral("Pizza")});
+        table.setQuery(QStringLiteral("KIP"));
+        QCOMPARE(shown(), QStringList{other[0].name});
     }
 
     // Reset keeps the note for the AI; a mode change resets; the note follows the saved key.
