@@ -1,5 +1,6 @@
 #include "accounts/LocalAccounts.h"
 
+#include "accounts/Logging.h"
 #include "platform/DocumentStoreProblems.h"
 #include "platform/Keychain.h"
 #include "platform/UserFolder.h"
@@ -121,7 +122,7 @@ Loaded load() {
             QString error;
             if (!platform::ensurePrivateDir(QFileInfo(path).absolutePath(), &error)
                 || !platform::writeFileAtomic(path, *copy, &error))
-                qWarning("Accounts: the recovered accounts could not be written back: %s", qPrintable(error));
+                qCWarning(lcAccounts, "Accounts: the recovered accounts could not be written back: %s", qPrintable(error));
         }
         return {std::move(recovered).value_or(Table{}),
                 setAside ? QString() : QStringLiteral("The accounts file is damaged and could not be moved aside.")};
@@ -160,7 +161,7 @@ const Crypto &crypto() {
         const QByteArray name = "libcrypto.so." + QByteArray::number(OPENSSL_VERSION_MAJOR);
         void *lib = dlopen(name.constData(), RTLD_NOW | RTLD_LOCAL);
         if (!lib) {
-            qWarning("Accounts: cannot load %s: %s", name.constData(), dlerror());
+            qCWarning(lcAccounts, "Accounts: cannot load %s: %s", name.constData(), dlerror());
             return c;
         }
         c.randBytes = reinterpret_cast<decltype(c.randBytes)>(dlsym(lib, "RAND_bytes"));
@@ -168,7 +169,7 @@ const Crypto &crypto() {
         c.sha256 = reinterpret_cast<decltype(c.sha256)>(dlsym(lib, "EVP_sha256"));
         c.memcmp = reinterpret_cast<decltype(c.memcmp)>(dlsym(lib, "CRYPTO_memcmp"));
         if (!c.ok())
-            qWarning("Accounts: %s lacks a function the accounts need", name.constData());
+            qCWarning(lcAccounts, "Accounts: %s lacks a function the accounts need", name.constData());
         return c;
     }();
     return loaded;

@@ -1,6 +1,8 @@
 #include "app/AppStartup.h"
 
 #include "accounts/AuthService.h"
+#include "app/Logging.h"
+#include "gym/Exercise3D.h"
 #include "kit/Symbols.h"
 #include "kit/Theme.h"
 #include "lock/LockBackup.h"
@@ -9,7 +11,6 @@
 #include "platform/Keychain.h"
 #include "platform/Settings.h"
 #include "problems/ProblemStore.h"
-#include "gym/Exercise3D.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -199,7 +200,7 @@ void quitOnSignals() {
     if (signalPipe[0] >= 0 || !QCoreApplication::instance())
         return;
     if (::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
-        qWarning("Start-up: no pipe for quit signals: %s", std::strerror(errno));
+        qCWarning(lcApp, "Start-up: no pipe for quit signals: %s", std::strerror(errno));
         return;
     }
     auto *notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, QCoreApplication::instance());

@@ -1,5 +1,6 @@
 #include "gym/Exercise3D.h"
 
+#include "gym/Logging.h"
 #include "platform/Config.h"
 
 #include <QCoreApplication>
@@ -8,7 +9,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QQmlEngine>
-#include <QLoggingCategory>
 #include <QStringDecoder>
 
 #include <cerrno>
@@ -17,8 +17,6 @@
 #include <unistd.h>
 
 namespace gym::Exercise3D {
-
-Q_LOGGING_CATEGORY(lcPage, "brimlow.gym.page")
 
 namespace {
 bool g_disabled = false;
@@ -56,10 +54,10 @@ bool sandboxSettled() {
             [[fallthrough]];
         case SandboxPlan::OffAsRoot:
             qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-            qCInfo(lcPage) << "Running as root, where Chromium's sandbox cannot start: the exercise page runs without it";
+            qCInfo(lcGymPage) << "Running as root, where Chromium's sandbox cannot start: the exercise page runs without it";
             return true;
         case SandboxPlan::Unavailable:
-            qCInfo(lcPage) << "No user namespaces for Chromium's sandbox: exercises show their symbol instead of the page";
+            qCInfo(lcGymPage) << "No user namespaces for Chromium's sandbox: exercises show their symbol instead of the page";
             return false;
         }
         return false;

@@ -1,5 +1,7 @@
 #include "kit/Symbols.h"
 
+#include "kit/Logging.h"
+
 #include <QFile>
 #include <QFont>
 #include <QFontDatabase>
@@ -7,7 +9,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QFontMetricsF>
-#include <QLoggingCategory>
 #include <QTimer>
 
 #include <cmath>
@@ -15,8 +16,6 @@
 
 namespace kit {
 namespace {
-
-Q_LOGGING_CATEGORY(lcKit, "brimlow.kit")
 
 const QString IconFontPath = QStringLiteral(":/Brimlow/Kit/fonts/materialdesignicons.ttf");
 

@@ -1,5 +1,7 @@
 #include "lock/AppInstance.h"
 
+#include "lockrules/Logging.h"
+
 #include <QCoreApplication>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -86,8 +88,9 @@ void Listener::onConnection() {
 Listener *raiseOnRequest(QWindow *window) {
     auto *listener = new Listener(window);
     if (!listener->listen()) {
-        qWarning("Another Steadfell is running or %s cannot be opened; this one will not be raised by the intents",
-                 qPrintable(socketPath()));
+        qCWarning(lockrules::lcLock,
+                  "Another Steadfell is running or %s cannot be opened; this one will not be raised by the intents",
+                  qPrintable(socketPath()));
     }
     QPointer<QWindow> target(window);
     QObject::connect(listener, &Listener::raiseRequested, window, [target] {

@@ -1,6 +1,7 @@
 #include "lock/ScreenTime.h"
 
 #include "lockrules/AppGroup.h"
+#include "lockrules/Logging.h"
 #include "platform/UserFolder.h"
 
 #include <QCoro/QCoroSignal>
@@ -161,7 +162,7 @@ void FileManagedSettingsStore::write(const ShieldSettings &settings) {
     QString error;
     if (!platform::ensurePrivateDir(QFileInfo(m_path).absolutePath(), &error)
         || !platform::writeFileAtomic(m_path, bytes, &error))
-        qWarning("Screen Time: could not write %s: %s", qPrintable(m_path), qPrintable(error));
+        qCWarning(lockrules::lcLock, "Screen Time: could not write %s: %s", qPrintable(m_path), qPrintable(error));
 }
 
 void FileManagedSettingsStore::apply(const ShieldSettings &settings) {
@@ -239,7 +240,7 @@ void FileDeviceActivityCenter::stopMonitoring(const QStringList &names) {
         changed = all.remove(n) > 0 || changed;
     QString error;
     if (changed && !save(all, &error))
-        qWarning("Screen Time: could not save %s: %s", qPrintable(m_path), qPrintable(error));
+        qCWarning(lockrules::lcLock, "Screen Time: could not save %s: %s", qPrintable(m_path), qPrintable(error));
 }
 
 // Paths --------------------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "lockrules/AppGroup.h"
 
+#include "lockrules/Logging.h"
 #include "platform/Config.h"
 #include "platform/UserFolder.h"
 
@@ -42,7 +43,7 @@ platform::SettingsStore *resolve(bool *owned) {
         *owned = true;
         return new platform::SettingsStore(folder + QStringLiteral("/settings.json"));
     }
-    qWarning("AppGroup: no usable app group; the lock settings stay with this program only");
+    qCWarning(lcLock, "AppGroup: no usable app group; the lock settings stay with this program only");
     *owned = false;
     return &platform::SettingsStore::standard();
 }

@@ -1,6 +1,7 @@
 #include "nutrition/NutritionModels.h"
 
 #include "kit/Fmt.h"
+#include "nutrition/Logging.h"
 #include "platform/Clock.h"
 #include "platform/Haptics.h"
 #include "platform/Settings.h"
@@ -257,7 +258,7 @@ void NutritionCalculatorModel::store(const QString &key, const QVariant &value) 
     // The settings tell every reader, this model included, which then reloads. Saved after a
     // short pause, not on every keystroke.
     if (!platform::SettingsStore::standard().setValueSoon(key, value))
-        qWarning("Could not store the calculator setting %s", qPrintable(key));
+        qCWarning(lcNutrition, "Could not store the calculator setting %s", qPrintable(key));
 }
 
 void NutritionCalculatorModel::setUnits(int index) {

@@ -1,5 +1,7 @@
 #include "platform/Clock.h"
 
+#include "platform/Logging.h"
+
 #include <QElapsedTimer>
 #include <QMutex>
 #include <QTimeZone>
@@ -32,7 +34,7 @@ void readEnvironment(State &s) {
     if (!at.isValid())
         at = QDateTime::fromString(QString::fromUtf8(raw), Qt::ISODate);
     if (!at.isValid()) {
-        qWarning("BRIMLOW_NOW is not an ISO 8601 date and time; using the real clock");
+        qCWarning(lcConfig, "BRIMLOW_NOW is not an ISO 8601 date and time; using the real clock");
         return;
     }
     if (qgetenv("BRIMLOW_NOW_FROZEN") == "1") {

@@ -1,5 +1,7 @@
 #include "platform/Config.h"
 
+#include "platform/Logging.h"
+
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -54,8 +56,8 @@ AppConfig load() {
         const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &err);
         if (err.error != QJsonParseError::NoError || !doc.isObject()) {
             // The file may hold secrets: name the file and the position, never its text.
-            qWarning("Configuration file %s is not a JSON object (%s at offset %d); ignoring it",
-                     qPrintable(c.configFilePath), qPrintable(err.errorString()), int(err.offset));
+            qCWarning(lcConfig, "Configuration file %s is not a JSON object (%s at offset %d); ignoring it",
+                      qPrintable(c.configFilePath), qPrintable(err.errorString()), int(err.offset));
         } else {
             const QJsonObject o = doc.object();
             auto text = [&o](const char *key, QString &target) {
@@ -63,7 +65,7 @@ AppConfig load() {
                 if (v.isString())
                     target = v.toString();
                 else if (!v.isUndefined() && !v.isNull())
-                    qWarning("Configuration key %s is not a text; ignoring it", key);
+                    qCWarning(lcConfig, "Configuration key %s is not a text; ignoring it", key);
             };
             auto url = [&text](const char *key, QUrl &target) {
                 QString s;

@@ -4,6 +4,7 @@
 #include "platform/Calendar.h"
 #include "platform/Clock.h"
 #include "platform/Keychain.h"
+#include "platform/Logging.h"
 #include "platform/UserFolder.h"
 
 #include <QFileInfo>
@@ -390,8 +391,8 @@ std::optional<QByteArray> DocumentFile::readFileForLoad() {
     FileRead read = readWholeFile(m_filePath);
     if (read.status == FileRead::Unreadable) {
         m_unreadableReason = read.reason.isEmpty() ? QStringLiteral("unknown") : read.reason;
-        qWarning("%s could not be read (%s); nothing is saved over it", qPrintable(m_filePath),
-                 qPrintable(m_unreadableReason));
+        qCWarning(lcStore, "%s could not be read (%s); nothing is saved over it", qPrintable(m_filePath),
+                  qPrintable(m_unreadableReason));
     }
     if (read.status != FileRead::Read)
         return std::nullopt;
@@ -482,9 +483,9 @@ void DocumentFile::setAside() {
     m_setAsidePath = setAsideDamaged(m_filePath);
     m_keptInPlace = m_setAsidePath.isEmpty();
     if (!m_setAsidePath.isEmpty())
-        qWarning("%s did not decode; kept as %s", qPrintable(m_filePath), qPrintable(m_setAsidePath));
+        qCWarning(lcStore, "%s did not decode; kept as %s", qPrintable(m_filePath), qPrintable(m_setAsidePath));
     else
-        qWarning("%s did not decode and could not be moved aside", qPrintable(m_filePath));
+        qCWarning(lcStore, "%s did not decode and could not be moved aside", qPrintable(m_filePath));
 }
 
 // --- StoreDates --------------------------------------------------------------------------

@@ -1,5 +1,7 @@
 #include "platform/Keychain.h"
 
+#include "platform/Logging.h"
+
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -194,7 +196,7 @@ private:
                                   std::function<void(const std::optional<QByteArray> &)> onRead = {}) {
         ensureThread();
         if (QThread::currentThread() == thread) {
-            qWarning("Keychain: synchronous call on the keychain's own thread refused");
+            qCWarning(lcKeychain, "Keychain: synchronous call on the keychain's own thread refused");
             return nullptr;
         }
         auto call = std::make_shared<Call>();
@@ -241,7 +243,7 @@ private:
         availability = Unavailable;
         if (!warned) {
             warned = true;
-            qWarning("Keychain: %s; carrying on without it", why);
+            qCWarning(lcKeychain, "Keychain: %s; carrying on without it", why);
         }
     }
 

@@ -1,5 +1,7 @@
 #include "platform/ModuleLoader.h"
 
+#include "platform/Logging.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -27,7 +29,7 @@ QList<QFunctionPointer> loadModule(const char *who, const QString &fileName, con
         }
         if (functions.size() == qsizetype(symbols.size()))
             return functions;
-        qWarning("%s: %s: %s", who, qPrintable(path), qPrintable(library->errorString()));
+        qCWarning(lcModules, "%s: %s: %s", who, qPrintable(path), qPrintable(library->errorString()));
         delete library;
     }
     return {};

@@ -1,6 +1,7 @@
 #include "platform/Network.h"
 
 #include "platform/Config.h"
+#include "platform/Logging.h"
 
 #include <QFile>
 #include <QMutex>
@@ -25,13 +26,13 @@ QList<QSslCertificate> extraAuthorities() {
         return {};
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly)) {
-        qWarning("Network: the extra certificate authority file %s cannot be read; not trusted",
-                 qPrintable(file));
+        qCWarning(lcNet, "Network: the extra certificate authority file %s cannot be read; not trusted",
+                  qPrintable(file));
         return {};
     }
     const QList<QSslCertificate> certs = QSslCertificate::fromData(f.readAll(), QSsl::Pem);
     if (certs.isEmpty())
-        qWarning("Network: %s holds no PEM certificate; nothing added", qPrintable(file));
+        qCWarning(lcNet, "Network: %s holds no PEM certificate; nothing added", qPrintable(file));
     return certs;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/Calendar.h"
 #include "platform/Clock.h"
+#include "platform/Logging.h"
 #include "platform/UserFolder.h"
 
 #include <QCoreApplication>
@@ -200,8 +201,8 @@ struct DesktopNotificationCenter::Impl {
         QJsonParseError err{};
         const QJsonDocument doc = QJsonDocument::fromJson(*bytes, &err);
         if (err.error != QJsonParseError::NoError || !doc.isObject()) {
-            qWarning("Notifications: %s could not be read; moved aside to %s", qPrintable(path),
-                     qPrintable(setAsideDamaged(path)));
+            qCWarning(lcNotifications, "Notifications: %s could not be read; moved aside to %s", qPrintable(path),
+                      qPrintable(setAsideDamaged(path)));
             return;
         }
         for (const QJsonValue &v : doc.object().value(QLatin1String("requests")).toArray()) {
@@ -242,7 +243,7 @@ struct DesktopNotificationCenter::Impl {
         QString error;
         if (!ensurePrivateDir(QFileInfo(path).absolutePath(), &error)
             || !writeFileAtomic(path, QJsonDocument(root).toJson(QJsonDocument::Indented), &error))
-            qWarning("Notifications: could not save %s: %s", qPrintable(path), qPrintable(error));
+            qCWarning(lcNotifications, "Notifications: could not save %s: %s", qPrintable(path), qPrintable(error));
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include "platform/Config.h"
 #include "platform/DocumentStoreProblems.h"
+#include "platform/Logging.h"
 #include "platform/UserFolder.h"
 
 #include <QDir>
@@ -287,13 +288,13 @@ struct SettingsStore::Impl {
                 tellUnreadable();
             return;
         }
-        qWarning("Settings: %s could not be read; moved aside to %s", qPrintable(path), qPrintable(aside));
+        qCWarning(lcSettings, "Settings: %s could not be read; moved aside to %s", qPrintable(path), qPrintable(aside));
         StoreProblems::instance()->reportDamaged(path, aside, meanwhile());
     }
 
     void tellUnreadable() const {
-        qWarning("Settings: %s could not be read (%s); nothing is saved over it", qPrintable(path),
-                 qPrintable(unreadable));
+        qCWarning(lcSettings, "Settings: %s could not be read (%s); nothing is saved over it", qPrintable(path),
+                  qPrintable(unreadable));
         StoreProblems::instance()->reportUnreadable(path, unreadable, meanwhile());
     }
 
@@ -350,13 +351,13 @@ struct SettingsStore::Impl {
             unsaved.insert(k, value);
         const QFileInfo info(path);
         if (!ensurePrivateDir(info.absolutePath())) {
-            qWarning("Settings: could not create the folder of %s", qPrintable(path));
+            qCWarning(lcSettings, "Settings: could not create the folder of %s", qPrintable(path));
             return false;
         }
         QLockFile lock(path + QStringLiteral(".lock"));
         lock.setStaleLockTime(10000);
         if (!lock.tryLock(5000)) {
-            qWarning("Settings: could not lock %s", qPrintable(path));
+            qCWarning(lcSettings, "Settings: could not lock %s", qPrintable(path));
             return false;
         }
         if (!readLocked(true))
@@ -372,7 +373,7 @@ struct SettingsStore::Impl {
         if (current != before) {
             QString error;
             if (!writeFileAtomic(path, QJsonDocument(current).toJson(QJsonDocument::Indented), &error)) {
-                qWarning("Settings: could not save %s: %s", qPrintable(path), qPrintable(error));
+                qCWarning(lcSettings, "Settings: could not save %s: %s", qPrintable(path), qPrintable(error));
                 return false;
             }
         }
@@ -432,7 +433,7 @@ SettingsStore &SettingsStore::appGroup() {
         lock.unlock();
         QString folder = appGroupFolder(Config::get().appGroupId);
         if (folder.isEmpty()) {
-            qWarning("Settings: the app group id is not usable as a folder name; using the app's folder");
+            qCWarning(lcSettings, "Settings: the app group id is not usable as a folder name; using the app's folder");
             folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
                 + QStringLiteral("/group");
         }
@@ -585,8 +586,8 @@ encodeChanges(const QList<std::pair<QString, QVariant>> &values) {
         bool ok = true;
         const QJsonValue encoded = encode(value, &ok);
         if (!ok) {
-            qWarning("Settings: a value of type %s cannot be stored (key %s)", value.typeName(),
-                     qPrintable(key));
+            qCWarning(lcSettings, "Settings: a value of type %s cannot be stored (key %s)", value.typeName(),
+                      qPrintable(key));
             return std::nullopt;
         }
         changes.append({key, encoded});

@@ -1,18 +1,17 @@
 #include "platform/UrlOpener.h"
 
+#include "platform/Logging.h"
+
 #include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QHash>
 #include <QMutex>
-#include <QLoggingCategory>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 
 namespace platform {
 namespace {
-
-Q_LOGGING_CATEGORY(lcUrl, "brimlow.url")
 
 // The desktop's handlers: xdg-open opens (QDesktopServices where it is missing), xdg-mime
 // says whether a scheme has one.

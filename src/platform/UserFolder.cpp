@@ -1,5 +1,7 @@
 #include "platform/UserFolder.h"
 
+#include "platform/Logging.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -205,7 +207,7 @@ void removeStaleTemporaries(const QString &folder, const std::function<bool(QStr
         if (info.isSymLink() || info.lastModified() > settled)
             continue;
         if (QFile::remove(it.filePath()))
-            qInfo("Removed %s, left by a save that was cut short", qPrintable(it.filePath()));
+            qCInfo(lcStore, "Removed %s, left by a save that was cut short", qPrintable(it.filePath()));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "problems/Microphone.h"
 
 #include "platform/ModuleLoader.h"
+#include "problems/Logging.h"
 
 #include <mutex>
 
@@ -25,7 +26,7 @@ const MediaModule &mediaModule() {
             "Media", QStringLiteral("libbrimlow_media.so"), BRIMLOW_MEDIA_BUILT,
             {"brimlow_media_make_microphone", "brimlow_media_has_camera"});
         if (f.isEmpty()) {
-            qWarning("Media: the media module is missing; no microphone and no camera");
+            qCWarning(lcMedia, "Media: the media module is missing; no microphone and no camera");
             return;
         }
         m.makeMicrophone = reinterpret_cast<decltype(m.makeMicrophone)>(f[0]);

@@ -1,6 +1,7 @@
 #include "problems/PocketSphinxEngine.h"
 
 #include "platform/ModuleLoader.h"
+#include "problems/Logging.h"
 
 #include <QCoreApplication>
 #include <QCoroFuture>
@@ -118,7 +119,7 @@ private:
             {"brimlow_speech_open", "brimlow_speech_close", "brimlow_speech_begin", "brimlow_speech_process",
              "brimlow_speech_end", "brimlow_speech_hypothesis"});
         if (f.isEmpty()) {
-            qWarning("Speech: the speech decoder module is missing; dictation is unavailable");
+            qCWarning(lcSpeech, "Speech: the speech decoder module is missing; dictation is unavailable");
             return false;
         }
         m_module.open = reinterpret_cast<decltype(m_module.open)>(f[0]);

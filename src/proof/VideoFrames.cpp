@@ -1,6 +1,7 @@
 #include "proof/VideoFrames.h"
 
 #include "platform/ModuleLoader.h"
+#include "proof/Logging.h"
 
 #include <mutex>
 
@@ -29,7 +30,7 @@ const Module &module() {
             "VideoFrames", QStringLiteral("libbrimlow_videoframes.so"), BRIMLOW_VIDEOFRAMES_BUILT,
             {"brimlow_video_duration", "brimlow_video_frames"});
         if (f.isEmpty()) {
-            qWarning("VideoFrames: the video frame module is missing; videos give no frames");
+            qCWarning(lcProof, "VideoFrames: the video frame module is missing; videos give no frames");
             return;
         }
         m.duration = reinterpret_cast<DurationFn>(f[0]);

@@ -4,7 +4,7 @@
 #include "platform/vision/Vision.h"
 #include "platform/NetworkExchange.h"
 #include "platform/NumberReader.h"
-#include "scan/ScanLog.h"
+#include "scan/Logging.h"
 
 #include <QJsonDocument>
 #include <QRegularExpression>

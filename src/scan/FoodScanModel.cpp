@@ -4,7 +4,7 @@
 #include "platform/Haptics.h"
 #include "platform/NumberReader.h"
 #include "scan/FoodScanService.h"
-#include "scan/ScanLog.h"
+#include "scan/Logging.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -1,7 +1,6 @@
 #include "scan/ScanTypes.h"
 
 #include "platform/PlainText.h"
-#include "scan/ScanLog.h"
 
 #include <QJsonArray>
 #include <algorithm>
@@ -10,8 +9,6 @@
 #include <cmath>
 
 namespace scan {
-
-Q_LOGGING_CATEGORY(lcScan, "brimlow.scan")
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QHash>
+#include <QLoggingCategory>
 #include <QMutex>
 #include <QPainter>
 #include <QPainterPath>
@@ -11,6 +12,8 @@
 namespace managedsettingsui {
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcShield, "brimlow.shield")
 
 QMutex &stateMutex() {
     static QMutex mutex;
@@ -43,7 +46,7 @@ const SymbolFont *symbolFont() {
             font.family = families.first();
             font.raw = QRawFont::fromFont(QFont(font.family, 64));
         } else {
-            qWarning("Symbol font could not be loaded; symbol images are unavailable");
+            qCWarning(lcShield, "Symbol font could not be loaded; symbol images are unavailable");
         }
     }
     return font.family.isEmpty() ? nullptr : &font;

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QImage>
 #include <QList>
+#include <QLoggingCategory>
 #include <QStringList>
 
 #include <cmath>
@@ -15,6 +16,10 @@
 #include <opencv2/imgproc.hpp>
 
 namespace {
+
+// This module is loaded without the vision library, so its log lines have a category of
+// their own below "brimlow.vision".
+Q_LOGGING_CATEGORY(lcClassifier, "brimlow.vision.classifier")
 
 struct Model {
     cv::dnn::Net net;
@@ -33,7 +38,7 @@ Model &model(const QString &modelPath, const QString &labelsPath) {
     Model &m = models[key];
     QFile labels(labelsPath);
     if (!labels.open(QIODevice::ReadOnly) || labels.size() > 16 * 1024 * 1024) {
-        qWarning("vision: cannot read the classifier labels %s", qPrintable(labelsPath));
+        qCWarning(lcClassifier, "vision: cannot read the classifier labels %s", qPrintable(labelsPath));
         return m;
     }
     for (const QByteArray &line : labels.readAll().split('\n')) {
@@ -49,7 +54,7 @@ Model &model(const QString &modelPath, const QString &labelsPath) {
         m.ok = false;
     }
     if (!m.ok)
-        qWarning("vision: cannot read the classifier model %s", qPrintable(modelPath));
+        qCWarning(lcClassifier, "vision: cannot read the classifier model %s", qPrintable(modelPath));
     return m;
 }
 

@@ -10,6 +10,7 @@
 // boxes in that prepared picture; its own line guesses are not used.
 #include <QImage>
 #include <QList>
+#include <QLoggingCategory>
 #include <QRectF>
 #include <QStringList>
 #include <QtGlobal>
@@ -33,6 +34,10 @@
 extern "C" void omp_set_dynamic(int);
 
 namespace {
+
+// This module is loaded without the vision library, so its log lines have a category of
+// their own below "brimlow.vision".
+Q_LOGGING_CATEGORY(lcText, "brimlow.vision.text")
 
 // Tesseract reads its data and parameters with the C library's number functions, which
 // follow the locale: the work runs under the "C" locale of this thread only, so the rest of
@@ -97,7 +102,7 @@ struct Engine {
         const QByteArray path = dataPath();
         if (fresh->Init(path.constData(), kLanguages, tesseract::OEM_DEFAULT, nullptr, 0, &names, &values,
                         false) != 0) {
-            qWarning("vision: Tesseract could not load its language data from %s", path.constData());
+            qCWarning(lcText, "vision: Tesseract could not load its language data from %s", path.constData());
             failed = true;
             return nullptr;
         }

@@ -1,6 +1,7 @@
 #include "platform/vision/Vision.h"
 
 #include "platform/Config.h"
+#include "platform/vision/Logging.h"
 
 #include "platform/ModuleLoader.h"
 
@@ -22,7 +23,7 @@ using ClassifyFn = bool (*)(const QString &, const QString &, const QImage &, QS
 QFunctionPointer resolve(const char *fileName, const char *built, const char *symbol) {
     const QList<QFunctionPointer> f = loadModule("vision", QLatin1String(fileName), built, {symbol});
     if (f.isEmpty()) {
-        qWarning("vision: the module %s is missing; its requests find nothing", fileName);
+        qCWarning(lcVision, "vision: the module %s is missing; its requests find nothing", fileName);
         return nullptr;
     }
     return f[0];
@@ -66,7 +67,7 @@ const TextModule &textModule() {
         const QList<QFunctionPointer> f = loadModule("vision", QStringLiteral("libbrimlow_text.so"), BRIMLOW_TEXT_BUILT,
                                                      {"brimlow_text_recognize", "brimlow_text_prepare"});
         if (f.size() != 2) {
-            qWarning("vision: the module libbrimlow_text.so is missing; its requests find nothing");
+            qCWarning(lcVision, "vision: the module libbrimlow_text.so is missing; its requests find nothing");
             return TextModule{};
         }
         return TextModule{reinterpret_cast<RecognizeFn>(f[0]), reinterpret_cast<PrepareFn>(f[1])};

@@ -1,0 +1,5 @@
+#include "accounts/Logging.h"
+
+namespace accounts {
+Q_LOGGING_CATEGORY(lcAccounts, "brimlow.accounts")
+}  // namespace accounts

@@ -1,0 +1,5 @@
+#include "app/Logging.h"
+
+namespace app {
+Q_LOGGING_CATEGORY(lcApp, "brimlow.app")
+}  // namespace app

@@ -1,0 +1,5 @@
+#include "kit/Logging.h"
+
+namespace kit {
+Q_LOGGING_CATEGORY(lcKit, "brimlow.kit")
+}  // namespace kit
