@@ -13,6 +13,7 @@
 #include "Summary.h"
 #include "WarmFonts.h"
 #include "gym/Exercise3D.h"
+#include "gym/GymPath.h"
 #include "gym/GymStore.h"
 #include "gym/WorkoutPlayer.h"
 #include "platform/Clock.h"
@@ -378,15 +379,16 @@ int pagePush(const QString &page, int runs) {
     if (!tab.open())
         return 1;
     QObject *stack = tab.view->property("stack").value<QObject *>();
+    auto *path = tab.view->property("path").value<GymPath *>();
     const QString workout = GymLibrary::workouts().first().id;
     QList<double> firstFrames, settled;
     for (int run = 0; run < runs; ++run) {
         QElapsedTimer t;
         t.start();
         if (page == QLatin1String("workout"))
-            QMetaObject::invokeMethod(tab.view, "openWorkout", Q_ARG(QVariant, workout));
+            path->push(GymPath::Workout, workout);
         else
-            QMetaObject::invokeMethod(tab.view, "openNutrition", Q_ARG(QVariant, page));
+            path->push(page == QLatin1String("tracker") ? GymPath::Tracker : GymPath::Calculator);
         nextFrame(&tab.window);
         firstFrames << t.nsecsElapsed() / 1e6;
         while (stack->property("busy").toBool() && t.elapsed() < 10000)

@@ -1,13 +1,16 @@
 import QtQuick
 import Brimlow.Kit
 import Brimlow.Nutrition
+import Brimlow.Gym
 
 // The nutrition screens on the gym tab's stack, under a bar with the way back. The tracker's
 // bar carries the calculator's symbol, which pushes the calculator.
 Item {
     id: page
-    property string route: "calculator"  // or "tracker"
-    property QtObject tracker: null
+    // GymPath.Calculator or GymPath.Tracker.
+    property int kind: GymPath.Calculator
+    readonly property bool showsTracker: kind === GymPath.Tracker
+    property TrackerStore tracker: null
     property Component scanSheet: null
     signal back()
     signal openCalculator()
@@ -16,15 +19,15 @@ Item {
 
     NavBar {
         id: bar
-        objectName: route + "NavBar"
+        objectName: page.showsTracker ? "trackerNavBar" : "calculatorNavBar"
         width: parent.width
         z: 1
-        title: page.route === "tracker" ? "Food tracker" : "Nutrition calculator"
+        title: page.showsTracker ? "Food tracker" : "Nutrition calculator"
         showBack: true
         onBack: page.back()
         BarButton {
             objectName: "trackerCalculator"
-            visible: page.route === "tracker"
+            visible: page.showsTracker
             symbol: "function"
             onClicked: page.openCalculator()
         }
@@ -33,7 +36,7 @@ Item {
     Loader {
         anchors.fill: parent
         anchors.topMargin: bar.height
-        sourceComponent: page.route === "tracker" ? (page.tracker ? trackerScreen : null) : calculatorScreen
+        sourceComponent: page.showsTracker ? (page.tracker ? trackerScreen : null) : calculatorScreen
     }
     Component {
         id: calculatorScreen

@@ -16,7 +16,7 @@ Item {
     required property ImprovementStore improvement
     required property ProblemStore problems
     // The food log, for the nutrition card and the tracker.
-    required property QtObject tracker
+    required property TrackerStore tracker
     // Handed to the tracker: makes its food-scan sheet (null: the tracker's own stand-in).
     property Component scanSheet: null
 
@@ -29,40 +29,34 @@ Item {
         store: tab.improvement
     }
 
-    ImprovementPath {
-        id: routes
-        onPushed: (kind, payload) => navigation.push(tab.pageFor(kind), tab.propertiesFor(kind, payload))
-        onPopped: navigation.pop()
-        onCleared: navigation.pop(null)
-    }
-
-    function pageFor(kind) {
-        switch (kind) {
-        case ImprovementPath.Track: return trackPage
-        case ImprovementPath.Skill: return skillPage
-        case ImprovementPath.Diet: return dietPage
-        case ImprovementPath.Coach: return coachPage
-        case ImprovementPath.Calculator: return calculatorPage
-        default: return trackerPage
-        }
-    }
-    function propertiesFor(kind, payload) {
-        if (kind === ImprovementPath.Track)
-            return { track: payload }
-        if (kind === ImprovementPath.Skill)
-            return { skillID: payload }
-        return {}
-    }
+    ImprovementPath { id: routes }
 
     Rectangle { anchors.fill: parent; color: Theme.bg }
 
-    StackView {
+    // The nutrition screens go back by popping the stack themselves: the path follows.
+    NavStack {
         id: navigation
         objectName: "improvementStack"
         anchors.fill: parent
         initialItem: rootPage
-        // The nutrition screens go back by popping the stack themselves: the path follows.
-        onDepthChanged: routes.keep(depth - 1)
+        path: routes
+        pageFor: (kind) => {
+            switch (kind) {
+            case ImprovementPath.Track: return trackPage
+            case ImprovementPath.Skill: return skillPage
+            case ImprovementPath.Diet: return dietPage
+            case ImprovementPath.Coach: return coachPage
+            case ImprovementPath.Calculator: return calculatorPage
+            default: return trackerPage
+            }
+        }
+        propertiesFor: (kind, payload) => {
+            if (kind === ImprovementPath.Track)
+                return { track: payload }
+            if (kind === ImprovementPath.Skill)
+                return { skillID: payload }
+            return {}
+        }
     }
 
     Component {

@@ -1,10 +1,13 @@
-// The gym screens on a real store: the tab's texts and level picker, a workout page with its
-// exercise sheet, a workout played to its end and logged once, and one left without saving.
+// The gym screens on a real store: the tab's texts and level picker, the routes of its stack,
+// a workout page with its exercise sheet, a workout played to its end and logged once, and one
+// left without saving.
+#include "gym/GymPath.h"
 #include "gym/GymStore.h"
 #include "gym/Previews.h"
 #include "nutrition/TrackerStore.h"
 #include "platform/Clock.h"
 #include "platform/IdleTimer.h"
+#include "platform/Settings.h"
 #include "problems/StoreFixture.h"
 #include "support/QmlTestHost.h"
 
@@ -71,6 +74,8 @@ private slots:
         platform::Clock::setForTesting([this] { return now; });
         platform::IdleTimer::setEngineForTesting(std::make_shared<platform::RecordingIdleTimer>());
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        QFile::remove(platform::SettingsStore::standard().filePath());
+        platform::SettingsStore::resetSharedForTesting();
     }
     void cleanup() {
         host.finish();
@@ -138,6 +143,67 @@ private slots:
         QVERIFY(host.find("nutritionSlot"));
     }
 
+    // Every way onto the tab's stack is a route of its path, and a page's back button takes
+    // its route away with it.
+    void buttonsPushTheirRoutes_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("payload");
+        QTest::addColumn<QString>("bar");
+        QTest::newRow("next up") << "nextUpButton" << int(GymPath::Workout) << "st-full-a" << "workoutNavBar";
+        QTest::newRow("workout row") << "workout-st-burn" << int(GymPath::Workout) << "st-burn" << "workoutNavBar";
+        QTest::newRow("calculator") << "hubCalculator" << int(GymPath::Calculator) << "" << "calculatorNavBar";
+        QTest::newRow("tracker") << "hubLogFood" << int(GymPath::Tracker) << "" << "trackerNavBar";
+    }
+    void buttonsPushTheirRoutes() {
+        QFETCH(QString, button);
+        QFETCH(int, kind);
+        QFETCH(QString, payload);
+        QFETCH(QString, bar);
+        // With a plan, the nutrition card offers both of its screens.
+        platform::SettingsStore::standard().setValue(QStringLiteral("calc.weight"), QStringLiteral("70"));
+        platform::SettingsStore::standard().setValue(QStringLiteral("calc.heightCm"), QStringLiteral("175"));
+        QQuickItem *tab = showTab();
+        QVERIFY(tab);
+        auto *path = tab->property("path").value<GymPath *>();
+        QVERIFY(path);
+        QTRY_VERIFY(host.find(button));
+        tapOnPage(button);
+        QTRY_COMPARE(path->depth(), 1);
+        QCOMPARE(path->routes().first(), (GymRoute{kind, payload}));
+        QTRY_VERIFY(topPage() && QmlTestHost::find(topPage(), bar));
+        QTRY_VERIFY(!host.find("gymStack")->property("busy").toBool());
+
+        host.tap(QmlTestHost::find(topPage(), QStringLiteral("backButton")));
+        QTRY_COMPARE(path->depth(), 0);
+        QTRY_COMPARE(topPage()->objectName(), QStringLiteral("gymRoot"));
+    }
+
+    // The tracker's calculator button stacks the calculator as a second route; back goes to
+    // the tracker, then to the tab.
+    void trackerOpensTheCalculatorOnTheSameStack() {
+        platform::SettingsStore::standard().setValue(QStringLiteral("calc.weight"), QStringLiteral("70"));
+        platform::SettingsStore::standard().setValue(QStringLiteral("calc.heightCm"), QStringLiteral("175"));
+        QQuickItem *tab = showTab();
+        QVERIFY(tab);
+        auto *path = tab->property("path").value<GymPath *>();
+        path->push(GymPath::Tracker);
+        QTRY_VERIFY(topPage() && QmlTestHost::find(topPage(), "trackerNavBar"));
+        QTRY_VERIFY(!host.find("gymStack")->property("busy").toBool());
+        host.tap(QmlTestHost::find(topPage(), QStringLiteral("trackerCalculator")));
+        QTRY_COMPARE(path->depth(), 2);
+        QCOMPARE(path->routes().last(), (GymRoute{GymPath::Calculator, {}}));
+        QTRY_VERIFY(topPage() && QmlTestHost::find(topPage(), "calculatorNavBar"));
+        QTRY_VERIFY(!host.find("gymStack")->property("busy").toBool());
+
+        host.tap(QmlTestHost::find(topPage(), QStringLiteral("backButton")));
+        QTRY_COMPARE(path->depth(), 1);
+        QTRY_VERIFY(topPage() && QmlTestHost::find(topPage(), "trackerNavBar"));
+        QTRY_VERIFY(!host.find("gymStack")->property("busy").toBool());
+        host.tap(QmlTestHost::find(topPage(), QStringLiteral("backButton")));
+        QTRY_COMPARE(path->depth(), 0);
+    }
+
     void workoutPageAndExerciseSheet() {
         QVERIFY(showTab());
         tap("level2");
@@ -167,7 +233,7 @@ private slots:
     void unknownWorkoutKeepsItsBackBar() {
         QQuickItem *tab = showTab();
         QVERIFY(tab);
-        QMetaObject::invokeMethod(tab, "openWorkout", Q_ARG(QVariant, QStringLiteral("no-such-workout")));
+        tab->property("path").value<GymPath *>()->push(GymPath::Workout, QStringLiteral("no-such-workout"));
         QTRY_VERIFY(topPage() && QmlTestHost::find(topPage(), "workoutNavBar"));
         QVERIFY(!QmlTestHost::find(topPage(), "workoutFlick"));
     }

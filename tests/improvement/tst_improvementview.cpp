@@ -128,12 +128,12 @@ private slots:
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("payload");
         QTest::addColumn<QString>("page");
-        QTest::newRow("social") << "socialTile" << int(RouteKind::Track) << "social" << "skillTrackView";
-        QTest::newRow("defense") << "defenseTile" << int(RouteKind::Track) << "defense" << "skillTrackView";
-        QTest::newRow("coach") << "coachTile" << int(RouteKind::Coach) << "" << "comingSoonView";
-        QTest::newRow("diet") << "dietTile" << int(RouteKind::Diet) << "" << "dietGuideView";
+        QTest::newRow("social") << "socialTile" << int(ImprovementPath::Track) << "social" << "skillTrackView";
+        QTest::newRow("defense") << "defenseTile" << int(ImprovementPath::Track) << "defense" << "skillTrackView";
+        QTest::newRow("coach") << "coachTile" << int(ImprovementPath::Coach) << "" << "comingSoonView";
+        QTest::newRow("diet") << "dietTile" << int(ImprovementPath::Diet) << "" << "dietGuideView";
         // The nutrition card's button; the calculator goes back by itself.
-        QTest::newRow("calculator") << "hubSetUp" << int(RouteKind::Calculator) << "" << "nutritionCalculator";
+        QTest::newRow("calculator") << "hubSetUp" << int(ImprovementPath::Calculator) << "" << "nutritionCalculator";
     }
     void tilesPushTheirRoutes() {
         QFETCH(QString, tile);
@@ -144,7 +144,7 @@ private slots:
         QVERIFY(!host.find("navTitle"));  // the hub has no navigation bar
         tap(host.find(tile));
         QTRY_COMPARE(path()->depth(), 1);
-        QCOMPARE(path()->routes().first(), (ImprovementRoute{RouteKind(kind), payload}));
+        QCOMPARE(path()->routes().first(), (ImprovementRoute{kind, payload}));
         QTRY_COMPARE(current()->objectName(), page);
         QTRY_VERIFY(!stackBusy());
 
@@ -194,7 +194,7 @@ private slots:
         // A row opens its skill.
         tap(QmlTestHost::find(social, QStringLiteral("skillRow")));
         QTRY_COMPARE(path()->depth(), 2);
-        QCOMPARE(path()->routes().last(), (ImprovementRoute{RouteKind::Skill, QStringLiteral("s-disagree")}));
+        QCOMPARE(path()->routes().last(), (ImprovementRoute{ImprovementPath::Skill, QStringLiteral("s-disagree")}));
 
         path()->clear();
         QTRY_COMPARE(current()->objectName(), QStringLiteral("improvementRoot"));
@@ -271,7 +271,7 @@ private slots:
         // The card opens the calculator on the same stack.
         tap(QmlTestHost::find(page, QStringLiteral("noPlanCard")));
         QTRY_COMPARE(path()->depth(), 2);
-        QCOMPARE(path()->routes().last(), (ImprovementRoute{RouteKind::Calculator, {}}));
+        QCOMPARE(path()->routes().last(), (ImprovementRoute{ImprovementPath::Calculator, {}}));
 
         // Filled in meanwhile; coming back shows the targets.
         platform::SettingsStore::standard().setValue(QStringLiteral("calc.weight"), QStringLiteral("70"));
@@ -286,7 +286,7 @@ private slots:
 
         tap(QmlTestHost::find(page, QStringLiteral("trackButton")));
         QTRY_COMPARE(path()->depth(), 2);
-        QCOMPARE(path()->routes().last(), (ImprovementRoute{RouteKind::Tracker, {}}));
+        QCOMPARE(path()->routes().last(), (ImprovementRoute{ImprovementPath::Tracker, {}}));
     }
 
     // Every sample-day row but the last is followed by a full-width rule that touches no text,

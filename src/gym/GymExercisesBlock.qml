@@ -1,0 +1,86 @@
+import QtQuick
+import QtQuick.Layouts
+import Brimlow.Kit
+import Brimlow.Gym
+
+// The exercises of one level in one card, a rule between rows; a row shows its exercise.
+ColumnLayout {
+    id: block
+    required property int level
+    required property string label
+    signal showExercise(string exerciseId)
+
+    spacing: 10
+    SectionLabel { objectName: "exercisesLabel"; text: block.label }
+    Surface {
+        radius: 14
+        Layout.fillWidth: true
+        implicitHeight: exerciseColumn.implicitHeight
+        Column {
+            id: exerciseColumn
+            width: parent.width
+            Repeater {
+                id: exerciseRows
+                model: GymCatalog.exercises(block.level)
+                Column {
+                    required property var modelData
+                    required property int index
+                    width: exerciseColumn.width
+                    GlowButton {
+                        objectName: "exercise-" + modelData.id
+                        radius: 14
+                        width: parent.width
+                        implicitHeight: erow.implicitHeight + 20
+                        onClicked: block.showExercise(modelData.id)
+                        Item {
+                            RowLayout {
+                                id: erow
+                                x: 12
+                                y: 10
+                                width: parent.width - 24
+                                spacing: 12
+                                Symbol {
+                                    name: modelData.icon
+                                    size: 17
+                                    color: GymCatalog.levelColor(block.level)
+                                    font.weight: Font.DemiBold
+                                    Layout.preferredWidth: 28
+                                }
+                                ColumnLayout {
+                                    spacing: 1
+                                    Layout.fillWidth: true
+                                    Text {
+                                        text: modelData.name
+                                        color: Theme.text
+                                        font.pixelSize: 14
+                                        font.weight: Font.DemiBold
+                                        elide: Text.ElideRight
+                                        textFormat: Text.PlainText
+                                        Layout.fillWidth: true
+                                    }
+                                    Text {
+                                        text: modelData.muscles
+                                        color: Theme.muted
+                                        font.pixelSize: 11
+                                        elide: Text.ElideRight
+                                        textFormat: Text.PlainText
+                                        Layout.fillWidth: true
+                                    }
+                                }
+                                Symbol { name: "info.circle"; color: Theme.muted }
+                            }
+                        }
+                    }
+                    Rectangle {
+                        objectName: "exerciseDivider"
+                        visible: index < exerciseRows.count - 1
+                        x: 52
+                        width: parent.width - 52
+                        height: 1
+                        color: Theme.line
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,63 @@
+import QtQuick
+import QtQuick.Layouts
+import Brimlow.Kit
+import Brimlow.Gym
+
+// Recent workouts, newest first, under their total minutes; a card says so while there are none.
+ColumnLayout {
+    id: block
+    required property HomeGymModel model
+
+    spacing: 10
+    SectionLabel { objectName: "historyLabel"; text: block.model.historyLabel }
+    Card {
+        objectName: "historyEmpty"
+        visible: block.model.history.length === 0
+        padding: 14
+        radius: 14
+        Text {
+            text: "Finish a workout and it shows up here."
+            color: Theme.muted
+            font.pixelSize: 13
+            wrapMode: Text.Wrap
+            textFormat: Text.PlainText
+        }
+    }
+    Repeater {
+        objectName: "historyRows"
+        model: block.model.history
+        Card {
+            required property var modelData
+            padding: 10
+            radius: 14
+            RowLayout {
+                spacing: 12
+                Chip {
+                    text: modelData.code
+                    color: GymCatalog.levelColor(modelData.level)
+                    size: 30
+                }
+                ColumnLayout {
+                    spacing: 1
+                    Layout.fillWidth: true
+                    Text {
+                        text: modelData.name
+                        color: Theme.text
+                        font.pixelSize: 14
+                        font.weight: Font.DemiBold
+                        elide: Text.ElideRight
+                        textFormat: Text.PlainText
+                        Layout.fillWidth: true
+                    }
+                    Text {
+                        text: modelData.subtitle
+                        color: Theme.muted
+                        font.pixelSize: 11
+                        textFormat: Text.PlainText
+                    }
+                }
+                Symbol { name: "checkmark.circle.fill"; color: Theme.good }
+            }
+        }
+    }
+}

@@ -1,0 +1,59 @@
+import QtQuick
+import QtQuick.Layouts
+import Brimlow.Kit
+import Brimlow.Gym
+
+// "Your level": the three level buttons and the selected level's description.
+ColumnLayout {
+    id: picker
+    // The selected level's rank (0 starter, 1 mid, 2 high).
+    required property int selection
+    // A level button was tapped, also the selected one.
+    signal picked(int rank)
+
+    spacing: 10
+    SectionLabel { text: "Your level" }
+    Surface {
+        radius: 14
+        Layout.fillWidth: true
+        implicitHeight: 46
+        RowLayout {
+            anchors.fill: parent
+            anchors.margins: 4
+            spacing: 4
+            Repeater {
+                model: 3
+                GlowButton {
+                    required property int index
+                    objectName: "level" + index
+                    radius: 10
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 1
+                    implicitHeight: 38
+                    onClicked: picker.picked(index)
+                    Rectangle {
+                        radius: 10
+                        color: picker.selection === index ? GymCatalog.levelColor(index) : "transparent"
+                        Text {
+                            anchors.centerIn: parent
+                            text: GymCatalog.levelTitle(index)
+                            color: picker.selection === index ? "white" : Theme.muted
+                            font.pixelSize: 14
+                            font.weight: Font.Bold
+                            textFormat: Text.PlainText
+                        }
+                    }
+                }
+            }
+        }
+    }
+    Text {
+        objectName: "levelDescription"
+        text: GymCatalog.levelDescription(picker.selection)
+        color: Theme.muted
+        font.pixelSize: 12
+        wrapMode: Text.Wrap
+        textFormat: Text.PlainText
+        Layout.fillWidth: true
+    }
+}

@@ -1,0 +1,34 @@
+import QtQuick
+import QtQuick.Controls
+import Brimlow.Kit
+
+// A tab's navigation stack that follows the tab's NavPath: a route pushed on the path pushes
+// that route's page, the path's pop and clear pop pages, and a screen that pops the stack by
+// itself takes its route along.
+//
+// Properties
+//   path: the tab's NavPath.
+//   pageFor(kind): the page of a route kind, a Component or a file's URL (a file compiles
+//                  when its page is first opened).
+//   propertiesFor(kind, payload): the properties the page is made with; none by default.
+// Signals
+//   opened(page, kind): a route's page was pushed, for the tab to connect to it.
+StackView {
+    id: stack
+    property NavPath path: null
+    property var pageFor: (kind) => null
+    property var propertiesFor: (kind, payload) => ({})
+    signal opened(Item page, int kind)
+
+    Connections {
+        target: stack.path
+        function onPushed(kind, payload) {
+            const page = stack.push(stack.pageFor(kind), stack.propertiesFor(kind, payload))
+            if (page)
+                stack.opened(page, kind)
+        }
+        function onPopped() { stack.pop() }
+        function onCleared() { stack.pop(null) }
+    }
+    onDepthChanged: if (path) path.keep(depth - 1)
+}
