@@ -9,7 +9,7 @@ import Brimlow.Nutrition
 Sheet {
     id: sheet
     objectName: "customFoodSheet"
-    required property QtObject tracker
+    required property TrackerStore tracker
     readonly property CustomFoodModel model: CustomFoodModel { tracker: sheet.tracker }
     detents: ["medium", "large"]
 

@@ -7,7 +7,7 @@ import Brimlow.Nutrition
 // navigates: the host decides what the two signals open.
 Card {
     id: card
-    required property QtObject tracker
+    required property TrackerStore tracker
     signal openCalculator()
     signal openTracker()
 

@@ -39,8 +39,7 @@ TodayModel::TodayModel(QObject *parent) : QObject(parent) {
     watchCalcSettings(this, [this] { refresh(); });
 }
 
-void TodayModel::setTracker(QObject *tracker) {
-    auto *store = qobject_cast<TrackerStore *>(tracker);
+void TodayModel::setTracker(TrackerStore *store) {
     if (store == m_store)
         return;
     if (m_store)
@@ -221,8 +220,8 @@ void TrackerModel::remove(const QString &id) {
 
 // ---- CustomFoodModel
 
-void CustomFoodModel::setTracker(QObject *tracker) {
-    m_store = qobject_cast<TrackerStore *>(tracker);
+void CustomFoodModel::setTracker(TrackerStore *tracker) {
+    m_store = tracker;
     emit changed();
 }
 

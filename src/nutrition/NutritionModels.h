@@ -19,7 +19,7 @@ namespace nutrition {
 class TodayModel : public QObject {
     Q_OBJECT
     // The signed-in user's TrackerStore.
-    Q_PROPERTY(QObject *tracker READ tracker WRITE setTracker NOTIFY trackerChanged)
+    Q_PROPERTY(nutrition::TrackerStore *tracker READ tracker WRITE setTracker NOTIFY trackerChanged)
     Q_PROPERTY(bool hasPlan READ hasPlan NOTIFY refreshed)
     Q_PROPERTY(QString goalText READ goalText NOTIFY refreshed)
     Q_PROPERTY(double proteinProgress READ proteinProgress NOTIFY refreshed)
@@ -35,8 +35,8 @@ class TodayModel : public QObject {
 public:
     explicit TodayModel(QObject *parent = nullptr);
 
-    QObject *tracker() const { return m_store; }
-    void setTracker(QObject *tracker);
+    TrackerStore *tracker() const { return m_store; }
+    void setTracker(TrackerStore *tracker);
     TrackerStore *store() const { return m_store; }
 
     bool hasPlan() const { return m_plan.has_value(); }
@@ -174,7 +174,7 @@ private:
 class CustomFoodModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QObject *tracker READ tracker WRITE setTracker NOTIFY changed)
+    Q_PROPERTY(nutrition::TrackerStore *tracker READ tracker WRITE setTracker NOTIFY changed)
     Q_PROPERTY(QString name MEMBER m_name NOTIFY changed)
     Q_PROPERTY(QString kcal MEMBER m_kcal NOTIFY changed)
     Q_PROPERTY(QString protein MEMBER m_protein NOTIFY changed)
@@ -186,8 +186,8 @@ class CustomFoodModel : public QObject {
 
 public:
     using QObject::QObject;
-    QObject *tracker() const { return m_store; }
-    void setTracker(QObject *tracker);
+    TrackerStore *tracker() const { return m_store; }
+    void setTracker(TrackerStore *tracker);
     bool canAdd() const { return !m_added && canAddCustom(m_kcal, m_protein); }
     QString error() const { return m_error; }
 

@@ -6,7 +6,7 @@ import Brimlow.Nutrition
 // food sheet open and typed in.
 Item {
     id: preview
-    required property QtObject tracker
+    required property TrackerStore tracker
     property string show: "card"
 
     Rectangle { anchors.fill: parent; color: Theme.bg }

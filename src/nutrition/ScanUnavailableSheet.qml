@@ -1,13 +1,14 @@
 import QtQuick
 import QtQuick.Layouts
 import Brimlow.Kit
+import Brimlow.Nutrition
 
 // Stands in for the food-scan sheet where this build has no scanner.
 Sheet {
     id: sheet
     objectName: "scanUnavailableSheet"
     property string mode
-    property QtObject tracker
+    property TrackerStore tracker
     readonly property bool forLabel: mode === "label"
     detents: ["medium"]
 

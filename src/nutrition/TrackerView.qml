@@ -10,7 +10,7 @@ import Brimlow.Nutrition
 Item {
     id: screen
     objectName: "trackerView"
-    required property QtObject tracker
+    required property TrackerStore tracker
     // Makes the food-scan sheet: created with `mode` ("label" or "food") and `tracker`, it is
     // a Sheet that closes itself. Without one, a sheet says scanning is not built yet.
     property Component scanSheet: null

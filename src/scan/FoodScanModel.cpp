@@ -88,15 +88,10 @@ void FoodScanModel::setService(FoodScanService *service) {
     refreshTable();
 }
 
-QObject *FoodScanModel::tracker() const {
-    return m_tracker;
-}
-
-void FoodScanModel::setTracker(QObject *tracker) {
-    auto *store = qobject_cast<nutrition::TrackerStore *>(tracker);
-    if (store == m_tracker)
+void FoodScanModel::setTracker(nutrition::TrackerStore *tracker) {
+    if (tracker == m_tracker)
         return;
-    m_tracker = store;
+    m_tracker = tracker;
     emit trackerChanged();
 }
 

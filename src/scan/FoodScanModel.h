@@ -3,6 +3,7 @@
 // of the pick screen and the result screens, the label factor, the plate's items, and logging
 // the one food into today's log. A new model is made every time the sheet opens; the scans
 // themselves run in the session's scan service and reach the model only through a guard.
+#include "nutrition/TrackerStore.h"
 #include "scan/FoodItemsModel.h"
 #include "scan/FoodScanService.h"
 #include "scan/FoodTableModel.h"
@@ -18,8 +19,6 @@
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
-namespace nutrition { class TrackerStore; }
-
 namespace scan {
 
 
@@ -28,7 +27,7 @@ class FoodScanModel : public QObject, public QQmlParserStatus {
     Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     Q_PROPERTY(scan::FoodScanService *service READ service WRITE setService NOTIFY serviceChanged)
-    Q_PROPERTY(QObject *tracker READ tracker WRITE setTracker NOTIFY trackerChanged)
+    Q_PROPERTY(nutrition::TrackerStore *tracker READ tracker WRITE setTracker NOTIFY trackerChanged)
     Q_PROPERTY(Mode mode READ mode WRITE setMode NOTIFY modeChanged)
     Q_PROPERTY(PhaseKind phase READ phase NOTIFY phaseChanged)
     Q_PROPERTY(bool hasImage READ hasImage NOTIFY imageChanged)
@@ -95,8 +94,8 @@ public:
 
     FoodScanService *service() const { return m_service; }
     void setService(FoodScanService *service);
-    QObject *tracker() const;
-    void setTracker(QObject *tracker);
+    nutrition::TrackerStore *tracker() const { return m_tracker; }
+    void setTracker(nutrition::TrackerStore *tracker);
 
     Mode mode() const { return m_mode; }
     void setMode(Mode mode);

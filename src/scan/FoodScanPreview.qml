@@ -1,12 +1,13 @@
 import QtQuick
 import Brimlow.Kit
+import Brimlow.Nutrition
 import Brimlow.Scan
 
 // The scan sheet open over a plain screen in a sample state, for screenshots and the
 // self-test. "addFood" shows the food picker over a plate result.
 Item {
     id: preview
-    required property QtObject tracker
+    required property TrackerStore tracker
     required property QtObject service
     required property string mode
     required property string sample

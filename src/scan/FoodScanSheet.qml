@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import Brimlow.Kit
+import Brimlow.Nutrition
 import Brimlow.Scan
 
 // The food scan sheet: a photo of a package or a plate in, one food in today's log out.
@@ -11,7 +12,7 @@ import Brimlow.Scan
 Sheet {
     id: sheet
     required property string mode  // "label" or "food"
-    required property QtObject tracker
+    required property TrackerStore tracker
     required property QtObject service
     // Screenshots: "pick", "working", "failed", "label", "labelServing", "food", "foodEmpty".
     property string previewState: ""

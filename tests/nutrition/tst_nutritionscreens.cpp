@@ -457,7 +457,7 @@ private slots:
         host.finish();
 
         QQmlComponent fake(host.engine);
-        fake.setData("import QtQuick\nimport Brimlow.Kit\nSheet { property string mode; property QtObject tracker;"
+        fake.setData("import QtQuick\nimport Brimlow.Kit\nimport Brimlow.Nutrition\nSheet { property string mode; property TrackerStore tracker;"
                      " Text { objectName: 'fakeScan'; text: parent.parent ? 'scan ' + mode : '' } }",
                      QUrl(QStringLiteral("qrc:/fake/FakeScan.qml")));
         QVERIFY2(fake.isReady(), qPrintable(fake.errorString()));

@@ -34,7 +34,7 @@ class TstScanSheetScreens : public QObject {
     }
     QObject *sheet() const { return m_root->property("sheet").value<QObject *>(); }
     FoodScanModel *model() const { return sheet()->property("model").value<FoodScanModel *>(); }
-    nutrition::TrackerStore *tracker() const { return qobject_cast<nutrition::TrackerStore *>(model()->tracker()); }
+    nutrition::TrackerStore *tracker() const { return model()->tracker(); }
     // As a user's scroll does: the list no longer keeps its top in view.
     void scrollToEnd() {
         QQuickItem *list = m_host.find(QStringLiteral("scanList"));
