@@ -4,8 +4,10 @@
 
 namespace gym {
 
+using namespace Qt::StringLiterals;
+
 namespace {
-const QString dot = QString::fromUtf8(" · ");
+const QString dot = u" · "_s;
 
 GymLevel level(int rank) { return GymLevel(qBound(0, rank, 2)); }
 }  // namespace
@@ -13,7 +15,7 @@ GymLevel level(int rank) { return GymLevel(qBound(0, rank, 2)); }
 QString itemDetail(const Workout &workout, const WorkoutItem &item) {
     QStringList parts;
     if (workout.rounds < 2)
-        parts << QString::number(item.sets) + QString::fromUtf8(" × ") + item.target.shortText() +
+        parts << QString::number(item.sets) + u" × "_s + item.target.shortText() +
                      (item.target.kind == Target::Kind::reps ? QStringLiteral(" reps") : QString());
     else
         parts << item.target.text();
@@ -73,7 +75,7 @@ QVariantMap GymCatalog::toMap(const Workout &w) {
             {QStringLiteral("roundsText"), QString::number(w.rounds) + QStringLiteral(" rounds")},
             {QStringLiteral("rowLine"), rowLine(w)},
             {QStringLiteral("sectionLabel"), w.rounds < 2 ? QStringLiteral("Exercises")
-                                                          : QString::fromUtf8("Circuit — do all, then repeat")},
+                                                          : u"Circuit — do all, then repeat"_s},
             {QStringLiteral("items"), items}};
 }
 

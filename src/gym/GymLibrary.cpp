@@ -6,9 +6,7 @@
 
 namespace gym {
 
-namespace {
-QString s(const char *utf8) { return QString::fromUtf8(utf8); }
-}  // namespace
+using namespace Qt::StringLiterals;
 
 std::optional<GymLevel> levelFromRaw(const QString &raw) {
     if (raw == QLatin1String("starter"))
@@ -51,9 +49,9 @@ QColor color(GymLevel level) { return kit::Theme::levelColor(int(level)); }
 
 QString description(GymLevel level) {
     switch (level) {
-    case GymLevel::starter: return s("New to training, or can't do 10 push-ups yet. No equipment needed.");
-    case GymLevel::mid: return s("10+ clean push-ups. Some workouts use a pull-up bar.");
-    case GymLevel::high: return s("20+ push-ups and 5+ pull-ups. Skills, explosive moves, pull-up bar.");
+    case GymLevel::starter: return u"New to training, or can't do 10 push-ups yet. No equipment needed."_s;
+    case GymLevel::mid: return u"10+ clean push-ups. Some workouts use a pull-up bar."_s;
+    case GymLevel::high: return u"20+ push-ups and 5+ pull-ups. Skills, explosive moves, pull-up bar."_s;
     }
     return {};
 }
@@ -104,112 +102,110 @@ namespace GymLibrary {
 namespace {
 using L = GymLevel;
 
-Exercise ex(const char *id, const char *name, L level, const char *icon, const char *muscles, const char *howTo) {
-    return {s(id), s(name), level, s(icon), s(muscles), s(howTo)};
+Exercise ex(QString id, QString name, L level, QString icon, QString muscles, QString howTo) {
+    return {std::move(id), std::move(name), level, std::move(icon), std::move(muscles), std::move(howTo)};
 }
 
 const QList<Exercise> &table() {
     static const QList<Exercise> rows = {
-        ex("incline-pushup", "Incline Push-ups", L::starter, "figure.strengthtraining.functional", "Chest · triceps · shoulders",
-           "Hands on a bed, couch or table edge. Body straight like a board, lower your chest to the edge, push back up. The lower the surface, the harder it gets."),
-        ex("knee-pushup", "Knee Push-ups", L::starter, "figure.strengthtraining.functional", "Chest · triceps · shoulders",
-           "Knees down, hands a bit wider than your shoulders, body in one line. Lower your chest, push up. 15 easy? Try full push-ups."),
-        ex("squat", "Bodyweight Squats", L::starter, "figure.cross.training", "Quads · glutes",
-           "Feet shoulder-width, toes slightly out. Sit back until your thighs are level, chest up, then stand. Keep your heels down."),
-        ex("reverse-lunge", "Reverse Lunges", L::starter, "figure.step.training", "Quads · glutes · balance",
-           "Stand tall and step one foot back. Lower until both knees bend to about 90°, then push through the front heel to stand up. Hold a wall if your balance wobbles."),
-        ex("glute-bridge", "Glute Bridges", L::starter, "figure.pilates", "Glutes · hamstrings",
-           "Lie on your back, knees bent, feet flat near your butt. Squeeze your glutes and lift your hips until your body is straight from knees to shoulders, then lower slowly."),
-        ex("table-row", "Table Rows", L::starter, "figure.strengthtraining.traditional", "Back · biceps",
-           "Lie under a sturdy table, grab the edge, body straight, knees bent. Pull your chest up to the table, lower slowly. Test that the table can hold you first!"),
-        ex("superman", "Superman Hold", L::starter, "figure.core.training", "Lower back · glutes",
-           "Lie face down, arms stretched forward. Lift your arms, chest and legs off the floor and hold. Keep your eyes on the floor."),
-        ex("dead-bug", "Dead Bugs", L::starter, "figure.core.training", "Abs · core control",
-           "On your back, arms up, knees over your hips. Lower back flat, stretch out one arm and the opposite leg, then switch. Go slow."),
-        ex("wall-sit", "Wall Sit", L::starter, "figure.cooldown", "Quads",
-           "Back flat against a wall, slide down until your knees are bent at 90°, like sitting on an invisible chair. Hold it. Higher is easier, lower is harder."),
-        ex("jumping-jacks", "Jumping Jacks", L::starter, "figure.mixed.cardio", "Cardio · full body",
-           "Jump your feet wide as your arms swing overhead, then back together. Stay light on your toes. Step instead if jumping hurts."),
-        ex("high-knees", "High Knees", L::starter, "figure.run", "Cardio · hip flexors",
-           "Run on the spot and drive each knee up to hip height. Pump your arms and stay on the balls of your feet. Slow it to a march if you need a breather."),
-        ex("pushup", "Push-ups", L::mid, "figure.strengthtraining.functional", "Chest · triceps · shoulders",
-           "Hands under your shoulders, body straight. Lower until your chest almost touches the floor, elbows at 45°, then push up."),
-        ex("diamond-pushup", "Diamond Push-ups", L::mid, "figure.strengthtraining.functional", "Triceps · inner chest",
-           "Thumbs and index fingers make a diamond under your chest. Elbows in as you lower and press up. Knees down to finish a set."),
-        ex("pike-pushup", "Pike Push-ups", L::mid, "figure.gymnastics", "Shoulders · triceps",
-           "Hips high in an upside-down V. Lower your head toward the floor between your hands, then push up. Feet on a step is harder."),
-        ex("chair-dips", "Chair Dips", L::mid, "figure.strengthtraining.traditional", "Triceps · chest",
-           "Hands on the edge of a stable chair behind you, legs out in front. Bend your elbows to lower your hips, then press back up. Make sure the chair can't slide away."),
-        ex("inverted-row", "Inverted Rows", L::mid, "figure.strengthtraining.traditional", "Back · biceps",
-           "Hang under a low bar or sturdy table, body straight. Pull your chest up to it, lower slowly. Bent knees make it easier."),
-        ex("pullup-negative", "Pull-up Negatives", L::mid, "figure.strengthtraining.traditional", "Back · biceps",
-           "Jump or step up so your chin is over the bar, then lower yourself as slowly as you can (3–5 seconds). This is how you learn your first pull-up."),
-        ex("bulgarian", "Bulgarian Split Squats", L::mid, "figure.step.training", "Quads · glutes",
-           "Back foot up on a chair or bed behind you. Lower until your front thigh is level, then drive up. Hold a wall for balance."),
-        ex("jump-squat", "Jump Squats", L::mid, "figure.cross.training", "Legs · power · cardio",
-           "Squat, then jump up high. Land softly on bent knees and go straight into the next one. Knees sore? Rise onto your toes instead."),
-        ex("cossack", "Cossack Squats", L::mid, "figure.flexibility", "Legs · hips · mobility",
-           "Feet very wide. Sit deep into one leg while the other stays straight, toes up. Go only as low as you can with your heel down."),
-        ex("single-bridge", "Single-leg Glute Bridges", L::mid, "figure.pilates", "Glutes · hamstrings",
-           "Lie on your back with one foot on the floor and the other leg straight up. Push through the heel and lift your hips, keeping them level, then lower slowly."),
-        ex("hollow-hold", "Hollow Body Hold", L::mid, "figure.core.training", "Abs · full core",
-           "Lower back on the floor, lift shoulders and legs, arms by your ears. Hold the banana shape. Bent knees make it easier."),
-        ex("leg-raises", "Lying Leg Raises", L::mid, "figure.core.training", "Lower abs",
-           "On your back, hands under your hips. Raise your straight legs to the ceiling, then lower slowly without touching the floor."),
-        ex("mountain-climbers", "Mountain Climbers", L::mid, "figure.highintensity.intervaltraining", "Cardio · core · shoulders",
-           "Start in a high plank. Drive one knee to your chest, then switch fast, like running in place. Keep your hips low."),
-        ex("burpees", "Burpees", L::mid, "figure.highintensity.intervaltraining", "Full body · cardio",
-           "Hands down, jump back to a plank, push-up. Feet in, leap up with your arms overhead. Step instead of jumping to make it easier."),
-        ex("archer-pushup", "Archer Push-ups", L::high, "figure.strengthtraining.functional", "Chest · triceps · one-arm strength",
-           "Hands very wide. Lower toward one hand, the other arm almost straight, push up and switch. A step toward one-arm push-ups."),
-        ex("pseudo-planche", "Pseudo Planche Push-ups", L::high, "figure.strengthtraining.functional", "Shoulders · chest · straight-arm strength",
-           "Hands by your hips, fingers back, shoulders past your hands. Keep that lean as you lower and press. More lean is harder."),
-        ex("clap-pushup", "Clap Push-ups", L::high, "figure.strengthtraining.functional", "Chest · explosive power",
-           "Lower into a push-up, then push up so hard your hands leave the floor. Clap once and land with soft elbows. Practise on a soft surface first."),
-        ex("wall-handstand", "Wall Handstand Hold", L::high, "figure.gymnastics", "Shoulders · balance · core",
-           "Hands a hand's length from a wall, kick up so your heels rest on it. Arms locked, body tight. Learn to cartwheel out first."),
-        ex("pullup", "Pull-ups", L::high, "figure.strengthtraining.traditional", "Back · biceps",
-           "Hang from the bar, palms away, hands shoulder-width. Pull your chin over the bar, then lower all the way. No swinging."),
-        ex("chinup", "Chin-ups", L::high, "figure.strengthtraining.traditional", "Biceps · back",
-           "Hang with your palms facing you, hands shoulder-width apart. Pull your chest toward the bar until your chin passes it, then lower slowly to straight arms."),
-        ex("hanging-leg-raise", "Hanging Leg Raises", L::high, "figure.core.training", "Abs · grip",
-           "Hang from the bar with straight arms. Raise your legs to hip height or higher without swinging, then lower them slowly. Bend your knees to make it easier."),
-        ex("l-sit", "L-sit", L::high, "figure.gymnastics", "Core · hip flexors · triceps",
-           "Hands on two chairs or the floor by your hips. Push down, lift off and hold your legs out straight, like an L. Tuck to ease it."),
-        ex("pistol", "Pistol Squats", L::high, "figure.cross.training", "Legs · balance · mobility",
-           "Stand on one leg, the other straight out in front. Sit all the way down and stand up. Hold a door frame until you can go free."),
-        ex("shrimp", "Shrimp Squats", L::high, "figure.step.training", "Quads · glutes · balance",
-           "On one leg, hold the other foot behind you. Lower until that knee softly touches down, then drive up. Start with a pillow."),
-        ex("jump-lunge", "Jump Lunges", L::high, "figure.step.training", "Legs · power · cardio",
-           "Start in a lunge, jump up and switch legs in the air. Land softly back in a lunge with the other leg in front. Do plain reverse lunges if your knees need a break."),
+        ex(u"incline-pushup"_s, u"Incline Push-ups"_s, L::starter, u"figure.strengthtraining.functional"_s, u"Chest · triceps · shoulders"_s,
+           u"Hands on a bed, couch or table edge. Body straight like a board, lower your chest to the edge, push back up. The lower the surface, the harder it gets."_s),
+        ex(u"knee-pushup"_s, u"Knee Push-ups"_s, L::starter, u"figure.strengthtraining.functional"_s, u"Chest · triceps · shoulders"_s,
+           u"Knees down, hands a bit wider than your shoulders, body in one line. Lower your chest, push up. 15 easy? Try full push-ups."_s),
+        ex(u"squat"_s, u"Bodyweight Squats"_s, L::starter, u"figure.cross.training"_s, u"Quads · glutes"_s,
+           u"Feet shoulder-width, toes slightly out. Sit back until your thighs are level, chest up, then stand. Keep your heels down."_s),
+        ex(u"reverse-lunge"_s, u"Reverse Lunges"_s, L::starter, u"figure.step.training"_s, u"Quads · glutes · balance"_s,
+           u"Stand tall and step one foot back. Lower until both knees bend to about 90°, then push through the front heel to stand up. Hold a wall if your balance wobbles."_s),
+        ex(u"glute-bridge"_s, u"Glute Bridges"_s, L::starter, u"figure.pilates"_s, u"Glutes · hamstrings"_s,
+           u"Lie on your back, knees bent, feet flat near your butt. Squeeze your glutes and lift your hips until your body is straight from knees to shoulders, then lower slowly."_s),
+        ex(u"table-row"_s, u"Table Rows"_s, L::starter, u"figure.strengthtraining.traditional"_s, u"Back · biceps"_s,
+           u"Lie under a sturdy table, grab the edge, body straight, knees bent. Pull your chest up to the table, lower slowly. Test that the table can hold you first!"_s),
+        ex(u"superman"_s, u"Superman Hold"_s, L::starter, u"figure.core.training"_s, u"Lower back · glutes"_s,
+           u"Lie face down, arms stretched forward. Lift your arms, chest and legs off the floor and hold. Keep your eyes on the floor."_s),
+        ex(u"dead-bug"_s, u"Dead Bugs"_s, L::starter, u"figure.core.training"_s, u"Abs · core control"_s,
+           u"On your back, arms up, knees over your hips. Lower back flat, stretch out one arm and the opposite leg, then switch. Go slow."_s),
+        ex(u"wall-sit"_s, u"Wall Sit"_s, L::starter, u"figure.cooldown"_s, u"Quads"_s,
+           u"Back flat against a wall, slide down until your knees are bent at 90°, like sitting on an invisible chair. Hold it. Higher is easier, lower is harder."_s),
+        ex(u"jumping-jacks"_s, u"Jumping Jacks"_s, L::starter, u"figure.mixed.cardio"_s, u"Cardio · full body"_s,
+           u"Jump your feet wide as your arms swing overhead, then back together. Stay light on your toes. Step instead if jumping hurts."_s),
+        ex(u"high-knees"_s, u"High Knees"_s, L::starter, u"figure.run"_s, u"Cardio · hip flexors"_s,
+           u"Run on the spot and drive each knee up to hip height. Pump your arms and stay on the balls of your feet. Slow it to a march if you need a breather."_s),
+        ex(u"pushup"_s, u"Push-ups"_s, L::mid, u"figure.strengthtraining.functional"_s, u"Chest · triceps · shoulders"_s,
+           u"Hands under your shoulders, body straight. Lower until your chest almost touches the floor, elbows at 45°, then push up."_s),
+        ex(u"diamond-pushup"_s, u"Diamond Push-ups"_s, L::mid, u"figure.strengthtraining.functional"_s, u"Triceps · inner chest"_s,
+           u"Thumbs and index fingers make a diamond under your chest. Elbows in as you lower and press up. Knees down to finish a set."_s),
+        ex(u"pike-pushup"_s, u"Pike Push-ups"_s, L::mid, u"figure.gymnastics"_s, u"Shoulders · triceps"_s,
+           u"Hips high in an upside-down V. Lower your head toward the floor between your hands, then push up. Feet on a step is harder."_s),
+        ex(u"chair-dips"_s, u"Chair Dips"_s, L::mid, u"figure.strengthtraining.traditional"_s, u"Triceps · chest"_s,
+           u"Hands on the edge of a stable chair behind you, legs out in front. Bend your elbows to lower your hips, then press back up. Make sure the chair can't slide away."_s),
+        ex(u"inverted-row"_s, u"Inverted Rows"_s, L::mid, u"figure.strengthtraining.traditional"_s, u"Back · biceps"_s,
+           u"Hang under a low bar or sturdy table, body straight. Pull your chest up to it, lower slowly. Bent knees make it easier."_s),
+        ex(u"pullup-negative"_s, u"Pull-up Negatives"_s, L::mid, u"figure.strengthtraining.traditional"_s, u"Back · biceps"_s,
+           u"Jump or step up so your chin is over the bar, then lower yourself as slowly as you can (3–5 seconds). This is how you learn your first pull-up."_s),
+        ex(u"bulgarian"_s, u"Bulgarian Split Squats"_s, L::mid, u"figure.step.training"_s, u"Quads · glutes"_s,
+           u"Back foot up on a chair or bed behind you. Lower until your front thigh is level, then drive up. Hold a wall for balance."_s),
+        ex(u"jump-squat"_s, u"Jump Squats"_s, L::mid, u"figure.cross.training"_s, u"Legs · power · cardio"_s,
+           u"Squat, then jump up high. Land softly on bent knees and go straight into the next one. Knees sore? Rise onto your toes instead."_s),
+        ex(u"cossack"_s, u"Cossack Squats"_s, L::mid, u"figure.flexibility"_s, u"Legs · hips · mobility"_s,
+           u"Feet very wide. Sit deep into one leg while the other stays straight, toes up. Go only as low as you can with your heel down."_s),
+        ex(u"single-bridge"_s, u"Single-leg Glute Bridges"_s, L::mid, u"figure.pilates"_s, u"Glutes · hamstrings"_s,
+           u"Lie on your back with one foot on the floor and the other leg straight up. Push through the heel and lift your hips, keeping them level, then lower slowly."_s),
+        ex(u"hollow-hold"_s, u"Hollow Body Hold"_s, L::mid, u"figure.core.training"_s, u"Abs · full core"_s,
+           u"Lower back on the floor, lift shoulders and legs, arms by your ears. Hold the banana shape. Bent knees make it easier."_s),
+        ex(u"leg-raises"_s, u"Lying Leg Raises"_s, L::mid, u"figure.core.training"_s, u"Lower abs"_s,
+           u"On your back, hands under your hips. Raise your straight legs to the ceiling, then lower slowly without touching the floor."_s),
+        ex(u"mountain-climbers"_s, u"Mountain Climbers"_s, L::mid, u"figure.highintensity.intervaltraining"_s, u"Cardio · core · shoulders"_s,
+           u"Start in a high plank. Drive one knee to your chest, then switch fast, like running in place. Keep your hips low."_s),
+        ex(u"burpees"_s, u"Burpees"_s, L::mid, u"figure.highintensity.intervaltraining"_s, u"Full body · cardio"_s,
+           u"Hands down, jump back to a plank, push-up. Feet in, leap up with your arms overhead. Step instead of jumping to make it easier."_s),
+        ex(u"archer-pushup"_s, u"Archer Push-ups"_s, L::high, u"figure.strengthtraining.functional"_s, u"Chest · triceps · one-arm strength"_s,
+           u"Hands very wide. Lower toward one hand, the other arm almost straight, push up and switch. A step toward one-arm push-ups."_s),
+        ex(u"pseudo-planche"_s, u"Pseudo Planche Push-ups"_s, L::high, u"figure.strengthtraining.functional"_s, u"Shoulders · chest · straight-arm strength"_s,
+           u"Hands by your hips, fingers back, shoulders past your hands. Keep that lean as you lower and press. More lean is harder."_s),
+        ex(u"clap-pushup"_s, u"Clap Push-ups"_s, L::high, u"figure.strengthtraining.functional"_s, u"Chest · explosive power"_s,
+           u"Lower into a push-up, then push up so hard your hands leave the floor. Clap once and land with soft elbows. Practise on a soft surface first."_s),
+        ex(u"wall-handstand"_s, u"Wall Handstand Hold"_s, L::high, u"figure.gymnastics"_s, u"Shoulders · balance · core"_s,
+           u"Hands a hand's length from a wall, kick up so your heels rest on it. Arms locked, body tight. Learn to cartwheel out first."_s),
+        ex(u"pullup"_s, u"Pull-ups"_s, L::high, u"figure.strengthtraining.traditional"_s, u"Back · biceps"_s,
+           u"Hang from the bar, palms away, hands shoulder-width. Pull your chin over the bar, then lower all the way. No swinging."_s),
+        ex(u"chinup"_s, u"Chin-ups"_s, L::high, u"figure.strengthtraining.traditional"_s, u"Biceps · back"_s,
+           u"Hang with your palms facing you, hands shoulder-width apart. Pull your chest toward the bar until your chin passes it, then lower slowly to straight arms."_s),
+        ex(u"hanging-leg-raise"_s, u"Hanging Leg Raises"_s, L::high, u"figure.core.training"_s, u"Abs · grip"_s,
+           u"Hang from the bar with straight arms. Raise your legs to hip height or higher without swinging, then lower them slowly. Bend your knees to make it easier."_s),
+        ex(u"l-sit"_s, u"L-sit"_s, L::high, u"figure.gymnastics"_s, u"Core · hip flexors · triceps"_s,
+           u"Hands on two chairs or the floor by your hips. Push down, lift off and hold your legs out straight, like an L. Tuck to ease it."_s),
+        ex(u"pistol"_s, u"Pistol Squats"_s, L::high, u"figure.cross.training"_s, u"Legs · balance · mobility"_s,
+           u"Stand on one leg, the other straight out in front. Sit all the way down and stand up. Hold a door frame until you can go free."_s),
+        ex(u"shrimp"_s, u"Shrimp Squats"_s, L::high, u"figure.step.training"_s, u"Quads · glutes · balance"_s,
+           u"On one leg, hold the other foot behind you. Lower until that knee softly touches down, then drive up. Start with a pillow."_s),
+        ex(u"jump-lunge"_s, u"Jump Lunges"_s, L::high, u"figure.step.training"_s, u"Legs · power · cardio"_s,
+           u"Start in a lunge, jump up and switch legs in the air. Land softly back in a lunge with the other leg in front. Do plain reverse lunges if your knees need a break."_s),
     };
     return rows;
 }
 
-WorkoutItem item(const char *exerciseID, int sets, Target target, int rest, const char *note = nullptr) {
+WorkoutItem item(QString exerciseID, int sets, Target target, int rest, std::optional<QString> note = {}) {
     WorkoutItem i;
     i.id = QUuid::createUuid();
-    i.exerciseID = s(exerciseID);
+    i.exerciseID = std::move(exerciseID);
     i.sets = sets;
     i.target = target;
     i.rest = rest;
-    if (note)
-        i.note = s(note);
+    i.note = std::move(note);
     return i;
 }
 
-Workout workoutRow(const char *id, const char *name, L level, WorkoutGoal goal, int minutes, int rounds,
-                   const char *equipment, const char *summary, QList<WorkoutItem> items) {
+Workout workoutRow(QString id, QString name, L level, WorkoutGoal goal, int minutes, int rounds,
+                   std::optional<QString> equipment, QString summary, QList<WorkoutItem> items) {
     Workout w;
-    w.id = s(id);
-    w.name = s(name);
+    w.id = std::move(id);
+    w.name = std::move(name);
     w.level = level;
     w.goal = goal;
     w.minutes = minutes;
     w.rounds = rounds;
-    if (equipment)
-        w.equipment = s(equipment);
-    w.summary = s(summary);
+    w.equipment = std::move(equipment);
+    w.summary = std::move(summary);
     w.items = std::move(items);
     return w;
 }
@@ -220,44 +216,44 @@ QList<Workout> buildWorkouts() {
     const auto S = Target::seconds;
     const Target M = Target::maxReps();
     return {
-        workoutRow("st-full-a", "Starter Full Body A", L::starter, G::both, 25, 1, nullptr,
-                   "Your first full-body session. Push, legs, pull and core.",
-                   {item("incline-pushup", 3, R(10), 30), item("squat", 3, R(15), 30), item("table-row", 3, R(8), 30),
-                    item("glute-bridge", 3, R(15), 30), item("dead-bug", 3, R(10), 30, "per side")}),
-        workoutRow("st-full-b", "Starter Full Body B", L::starter, G::both, 25, 1, nullptr,
-                   "Same muscles, different moves. Alternate A and B, 3× a week.",
-                   {item("knee-pushup", 3, R(10), 30), item("reverse-lunge", 3, R(8), 30, "per leg"),
-                    item("table-row", 3, R(10), 30), item("wall-sit", 3, S(30), 30), item("superman", 3, S(20), 30)}),
-        workoutRow("st-burn", "Starter Fat Burn", L::starter, G::fatLoss, 15, 3, nullptr,
-                   "Easy circuit to get your heart rate up. 3 rounds.",
-                   {item("jumping-jacks", 1, S(40), 20), item("squat", 1, S(40), 20), item("high-knees", 1, S(30), 20),
-                    item("incline-pushup", 1, S(30), 20), item("glute-bridge", 1, S(30), 30)}),
-        workoutRow("mi-push", "Mid Push", L::mid, G::muscle, 35, 1, nullptr, "Chest, shoulders and triceps.",
-                   {item("pushup", 4, R(12), 30), item("pike-pushup", 3, R(8), 30), item("diamond-pushup", 3, R(8), 30),
-                    item("chair-dips", 3, R(12), 30), item("mountain-climbers", 2, S(30), 30)}),
-        workoutRow("mi-pull", "Mid Pull + Core", L::mid, G::muscle, 35, 1, "Pull-up bar (or skip the negatives)",
-                   "Back, biceps and abs. Working toward your first pull-up.",
-                   {item("pullup-negative", 4, R(5), 30), item("inverted-row", 3, R(10), 30), item("superman", 3, S(30), 30),
-                    item("hollow-hold", 3, S(30), 30), item("leg-raises", 3, R(12), 30)}),
-        workoutRow("mi-legs", "Mid Legs", L::mid, G::both, 30, 1, nullptr, "Strong legs burn the most calories.",
-                   {item("bulgarian", 3, R(10), 30, "per leg"), item("jump-squat", 3, R(12), 30),
-                    item("cossack", 3, R(8), 30, "per side"), item("single-bridge", 3, R(12), 30, "per leg"),
-                    item("wall-sit", 2, S(60), 30)}),
-        workoutRow("mi-hiit", "Mid HIIT Burn", L::mid, G::fatLoss, 20, 4, nullptr, "Hard intervals. 4 rounds, short rest.",
-                   {item("burpees", 1, S(30), 20), item("mountain-climbers", 1, S(40), 20), item("jump-squat", 1, S(30), 20),
-                    item("high-knees", 1, S(40), 20), item("pushup", 1, S(30), 30)}),
-        workoutRow("hi-push", "High Push", L::high, G::muscle, 40, 1, nullptr, "Heavy push work and handstand practice.",
-                   {item("wall-handstand", 3, S(30), 30), item("archer-pushup", 4, R(6), 30, "per side"),
-                    item("pseudo-planche", 3, R(8), 30), item("clap-pushup", 3, R(8), 30), item("diamond-pushup", 2, M, 30)}),
-        workoutRow("hi-pull", "High Pull", L::high, G::muscle, 40, 1, "Pull-up bar", "Pull-up volume, hanging core and L-sit.",
-                   {item("pullup", 5, M, 30), item("chinup", 3, R(8), 30), item("hanging-leg-raise", 3, R(10), 30),
-                    item("l-sit", 4, S(15), 30)}),
-        workoutRow("hi-legs", "High Legs", L::high, G::both, 35, 1, nullptr, "Single-leg strength and power.",
-                   {item("pistol", 4, R(5), 30, "per leg"), item("shrimp", 3, R(5), 30, "per leg"),
-                    item("jump-lunge", 3, R(20), 30), item("single-bridge", 3, R(15), 30, "per leg")}),
-        workoutRow("hi-burn", "High Burn", L::high, G::fatLoss, 25, 5, nullptr, "Brutal conditioning. 5 rounds.",
-                   {item("burpees", 1, S(40), 15), item("clap-pushup", 1, S(20), 15), item("jump-lunge", 1, S(40), 15),
-                    item("mountain-climbers", 1, S(40), 30)}),
+        workoutRow(u"st-full-a"_s, u"Starter Full Body A"_s, L::starter, G::both, 25, 1, std::nullopt,
+                   u"Your first full-body session. Push, legs, pull and core."_s,
+                   {item(u"incline-pushup"_s, 3, R(10), 30), item(u"squat"_s, 3, R(15), 30), item(u"table-row"_s, 3, R(8), 30),
+                    item(u"glute-bridge"_s, 3, R(15), 30), item(u"dead-bug"_s, 3, R(10), 30, u"per side"_s)}),
+        workoutRow(u"st-full-b"_s, u"Starter Full Body B"_s, L::starter, G::both, 25, 1, std::nullopt,
+                   u"Same muscles, different moves. Alternate A and B, 3× a week."_s,
+                   {item(u"knee-pushup"_s, 3, R(10), 30), item(u"reverse-lunge"_s, 3, R(8), 30, u"per leg"_s),
+                    item(u"table-row"_s, 3, R(10), 30), item(u"wall-sit"_s, 3, S(30), 30), item(u"superman"_s, 3, S(20), 30)}),
+        workoutRow(u"st-burn"_s, u"Starter Fat Burn"_s, L::starter, G::fatLoss, 15, 3, std::nullopt,
+                   u"Easy circuit to get your heart rate up. 3 rounds."_s,
+                   {item(u"jumping-jacks"_s, 1, S(40), 20), item(u"squat"_s, 1, S(40), 20), item(u"high-knees"_s, 1, S(30), 20),
+                    item(u"incline-pushup"_s, 1, S(30), 20), item(u"glute-bridge"_s, 1, S(30), 30)}),
+        workoutRow(u"mi-push"_s, u"Mid Push"_s, L::mid, G::muscle, 35, 1, std::nullopt, u"Chest, shoulders and triceps."_s,
+                   {item(u"pushup"_s, 4, R(12), 30), item(u"pike-pushup"_s, 3, R(8), 30), item(u"diamond-pushup"_s, 3, R(8), 30),
+                    item(u"chair-dips"_s, 3, R(12), 30), item(u"mountain-climbers"_s, 2, S(30), 30)}),
+        workoutRow(u"mi-pull"_s, u"Mid Pull + Core"_s, L::mid, G::muscle, 35, 1, u"Pull-up bar (or skip the negatives)"_s,
+                   u"Back, biceps and abs. Working toward your first pull-up."_s,
+                   {item(u"pullup-negative"_s, 4, R(5), 30), item(u"inverted-row"_s, 3, R(10), 30), item(u"superman"_s, 3, S(30), 30),
+                    item(u"hollow-hold"_s, 3, S(30), 30), item(u"leg-raises"_s, 3, R(12), 30)}),
+        workoutRow(u"mi-legs"_s, u"Mid Legs"_s, L::mid, G::both, 30, 1, std::nullopt, u"Strong legs burn the most calories."_s,
+                   {item(u"bulgarian"_s, 3, R(10), 30, u"per leg"_s), item(u"jump-squat"_s, 3, R(12), 30),
+                    item(u"cossack"_s, 3, R(8), 30, u"per side"_s), item(u"single-bridge"_s, 3, R(12), 30, u"per leg"_s),
+                    item(u"wall-sit"_s, 2, S(60), 30)}),
+        workoutRow(u"mi-hiit"_s, u"Mid HIIT Burn"_s, L::mid, G::fatLoss, 20, 4, std::nullopt, u"Hard intervals. 4 rounds, short rest."_s,
+                   {item(u"burpees"_s, 1, S(30), 20), item(u"mountain-climbers"_s, 1, S(40), 20), item(u"jump-squat"_s, 1, S(30), 20),
+                    item(u"high-knees"_s, 1, S(40), 20), item(u"pushup"_s, 1, S(30), 30)}),
+        workoutRow(u"hi-push"_s, u"High Push"_s, L::high, G::muscle, 40, 1, std::nullopt, u"Heavy push work and handstand practice."_s,
+                   {item(u"wall-handstand"_s, 3, S(30), 30), item(u"archer-pushup"_s, 4, R(6), 30, u"per side"_s),
+                    item(u"pseudo-planche"_s, 3, R(8), 30), item(u"clap-pushup"_s, 3, R(8), 30), item(u"diamond-pushup"_s, 2, M, 30)}),
+        workoutRow(u"hi-pull"_s, u"High Pull"_s, L::high, G::muscle, 40, 1, u"Pull-up bar"_s, u"Pull-up volume, hanging core and L-sit."_s,
+                   {item(u"pullup"_s, 5, M, 30), item(u"chinup"_s, 3, R(8), 30), item(u"hanging-leg-raise"_s, 3, R(10), 30),
+                    item(u"l-sit"_s, 4, S(15), 30)}),
+        workoutRow(u"hi-legs"_s, u"High Legs"_s, L::high, G::both, 35, 1, std::nullopt, u"Single-leg strength and power."_s,
+                   {item(u"pistol"_s, 4, R(5), 30, u"per leg"_s), item(u"shrimp"_s, 3, R(5), 30, u"per leg"_s),
+                    item(u"jump-lunge"_s, 3, R(20), 30), item(u"single-bridge"_s, 3, R(15), 30, u"per leg"_s)}),
+        workoutRow(u"hi-burn"_s, u"High Burn"_s, L::high, G::fatLoss, 25, 5, std::nullopt, u"Brutal conditioning. 5 rounds."_s,
+                   {item(u"burpees"_s, 1, S(40), 15), item(u"clap-pushup"_s, 1, S(20), 15), item(u"jump-lunge"_s, 1, S(40), 15),
+                    item(u"mountain-climbers"_s, 1, S(40), 30)}),
     };
 }
 

@@ -8,8 +8,10 @@
 
 namespace gym {
 
+using namespace Qt::StringLiterals;
+
 namespace {
-const QString dot = QString::fromUtf8(" · ");
+const QString dot = u" · "_s;
 }
 
 HomeGymModel::HomeGymModel(QObject *parent) : QObject(parent) {}
@@ -56,9 +58,9 @@ bool HomeGymModel::stepsGoalReached() const { return m_steps && !m_steps->denied
 
 QString HomeGymModel::stepsMessage() const {
     if (m_steps && m_steps->denied())
-        return QString::fromUtf8("Allow Motion & Fitness in Settings → Steadfell to count steps.");
+        return u"Allow Motion & Fitness in Settings → Steadfell to count steps."_s;
     if (stepsGoalReached())
-        return QString::fromUtf8("10k done. Nice. 🔥");
+        return u"10k done. Nice. 🔥"_s;
     return {};
 }
 

@@ -12,8 +12,10 @@
 
 namespace gym {
 
+using namespace Qt::StringLiterals;
+
 namespace {
-const QString dot = QString::fromUtf8(" · ");
+const QString dot = u" · "_s;
 
 int ceilSeconds(qint64 ms) { return int(std::ceil(double(ms) / 1000.0)); }
 }  // namespace

@@ -19,48 +19,46 @@ QString oneDecimal(double v) { return kit::Fmt::fixed(v, 1); }  // C's "%.1f", a
 
 namespace DietGuide {
 
-namespace {
-QString u8(const char *s) { return QString::fromUtf8(s); }
-}  // namespace
+using namespace Qt::StringLiterals;
 
 const QList<Rule> &rules() {
     static const QList<Rule> list = {
-        {u8("fork.knife"), u8("Protein in every meal"),
-         u8("Eggs, kwark, chicken, fish, beans or a shake. It keeps you full and builds muscle.")},
-        {u8("leaf.fill"), u8("Half your plate veggies or fruit"),
-         u8("Fills you up with few calories, plus vitamins and fiber.")},
-        {u8("takeoutbag.and.cup.and.straw.fill"), u8("Smart carbs"),
-         u8("Oats, whole-grain bread, rice, potatoes, pasta. Fuel for school and training.")},
-        {u8("drop.fill"), u8("Water, not soda"),
-         u8("Soda and energy drinks are sugar you don't notice. Drink water or tea.")},
-        {u8("clock.fill"), u8("Regular meals"),
-         u8("3 meals + 1–2 snacks. Don't skip breakfast and end up starving after school.")},
-        {u8("hand.thumbsup.fill"), u8("80/20"), u8("Eat well 80% of the time. A pizza with friends is fine.")},
+        {u"fork.knife"_s, u"Protein in every meal"_s,
+         u"Eggs, kwark, chicken, fish, beans or a shake. It keeps you full and builds muscle."_s},
+        {u"leaf.fill"_s, u"Half your plate veggies or fruit"_s,
+         u"Fills you up with few calories, plus vitamins and fiber."_s},
+        {u"takeoutbag.and.cup.and.straw.fill"_s, u"Smart carbs"_s,
+         u"Oats, whole-grain bread, rice, potatoes, pasta. Fuel for school and training."_s},
+        {u"drop.fill"_s, u"Water, not soda"_s,
+         u"Soda and energy drinks are sugar you don't notice. Drink water or tea."_s},
+        {u"clock.fill"_s, u"Regular meals"_s,
+         u"3 meals + 1–2 snacks. Don't skip breakfast and end up starving after school."_s},
+        {u"hand.thumbsup.fill"_s, u"80/20"_s, u"Eat well 80% of the time. A pizza with friends is fine."_s},
     };
     return list;
 }
 
 const QList<Meal> &sampleDay(NutritionGoal goal) {
     static const QList<Meal> lose = {
-        {u8("Breakfast"), u8("Oats (40 g) with skyr and berries"), 330, 25},
-        {u8("Lunch"), u8("2 whole-grain sandwiches with chicken + veggies"), 420, 32},
-        {u8("Snack"), u8("Apple + 250 g low-fat kwark"), 255, 28},
-        {u8("Dinner"), u8("Salmon, potatoes, big portion of vegetables"), 560, 38},
-        {u8("Evening"), u8("Protein shake or cottage cheese"), 130, 24},
+        {u"Breakfast"_s, u"Oats (40 g) with skyr and berries"_s, 330, 25},
+        {u"Lunch"_s, u"2 whole-grain sandwiches with chicken + veggies"_s, 420, 32},
+        {u"Snack"_s, u"Apple + 250 g low-fat kwark"_s, 255, 28},
+        {u"Dinner"_s, u"Salmon, potatoes, big portion of vegetables"_s, 560, 38},
+        {u"Evening"_s, u"Protein shake or cottage cheese"_s, 130, 24},
     };
     static const QList<Meal> maintain = {
-        {u8("Breakfast"), u8("Oats (60 g) with milk, banana and peanut butter"), 560, 22},
-        {u8("Lunch"), u8("3 whole-grain sandwiches: egg, cheese, chicken"), 560, 36},
-        {u8("Snack"), u8("Skyr with fruit + handful of nuts"), 330, 24},
-        {u8("Dinner"), u8("Pasta with lean minced beef and tomato sauce + salad"), 720, 45},
-        {u8("Evening"), u8("Kwark with a bit of muesli"), 260, 28},
+        {u"Breakfast"_s, u"Oats (60 g) with milk, banana and peanut butter"_s, 560, 22},
+        {u"Lunch"_s, u"3 whole-grain sandwiches: egg, cheese, chicken"_s, 560, 36},
+        {u"Snack"_s, u"Skyr with fruit + handful of nuts"_s, 330, 24},
+        {u"Dinner"_s, u"Pasta with lean minced beef and tomato sauce + salad"_s, 720, 45},
+        {u"Evening"_s, u"Kwark with a bit of muesli"_s, 260, 28},
     };
     static const QList<Meal> gain = {
-        {u8("Breakfast"), u8("Oats (80 g) with milk, banana, peanut butter + 2 eggs"), 850, 40},
-        {u8("Lunch"), u8("4 whole-grain sandwiches: chicken, cheese, egg"), 750, 48},
-        {u8("Snack"), u8("Protein shake with milk + banana"), 450, 34},
-        {u8("Dinner"), u8("Rice (250 g) with chicken and vegetables"), 780, 55},
-        {u8("Evening"), u8("Kwark with muesli and honey"), 400, 30},
+        {u"Breakfast"_s, u"Oats (80 g) with milk, banana, peanut butter + 2 eggs"_s, 850, 40},
+        {u"Lunch"_s, u"4 whole-grain sandwiches: chicken, cheese, egg"_s, 750, 48},
+        {u"Snack"_s, u"Protein shake with milk + banana"_s, 450, 34},
+        {u"Dinner"_s, u"Rice (250 g) with chicken and vegetables"_s, 780, 55},
+        {u"Evening"_s, u"Kwark with muesli and honey"_s, 400, 30},
     };
     switch (goal) {
     case NutritionGoal::lose: return lose;
@@ -72,19 +70,19 @@ const QList<Meal> &sampleDay(NutritionGoal goal) {
 
 const QList<Groceries> &groceries() {
     static const QList<Groceries> list = {
-        {u8("Protein"), u8("Eggs, kwark, skyr, chicken breast, tuna, salmon, lean minced beef, beans, protein powder")},
-        {u8("Carbs"), u8("Oats, whole-grain bread, rice, whole-grain pasta, potatoes, wraps")},
-        {u8("Fats"), u8("Peanut butter, nuts, olive oil, avocado, cheese")},
-        {u8("Veggies & fruit"),
-         u8("Bananas, apples, berries (frozen is fine), broccoli, peppers, salad, frozen vegetable mixes")},
+        {u"Protein"_s, u"Eggs, kwark, skyr, chicken breast, tuna, salmon, lean minced beef, beans, protein powder"_s},
+        {u"Carbs"_s, u"Oats, whole-grain bread, rice, whole-grain pasta, potatoes, wraps"_s},
+        {u"Fats"_s, u"Peanut butter, nuts, olive oil, avocado, cheese"_s},
+        {u"Veggies & fruit"_s,
+         u"Bananas, apples, berries (frozen is fine), broccoli, peppers, salad, frozen vegetable mixes"_s},
     };
     return list;
 }
 
 const QStringList &limit() {
-    static const QStringList list = {u8("Soda and energy drinks"), u8("Chips and candy every day"),
-                                     u8("Fast food more than once a week"),
-                                     u8("Eating late at night out of boredom")};
+    static const QStringList list = {u"Soda and energy drinks"_s, u"Chips and candy every day"_s,
+                                     u"Fast food more than once a week"_s,
+                                     u"Eating late at night out of boredom"_s};
     return list;
 }
 
