@@ -2,6 +2,7 @@
 // Everything that belongs to one signed-in user: the per-user stores, created once for the
 // user id and released with the session when the user changes or signs out. The signed-in
 // shell creates one (`UserSession { userId: ... }`); C++ may create one directly.
+#include "nutrition/TrackerStore.h"
 #include "problems/ProblemStore.h"
 #include "proof/ProofCheckService.h"
 
@@ -19,7 +20,7 @@ class UserSession : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QString userId READ userId WRITE setUserId NOTIFY storesChanged)
     Q_PROPERTY(problems::ProblemStore *problems READ problems NOTIFY storesChanged)
     Q_PROPERTY(QObject *gym READ gym NOTIFY storesChanged)
-    Q_PROPERTY(QObject *tracker READ tracker NOTIFY storesChanged)
+    Q_PROPERTY(nutrition::TrackerStore *tracker READ tracker NOTIFY storesChanged)
     Q_PROPERTY(QObject *improvement READ improvement NOTIFY storesChanged)
     // Food scans outlive the scan sheet that started them.
     Q_PROPERTY(QObject *foodScans READ foodScans NOTIFY storesChanged)
@@ -37,7 +38,7 @@ public:
 
     problems::ProblemStore *problems() const { return m_problems; }
     QObject *gym() const { return m_gym; }
-    QObject *tracker() const { return m_tracker; }
+    nutrition::TrackerStore *tracker() const { return m_tracker; }
     QObject *improvement() const { return m_improvement; }
     QObject *foodScans() const { return m_foodScans; }
     proof::ProofCheckService *proofChecks() const { return m_proofChecks; }
@@ -55,7 +56,7 @@ private:
     bool m_built = false;
     problems::ProblemStore *m_problems = nullptr;
     QObject *m_gym = nullptr;
-    QObject *m_tracker = nullptr;
+    nutrition::TrackerStore *m_tracker = nullptr;
     QObject *m_improvement = nullptr;
     QObject *m_foodScans = nullptr;
     proof::ProofCheckService *m_proofChecks = nullptr;
