@@ -5,10 +5,8 @@
 #include "lock/LockManager.h"
 #include "goals/DailyMessages.h"
 #include "improvement/Previews.h"
-#ifdef BRIMLOW_HAVE_TRACKER_STORE
 #include "nutrition/Previews.h"
 #include "scan/Previews.h"
-#endif
 #include "gym/Previews.h"
 #include "problems/GoalPreviews.h"
 #include "problems/ProblemStore.h"
@@ -151,7 +149,6 @@ const std::vector<DevScreen> &devScreens() {
         {"skill-not-done", "qrc:/Brimlow/Improvement/SkillDetailView.qml", [](const DevScreenContext &c) { return improvement::Previews::skill(c.owner, QStringLiteral("d-wrist"), false); }},
         {"diet-guide", "qrc:/Brimlow/Improvement/DietGuideView.qml", [](const DevScreenContext &) { return improvement::Previews::dietGuide({}); }},  // --size 390x2200 shows it whole
         {"diet-guide-plan", "qrc:/Brimlow/Improvement/DietGuideView.qml", [](const DevScreenContext &) { return improvement::Previews::dietGuide(QStringLiteral("lose")); }},
-#ifdef BRIMLOW_HAVE_TRACKER_STORE
         {"nutrition-card-empty", "qrc:/Brimlow/Nutrition/NutritionPreview.qml", [](const DevScreenContext &c) { return nutrition::Previews::preview(c.owner, QStringLiteral("card"), nutrition::Previews::Log::Empty, false); }},
         {"nutrition-card", "qrc:/Brimlow/Nutrition/NutritionPreview.qml", [](const DevScreenContext &c) { return nutrition::Previews::preview(c.owner, QStringLiteral("card"), nutrition::Previews::Log::Day, true); }},
         {"calculator-empty", "qrc:/Brimlow/Nutrition/NutritionCalculatorView.qml", [](const DevScreenContext &) { return nutrition::Previews::calculator(nutrition::Previews::Calculator::Empty); }},
@@ -169,7 +166,6 @@ const std::vector<DevScreen> &devScreens() {
         {"scan-food", "qrc:/Brimlow/Scan/FoodScanPreview.qml", [](const DevScreenContext &c) { return scan::Previews::sheet(c.owner, QStringLiteral("food"), QStringLiteral("food")); }},
         {"scan-food-empty", "qrc:/Brimlow/Scan/FoodScanPreview.qml", [](const DevScreenContext &c) { return scan::Previews::sheet(c.owner, QStringLiteral("food"), QStringLiteral("foodEmpty")); }},
         {"scan-add-food", "qrc:/Brimlow/Scan/FoodScanPreview.qml", [](const DevScreenContext &c) { return scan::Previews::sheet(c.owner, QStringLiteral("food"), QStringLiteral("addFood")); }},
-#endif
     };
     return screens;
 }

@@ -4,13 +4,9 @@
 
 #include "accounts/AuthService.h"
 #include "lock/LockManager.h"
-#ifdef BRIMLOW_HAVE_IMPROVEMENT_STORE
 #include "improvement/ImprovementStore.h"
 #include "problems/ProblemStore.h"
-#endif
-#ifdef BRIMLOW_HAVE_TRACKER_STORE
 #include "nutrition/TrackerStore.h"
-#endif
 
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -70,13 +66,10 @@ QVariantMap fakesFor(const AppObjects &objects) {
     const QVariant prompt = objects.lock->property("screenTimePrompt");
     if (prompt.isValid())
         fakes.insert(QStringLiteral("prompt"), prompt);
-#ifdef BRIMLOW_HAVE_TRACKER_STORE
     // The self-test user's food log, for the nutrition screens.
     auto *tracker = new nutrition::TrackerStore(QStringLiteral("local-self-test"), objects.lock);
     QQmlEngine::setObjectOwnership(tracker, QQmlEngine::CppOwnership);
     fakes.insert(QStringLiteral("tracker"), QVariant::fromValue<QObject *>(tracker));
-#endif
-#ifdef BRIMLOW_HAVE_IMPROVEMENT_STORE
     // The self-test user's skill marks and problems, for the improvement tab.
     auto *marks = new improvement::ImprovementStore(QStringLiteral("local-self-test"), objects.lock);
     QQmlEngine::setObjectOwnership(marks, QQmlEngine::CppOwnership);
@@ -84,7 +77,6 @@ QVariantMap fakesFor(const AppObjects &objects) {
     auto *problemStore = new problems::ProblemStore(QStringLiteral("local-self-test"), objects.lock);
     QQmlEngine::setObjectOwnership(problemStore, QQmlEngine::CppOwnership);
     fakes.insert(QStringLiteral("problems"), QVariant::fromValue<QObject *>(problemStore));
-#endif
     return fakes;
 }
 

@@ -1,26 +1,18 @@
 #include "app/UserSession.h"
 
-#include "problems/ProblemStore.h"
-#ifdef BRIMLOW_HAVE_GYM_STORE
 #include "gym/GymStore.h"
-#include <QtQml/qqmlextensionplugin.h>
-// The shell's gym tab comes with the session: every program that builds a session can show it.
-Q_IMPORT_QML_PLUGIN(Brimlow_GymPlugin)
-#endif
-#ifdef BRIMLOW_HAVE_TRACKER_STORE
-#include "nutrition/TrackerStore.h"
-#endif
-#ifdef BRIMLOW_HAVE_IMPROVEMENT_STORE
 #include "improvement/ImprovementStore.h"
-#endif
-#ifdef BRIMLOW_HAVE_FOOD_SCAN
+#include "nutrition/TrackerStore.h"
+#include "problems/ProblemStore.h"
 #include "scan/FoodScanService.h"
-#include <QtQml/qqmlextensionplugin.h>
-// The tracker's scan sheet comes with the session, like the gym tab.
-Q_IMPORT_QML_PLUGIN(Brimlow_ScanPlugin)
-#endif
 
 #include <QQmlEngine>
+#include <QtQml/qqmlextensionplugin.h>
+
+// The shell's gym tab and the tracker's scan sheet come with the session: every program that
+// builds a session can show them.
+Q_IMPORT_QML_PLUGIN(Brimlow_GymPlugin)
+Q_IMPORT_QML_PLUGIN(Brimlow_ScanPlugin)
 
 namespace app {
 
@@ -65,19 +57,11 @@ void UserSession::build() {
     m_built = true;
     // Each store loads its document synchronously, in this order.
     m_problems = cppOwned(new problems::ProblemStore(m_userId, this));
-#ifdef BRIMLOW_HAVE_GYM_STORE
     m_gym = cppOwned(new gym::GymStore(m_userId, this));
-#endif
-#ifdef BRIMLOW_HAVE_TRACKER_STORE
     m_tracker = cppOwned(new nutrition::TrackerStore(m_userId, this));
-#endif
-#ifdef BRIMLOW_HAVE_IMPROVEMENT_STORE
     m_improvement = cppOwned(new improvement::ImprovementStore(m_userId, this));
-#endif
     m_proofChecks = cppOwned(new proof::ProofCheckService(this));
-#ifdef BRIMLOW_HAVE_FOOD_SCAN
     m_foodScans = cppOwned(new scan::FoodScanService(this));
-#endif
     emit storesChanged();
 }
 

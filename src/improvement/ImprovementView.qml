@@ -17,7 +17,7 @@ Item {
     required property ProblemStore problems
     // The food log, for the nutrition card and the tracker.
     required property TrackerStore tracker
-    // Handed to the tracker: makes its food-scan sheet (null: the tracker's own stand-in).
+    // Handed to the tracker: makes its food-scan sheet.
     property Component scanSheet: null
 
     readonly property ImprovementPath path: routes

@@ -12,7 +12,7 @@ Item {
     objectName: "trackerView"
     required property TrackerStore tracker
     // Makes the food-scan sheet: created with `mode` ("label" or "food") and `tracker`, it is
-    // a Sheet that closes itself. Without one, a sheet says scanning is not built yet.
+    // a Sheet that closes itself. The shell always hands one in; previews go without.
     property Component scanSheet: null
     // Off where a host shows its own bar over this screen.
     property bool showsBar: true
@@ -35,10 +35,9 @@ Item {
         return sheet
     }
     function openScan(mode) {
-        if (scanMode !== "")
+        if (scanMode !== "" || !scanSheet)
             return
-        const maker = scanSheet ? scanSheet : scanUnavailable
-        const sheet = maker.createObject(screen, { mode: mode, tracker: screen.tracker })
+        const sheet = scanSheet.createObject(screen, { mode: mode, tracker: screen.tracker })
         if (!sheet)
             return
         scanMode = mode
@@ -54,7 +53,6 @@ Item {
 
     Component { id: calculatorPage; NutritionCalculatorView {} }
     Component { id: customSheet; CustomFoodSheet {} }
-    Component { id: scanUnavailable; ScanUnavailableSheet {} }
 
     Rectangle { anchors.fill: parent; color: Theme.bg }
 

@@ -6,13 +6,9 @@
 #include "app/PopupRouter.h"
 #include "app/ScenePhase.h"
 #include "app/UserSession.h"
-#ifdef BRIMLOW_HAVE_TRACKER_STORE
 #include "nutrition/TrackerStore.h"
-#endif
-#ifdef BRIMLOW_HAVE_IMPROVEMENT_STORE
 #include "improvement/ImprovementStore.h"
 #include "support/QmlTestHost.h"
-#endif
 
 #include <QImage>
 #include <QPointer>
@@ -335,18 +331,14 @@ private slots:
         QCOMPARE(problemsStore->userID(), userId);
         QVERIFY(problemsStore->onboarded());  // loaded from the user's document
         QList<QPointer<QObject>> stores{problemsStore.data()};
-#ifdef BRIMLOW_HAVE_TRACKER_STORE
         QVERIFY(session()->tracker());
         QCOMPARE(qobject_cast<nutrition::TrackerStore *>(session()->tracker())->filePath(),
                  problemsStore->folder() + QStringLiteral("/tracker.json"));
         stores << session()->tracker();
-#endif
-#ifdef BRIMLOW_HAVE_IMPROVEMENT_STORE
         QVERIFY(session()->improvement());
         QCOMPARE(qobject_cast<improvement::ImprovementStore *>(session()->improvement())->filePath(),
                  problemsStore->folder() + QStringLiteral("/improvement.json"));
         stores << session()->improvement();
-#endif
         delete shell;
         for (const QPointer<QObject> &store : stores)
             QVERIFY(!store);  // released with the shell

@@ -213,6 +213,17 @@ private slots:
         props.insert(extra);
         return host.show(QStringLiteral("TrackerView.qml"), props);
     }
+    // A scan sheet maker as the shell hands one in: a sheet that shows the mode it was made for.
+    std::unique_ptr<QQmlComponent> fakeScanSheet() {
+        auto maker = std::make_unique<QQmlComponent>(host.engine);
+        maker->setData("import QtQuick\nimport Brimlow.Kit\nimport Brimlow.Nutrition\nSheet { objectName: 'fakeScanSheet';"
+                       " property string mode; property TrackerStore tracker;"
+                       " Text { objectName: 'fakeScan'; text: parent.parent ? 'scan ' + mode : '' } }",
+                       QUrl(QStringLiteral("qrc:/fake/FakeScan.qml")));
+        if (!maker->isReady())
+            qWarning() << maker->errorString();
+        return maker;
+    }
     // Waits until the sheet of this name has come to rest.
     void settled(const QString &sheet) {
         const auto opened = [&] {
@@ -362,10 +373,11 @@ private slots:
 
     // Quitting with a sheet open tears the screen down under it: nothing may be printed.
     void quitWithTheScanSheetOpenPrintsNothing() {
-        QQuickItem *screen = showTracker();
+        const auto maker = fakeScanSheet();
+        QQuickItem *screen = showTracker({{"scanSheet", QVariant::fromValue(maker.get())}});
         QVERIFY(screen);
         press(QStringLiteral("scanLabel"));
-        settled(QStringLiteral("scanUnavailableSheet"));
+        settled(QStringLiteral("fakeScanSheet"));
         delete screen;
         host.window.reset();
         QCoreApplication::processEvents();
@@ -448,24 +460,27 @@ private slots:
     }
 
     void scanButtonsUseTheHandedInSheet() {
-        QVERIFY(showTracker());
-        press(QStringLiteral("scanLabel"));
-        settled(QStringLiteral("scanUnavailableSheet"));
-        QCOMPARE(host.text(QStringLiteral("scanUnavailableText")).startsWith(QStringLiteral("Food scanning is not built yet")), true);
-        press(QStringLiteral("scanUnavailableClose"));
-        QTRY_VERIFY(!host.find(QStringLiteral("scanUnavailableText")));
+        // Without a sheet maker (as in the previews) a scan button opens nothing.
+        QQuickItem *screen = showTracker();
+        QVERIFY(screen);
+        QMetaObject::invokeMethod(screen, "openScan", Q_ARG(QVariant, QStringLiteral("label")));
+        QCOMPARE(screen->property("scanMode").toString(), QString());
         host.finish();
 
-        QQmlComponent fake(host.engine);
-        fake.setData("import QtQuick\nimport Brimlow.Kit\nimport Brimlow.Nutrition\nSheet { property string mode; property TrackerStore tracker;"
-                     " Text { objectName: 'fakeScan'; text: parent.parent ? 'scan ' + mode : '' } }",
-                     QUrl(QStringLiteral("qrc:/fake/FakeScan.qml")));
-        QVERIFY2(fake.isReady(), qPrintable(fake.errorString()));
-        QQuickItem *screen = showTracker({{"scanSheet", QVariant::fromValue(&fake)}});
+        const auto maker = fakeScanSheet();
+        screen = showTracker({{"scanSheet", QVariant::fromValue(maker.get())}});
         QVERIFY(screen);
         press(QStringLiteral("scanFood"));
         QTRY_COMPARE(screen->property("scanMode").toString(), QStringLiteral("food"));
-        QVERIFY(must(QStringLiteral("fakeScan")));
+        QCOMPARE(host.text(QStringLiteral("fakeScan")), QStringLiteral("scan food"));
+        // Closing the sheet frees the buttons for the next scan.
+        settled(QStringLiteral("fakeScanSheet"));
+        QObject *sheet = host.window->findChild<QObject *>(QStringLiteral("fakeScanSheet"));
+        QVERIFY(sheet);
+        QMetaObject::invokeMethod(sheet, "close");
+        QTRY_COMPARE(screen->property("scanMode").toString(), QString());
+        press(QStringLiteral("scanLabel"));
+        QTRY_COMPARE(screen->property("scanMode").toString(), QStringLiteral("label"));
     }
 };
 
