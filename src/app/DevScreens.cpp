@@ -19,6 +19,8 @@
 #include "problems/TabPreviews.h"
 #include "problems/WorkedMessages.h"
 
+#include <QQmlEngine>
+
 namespace app {
 
 namespace {
@@ -60,6 +62,15 @@ QVariantMap tallestCelebration(const DevScreenContext &c) {
             || (m.count(QLatin1Char('\n')) == tallest.count(QLatin1Char('\n')) && m.size() > tallest.size()))
             tallest = m;
     props.insert(QStringLiteral("previewMessage"), tallest);
+    return props;
+}
+// The Improvement tab as the shell shows it, with the sample user's problems store for the
+// goal cards.
+QVariantMap improvementTab(const DevScreenContext &c) {
+    QVariantMap props = improvement::Previews::tab(c.owner);
+    auto *store = new problems::ProblemStore(improvement::Previews::sampleUser, c.owner);
+    QQmlEngine::setObjectOwnership(store, QQmlEngine::CppOwnership);
+    props.insert(QStringLiteral("problems"), QVariant::fromValue<QObject *>(store));
     return props;
 }
 }  // namespace
@@ -142,7 +153,7 @@ const std::vector<DevScreen> &devScreens() {
         {"gym-player-rest", "qrc:/Brimlow/Gym/WorkoutPlayerView.qml", [](const DevScreenContext &) { return gym::Previews::player(QStringLiteral("rest")); }},
         {"gym-player-done", "qrc:/Brimlow/Gym/WorkoutPlayerView.qml", [](const DevScreenContext &) { return gym::Previews::player(QStringLiteral("done")); }},  // shoot with --delay 600
         {"coming-soon", "qrc:/Brimlow/Improvement/ComingSoonView.qml", [](const DevScreenContext &) { return QVariantMap{{QStringLiteral("icon"), QStringLiteral("bubble.left.and.bubble.right.fill")}, {QStringLiteral("title"), QStringLiteral("Talk to AI")}, {QStringLiteral("message"), QStringLiteral("Your own AI coach for any problem: school, gym, food, confidence. It's almost ready. Coming soon in an update.")}}; }},
-        {"improvement", "qrc:/Brimlow/Improvement/ImprovementView.qml", [](const DevScreenContext &c) { return improvement::Previews::tab(c.owner); }},  // --size 390x1500 shows it whole
+        {"improvement", "qrc:/Brimlow/App/ImprovementTab.qml", improvementTab},  // --size 390x1500 shows it whole
         {"skill-track-social", "qrc:/Brimlow/Improvement/SkillTrackView.qml", [](const DevScreenContext &c) { return improvement::Previews::track(c.owner, QStringLiteral("social")); }},
         {"skill-track-defense", "qrc:/Brimlow/Improvement/SkillTrackView.qml", [](const DevScreenContext &c) { return improvement::Previews::track(c.owner, QStringLiteral("defense")); }},
         {"skill-done", "qrc:/Brimlow/Improvement/SkillDetailView.qml", [](const DevScreenContext &c) { return improvement::Previews::skill(c.owner, QStringLiteral("s-eye"), true); }},

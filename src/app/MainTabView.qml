@@ -94,7 +94,7 @@ Item {
             }
             ShellPage {
                 objectName: "page2"
-                pageSource: "qrc:/Brimlow/Improvement/ImprovementView.qml"
+                pageSource: "qrc:/Brimlow/App/ImprovementTab.qml"
                 pageProperties: () => ({ improvement: userSession.improvement, problems: userSession.problems,
                                          tracker: userSession.tracker, scanSheet: shell.scanSheet() })
             }

@@ -2,23 +2,24 @@ import QtQuick
 import QtQuick.Layouts
 import QtQuick.Controls.Basic
 import Brimlow.Kit
-import Brimlow.Problems
 import Brimlow.Nutrition
 import Brimlow.Improvement
 
 // The Improvement tab: the nutrition card, the "Grow" grid (social skills, self-defence, the
-// coming AI coach, the diet guide), the personal goals and savings goal cards and the web
-// site. It owns one navigation stack; every screen above the hub is a route of `path`, and
-// the stack follows the path.
+// coming AI coach, the diet guide), the cards its host hands in and the web site. It owns one
+// navigation stack; every screen above the hub is a route of `path`, and the stack follows
+// the path.
 Item {
     id: tab
     objectName: "improvementView"
     required property ImprovementStore improvement
-    required property ProblemStore problems
     // The food log, for the nutrition card and the tracker.
     required property TrackerStore tracker
     // Handed to the tracker: makes its food-scan sheet.
     property Component scanSheet: null
+    // Other features' cards, shown in this order below the "Grow" grid (the shell hands in the
+    // personal goals and the savings goal).
+    property alias cards: hostedCards.data
 
     readonly property ImprovementPath path: routes
     readonly property StackView stack: navigation
@@ -177,8 +178,13 @@ Item {
                     }
                 }
 
-                PersonalGoalsCard { store: tab.problems }
-                SavingsGoalCard { store: tab.problems }
+                ColumnLayout {
+                    id: hostedCards
+                    objectName: "hostedCards"
+                    Layout.fillWidth: true
+                    visible: children.length > 0
+                    spacing: column.spacing
+                }
                 WebsiteCard {}
             }
         }

@@ -4,15 +4,14 @@
 #include "nutrition/NutritionPlan.h"
 #include "nutrition/TrackerStore.h"
 #include "platform/Settings.h"
-#include "problems/ProblemStore.h"
 
 #include <QQmlEngine>
 
 namespace improvement::Previews {
 
-namespace {
-
 const QString sampleUser = QStringLiteral("local-improvement-preview");
+
+namespace {
 
 template <typename T>
 T *owned(T *object) {
@@ -34,10 +33,8 @@ QVariant object(QObject *o) { return QVariant::fromValue(o); }
 
 QVariantMap tab(QObject *owner) {
     ImprovementStore *store = sampleStore(owner, {QStringLiteral("s-eye"), QStringLiteral("s-hi"), QStringLiteral("d-aware")});
-    auto *problems = owned(new problems::ProblemStore(sampleUser, owner));
     auto *tracker = owned(new nutrition::TrackerStore(sampleUser, owner));
-    return {{QStringLiteral("improvement"), object(store)}, {QStringLiteral("problems"), object(problems)},
-            {QStringLiteral("tracker"), object(tracker)}};
+    return {{QStringLiteral("improvement"), object(store)}, {QStringLiteral("tracker"), object(tracker)}};
 }
 
 QVariantMap track(QObject *owner, const QString &track) {

@@ -8,7 +8,10 @@ class QObject;
 
 namespace improvement::Previews {
 
-// ImprovementView.qml: {improvement, problems, tracker} with three skills done.
+// The user whose stores the samples are.
+extern const QString sampleUser;
+
+// ImprovementView.qml: {improvement, tracker} with three skills done.
 QVariantMap tab(QObject *owner);
 // SkillTrackView.qml: {improvement, track} ("social" or "defense").
 QVariantMap track(QObject *owner, const QString &track);

@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Layouts
 import QtQuick.Controls.Basic
 import Brimlow.Kit
-import Brimlow.Improvement
 import Brimlow.Problems
 import Brimlow.Proof
 import Brimlow.Profile

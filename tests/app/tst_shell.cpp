@@ -309,6 +309,27 @@ private slots:
         QTRY_COMPARE(auth->logouts, 1);
     }
 
+    // The improvement tab carries the goal cards of the session's problems store, between its
+    // grid and the web site card.
+    void improvementTabHoldsTheGoalCards() {
+        prepareUser(true, false);
+        ShellFixture::setMessageDue(false);
+        build();
+        shell->setProperty("tab", 2);
+        QTRY_VERIFY(page(2));
+        QmlTestHost::settle(window);
+        qreal above = -1;
+        for (const char *name : {"growGrid", "personalGoalsCard", "savingsGoalCard", "websiteCard"}) {
+            QQuickItem *item = findNamed(page(2), QLatin1String(name));
+            QVERIFY2(item && item->isVisible(), name);
+            const qreal y = item->mapToItem(page(2), QPointF()).y();
+            QVERIFY2(y > above, name);
+            above = y;
+            if (item->property("store").isValid())
+                QCOMPARE(item->property("store").value<QObject *>(), store());
+        }
+    }
+
     void tabTitlesAndSymbols() {
         prepareUser(true, false);
         build();

@@ -7,7 +7,6 @@
 #include "nutrition/TrackerStore.h"
 #include "platform/Haptics.h"
 #include "platform/Settings.h"
-#include "problems/ProblemStore.h"
 #include "problems/StoreFixture.h"
 #include "support/QmlTestHost.h"
 
@@ -16,8 +15,6 @@
 
 Q_IMPORT_QML_PLUGIN(Brimlow_PlatformPlugin)
 Q_IMPORT_QML_PLUGIN(Brimlow_KitPlugin)
-Q_IMPORT_QML_PLUGIN(Brimlow_GoalsPlugin)
-Q_IMPORT_QML_PLUGIN(Brimlow_ProblemsPlugin)
 Q_IMPORT_QML_PLUGIN(Brimlow_NutritionPlugin)
 Q_IMPORT_QML_PLUGIN(Brimlow_ImprovementPlugin)
 
@@ -33,14 +30,12 @@ class TestImprovementView : public QObject {
     StoreFixture fx;
     std::shared_ptr<platform::RecordingHaptics> haptics;
     std::unique_ptr<ImprovementStore> store;
-    std::unique_ptr<problems::ProblemStore> problemStore;
     std::unique_ptr<nutrition::TrackerStore> tracker;
     QQuickItem *view = nullptr;
 
     QQuickItem *showTab() {
         view = host.show(QStringLiteral("ImprovementView.qml"),
                          {{"improvement", QVariant::fromValue<QObject *>(store.get())},
-                          {"problems", QVariant::fromValue<QObject *>(problemStore.get())},
                           {"tracker", QVariant::fromValue<QObject *>(tracker.get())}});
         return view;
     }
@@ -88,14 +83,12 @@ private slots:
         haptics = std::make_shared<platform::RecordingHaptics>();
         platform::Haptics::setEngineForTesting(haptics);
         store = std::make_unique<ImprovementStore>(user);
-        problemStore = std::make_unique<problems::ProblemStore>(user);
         tracker = std::make_unique<nutrition::TrackerStore>(user);
     }
     void cleanup() {
         host.finish();
         view = nullptr;
         store.reset();
-        problemStore.reset();
         tracker.reset();
         platform::Haptics::setEngineForTesting(nullptr);
         fx.tearDown();
@@ -160,9 +153,17 @@ private slots:
         QVERIFY(page);
         QCOMPARE(QmlTestHost::find(page, QStringLiteral("navTitle"))->property("text").toString(),
                  QStringLiteral("Talk to AI"));
-        QCOMPARE(page->property("message").toString(),
-                 QStringLiteral("Your own AI coach for any problem: school, gym, food, confidence. It's almost ready. "
-                                "Coming soon in an update."));
+        const QString message = page->property("message").toString();
+        QCOMPARE(message, QStringLiteral("Your own AI coach for any problem: school, gym, food, confidence. "
+                                         "It's almost ready. Coming soon in an update."));
+
+        // On its own, as the screenshot mode shows it, without a back button.
+        host.finish();
+        view = host.show(QStringLiteral("ComingSoonView.qml"),
+                         {{"icon", QStringLiteral("bubble.left.and.bubble.right.fill")},
+                          {"title", QStringLiteral("Talk to AI")},
+                          {"message", message}});
+        QVERIFY(view);
     }
 
     void trackScreens() {

@@ -14,7 +14,6 @@ Q_IMPORT_QML_PLUGIN(Brimlow_LockPlugin)
 Q_IMPORT_QML_PLUGIN(Brimlow_GoalsPlugin)
 Q_IMPORT_QML_PLUGIN(Brimlow_ProblemsPlugin)
 Q_IMPORT_QML_PLUGIN(Brimlow_ProofPlugin)
-Q_IMPORT_QML_PLUGIN(Brimlow_ImprovementPlugin)
 Q_IMPORT_QML_PLUGIN(Brimlow_ProfilePlugin)
 
 struct ProfileHost : QmlTestHost {

@@ -1,6 +1,6 @@
 // The profile's rule-chosen texts, the refresh count, the web site address and the
 // desktop applications the always-open picker lists.
-#include "improvement/WebsiteLink.h"
+#include "kit/WebsiteLink.h"
 #include "lockrules/LockTestEnv.h"
 #include "profile/AllowPickerModel.h"
 #include "profile/ProfileTexts.h"
@@ -223,7 +223,7 @@ private slots:
     void siteAddress() {
         QFETCH(QString, setting);
         QFETCH(QString, root);
-        const improvement::SiteAddress site = improvement::siteAddress(QUrl(setting));
+        const kit::SiteAddress site = kit::siteAddress(QUrl(setting));
         QCOMPARE(site.valid, !root.isEmpty());
         QCOMPARE(site.root.toString(), root);
         QTEST(site.host, "host");

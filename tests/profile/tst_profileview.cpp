@@ -484,10 +484,7 @@ private slots:
     void standaloneViewsLoad_data() {
         QTest::addColumn<QString>("url");
         QTest::addColumn<QVariantMap>("props");
-        QTest::newRow("website card") << "Improvement/WebsiteCard.qml" << QVariantMap{};
-        QTest::newRow("coming soon") << "Improvement/ComingSoonView.qml"
-            << QVariantMap{{"icon", "bubble.left.and.bubble.right.fill"}, {"title", "Talk to AI"},
-                           {"message", "Your own AI coach for any problem: school, gym, food, confidence. It's almost ready. Coming soon in an update."}};
+        QTest::newRow("website card") << "Kit/WebsiteCard.qml" << QVariantMap{};
         QTest::newRow("refresh card") << "Profile/RefreshCard.qml" << QVariantMap{};
     }
     void standaloneViewsLoad() {

@@ -10,7 +10,7 @@
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
-namespace improvement {
+namespace kit {
 
 struct SiteAddress {
     bool valid = false;
@@ -51,4 +51,4 @@ private:
     QSet<QUrl> m_opening;  // addresses this link asked to open
 };
 
-}  // namespace improvement
+}  // namespace kit

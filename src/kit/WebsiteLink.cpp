@@ -1,9 +1,9 @@
-#include "improvement/WebsiteLink.h"
+#include "kit/WebsiteLink.h"
 
 #include "platform/Config.h"
 #include "platform/UrlOpener.h"
 
-namespace improvement {
+namespace kit {
 
 QUrl SiteAddress::page(const QString &path) const {
     if (!valid || !path.startsWith(QLatin1Char('/')))
@@ -44,4 +44,4 @@ bool WebsiteLink::open(const QString &path) {
     return platform::UrlOpener::instance()->open(url);
 }
 
-}  // namespace improvement
+}  // namespace kit

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
 import Brimlow.Kit
-import Brimlow.Improvement
 
 // A card that opens the product web site in the browser: a globe tile, the site's host name
 // and a line asking to share the app. Draws nothing (and takes no space) when the site
