@@ -19,18 +19,20 @@ QList<QFunctionPointer> loadModule(const char *who, const QString &fileName, con
     for (const QString &path : std::as_const(candidates)) {
         if (!QFileInfo::exists(path))
             continue;
-        auto *library = new QLibrary(path);  // kept loaded for the life of the process
+        // The library stays loaded for the life of the process, whoever unloads it; the QLibrary
+        // object itself need not outlive this call (one kept on the heap was a leak).
+        QLibrary library(path);
+        library.setLoadHints(QLibrary::PreventUnloadHint);
         QList<QFunctionPointer> functions;
         for (const char *symbol : symbols) {
-            const QFunctionPointer f = library->resolve(symbol);
+            const QFunctionPointer f = library.resolve(symbol);
             if (!f)
                 break;
             functions << f;
         }
         if (functions.size() == qsizetype(symbols.size()))
             return functions;
-        qCWarning(lcModules, "%s: %s: %s", who, qPrintable(path), qPrintable(library->errorString()));
-        delete library;
+        qCWarning(lcModules, "%s: %s: %s", who, qPrintable(path), qPrintable(library.errorString()));
     }
     return {};
 }
