@@ -46,14 +46,12 @@ private:
     QQuickItem *waitFor(const QString &name);
     void drag(QQuickItem *from, qreal dy);
 
-    QTemporaryDir m_dir;
     QTemporaryDir m_home;
-    QmlTestHost m_host{QUrl::fromLocalFile(m_dir.path() + QLatin1Char('/')).toString()};
-    int m_files = 0;
+    QmlTestHost m_host{QStringLiteral("qrc:/Brimlow/Kit/")};
 };
 
 void TstKitDialogs::initTestCase() {
-    QVERIFY(m_dir.isValid() && m_home.isValid());
+    QVERIFY(m_home.isValid());
     // The picker looks at the home folder: give it an empty one of its own.
     qputenv("HOME", m_home.path().toUtf8());
     qputenv("XDG_CONFIG_HOME", (m_home.path() + QStringLiteral("/.config")).toUtf8());
@@ -64,13 +62,7 @@ void TstKitDialogs::initTestCase() {
 void TstKitDialogs::cleanup() { m_host.finish(); }
 
 QQuickItem *TstKitDialogs::show(const QByteArray &qml) {
-    const QString name = QStringLiteral("Case%1.qml").arg(++m_files);
-    QFile file(m_dir.filePath(name));
-    if (!file.open(QIODevice::WriteOnly))
-        return nullptr;
-    file.write("import QtQuick\nimport Brimlow.Kit\n" + qml);
-    file.close();
-    return m_host.show(name, {});
+    return m_host.showQml("import QtQuick\nimport Brimlow.Kit\n" + qml);
 }
 
 QQuickItem *TstKitDialogs::waitFor(const QString &name) {

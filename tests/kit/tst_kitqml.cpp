@@ -3,6 +3,7 @@
 #include "kit/Confetti.h"
 #include "kit/Painted.h"
 #include "kit/Symbols.h"
+#include "support/QmlTestHost.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -18,22 +19,10 @@
 
 Q_IMPORT_QML_PLUGIN(Brimlow_KitPlugin)
 
-namespace {
-
-QStringList g_warnings;
-
-void recordWarnings(QtMsgType type, const QMessageLogContext &, const QString &msg) {
-    if (type != QtDebugMsg && type != QtInfoMsg)
-        g_warnings.append(msg);
-}
-
-}  // namespace
-
 class TstKitQml : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
-    void init();
     void cleanup();
     void everyComponentLoadsAndDraws_data();
     void everyComponentLoadsAndDraws();
@@ -53,39 +42,16 @@ private slots:
     void hiddenGlowDrawsWhenShown();
 
 private:
-    std::unique_ptr<QQuickView> show(const QByteArray &qml, QSize size = QSize(390, 844));
-    QtMessageHandler m_previous = nullptr;
+    // `qml` as the window's content, sized to the window; its warnings fail the case.
+    QQuickItem *show(const QByteArray &qml, QSize size = QSize(390, 844));
+    QmlTestHost m_host{QStringLiteral("qrc:/Brimlow/Kit/")};
 };
 
-void TstKitQml::initTestCase() {
-    kit::installFonts();
-    m_previous = qInstallMessageHandler(recordWarnings);
-}
+void TstKitQml::initTestCase() { m_host.setUpProcess(this); }
 
-void TstKitQml::init() { g_warnings.clear(); }
+void TstKitQml::cleanup() { m_host.finish(); }
 
-void TstKitQml::cleanup() {
-    if (!g_warnings.isEmpty())
-        QFAIL(qPrintable(QStringLiteral("QML warnings:\n") + g_warnings.join(QLatin1Char('\n'))));
-}
-
-std::unique_ptr<QQuickView> TstKitQml::show(const QByteArray &qml, QSize size) {
-    auto view = std::make_unique<QQuickView>();
-    view->engine()->addImportPath(QStringLiteral("qrc:/"));
-    view->setResizeMode(QQuickView::SizeRootObjectToView);
-    QQmlComponent component(view->engine());
-    component.setData(qml, QUrl(QStringLiteral("qrc:/test/Inline.qml")));
-    if (!component.isReady()) {
-        qWarning().noquote() << component.errorString();
-        return view;
-    }
-    view->setContent(component.url(), &component, component.create());
-    view->resize(size);
-    view->show();
-    if (!QTest::qWaitForWindowExposed(view.get()))
-        qWarning("window not exposed");
-    return view;
-}
+QQuickItem *TstKitQml::show(const QByteArray &qml, QSize size) { return m_host.showQml(qml, {}, size); }
 
 void TstKitQml::everyComponentLoadsAndDraws_data() {
     QTest::addColumn<QString>("name");
@@ -102,14 +68,14 @@ void TstKitQml::everyComponentLoadsAndDraws() {
     QFETCH(QString, name);
     const QByteArray qml = "import QtQuick\nimport Brimlow.Kit\nItem {\n  " + name.toUtf8()
                            + " { id: subject; width: 300; height: 120 }\n}\n";
-    auto view = show(qml, QSize(390, 300));
-    QVERIFY(view->rootObject());
-    const QImage frame = view->grabWindow();
+    auto *screen = show(qml, QSize(390, 300));
+    QVERIFY(screen);
+    const QImage frame = m_host.window->grabWindow();
     QVERIFY(!frame.isNull());
 }
 
 void TstKitQml::buttonRunsActionOnceAfterDelay() {
-    auto view = show(R"(
+    auto *screen = show(R"(
 import QtQuick
 import Brimlow.Kit
 Item {
@@ -117,23 +83,23 @@ Item {
     property double firstRunAt: 0
     PrimaryButton { objectName: "button"; width: 300; text: "Go"; onClicked: { if (runs === 0) firstRunAt = Date.now(); runs++ } }
 })");
-    QObject *root = view->rootObject();
+    QObject *root = screen;
     QVERIFY(root);
     auto *button = root->findChild<QQuickItem *>(QStringLiteral("button"));
     QVERIFY(button);
     const QPoint centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint();
 
     const double tappedAt = double(QDateTime::currentMSecsSinceEpoch());
-    QTest::mouseClick(view.get(), Qt::LeftButton, {}, centre);
+    QTest::mouseClick(m_host.window.get(), Qt::LeftButton, {}, centre);
     QTest::qWait(100);
-    QTest::mouseClick(view.get(), Qt::LeftButton, {}, centre);  // inside the window: dropped
+    QTest::mouseClick(m_host.window.get(), Qt::LeftButton, {}, centre);  // inside the window: dropped
     QCOMPARE(root->property("runs").toInt(), 0);
     QTRY_COMPARE_WITH_TIMEOUT(root->property("runs").toInt(), 1, 2000);
     QVERIFY(root->property("firstRunAt").toDouble() - tappedAt >= 400);
     QVERIFY(button->property("light").toDouble() > 0);  // the flash is still on
 
     QTest::qWait(200);
-    QTest::mouseClick(view.get(), Qt::LeftButton, {}, centre);
+    QTest::mouseClick(m_host.window.get(), Qt::LeftButton, {}, centre);
     QTRY_COMPARE_WITH_TIMEOUT(root->property("runs").toInt(), 2, 2000);
     QTRY_COMPARE_WITH_TIMEOUT(button->property("light").toDouble(), 0.0, 2000);
 }
@@ -150,9 +116,9 @@ void TstKitQml::disabledLooks_data() {
 void TstKitQml::disabledLooks() {
     QFETCH(QString, look);
     QFETCH(double, opacity);
-    auto view = show("import QtQuick\nimport Brimlow.Kit\nItem {\n " + look.toUtf8()
-                     + " { objectName: \"button\"; text: \"Go\"; enabled: false; width: 200 } }");
-    auto *button = view->rootObject()->findChild<QQuickItem *>(QStringLiteral("button"));
+    auto *screen = show("import QtQuick\nimport Brimlow.Kit\nItem {\n " + look.toUtf8()
+                        + " { objectName: \"button\"; text: \"Go\"; enabled: false; width: 200 } }");
+    auto *button = screen->findChild<QQuickItem *>(QStringLiteral("button"));
     QVERIFY(button);
     auto *control = button->childItems().constLast();
     QCOMPARE(control->opacity(), opacity);
@@ -160,7 +126,7 @@ void TstKitQml::disabledLooks() {
 
 void TstKitQml::childrenOfButtons() {
     // Inside a text look, items lie over the label; inside a GlowButton they are the label.
-    auto view = show(R"(
+    auto *screen = show(R"(
 import QtQuick
 import QtQuick.Layouts
 import Brimlow.Kit
@@ -170,7 +136,7 @@ ColumnLayout {
     GlowButton { objectName: "glow"; radius: 14; Text { objectName: "label"; text: "Custom" } }
 })");
     auto item = [&](const char *name) {
-        return view->rootObject()->findChild<QQuickItem *>(QString::fromLatin1(name));
+        return screen->findChild<QQuickItem *>(QString::fromLatin1(name));
     };
     auto labelTexts = [](QQuickItem *button) {
         QStringList out;
@@ -187,22 +153,22 @@ ColumnLayout {
 }
 
 void TstKitQml::unknownSymbolDrawsNothing() {
-    auto view = show(R"(
+    auto *screen = show(R"(
 import QtQuick
 import Brimlow.Kit
 Row {
     Symbol { objectName: "known"; name: "lock.fill" }
     Symbol { objectName: "unknown"; name: "no.such.symbol" }
 })");
-    auto *known = view->rootObject()->findChild<QQuickItem *>(QStringLiteral("known"));
-    auto *unknown = view->rootObject()->findChild<QQuickItem *>(QStringLiteral("unknown"));
+    auto *known = screen->findChild<QQuickItem *>(QStringLiteral("known"));
+    auto *unknown = screen->findChild<QQuickItem *>(QStringLiteral("unknown"));
     QVERIFY(known->implicitWidth() > 0);
     QVERIFY(!unknown->isVisible());
     QCOMPARE(unknown->property("text").toString(), QString());
 }
 
 void TstKitQml::viewGeometry() {
-    auto view = show(R"(
+    auto *screen = show(R"(
 import QtQuick
 import QtQuick.Layouts
 import Brimlow.Kit
@@ -218,7 +184,7 @@ ColumnLayout {
     FieldArea { objectName: "long"; text: "many\nlines\nof\ntext\nhere"; maxLines: 3 }
 })", QSize(300, 700));
     auto item = [&](const char *name) {
-        return view->rootObject()->findChild<QQuickItem *>(QString::fromLatin1(name));
+        return screen->findChild<QQuickItem *>(QString::fromLatin1(name));
     };
     QCOMPARE(item("card")->width(), 300.0);  // spans the width, content at the leading edge
     QCOMPARE(item("cardText")->mapToItem(item("card"), QPointF(0, 0)).x(), 14.0);
@@ -248,9 +214,9 @@ ColumnLayout {
 }
 
 void TstKitQml::confettiFallsAndStops() {
-    auto view = show("import QtQuick\nimport Brimlow.Kit\nConfettiView { objectName: \"confetti\" }",
-                     QSize(390, 120));
-    auto *confetti = qobject_cast<kit::ConfettiView *>(view->rootObject());
+    auto *screen = show("import QtQuick\nimport Brimlow.Kit\nConfettiView { objectName: \"confetti\" }",
+                        QSize(390, 120));
+    auto *confetti = qobject_cast<kit::ConfettiView *>(screen);
     QVERIFY(confetti);
     QCOMPARE(confetti->particles().size(), 110);
     QVERIFY(confetti->running());
@@ -305,7 +271,7 @@ void TstKitQml::confettiEndTimes() {
 }
 
 void TstKitQml::confettiLetsTouchesThrough() {
-    auto view = show(R"(
+    auto *screen = show(R"(
 import QtQuick
 import Brimlow.Kit
 Item {
@@ -313,8 +279,8 @@ Item {
     MouseArea { anchors.fill: parent; onClicked: parent.taps++ }
     ConfettiView { anchors.fill: parent }
 })");
-    QTest::mouseClick(view.get(), Qt::LeftButton, {}, QPoint(100, 100));
-    QCOMPARE(view->rootObject()->property("taps").toInt(), 1);
+    QTest::mouseClick(m_host.window.get(), Qt::LeftButton, {}, QPoint(100, 100));
+    QCOMPARE(screen->property("taps").toInt(), 1);
 }
 
 void TstKitQml::galleryLoads() {
@@ -399,17 +365,17 @@ void TstKitQml::hiddenGlowDrawsWhenShown() {
     // A glow left unpainted while hidden must still appear once shown.
     QFETCH(QString, hide);
     QFETCH(QString, show);
-    auto view = this->show("import QtQuick\nimport Brimlow.Kit\nRectangle { color: \"black\"\n"
-                           "  SoftShadow { objectName: \"glow\"; x: 20; y: 20; width: 160; height: 100; margin: 24;"
-                           " blur: 14; radius: 12; color: \"white\"; " + hide.toUtf8() + " }\n}",
-                           QSize(200, 140));
-    auto *glow = view->rootObject()->findChild<QQuickItem *>(QStringLiteral("glow"));
+    auto *screen = this->show("import QtQuick\nimport Brimlow.Kit\nRectangle { color: \"black\"\n"
+                              "  SoftShadow { objectName: \"glow\"; x: 20; y: 20; width: 160; height: 100; margin: 24;"
+                              " blur: 14; radius: 12; color: \"white\"; " + hide.toUtf8() + " }\n}",
+                              QSize(200, 140));
+    auto *glow = screen->findChild<QQuickItem *>(QStringLiteral("glow"));
     QVERIFY(glow);
     const QPoint centre(100, 70);
-    QCOMPARE(view->grabWindow().pixelColor(centre), QColor(Qt::black));
+    QCOMPARE(m_host.window->grabWindow().pixelColor(centre), QColor(Qt::black));
     glow->setProperty(qPrintable(show), show == QLatin1String("visible") ? QVariant(true) : QVariant(1.0));
-    QTRY_VERIFY(view->grabWindow().pixelColor(centre).lightness() > 200);
-    const int margin = view->grabWindow().pixelColor(QPoint(35, 70)).lightness();  // 9 outside the shape
+    QTRY_VERIFY(m_host.window->grabWindow().pixelColor(centre).lightness() > 200);
+    const int margin = m_host.window->grabWindow().pixelColor(QPoint(35, 70)).lightness();  // 9 outside the shape
     QVERIFY2(margin > 10 && margin < 200, qPrintable(QString::number(margin)));  // the blur spreads into it
 }
 

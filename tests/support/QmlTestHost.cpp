@@ -1,7 +1,6 @@
 #include "QmlTestHost.h"
 
 #include <algorithm>
-#include <QQmlComponent>
 #include <QSignalSpy>
 #include <QtQuickTest/quicktest.h>
 #include <QtTest>
@@ -27,9 +26,23 @@ void QmlTestHost::start(QObject *parent, const QStringList &ignored) {
 }
 
 QQuickItem *QmlTestHost::show(const QString &file, const QVariantMap &props) {
-    window = std::make_unique<QQuickWindow>();
-    window->resize(390, 844);
+    window.reset();
     QQmlComponent c(engine, QUrl(m_folder + file));
+    return place(c, props, QSize(390, 844));
+}
+
+QQuickItem *QmlTestHost::showQml(const QByteArray &qml, const QVariantMap &props, QSize size) {
+    // Each document at an address of its own, so no case can meet another's compiled form.
+    static int documents = 0;
+    window.reset();
+    QQmlComponent c(engine);
+    c.setData(qml, QUrl(QStringLiteral("qrc:/test/Inline%1.qml").arg(++documents)));
+    return place(c, props, size);
+}
+
+QQuickItem *QmlTestHost::place(QQmlComponent &c, const QVariantMap &props, QSize size) {
+    window = std::make_unique<QQuickWindow>();
+    window->resize(size);
     if (!c.isReady()) {
         qWarning() << c.errorString();
         return nullptr;
@@ -42,7 +55,7 @@ QQuickItem *QmlTestHost::show(const QString &file, const QVariantMap &props) {
     QQmlEngine::setObjectOwnership(item, QQmlEngine::CppOwnership);
     item->setParent(window.get());
     item->setParentItem(window->contentItem());
-    item->setSize(QSizeF(390, 844));
+    item->setSize(QSizeF(size));
     window->show();
     if (!QTest::qWaitForWindowExposed(window.get()))
         return nullptr;

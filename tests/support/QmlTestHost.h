@@ -4,6 +4,7 @@
 // plug-ins its screens need.
 #include "kit/Symbols.h"
 
+#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -31,6 +32,8 @@ public:
 
     // The screen made with `props`, on show; null (with the reason printed) when it failed.
     QQuickItem *show(const QString &file, const QVariantMap &props);
+    // The same for `qml`, a whole QML document written in the test, in a window of `size`.
+    QQuickItem *showQml(const QByteArray &qml, const QVariantMap &props = {}, QSize size = QSize(390, 844));
 
     // The first item named `name` that is on show (visible, in a visible chain).
     QQuickItem *find(const QString &name) const { return find(window->contentItem(), name); }
@@ -56,5 +59,6 @@ public:
 
 private:
     void start(QObject *parent, const QStringList &ignored);
+    QQuickItem *place(QQmlComponent &component, const QVariantMap &props, QSize size);
     QString m_folder;
 };
