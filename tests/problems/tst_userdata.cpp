@@ -10,7 +10,7 @@ namespace {
 
 // A document as the app writes it: upper-case UUIDs, dates as seconds since 2001 with
 // fraction, absent optionals left out, plus a member of unknown name.
-QByteArray fullDocument;  // fixtures/userdata-full.json
+QByteArray fullDocument;  // data/userdata-full.json
 
 QByteArray replaced(const char *from, const char *to) {
     QByteArray doc = fullDocument;
@@ -26,7 +26,7 @@ class TestUserData : public QObject {
 
 private slots:
     void initTestCase() {
-        QFile file(QFINDTESTDATA("fixtures/userdata-full.json"));
+        QFile file(QFINDTESTDATA("data/userdata-full.json"));
         QVERIFY(file.open(QIODevice::ReadOnly));
         fullDocument = file.readAll();
     }

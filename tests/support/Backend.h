@@ -24,6 +24,8 @@ struct Backend {
     bool authorized(const TestHttpsServer::Request &request) const;
     static TestHttpsServer::Reply unauthorized();  // 401 {"detail":"Unauthorized"}
     static TestHttpsServer::Reply json(int status, const QByteArray &body);
+    // A reply too long to read inline, from tests/support/data/ (built into the program).
+    static QByteArray fixture(const char *fileName);
 };
 
 struct BackendFeature {

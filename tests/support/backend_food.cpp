@@ -17,23 +17,14 @@ TestHttpsServer::Reply detail(int status, const QString &text) {
     return Backend::json(status, QJsonDocument(QJsonObject{{QStringLiteral("detail"), text}}).toJson(QJsonDocument::Compact));
 }
 
-const QByteArray plate =
-    R"({"status":"done","result":{"dish":"Chicken with rice","is_food":true,"items":[)"
-    R"({"name":"White rice","grams":180,"kcal":130,"protein":2.7,"carbs":28.2,"fat":0.3,"matched":true,"auto":false,"drink":false},)"
-    R"({"name":"Chicken breast","grams":150,"kcal":165,"protein":31,"carbs":0,"fat":3.6,"matched":true,"auto":false,"drink":false},)"
-    R"({"name":"Cooking oil","grams":10,"kcal":884,"protein":0,"carbs":0,"fat":100,"matched":true,"auto":true,"drink":false}]}})";
+QByteArray plate() { return Backend::fixture("food-plate.json"); }
 const QByteArray notFood = R"({"status":"done","result":{"dish":"","is_food":false,"items":[]}})";
 
-const QByteArray table =
-    R"({"version":"local-1","foods":[)"
-    R"({"name":"Chicken breast","aliases":["kip","kipfilet"],"portion":150,"drink":false,"kcal":165,"protein":31,"carbs":0,"fat":3.6},)"
-    R"({"name":"White rice","aliases":["rijst","rice"],"portion":180,"drink":false,"kcal":130,"protein":2.7,"carbs":28.2,"fat":0.3},)"
-    R"({"name":"Tofu","aliases":["tahoe"],"portion":100,"drink":false,"kcal":76,"protein":8,"carbs":1.9,"fat":4.8},)"
-    R"({"name":"Orange juice","aliases":["sinaasappelsap","jus d'orange"],"portion":250,"drink":true,"kcal":45,"protein":0.7,"carbs":10.4,"fat":0.2}]})";
+QByteArray table() { return Backend::fixture("food-table.json"); }
 
 const BackendFeature food("food scanner", [](Backend &b) {
     b.server.route("GET", QStringLiteral("/v1/food/table"), [&b](const TestHttpsServer::Request &r) {
-        return b.authorized(r) ? Backend::json(200, table) : Backend::unauthorized();
+        return b.authorized(r) ? Backend::json(200, table()) : Backend::unauthorized();
     });
 
     b.server.route("POST", QStringLiteral("/v2/food"), [&b](const TestHttpsServer::Request &r) {
@@ -59,7 +50,7 @@ const BackendFeature food("food scanner", [](Backend &b) {
                 case 2:
                     return Backend::json(200, R"({"status":"working"})");
                 default:
-                    return Backend::json(200, food ? plate : notFood);
+                    return Backend::json(200, food ? plate() : notFood);
                 }
             });
         }, Qt::QueuedConnection);

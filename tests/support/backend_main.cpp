@@ -62,6 +62,13 @@ TestHttpsServer::Reply Backend::json(int status, const QByteArray &body) {
     return r;
 }
 
+QByteArray Backend::fixture(const char *fileName) {
+    QFile file(QStringLiteral(":/backend/") + QLatin1String(fileName));
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("brimlow-backend: no reply file %s", fileName);
+    return file.readAll();
+}
+
 int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("brimlow-backend"));

@@ -24,11 +24,7 @@ const QByteArray labelAnswer =
     R"({"readable":true,"product_name":"Oat crunch granola","basis":"per_100g","serving_g":45,)"
     R"("kcal":452,"protein_g":9.5,"carbs_g":61,"fat_g":17})";
 
-const QByteArray plateAnswer =
-    R"({"is_food":true,"dish":"Pasta bolognese","note":"The sauce may hide more oil than it shows.","items":[)"
-    R"({"name":"Spaghetti, cooked","grams":220,"kcal_per_100g":158,"protein_per_100g":5.8,"carbs_per_100g":31,"fat_per_100g":0.9},)"
-    R"({"name":"Bolognese sauce","grams":150,"kcal_per_100g":120,"protein_per_100g":7.5,"carbs_per_100g":5,"fat_per_100g":7.8},)"
-    R"({"name":"Parmesan","grams":10,"kcal_per_100g":392,"protein_per_100g":35.8,"carbs_per_100g":3.2,"fat_per_100g":25.8}]})";
+QByteArray plateAnswer() { return Backend::fixture("anthropic-plate.json"); }
 
 const QByteArray noFoodAnswer = R"({"is_food":false,"dish":"","note":"","items":[]})";
 
@@ -65,7 +61,7 @@ const BackendFeature outside("Open Food Facts and Anthropic stand-ins", [](Backe
             return anthropicError(400, "invalid_request_error", "output_config.format.schema: Field required");
         const bool label = schema.value(QLatin1String("properties")).toObject().contains(QLatin1String("readable"));
         const bool notFood = prompt(body).contains(QLatin1String("not food"), Qt::CaseInsensitive);
-        const QByteArray answer = label ? labelAnswer : notFood ? noFoodAnswer : plateAnswer;
+        const QByteArray answer = label ? labelAnswer : notFood ? noFoodAnswer : plateAnswer();
         const QJsonObject text{{QStringLiteral("type"), QStringLiteral("text")}, {QStringLiteral("text"), QString::fromUtf8(answer)}};
         TestHttpsServer::Reply reply = Backend::json(
             200, QJsonDocument(QJsonObject{{QStringLiteral("type"), QStringLiteral("message")},
