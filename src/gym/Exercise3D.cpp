@@ -153,7 +153,7 @@ Exercise3DPage *Exercise3DPage::create(QQmlEngine *, QJSEngine *) { return new E
 
 bool Exercise3DPage::usable() const { return Exercise3D::webEngineUsable(); }
 
-QUrl Exercise3DPage::viewUrl() const { return QUrl(QStringLiteral("qrc:/BrimlowWeb/Exercise3DView.qml")); }
+QUrl Exercise3DPage::viewUrl() const { return QUrl(QStringLiteral(BRIMLOW_GYM_WEB_VIEW)); }
 
 void Exercise3DPage::setDisabledForTesting(bool disabled) { Exercise3D::g_disabled = disabled; }
 

@@ -17,8 +17,7 @@ struct QmlHost : QmlTestHost {
     // steps never touch a null item.
     QQuickItem *need(const char *name) {
         QQuickItem *item = nullptr;
-        QTest::qWaitFor([&] { return (item = find(QLatin1String(name))) != nullptr; }, 3000);
-        if (!item) {
+        if (!QTest::qWaitFor([&] { return (item = find(QLatin1String(name))) != nullptr; }, 3000)) {
             for (const QString &w : std::as_const(warnings))
                 fprintf(stderr, "warning: %s\n", qPrintable(w));
             qFatal("no item named %s on show", name);
