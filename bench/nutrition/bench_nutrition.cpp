@@ -4,6 +4,8 @@
 // the redraw.
 //
 // Runs in a private data folder with an in-memory keychain. Usage: bench_nutrition [rounds]
+// BENCH_VERBOSE=1 prints each round on stderr with its CLOCK_MONOTONIC span, to find a worst
+// case in `perf record -k CLOCK_MONOTONIC` or beside QSG_RENDER_TIMING's lines.
 #include "LongFoodLog.h"
 #include "Summary.h"
 #include "WarmFonts.h"
@@ -29,7 +31,9 @@
 #include <QtQml/QQmlExtensionPlugin>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <functional>
+#include <memory>
 
 Q_IMPORT_QML_PLUGIN(Brimlow_NutritionPlugin)
 Q_IMPORT_QML_PLUGIN(Brimlow_KitPlugin)
@@ -44,9 +48,17 @@ struct Figures {
 };
 
 Figures measure(int rounds, const std::function<double(int)> &work) {
+    static const bool verbose = qEnvironmentVariableIsSet("BENCH_VERBOSE");
     QList<double> ms;
-    for (int i = 0; i < rounds; ++i)
+    for (int i = 0; i < rounds; ++i) {
+        timespec a{}, b{};
+        clock_gettime(CLOCK_MONOTONIC, &a);
         ms.append(work(i));
+        clock_gettime(CLOCK_MONOTONIC, &b);
+        if (verbose)
+            std::fprintf(stderr, "round %d: %.2f ms [%ld.%09ld .. %ld.%09ld]\n", i, ms.last(), long(a.tv_sec), a.tv_nsec,
+                         long(b.tv_sec), b.tv_nsec);
+    }
     std::sort(ms.begin(), ms.end());
     return {ms[ms.size() / 2], ms.last()};
 }
@@ -134,6 +146,19 @@ int main(int argc, char **argv) {
     settle(300);
     bench::warmFontsAsTheAppDoes();
 
+    // The tracker is pushed from a tab that shows the nutrition hub card (its "Log food"), so
+    // the window has drawn that tab, rings and all, before the push; it stays beneath.
+    QQmlComponent tabComponent(&engine, QUrl(QStringLiteral("qrc:/Brimlow/Nutrition/NutritionPreview.qml")));
+    std::unique_ptr<QQuickItem> tab(qobject_cast<QQuickItem *>(
+        tabComponent.createWithInitialProperties({{QStringLiteral("tracker"), QVariant::fromValue<QObject *>(&store)}})));
+    if (!tab) {
+        std::fprintf(stderr, "%s\n", qPrintable(tabComponent.errorString()));
+        return 1;
+    }
+    tab->setParentItem(window.contentItem());
+    tab->setSize(QSizeF(390, 844));
+    settle(800);  // the rings' opening animation
+
     QQmlComponent trackerComponent(&engine, QUrl(QStringLiteral("qrc:/Brimlow/Nutrition/TrackerView.qml")));
     if (!trackerComponent.isReady()) {
         std::fprintf(stderr, "%s\n", qPrintable(trackerComponent.errorString()));
@@ -153,6 +178,8 @@ int main(int argc, char **argv) {
                return ms;
            }), 100, "tracker push to first frame");
 
+    // Once the push is done the stack hides the tab beneath.
+    tab->setVisible(false);
     auto *model = tracker->property("model").value<TrackerModel *>();
     settle(700);  // the rings' opening animation
     report("quick-add tap to the redraw", measure(rounds, [&](int i) {
