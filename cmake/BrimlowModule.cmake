@@ -49,4 +49,15 @@ function(brimlow_add_test name)
   endif()
   set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT}
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_CONTROLS_STYLE=Basic;QT_MEDIA_BACKEND=ffmpeg;${T_ENV}")
+  # Under the sanitizers (scripts/sanitize), a test whose libraries are not clean has that one
+  # check switched off for it alone: scripts/sanitizers/options names the test, the check and why.
+  if(BRIMLOW_SANITIZE)
+    set(options_file ${PROJECT_SOURCE_DIR}/scripts/sanitizers/options)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${options_file})
+    file(STRINGS ${options_file} lines REGEX "^${name} ")
+    foreach(line IN LISTS lines)
+      string(REGEX REPLACE "^${name} +([^ #]+).*" "\\1" checks "${line}")
+      set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::${checks}")
+    endforeach()
+  endif()
 endfunction()

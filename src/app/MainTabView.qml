@@ -75,6 +75,7 @@ Item {
 
             ShellPage {
                 objectName: "page0"
+                current: pages.currentIndex === 0
                 sourceComponent: TacklewiseView {
                     store: userSession.problems
                     lock: shell.lock
@@ -88,18 +89,21 @@ Item {
             // effects of the coming-soon page) compile when the tab is first shown.
             ShellPage {
                 objectName: "page1"
+                current: pages.currentIndex === 1
                 pageSource: "qrc:/Brimlow/Gym/HomeGymView.qml"
                 pageProperties: () => ({ store: userSession.gym, tracker: userSession.tracker,
                                          scanSheet: shell.scanSheet() })
             }
             ShellPage {
                 objectName: "page2"
+                current: pages.currentIndex === 2
                 pageSource: "qrc:/Brimlow/App/ImprovementTab.qml"
                 pageProperties: () => ({ improvement: userSession.improvement, problems: userSession.problems,
                                          tracker: userSession.tracker, scanSheet: shell.scanSheet() })
             }
             ShellPage {
                 objectName: "page3"
+                current: pages.currentIndex === 3
                 // By file: the profile reaches the proof log and its video player.
                 pageSource: "qrc:/Brimlow/Profile/ProfileView.qml"
                 pageProperties: ({ auth: shell.auth, store: userSession.problems, lock: shell.lock })

@@ -108,6 +108,20 @@ class TstShell : public QObject {
     }
     // Waits long enough for any cover that would open to be on screen.
     static void settle() { QTest::qWait(450); }
+    // Where an item sliding into the window comes to rest: its centre, once it is in the window
+    // and has not moved for a tenth of a second (a fixed wait can end before or during the
+    // slide on a loaded machine).
+    static QPointF restingCentre(QQuickItem *item) {
+        QPointF last(-1e9, -1e9);
+        for (int i = 0; i < 100; ++i) {
+            const QPointF now = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+            if (now == last && item->window() && now.y() < item->window()->height())
+                break;
+            last = now;
+            QTest::qWait(100);
+        }
+        return last;
+    }
 
 private slots:
     void initTestCase() { ShellFixture::setUpProcess(); }
@@ -236,8 +250,7 @@ private slots:
         QTRY_VERIFY(sheet());
         QQuickItem *grabber = findNamed(shell, QStringLiteral("sheetGrabber"));
         QVERIFY(grabber);
-        settle();  // the sheet has risen into place
-        const QPointF rest = grabber->mapToScene(QPointF(grabber->width() / 2, grabber->height() / 2));
+        const QPointF rest = restingCentre(grabber);  // the sheet has risen into place
 
         if (photoPending) {
             QTemporaryDir dir;

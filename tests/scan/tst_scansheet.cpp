@@ -5,7 +5,7 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QThreadPool>
-#include <QCoro/QCoroTimer>
+#include <QCoro/QCoroSignal>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cmath>
@@ -36,14 +36,32 @@ FoodItem item(const QString &name, double grams, Macros per100) {
     return i;
 }
 
-// Sources that never answer: the sheet's own rules are under test here, not the scan.
+// Holds the silent sources' answers back until the test ends, then lets every scan still
+// waiting finish: a scan left suspended at exit is memory never freed.
+class Gate : public QObject {
+    Q_OBJECT
+public:
+    int waiting = 0;
+signals:
+    void opened();
+};
+
+Gate *gate() {
+    static Gate g;
+    return &g;
+}
+
+// Sources that answer nothing while the test runs: the sheet's own rules are under test here,
+// not the scan.
 ScanSources silent(QList<Photo> *seen = nullptr) {
     ScanSources s;
     s.savedKey = [] { return std::optional<QString>(); };
     s.findBarcode = [seen](Photo photo) -> QCoro::Task<std::optional<QString>> {
         if (seen)
             seen->append(photo);
-        co_await QCoro::sleepFor(std::chrono::hours(1));
+        ++gate()->waiting;
+        co_await qCoro(gate(), &Gate::opened);
+        --gate()->waiting;
         co_return std::nullopt;
     };
     return s;
@@ -60,6 +78,10 @@ class TstScanSheet : public QObject {
 
 private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void cleanupTestCase() {
+        emit gate()->opened();  // the waiting scans resume from the event loop
+        QTRY_COMPARE(gate()->waiting, 0);
+    }
 
     void init() {
         QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).removeRecursively();

@@ -43,7 +43,8 @@ class TstScanSheetScreens : public QObject {
     }
     QQuickItem *waitFor(const QString &name) {
         QQuickItem *found = nullptr;
-        QTest::qWaitFor([&] { return (found = m_host.find(name)) != nullptr; });
+        if (!QTest::qWaitFor([&] { return (found = m_host.find(name)) != nullptr; }))
+            return nullptr;  // the caller's check says what was missing
         return found;
     }
 

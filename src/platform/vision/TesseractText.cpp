@@ -83,6 +83,12 @@ struct Engine {
     std::unique_ptr<tesseract::TessBaseAPI> api;
     bool failed = false;
 
+    // Tesseract shares loaded dictionaries through a cache of its own, a static made when first
+    // used. Made here, before this engine is complete, it is destroyed after it: made later by
+    // the first Init, it went first, and End() then handed the dictionaries back to a cache
+    // that was gone, so they were never freed.
+    Engine() { tesseract::TessBaseAPI::ClearPersistentCache(); }
+
     ~Engine() {
         std::lock_guard lock(mutex);
         if (api)
