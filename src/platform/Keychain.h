@@ -1,6 +1,7 @@
 #pragma once
 // Generic-password items of the service "Brimlow", addressed by account name. On Linux this
-// is the Secret Service through QtKeychain (never its plain-text fallback).
+// is the Secret Service over D-Bus, with items as QtKeychain's libsecret back end writes them;
+// never a plain-text file.
 //
 // get() and set() are synchronous with a hard time-out (an absent value / false on time-out).
 // mirror() is for store copies: it queues the newest bytes per account on a worker thread and

@@ -161,11 +161,7 @@ int main(int argc, char **argv) {
     QCoreApplication::setOrganizationName(QStringLiteral("Brimlow"));
     QCoreApplication::setApplicationName(QStringLiteral("Brimlow"));
     TstStartup test;
-    const int status = QTest::qExec(&test, argc, argv);
-    // The keychain's D-Bus library raises SIGTERM in this process when its bus goes away, as
-    // the test's private bus does when the test ends.
-    std::signal(SIGTERM, SIG_IGN);
-    return status;
+    return QTest::qExec(&test, argc, argv);
 }
 
 #include "tst_startup.moc"

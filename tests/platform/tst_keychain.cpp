@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
 #include <QDBusMessage>
 #include <QDBusVirtualObject>
 #include <QElapsedTimer>
@@ -72,6 +74,83 @@ int childStalled(int argc, char **argv) {
     return later < 1000 ? 0 : 3;
 }
 
+// Child mode "--locked <answer>": a Secret Service whose one item (a binary "secret" for any
+// account) is in a locked collection. Unlocking it asks for a prompt, which the user accepts,
+// dismisses or leaves open ("accept", "dismiss", "ignore"). Prints "ready", and "dismissed"
+// when the client takes its prompt back.
+class LockedService : public QDBusVirtualObject {
+public:
+    explicit LockedService(QByteArray answer) : answer(std::move(answer)) {}
+    QString introspect(const QString &) const override { return {}; }
+
+    bool handleMessage(const QDBusMessage &m, const QDBusConnection &bus) override {
+        const QString item = u"/org/freedesktop/secrets/collection/login/1"_qs;
+        const QString prompt = u"/org/freedesktop/secrets/prompt/1"_qs;
+        using Paths = QList<QDBusObjectPath>;
+        QDBusMessage reply = m.createReply();
+        const QString member = m.member();
+        if (member == u"OpenSession"_qs) {
+            reply << QVariant::fromValue(QDBusVariant(QString())) << QVariant::fromValue(QDBusObjectPath(u"/s/1"_qs));
+        } else if (member == u"SearchItems"_qs) {
+            const auto attrs = qdbus_cast<QMap<QString, QString>>(m.arguments().value(0));
+            Paths found;
+            if (attrs.value(u"type"_qs) != u"plaintext"_qs)
+                found << QDBusObjectPath(item);
+            reply << QVariant::fromValue(unlocked ? found : Paths()) << QVariant::fromValue(unlocked ? Paths() : found);
+        } else if (member == u"Unlock"_qs) {
+            reply << QVariant::fromValue(Paths()) << QVariant::fromValue(QDBusObjectPath(prompt));
+        } else if (member == u"Prompt"_qs) {
+            bus.send(reply);
+            if (answer == "ignore")
+                return true;
+            unlocked = answer == "accept";
+            QDBusMessage done = QDBusMessage::createSignal(prompt, u"org.freedesktop.Secret.Prompt"_qs, u"Completed"_qs);
+            done << !unlocked
+                 << QVariant::fromValue(QDBusVariant(QVariant::fromValue(unlocked ? Paths{QDBusObjectPath(item)} : Paths())));
+            bus.send(done);
+            return true;
+        } else if (member == u"Dismiss"_qs) {
+            printf("dismissed\n");
+            fflush(stdout);
+        } else if (member == u"GetSecret"_qs && unlocked) {
+            QDBusArgument secret;
+            secret.beginStructure();
+            secret << m.arguments().value(0).value<QDBusObjectPath>() << QByteArray() << QByteArray("secret").toBase64()
+                   << u"text/plain"_qs;
+            secret.endStructure();
+            reply << QVariant::fromValue(secret);
+        } else {
+            reply = m.createErrorReply(u"org.freedesktop.Secret.Error.IsLocked"_qs, u"locked"_qs);
+        }
+        bus.send(reply);
+        return true;
+    }
+
+private:
+    QByteArray answer;
+    bool unlocked = false;
+};
+
+int childLocked(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    LockedService service(argc > 2 ? QByteArray(argv[2]) : QByteArray());
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.registerVirtualObject(u"/"_qs, &service, QDBusConnection::SubPath)
+        || !bus.registerService(u"org.freedesktop.secrets"_qs))
+        return 1;
+    printf("ready\n");
+    fflush(stdout);
+    return app.exec();
+}
+
+// Child mode "--read-locked": reads an account from that service; prints what it got.
+int childReadLocked(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    const std::optional<QByteArray> value = Keychain::get(u"session.v1"_qs);
+    printf("%s\n", value ? value->constData() : "absent");
+    return 0;
+}
+
 bool secretServiceRunning() {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
@@ -81,6 +160,47 @@ bool secretServiceRunning() {
     m << u"org.freedesktop.secrets"_qs;
     const QDBusMessage reply = bus.call(m, QDBus::Block, 2000);
     return reply.type() == QDBusMessage::ReplyMessage && reply.arguments().value(0).toBool();
+}
+
+// Runs secret-tool (libsecret's own client) with `input` on its standard input; its output,
+// or null when it failed.
+QByteArray secretTool(const QStringList &args, const QByteArray &input = {}) {
+    QProcess tool;
+    tool.start(u"secret-tool"_qs, args);
+    if (!tool.waitForStarted(5000))
+        return {};
+    tool.write(input);
+    tool.closeWriteChannel();
+    if (!tool.waitForFinished(10000) || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0)
+        return {};
+    const QByteArray out = tool.readAllStandardOutput();
+    return out.isNull() ? QByteArray("") : out;
+}
+
+QString defaultCollection() {
+    QDBusMessage m = QDBusMessage::createMethodCall(u"org.freedesktop.secrets"_qs, u"/org/freedesktop/secrets"_qs,
+                                                    u"org.freedesktop.Secret.Service"_qs, u"ReadAlias"_qs);
+    m << u"default"_qs;
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(m, QDBus::Block, 2000);
+    return qdbus_cast<QDBusObjectPath>(reply.arguments().value(0)).path();
+}
+
+// The Secret Service's items of `account`, as the service itself lists them.
+QList<QDBusObjectPath> itemsOf(const QString &account) {
+    QDBusMessage m = QDBusMessage::createMethodCall(u"org.freedesktop.secrets"_qs, u"/org/freedesktop/secrets"_qs,
+                                                    u"org.freedesktop.Secret.Service"_qs, u"SearchItems"_qs);
+    m << QVariant::fromValue(QMap<QString, QString>{{u"user"_qs, account}});
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(m, QDBus::Block, 2000);
+    return qdbus_cast<QList<QDBusObjectPath>>(reply.arguments().value(0))
+        + qdbus_cast<QList<QDBusObjectPath>>(reply.arguments().value(1));
+}
+
+QVariant itemProperty(const QDBusObjectPath &item, const QString &name) {
+    QDBusMessage m = QDBusMessage::createMethodCall(u"org.freedesktop.secrets"_qs, item.path(),
+                                                    u"org.freedesktop.DBus.Properties"_qs, u"Get"_qs);
+    m << u"org.freedesktop.Secret.Item"_qs << name;
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(m, QDBus::Block, 2000);
+    return qdbus_cast<QDBusVariant>(reply.arguments().value(0)).variant();
 }
 
 QByteArray randomBytes(int size) {
@@ -214,6 +334,114 @@ private slots:
         QVERIFY(!Keychain::get(p + u"A"_qs));
     }
 
+    // Items written by QtKeychain's libsecret back end (here by secret-tool with the same
+    // attributes, as README tells users to add a key) are read, and ours are read by it.
+    void readsItemsWrittenTheQtKeychainWay_data() {
+        QTest::addColumn<QStringList>("types");         // items stored for the account, in order
+        QTest::addColumn<QList<QByteArray>>("stored");  // their secrets as secret-tool gets them
+        QTest::addColumn<QByteArray>("expected");
+        const QByteArray binary("se\0c\xffnd", 7);
+        QTest::newRow("base64") << QStringList{u"base64"_qs} << QList<QByteArray>{binary.toBase64()} << binary;
+        QTest::newRow("plaintext") << QStringList{u"plaintext"_qs} << QList<QByteArray>{"sk-ant-key"}
+                                   << QByteArray("sk-ant-key");
+        QTest::newRow("text item first") << QStringList{u"base64"_qs, u"plaintext"_qs}
+                                         << QList<QByteArray>{QByteArray("binary").toBase64(), "text"}
+                                         << QByteArray("text");
+    }
+
+    void readsItemsWrittenTheQtKeychainWay() {
+        if (!secretServiceRunning())
+            QSKIP("No Secret Service on the session bus (scripts/test provides one)");
+        QFETCH(QStringList, types);
+        QFETCH(QList<QByteArray>, stored);
+        QFETCH(QByteArray, expected);
+        const QString account = u"tst.qtk."_qs + QUuid::createUuid().toString(QUuid::WithoutBraces);
+        for (int i = 0; i < types.size(); ++i) {
+            QVERIFY(!secretTool({u"store"_qs, u"--label=Brimlow"_qs, u"user"_qs, account,
+                                 u"server"_qs, u"Brimlow"_qs, u"type"_qs, types[i]},
+                                stored[i])
+                         .isNull());
+        }
+        QCOMPARE(Keychain::get(account), std::optional<QByteArray>(expected));
+        // A write replaces every item of the account, text items included.
+        QVERIFY(Keychain::set("replaced", account));
+        QCOMPARE(Keychain::get(account), std::optional<QByteArray>("replaced"));
+        QVERIFY(secretTool({u"lookup"_qs, u"user"_qs, account, u"server"_qs, u"Brimlow"_qs, u"type"_qs, u"plaintext"_qs})
+                    .isNull());
+        QVERIFY(Keychain::remove(account));
+        QVERIFY(itemsOf(account).isEmpty());
+    }
+
+    void writesItemsTheQtKeychainWay() {
+        if (!secretServiceRunning())
+            QSKIP("No Secret Service on the session bus (scripts/test provides one)");
+        const QString account = u"tst.qtk."_qs + QUuid::createUuid().toString(QUuid::WithoutBraces);
+        const QByteArray bytes = randomBytes(64);
+        QVERIFY(Keychain::set(bytes, account));
+        // What QtKeychain looks up: user, server and type=base64, the secret in Base64.
+        const QByteArray found =
+            secretTool({u"lookup"_qs, u"user"_qs, account, u"server"_qs, u"Brimlow"_qs, u"type"_qs, u"base64"_qs});
+        QCOMPARE(QByteArray::fromBase64(found.trimmed()), bytes);
+        // Its label, attributes and collection, as libsecret stores them for QtKeychain.
+        const QList<QDBusObjectPath> items = itemsOf(account);
+        QCOMPARE(items.size(), 1);
+        const QString collection = defaultCollection();
+        QVERIFY(!collection.isEmpty() && collection != u"/"_qs);
+        QVERIFY2(items[0].path().startsWith(collection + u"/"_qs), qPrintable(items[0].path()));
+        QCOMPARE(itemProperty(items[0], u"Label"_qs).toString(), u"Brimlow"_qs);
+        const QMap<QString, QString> expected{{u"user"_qs, account},
+                                              {u"server"_qs, u"Brimlow"_qs},
+                                              {u"type"_qs, u"base64"_qs},
+                                              {u"xdg:schema"_qs, u"org.qt.keychain"_qs}};
+        const auto attributes = qdbus_cast<QMap<QString, QString>>(itemProperty(items[0], u"Attributes"_qs));
+        QCOMPARE(attributes, expected);
+        // An item QtKeychain deletes (by user and server) is gone for us too.
+        QVERIFY(!secretTool({u"clear"_qs, u"user"_qs, account, u"server"_qs, u"Brimlow"_qs}).isNull());
+        QVERIFY(!Keychain::get(account));
+    }
+
+    // An item in a locked collection is unlocked through the service's prompt, within the
+    // read's time-out; a prompt dismissed or left open gives absent, and one left open is
+    // taken back.
+    void lockedCollectionPrompts_data() {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QByteArray>("read");
+        QTest::addColumn<bool>("takenBack");
+        QTest::newRow("accepted") << QByteArray("accept") << QByteArray("secret") << false;
+        QTest::newRow("dismissed") << QByteArray("dismiss") << QByteArray("absent") << false;
+        QTest::newRow("left open") << QByteArray("ignore") << QByteArray("absent") << true;
+    }
+
+    void lockedCollectionPrompts() {
+        QFETCH(QByteArray, answer);
+        QFETCH(QByteArray, read);
+        QFETCH(bool, takenBack);
+        QProcess daemon;
+        daemon.start(u"dbus-daemon"_qs, {u"--session"_qs, u"--nofork"_qs, u"--nopidfile"_qs, u"--print-address=1"_qs});
+        if (!daemon.waitForStarted(5000) || !daemon.waitForReadyRead(5000))
+            QSKIP("dbus-daemon cannot be started here");
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"DBUS_SESSION_BUS_ADDRESS"_qs, QString::fromLatin1(daemon.readLine().trimmed()));
+        QProcess service;
+        service.setProcessEnvironment(env);
+        service.start(QCoreApplication::applicationFilePath(), {u"--locked"_qs, QString::fromLatin1(answer)});
+        QVERIFY(service.waitForReadyRead(10000));
+        QCOMPARE(service.readLine().trimmed(), QByteArray("ready"));
+
+        QProcess child;
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {u"--read-locked"_qs});
+        const bool finished = child.waitForFinished(30000);
+        QByteArray heard;
+        QTRY_VERIFY(!takenBack || (heard += service.readAllStandardOutput()).contains("dismissed"));
+        service.kill();
+        service.waitForFinished();
+        daemon.kill();
+        daemon.waitForFinished();
+        QVERIFY2(finished, "the keychain hung on a prompt");
+        QCOMPARE(child.readAllStandardOutput().trimmed(), read);
+    }
+
     void stalledServiceTimesOutOnce() {
         QProcess daemon;
         daemon.start(u"dbus-daemon"_qs, {u"--session"_qs, u"--nofork"_qs, u"--nopidfile"_qs, u"--print-address=1"_qs});
@@ -268,7 +496,12 @@ int main(int argc, char **argv) {
         return childStall(argc, argv);
     if (argc > 1 && QByteArray(argv[1]) == "--stalled")
         return childStalled(argc, argv);
+    if (argc > 1 && QByteArray(argv[1]) == "--locked")
+        return childLocked(argc, argv);
+    if (argc > 1 && QByteArray(argv[1]) == "--read-locked")
+        return childReadLocked(argc, argv);
     QCoreApplication app(argc, argv);
+    qDBusRegisterMetaType<QMap<QString, QString>>();
     TstKeychain t;
     return QTest::qExec(&t, argc, argv);
 }
