@@ -179,9 +179,7 @@ private slots:
         QTest::keyClick(host.window.get(), Qt::Key_Backspace);
         typeText(QStringLiteral("t"));
         QQuickItem *button = child(view, "submitButton");
-        QmlTestHost::settle(host.window.get());
-        const QPointF centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2));
-        QTest::mouseClick(host.window.get(), Qt::LeftButton, {}, centre.toPoint());
+        host.tap(button);
         QTRY_COMPARE(auth.user().value(QStringLiteral("email")).toString(), QStringLiteral("new@b.co"));
     }
 };

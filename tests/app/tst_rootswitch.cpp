@@ -2,12 +2,10 @@
 // contents alive, and a fresh signed-in content per user id.
 #include "app/AppStartup.h"
 #include "platform/AfterFirstFrame.h"
+#include "support/QmlTestHost.h"
 
 #include <QPointer>
-#include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQuickItem>
-#include <QQuickWindow>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
 
@@ -59,23 +57,15 @@ RootView {
 
 class TstRootSwitch : public QObject {
     Q_OBJECT
-    QQmlEngine *engine = nullptr;
-    QQuickWindow *window = nullptr;
-    FakeAuth *auth = nullptr;
-    QObject *lock = nullptr;
+    QmlTestHost host{QString()};
+    std::unique_ptr<FakeAuth> auth;
+    std::unique_ptr<QObject> lock;
     QQuickItem *root = nullptr;
 
-    void build(const QByteArray &qml = markedRoot) {  // the real contents are the self-test's
-        QQmlComponent c(engine);
-        c.setData(qml, QUrl(QStringLiteral("qrc:/tst_rootswitch/Root.qml")));
-        QVERIFY2(c.isReady(), qPrintable(c.errorString()));
-        // (root stays null on failure; cleanup copes)
-        QObject *o = c.createWithInitialProperties({{QStringLiteral("auth"), QVariant::fromValue<QObject *>(auth)},
-                                                    {QStringLiteral("lock"), QVariant::fromValue(lock)}});
-        QVERIFY2(o, qPrintable(c.errorString()));
-        root = qobject_cast<QQuickItem *>(o);
+    void build() {  // the real contents are the self-test's
+        root = host.showQml(markedRoot, {{QStringLiteral("auth"), QVariant::fromValue<QObject *>(auth.get())},
+                                         {QStringLiteral("lock"), QVariant::fromValue(lock.get())}});
         QVERIFY(root);
-        root->setParentItem(window->contentItem());
     }
     QQuickItem *current() const { return root->property("currentContent").value<QQuickItem *>(); }
     static qreal pageOpacity(QQuickItem *content) { return content->parentItem()->opacity(); }
@@ -89,28 +79,27 @@ class TstRootSwitch : public QObject {
     }
 
 private slots:
+    void initTestCase() {
+        // A fresh engine per case: the root's contents and singletons start anew.
+        host.enginePerCase = true;
+        host.setUpProcess(this);
+    }
     void init() {
-        QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
-        engine = new QQmlEngine;
-        engine->addImportPath(QStringLiteral("qrc:/"));
-        window = new QQuickWindow;
-        window->resize(390, 844);
-        window->show();
-        auth = new FakeAuth;
-        lock = new QObject;
+        auth = std::make_unique<FakeAuth>();
+        lock = std::make_unique<QObject>();
     }
     void cleanup() {
-        delete root;
+        host.finish();  // the root and its window go before what they read
         root = nullptr;
-        delete window;
-        delete engine;
-        delete auth;
-        delete lock;
+        auth.reset();
+        lock.reset();
     }
 
     // A threaded render loop can swap several frames before the main thread runs the first
     // queued call: the held work runs once, and nothing touches the first call's leftovers.
     void heldWorkRunsOnceWhenFramesQueueUp() {
+        QQuickWindow *window = host.showWindow();
+        QVERIFY(window);
         platform::AfterFirstFrame::hold();
         int ran = 0;
         platform::AfterFirstFrame::run([&ran] { ++ran; });

@@ -13,10 +13,7 @@
 #include <QImage>
 #include <QPointer>
 #include <QTemporaryDir>
-#include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQuickItem>
-#include <QQuickWindow>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
 
@@ -67,27 +64,20 @@ QList<QQuickItem *> textsOf(QQuickItem *root) {
 class TstShell : public QObject {
     Q_OBJECT
     ShellFixture fixture;
-    QQmlEngine *engine = nullptr;
-    QQuickWindow *window = nullptr;
-    FakeLock *lock = nullptr;
-    FakeAuth *auth = nullptr;
-    ScenePhaseSource *phase = nullptr;
+    QmlTestHost host{QStringLiteral("qrc:/Brimlow/")};
+    std::unique_ptr<FakeLock> lock;
+    std::unique_ptr<FakeAuth> auth;
+    std::unique_ptr<ScenePhaseSource> phase;
     QPointer<QQuickItem> shell;
 
     void build() {
-        QQmlComponent c(engine, QUrl(QStringLiteral("qrc:/Brimlow/App/MainTabView.qml")));
-        QVERIFY2(c.isReady(), qPrintable(c.errorString()));
         const QVariantMap user{{QStringLiteral("id"), userId}, {QStringLiteral("email"), QStringLiteral("sam@example.com")},
                                {QStringLiteral("isCloud"), false}};
-        QObject *o = c.createWithInitialProperties({{QStringLiteral("auth"), QVariant::fromValue<QObject *>(auth)},
-                                                    {QStringLiteral("lock"), QVariant::fromValue<QObject *>(lock)},
-                                                    {QStringLiteral("user"), user},
-                                                    {QStringLiteral("scenePhase"), QVariant::fromValue(phase)}});
-        QVERIFY2(o, qPrintable(c.errorString()));
-        shell = qobject_cast<QQuickItem *>(o);
+        shell = host.show(QStringLiteral("App/MainTabView.qml"), {{QStringLiteral("auth"), QVariant::fromValue<QObject *>(auth.get())},
+                                                                 {QStringLiteral("lock"), QVariant::fromValue<QObject *>(lock.get())},
+                                                                 {QStringLiteral("user"), user},
+                                                                 {QStringLiteral("scenePhase"), QVariant::fromValue(phase.get())}});
         QVERIFY(shell);
-        shell->setParentItem(window->contentItem());
-        shell->setSize(QSizeF(390, 844));
     }
     app::PopupRouter *router() const { return shell->property("router").value<app::PopupRouter *>(); }
     app::UserSession *session() const { return shell->property("session").value<app::UserSession *>(); }
@@ -107,7 +97,7 @@ class TstShell : public QObject {
             ShellFixture::pickSomething(prepared);
     }
     // Waits long enough for any cover that would open to be on screen.
-    static void settle() { QTest::qWait(450); }
+    static void waitOutCovers() { QTest::qWait(450); }
     // Where an item sliding into the window comes to rest: its centre, once it is in the window
     // and has not moved for a tenth of a second (a fixed wait can end before or during the
     // slide on a loaded machine).
@@ -124,26 +114,23 @@ class TstShell : public QObject {
     }
 
 private slots:
-    void initTestCase() { ShellFixture::setUpProcess(); }
+    void initTestCase() {
+        ShellFixture::setUpProcess();
+        // A fresh engine per case: the shell's singletons and stores start anew.
+        host.enginePerCase = true;
+        host.setUpProcess(this);
+    }
     void init() {
-        QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
         fixture.setUp();
-        engine = new QQmlEngine;
-        engine->addImportPath(QStringLiteral("qrc:/"));
-        window = new QQuickWindow;
-        window->resize(390, 844);
-        window->show();
-        lock = new FakeLock;
-        auth = new FakeAuth;
-        phase = new ScenePhaseSource(ScenePhaseSource::Active);
+        lock = std::make_unique<FakeLock>();
+        auth = std::make_unique<FakeAuth>();
+        phase = std::make_unique<ScenePhaseSource>(ScenePhaseSource::Active);
     }
     void cleanup() {
-        delete shell;
-        delete window;
-        delete engine;
-        delete lock;
-        delete auth;
-        delete phase;
+        host.finish();  // the shell, its window and engine go before what they read
+        lock.reset();
+        auth.reset();
+        phase.reset();
         fixture.tearDown();
     }
 
@@ -173,7 +160,7 @@ private slots:
         // Closing the roll starts nothing further, though the apps are still locked.
         QMetaObject::invokeMethod(cover(), "dismiss");
         QTRY_VERIFY(!cover());
-        settle();
+        waitOutCovers();
         QCOMPARE(router()->cover(), QString());
         QVERIFY(!cover());
     }
@@ -183,7 +170,7 @@ private slots:
         ShellFixture::setMessageDue(false);
         phase->setPhase(ScenePhaseSource::Background);
         build();
-        settle();
+        waitOutCovers();
         QVERIFY(!cover());
 
         // The lock began while the app was away: coming back refreshes it and offers the roll.
@@ -198,7 +185,7 @@ private slots:
         ShellFixture::pickSomething(*store());
         phase->setPhase(ScenePhaseSource::Background);
         phase->setPhase(ScenePhaseSource::Active);
-        settle();
+        waitOutCovers();
         QVERIFY(!cover());
         QCOMPARE(router()->cover(), QString());
     }
@@ -207,7 +194,7 @@ private slots:
         prepareUser(true, true);
         ShellFixture::setMessageDue(false);
         build();
-        settle();
+        waitOutCovers();
         QVERIFY(!cover());
         QQuickItem *problemsTab = page(0);
         QVERIFY(problemsTab);
@@ -221,11 +208,11 @@ private slots:
                  store()->data().currentPick->problemID.toString(QUuid::WithoutBraces).toUpper());
 
         lock->setLocked(true);
-        settle();
+        waitOutCovers();
         QVERIFY(!cover());
         QMetaObject::invokeMethod(sheet(), "dismiss");
         QTRY_VERIFY(!sheet());
-        settle();
+        waitOutCovers();
         QVERIFY(!cover());
         QCOMPARE(router()->proofPick(), QVariantMap());
     }
@@ -245,7 +232,7 @@ private slots:
         prepareUser(true, true);
         ShellFixture::setMessageDue(false);
         build();
-        settle();
+        waitOutCovers();
         QMetaObject::invokeMethod(page(0), "openProof");
         QTRY_VERIFY(sheet());
         QQuickItem *grabber = findNamed(shell, QStringLiteral("sheetGrabber"));
@@ -266,6 +253,7 @@ private slots:
 
         // Pulled in steps, as a hand would, past the drag threshold.
         const QPoint from = rest.toPoint();
+        QQuickWindow *window = host.window.get();
         QTest::mousePress(window, Qt::LeftButton, {}, from);
         for (int dy = 10; dy <= pull; dy += 10)
             QTest::mouseMove(window, from + QPoint(0, dy), 5);
@@ -276,7 +264,7 @@ private slots:
             QCOMPARE(router()->proofPick(), QVariantMap());
             return;
         }
-        settle();
+        waitOutCovers();
         QVERIFY(sheet());
         QVERIFY(!router()->proofPick().isEmpty());
         // Back in place, not left hanging where the pull ended.
@@ -301,9 +289,7 @@ private slots:
         // A tap on the bar's second item shows Home Gym.
         QQuickItem *gymTab = findNamed(shell, QStringLiteral("tab1"));
         QVERIFY(gymTab);
-        QmlTestHost::settle(window);
-        const QPointF centre = gymTab->mapToScene(QPointF(gymTab->width() / 2, gymTab->height() / 2));
-        QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
+        host.tap(gymTab);
         QTRY_COMPARE(shell->property("tab").toInt(), 1);
         QVERIFY(page(1));
         QVERIFY(page(0) && page(3));  // built pages are kept
@@ -314,11 +300,9 @@ private slots:
         QMetaObject::invokeMethod(logout, "clicked");
         QCOMPARE(auth->logouts, 0);
         QQuickItem *confirm = nullptr;
-        QTRY_VERIFY((confirm = findNamed(window->contentItem(), QStringLiteral("logoutConfirmAction"))) && confirm->isVisible());
+        QTRY_VERIFY((confirm = findNamed(host.window->contentItem(), QStringLiteral("logoutConfirmAction"))) && confirm->isVisible());
         QTest::qWait(250);  // the confirmation fades in
-        QmlTestHost::settle(window);
-        const QPointF at = confirm->mapToScene(QPointF(confirm->width() / 2, confirm->height() / 2));
-        QTest::mouseClick(window, Qt::LeftButton, {}, at.toPoint());
+        host.tap(confirm);
         QTRY_COMPARE(auth->logouts, 1);
     }
 
@@ -330,7 +314,7 @@ private slots:
         build();
         shell->setProperty("tab", 2);
         QTRY_VERIFY(page(2));
-        QmlTestHost::settle(window);
+        QmlTestHost::settle(host.window.get());
         qreal above = -1;
         for (const char *name : {"growGrid", "personalGoalsCard", "savingsGoalCard", "websiteCard"}) {
             QQuickItem *item = findNamed(page(2), QLatin1String(name));
@@ -390,13 +374,8 @@ private slots:
         QFETCH(QList<int>, sizes);
         ShellFixture::setMessageDue(true);
         const QString message = goals::DailyMessages::all().at(entry);
-        QQmlComponent c(engine, QUrl(QStringLiteral("qrc:/Brimlow/Goals/DailyMessageView.qml")));
-        QVERIFY2(c.isReady(), qPrintable(c.errorString()));
-        std::unique_ptr<QObject> o(c.createWithInitialProperties({{QStringLiteral("message"), message}}));
-        QVERIFY(o);
-        auto *view = qobject_cast<QQuickItem *>(o.get());
-        view->setParentItem(window->contentItem());
-        view->setSize(QSizeF(390, 844));
+        QQuickItem *view = host.show(QStringLiteral("Goals/DailyMessageView.qml"), {{QStringLiteral("message"), message}});
+        QVERIFY(view);
         QVERIFY(!goals::DailyMessages::isDueToday());
         QCOMPARE(view->property("shownLines").toInt(), sizes.size());
 
@@ -419,14 +398,11 @@ private slots:
 
     void cardShowsTodayAsOneParagraph() {
         ShellFixture::setMessageDue(true);
-        QQmlComponent c(engine);
-        c.setData("import QtQuick\nimport Brimlow.Goals\nDailyMessageCard { width: 358; property int opened: 0; onOpen: opened++ }\n",
-                  QUrl(QStringLiteral("qrc:/tst_shell/Card.qml")));
-        QVERIFY2(c.isReady(), qPrintable(c.errorString()));
-        std::unique_ptr<QObject> o(c.create());
-        QVERIFY(o);
-        auto *card = qobject_cast<QQuickItem *>(o.get());
-        card->setParentItem(window->contentItem());
+        QQuickItem *screen = host.showQml("import QtQuick\nimport Brimlow.Goals\nItem {\n    property alias card: card\n"
+                                          "    DailyMessageCard { id: card; width: 358; property int opened: 0; onOpen: opened++ }\n}\n");
+        QVERIFY(screen);
+        auto *card = screen->property("card").value<QQuickItem *>();
+        QVERIFY(card);
         QQuickItem *text = findNamed(card, QStringLiteral("cardMessage"));
         QVERIFY(text);
         QString expected = goals::DailyMessages::today();

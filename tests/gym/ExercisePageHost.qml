@@ -1,12 +1,9 @@
 import QtQuick
-import QtQuick.Window
 import Brimlow.Gym
 
-Window {
-    id: window
-    width: 390
-    height: 360
-    visible: true
+// The card on the app's dark ground, for tst_exercise3dpage (shown 390 x 360 by the test host).
+Rectangle {
+    id: host
     color: "#0e1117"
     property string result
     property alias card: card
@@ -21,6 +18,6 @@ Window {
     }
     function probe(page) {
         page.runJavaScript("JSON.stringify({ exercise: window.EXERCISE, name: window.EXERCISE_NAME, state: window.exercise3d })",
-                           function (r) { window.result = r || "" })
+                           function (r) { host.result = r || "" })
     }
 }

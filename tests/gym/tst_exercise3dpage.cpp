@@ -3,14 +3,13 @@
 // Skipped where no X server or WebEngine module is installed.
 #include "gym/Exercise3D.h"
 #include "gym/GymLibrary.h"
+#include "support/QmlTestHost.h"
 
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonArray>
 #include <QProcess>
-#include <QQmlApplicationEngine>
-#include <QQuickWindow>
 #include <QStandardPaths>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
@@ -22,34 +21,37 @@ Q_IMPORT_QML_PLUGIN(Brimlow_GymPlugin)
 
 namespace {
 QProcess *g_xvfb = nullptr;
-
-// The host window of the card, beside this file.
-const QString hostQml = QStringLiteral(GYM_TEST_DIR "/ExercisePageHost.qml");
 }  // namespace
 
 class TestExercise3DPage : public QObject {
     Q_OBJECT
+    // The card's host screen lies beside this file.
+    QmlTestHost host{QUrl::fromLocalFile(QStringLiteral(GYM_TEST_DIR "/")).toString()};
 
 private slots:
+    // Qt WebEngine 6.4 warns about three of its own value types as its QML module loads.
+    void initTestCase() {
+        host.setUpProcess(this, {QStringLiteral("QWebEngineCertificateError is neither"), QStringLiteral("QWebEngineFullScreenRequest is neither"),
+                                 QStringLiteral("QWebEngineLoadingInfo is neither")});
+    }
+    void cleanup() { host.finish(); }
+
     void pageReadsItsGlobals() {
         if (!g_xvfb)
             QSKIP("no X server to show the page on");
-        QQmlApplicationEngine engine;
-        engine.addImportPath(QStringLiteral("qrc:/"));
-        engine.load(QUrl::fromLocalFile(hostQml));
-        QVERIFY(!engine.rootObjects().isEmpty());
-        QObject *window = engine.rootObjects().first();
-        QObject *loader = window->findChild<QObject *>(QStringLiteral("exercisePage"));
+        QQuickItem *screen = host.show(QStringLiteral("ExercisePageHost.qml"), {}, QSize(390, 360));
+        QVERIFY(screen);
+        QObject *loader = screen->findChild<QObject *>(QStringLiteral("exercisePage"));
         QVERIFY(loader);
         QTRY_VERIFY_WITH_TIMEOUT(loader->property("item").value<QObject *>() != nullptr, 20000);
         QObject *page = loader->property("item").value<QObject *>();
 
         QJsonObject read;
         QTRY_VERIFY_WITH_TIMEOUT(([&] {
-            window->setProperty("result", QString());
-            QMetaObject::invokeMethod(window, "probe", Q_ARG(QVariant, QVariant::fromValue(page)));
+            screen->setProperty("result", QString());
+            QMetaObject::invokeMethod(screen, "probe", Q_ARG(QVariant, QVariant::fromValue(page)));
             QTest::qWait(300);
-            read = QJsonDocument::fromJson(window->property("result").toString().toUtf8()).object();
+            read = QJsonDocument::fromJson(screen->property("result").toString().toUtf8()).object();
             return read.value(QStringLiteral("state")).toObject().value(QStringLiteral("frames")).toInt() > 2;
         }()), 30000);
 
@@ -64,7 +66,7 @@ private slots:
             motions.insert(v.toString());
         for (const gym::Exercise &e : gym::GymLibrary::exercises())
             QVERIFY2(motions.contains(e.id), qPrintable(e.id));
-        QVERIFY(window->property("card").value<QObject *>()->property("showingPage").toBool());
+        QVERIFY(screen->property("card").value<QObject *>()->property("showingPage").toBool());
     }
 };
 

@@ -43,7 +43,6 @@ private slots:
 private:
     // Shows `qml` (an Item with the kit imported) in the phone-sized window.
     QQuickItem *show(const QByteArray &qml);
-    QQuickItem *waitFor(const QString &name);
     void drag(QQuickItem *from, qreal dy);
 
     QTemporaryDir m_home;
@@ -65,14 +64,9 @@ QQuickItem *TstKitDialogs::show(const QByteArray &qml) {
     return m_host.showQml("import QtQuick\nimport Brimlow.Kit\n" + qml);
 }
 
-QQuickItem *TstKitDialogs::waitFor(const QString &name) {
-    QQuickItem *item = nullptr;
-    return QTest::qWaitFor([&] { return (item = m_host.find(name)) != nullptr; }, 3000) ? item : nullptr;
-}
-
 void TstKitDialogs::drag(QQuickItem *from, qreal dy) {
     QQuickWindow *window = m_host.window.get();
-    QPoint at = from->mapToScene(QPointF(from->width() / 2, from->height() / 2)).toPoint();
+    const QPoint at = QmlTestHost::centre(from);
     QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, at);
     const int steps = 12;
     for (int i = 1; i <= steps; ++i) {
@@ -102,7 +96,7 @@ void TstKitDialogs::sheetRestsOnTheBottomEdge() {
     QQuickWindow *window = m_host.window.get();
     for (int height : {openHeight, laterHeight}) {
         window->resize(390, height);
-        QQuickItem *card = waitFor(QStringLiteral("sheetCard"));
+        QQuickItem *card = m_host.waitFor(QStringLiteral("sheetCard"));
         QVERIFY(card);
         const QString first = detents.section(QLatin1Char(','), 0, 0);
         const qreal top = first == QLatin1String("medium") ? qRound(height / 2.0) : height - 12;
@@ -141,7 +135,7 @@ void TstKitDialogs::sheetPull() {
     QVERIFY(root);
     auto *sheet = root->property("sheet").value<QObject *>();
     QTRY_VERIFY(sheet->property("opened").toBool());
-    QQuickItem *grabber = waitFor(QStringLiteral("sheetGrabber"));
+    QQuickItem *grabber = m_host.waitFor(QStringLiteral("sheetGrabber"));
     QVERIFY(grabber);
     drag(grabber, dy);
     if (outcome == QLatin1String("closed")) {
@@ -255,8 +249,8 @@ void TstKitDialogs::alertOrderAndEmphasis() {
     QFETCH(QString, bold);
     QVERIFY(show("Item { Alert { title: 'Title'; message: 'Message'; buttons: " + buttons
                  + "; Component.onCompleted: Qt.callLater(open) } }"));
-    QQuickItem *first = waitFor(leftToRightOrTopDown[0]);
-    QQuickItem *second = waitFor(leftToRightOrTopDown[1]);
+    QQuickItem *first = m_host.waitFor(leftToRightOrTopDown[0]);
+    QQuickItem *second = m_host.waitFor(leftToRightOrTopDown[1]);
     QVERIFY(first && second);
     const QPointF a = first->mapToScene(QPointF(0, 0));
     const QPointF b = second->mapToScene(QPointF(0, 0));
@@ -287,7 +281,7 @@ void TstKitDialogs::alertReportsChoiceOrDismissal() {
 })");
     QVERIFY(root);
     auto *alert = root->property("alert").value<QObject *>();
-    QQuickItem *field = waitFor(QStringLiteral("nameAlertField"));
+    QQuickItem *field = m_host.waitFor(QStringLiteral("nameAlertField"));
     QVERIFY(field);
     QTRY_VERIFY(field->hasActiveFocus());
     for (char c : {'G', 'y', 'm'})
@@ -303,7 +297,7 @@ void TstKitDialogs::alertReportsChoiceOrDismissal() {
     QCOMPARE(root->property("log").toString(), QStringLiteral("create:Gym;dismissed;"));
 
     QMetaObject::invokeMethod(alert, "open");
-    QQuickItem *cancel = waitFor(QStringLiteral("cancel"));
+    QQuickItem *cancel = m_host.waitFor(QStringLiteral("cancel"));
     QVERIFY(cancel);
     m_host.tap(cancel);
     QTRY_VERIFY(!alert->property("visible").toBool());
@@ -319,14 +313,14 @@ void TstKitDialogs::linkAlertOffersTheAddressToCopy() {
 })");
     QVERIFY(root);
     auto *alert = root->property("alert").value<QObject *>();
-    QQuickItem *field = waitFor(QStringLiteral("linkAlertField"));
+    QQuickItem *field = m_host.waitFor(QStringLiteral("linkAlertField"));
     QVERIFY(field);
     QCOMPARE(field->property("text").toString(), QStringLiteral("https://steadfell.example"));
     QTRY_COMPARE(field->property("selectedText").toString(), QStringLiteral("https://steadfell.example"));
     QTest::keyClick(m_host.window.get(), 'x');
     QCOMPARE(field->property("text").toString(), QStringLiteral("https://steadfell.example"));
     QGuiApplication::clipboard()->clear();
-    m_host.tap(waitFor(QStringLiteral("linkAlertCopy")));
+    m_host.tap(m_host.waitFor(QStringLiteral("linkAlertCopy")));
     QTRY_VERIFY(!alert->property("visible").toBool());
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("https://steadfell.example"));
 }
@@ -346,11 +340,11 @@ void TstKitDialogs::confirmationDialog() {
 })");
     QVERIFY(root);
     auto *dialog = root->property("dialog").value<QObject *>();
-    QQuickItem *action = waitFor(QStringLiteral("logout"));
+    QQuickItem *action = m_host.waitFor(QStringLiteral("logout"));
     QVERIFY(action);
     QCOMPARE(action->property("color").value<QColor>(), QColor(0xF8, 0x71, 0x71));
     // It sits on the bottom edge.
-    QQuickItem *cancel = waitFor(QStringLiteral("confirmCancel"));
+    QQuickItem *cancel = m_host.waitFor(QStringLiteral("confirmCancel"));
     QCOMPARE(cancel->mapToScene(QPointF(0, cancel->height())).y(), 844.0 - 16);
     m_host.tap(action);
     QTRY_VERIFY(!dialog->property("visible").toBool());
@@ -409,11 +403,11 @@ void TstKitDialogs::photoPickerChoosesSeveralAndStartsFresh() {
         QTRY_VERIFY(picker->property("opened").toBool());
         QCOMPARE(picker->property("folder").toUrl(), QUrl::fromLocalFile(pictures));
         QVERIFY(picker->property("selection").toList().isEmpty());
-        QVERIFY(waitFor(QStringLiteral("pickerCell_Trip")));
+        QVERIFY(m_host.waitFor(QStringLiteral("pickerCell_Trip")));
         QVERIFY(!m_host.find(QStringLiteral("pickerCell_notes.txt")));
         // Seven taps, six kept: the picker holds no more than its limit.
         for (int i : {3, 1, 2, 4, 5, 6, 7}) {
-            QQuickItem *cell = waitFor(QStringLiteral("pickerCell_p%1.jpg").arg(i));
+            QQuickItem *cell = m_host.waitFor(QStringLiteral("pickerCell_p%1.jpg").arg(i));
             QVERIFY(cell);
             m_host.tap(cell);
         }
@@ -429,9 +423,9 @@ void TstKitDialogs::photoPickerChoosesSeveralAndStartsFresh() {
     // A folder opens with a tap, and the bar goes back up.
     QMetaObject::invokeMethod(picker, "open");
     QTRY_VERIFY(picker->property("opened").toBool());
-    m_host.tap(waitFor(QStringLiteral("pickerCell_Trip")));
+    m_host.tap(m_host.waitFor(QStringLiteral("pickerCell_Trip")));
     QTRY_COMPARE(picker->property("folder").toUrl(), QUrl::fromLocalFile(pictures + QStringLiteral("/Trip")));
-    m_host.tap(waitFor(QStringLiteral("pickerUp")));
+    m_host.tap(m_host.waitFor(QStringLiteral("pickerUp")));
     QTRY_COMPARE(picker->property("folder").toUrl(), QUrl::fromLocalFile(pictures));
     QDir(pictures).removeRecursively();
 }
@@ -469,10 +463,10 @@ void TstKitDialogs::photoPickerOffersOnlyWhatItCanRead() {
     auto *picker = root->property("picker").value<QObject *>();
     QMetaObject::invokeMethod(picker, "open");
     QTRY_VERIFY(picker->property("opened").toBool());
-    QVERIFY(waitFor(QStringLiteral("pickerCell_good.png")));
-    QVERIFY(waitFor(QStringLiteral("pickerCell_broken.jpg")));
+    QVERIFY(m_host.waitFor(QStringLiteral("pickerCell_good.png")));
+    QVERIFY(m_host.waitFor(QStringLiteral("pickerCell_broken.jpg")));
     if (readable.contains("webp"))
-        QVERIFY(waitFor(QStringLiteral("pickerCell_good.webp")));
+        QVERIFY(m_host.waitFor(QStringLiteral("pickerCell_good.webp")));
     QCOMPARE(m_host.find(QStringLiteral("pickerCell_shot.heic")) != nullptr, readable.contains("heic"));
 
     QQuickItem *broken = m_host.find(QStringLiteral("pickerCell_broken.jpg"));

@@ -13,8 +13,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QQuickItem>
-#include <QRegularExpression>
-#include <QQuickView>
 #include <QSignalSpy>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
@@ -50,6 +48,9 @@ class TstLockManager : public QObject {
     std::shared_ptr<platform::InMemoryKeychain> keychain;
     std::shared_ptr<platform::RecordingNotificationCenter> notifications;
     QDateTime now;
+    QmlTestHost host{QStringLiteral("qrc:/Brimlow/Lock/")};
+    // The access dialog's, kept until cleanup() has closed the dialog.
+    std::unique_ptr<DialogAuthorizationCenter> prompt;
 
     LockServices services(bool extension = true, bool entitlement = true) {
         LockServices s;
@@ -74,6 +75,7 @@ class TstLockManager : public QObject {
 private slots:
     void initTestCase() {
         home = locktest::setUpProcess();
+        host.setUpProcess(this);
         platform::Clock::setForTesting([this] { return now; });
     }
     void init() {
@@ -88,6 +90,8 @@ private slots:
         platform::NotificationCenter::setForTesting(notifications);
     }
     void cleanup() {
+        host.finish();
+        prompt.reset();
         platform::Keychain::setBackendForTesting(nullptr);
         platform::NotificationCenter::setForTesting(nullptr);
     }
@@ -335,40 +339,33 @@ private slots:
 
     // The real authorisation asks through the app's dialog and remembers the answer.
     void dialogAuthorization() {
-        QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
         const QString file = home->path() + QStringLiteral("/auth/authorization.json");
-        DialogAuthorizationCenter center(file);
+        prompt = std::make_unique<DialogAuthorizationCenter>(file);
+        DialogAuthorizationCenter &center = *prompt;
         QCOMPARE(center.status(), AuthorizationStatus::NotDetermined);
 
         // Without a window there is nobody to ask.
         auto noWindow = await(center.requestAuthorization().then([](auto e) { return e ? int(e->kind) : -1; }));
         QCOMPARE(noWindow, int(AuthorizationError::Other));
 
-        QQuickView view;
-        view.setInitialProperties({{QStringLiteral("prompt"), QVariant::fromValue<QObject *>(&center)}});
-        view.setResizeMode(QQuickView::SizeRootObjectToView);
-        view.resize(390, 844);
-        view.setSource(QUrl(QStringLiteral("qrc:/Brimlow/Lock/ScreenTimeAccessDialog.qml")));
-        QCOMPARE(view.status(), QQuickView::Ready);
-        view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
-        QVERIFY(!view.rootObject()->isVisible());
+        QQuickItem *dialog = host.show(QStringLiteral("ScreenTimeAccessDialog.qml"),
+                                       {{QStringLiteral("prompt"), QVariant::fromValue<QObject *>(&center)}});
+        QVERIFY(dialog);
+        QVERIFY(!dialog->isVisible());
 
-        auto tap = [&view](const char *name) {
-            auto *button = view.rootObject()->findChild<QQuickItem *>(QString::fromLatin1(name));
-            QVERIFY(button);
-            QTRY_VERIFY(button->isVisible());
-            QmlTestHost::settle(&view);
-            QTest::mouseClick(&view, Qt::LeftButton, {}, button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+        auto tap = [this](const char *name) {
+            QQuickItem *button = host.waitFor(QLatin1String(name));
+            QVERIFY2(button, name);
+            host.tap(button);
         };
 
         std::optional<int> answer;
         QCoro::connect(center.requestAuthorization(), &center, [&answer](auto e) { answer = e ? int(e->kind) : -1; });
         QVERIFY(center.pending());
-        QVERIFY(view.rootObject()->isVisible());
+        QVERIFY(dialog->isVisible());
         tap("dontAllowButton");
         QTRY_COMPARE(answer, std::optional<int>(int(AuthorizationError::Canceled)));
-        QVERIFY(!view.rootObject()->isVisible());
+        QVERIFY(!dialog->isVisible());
         QCOMPARE(center.status(), AuthorizationStatus::Denied);
 
         answer.reset();

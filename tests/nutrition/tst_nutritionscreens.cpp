@@ -179,7 +179,7 @@ private slots:
 
         // Under 18 and losing fat: the note; at 18 it goes.
         press(QStringLiteral("goal0"));
-        QCOMPARE(settings().value(calcKeys::goal), QVariant(QStringLiteral("lose")));
+        QTRY_COMPARE(settings().value(calcKeys::goal), QVariant(QStringLiteral("lose")));
         host.tap(must(QStringLiteral("agePlus")));
         QVERIFY(must(QStringLiteral("calcTeenNote")));
         host.tap(must(QStringLiteral("agePlus")));
@@ -215,7 +215,7 @@ private slots:
     }
     // A scan sheet maker as the shell hands one in: a sheet that shows the mode it was made for.
     std::unique_ptr<QQmlComponent> fakeScanSheet() {
-        auto maker = std::make_unique<QQmlComponent>(host.engine);
+        auto maker = std::make_unique<QQmlComponent>(host.engine());
         maker->setData("import QtQuick\nimport Brimlow.Kit\nimport Brimlow.Nutrition\nSheet { objectName: 'fakeScanSheet';"
                        " property string mode; property TrackerStore tracker;"
                        " Text { objectName: 'fakeScan'; text: parent.parent ? 'scan ' + mode : '' } }",
@@ -223,17 +223,6 @@ private slots:
         if (!maker->isReady())
             qWarning() << maker->errorString();
         return maker;
-    }
-    // Waits until the sheet of this name has come to rest.
-    void settled(const QString &sheet) {
-        const auto opened = [&] {
-            for (QObject *o : host.window->findChildren<QObject *>(sheet)) {
-                if (o->property("opened").toBool())
-                    return true;
-            }
-            return false;
-        };
-        QTRY_VERIFY(opened());
     }
     // Names of the quick-add rows on show, top to bottom.
     QStringList foodRows() {
@@ -377,7 +366,7 @@ private slots:
         QQuickItem *screen = showTracker({{"scanSheet", QVariant::fromValue(maker.get())}});
         QVERIFY(screen);
         press(QStringLiteral("scanLabel"));
-        settled(QStringLiteral("fakeScanSheet"));
+        QVERIFY(host.waitOpened(QStringLiteral("fakeScanSheet")));
         delete screen;
         host.window.reset();
         QCoreApplication::processEvents();
@@ -387,7 +376,7 @@ private slots:
     void customSheetAddsOnceAndCancelLogsNothing() {
         QVERIFY(showTracker());
         press(QStringLiteral("customButton"));
-        settled(QStringLiteral("customFoodSheet"));
+        QVERIFY(host.waitOpened(QStringLiteral("customFoodSheet")));
         QVERIFY(!must(QStringLiteral("customAdd"))->isEnabled());
         type(QStringLiteral("customName"), QStringLiteral("<b>Soup</b>"));
         type(QStringLiteral("customKcal"), QStringLiteral("0x1p3"));
@@ -413,7 +402,7 @@ private slots:
         QCOMPARE(must(QStringLiteral("entryName"))->property("textFormat").toInt(), int(Qt::PlainText));
 
         press(QStringLiteral("customButton"));
-        settled(QStringLiteral("customFoodSheet"));
+        QVERIFY(host.waitOpened(QStringLiteral("customFoodSheet")));
         QCOMPARE(must(QStringLiteral("customKcal"))->property("text").toString(), QString());
         type(QStringLiteral("customKcal"), QStringLiteral("300"));
         press(QStringLiteral("customCancel"));
@@ -474,7 +463,7 @@ private slots:
         QTRY_COMPARE(screen->property("scanMode").toString(), QStringLiteral("food"));
         QCOMPARE(host.text(QStringLiteral("fakeScan")), QStringLiteral("scan food"));
         // Closing the sheet frees the buttons for the next scan.
-        settled(QStringLiteral("fakeScanSheet"));
+        QVERIFY(host.waitOpened(QStringLiteral("fakeScanSheet")));
         QObject *sheet = host.window->findChild<QObject *>(QStringLiteral("fakeScanSheet"));
         QVERIFY(sheet);
         QMetaObject::invokeMethod(sheet, "close");

@@ -15,13 +15,10 @@ struct QmlHost : QmlTestHost {
 
     // The item on show with this name, waiting for it; its absence ends the run, so later
     // steps never touch a null item.
-    QQuickItem *need(const char *name) {
-        QQuickItem *item = nullptr;
-        if (!QTest::qWaitFor([&] { return (item = find(QLatin1String(name))) != nullptr; }, 3000)) {
-            for (const QString &w : std::as_const(warnings))
-                fprintf(stderr, "warning: %s\n", qPrintable(w));
+    QQuickItem *need(const char *name) const {
+        QQuickItem *item = waitFor(QLatin1String(name));
+        if (!item)
             qFatal("no item named %s on show", name);
-        }
         return item;
     }
 };

@@ -46,23 +46,12 @@ class TestProblemDetail : public QObject {
 
     // Opens the sheet over an empty phone-sized window; null when it failed to load.
     QObject *openSheet(ProblemStore &store, const ProblemSection &s, const QString &problemID) {
-        host.window = std::make_unique<QQuickWindow>();
-        host.window->resize(390, 844);
-        host.window->show();
-        if (!QTest::qWaitForWindowExposed(host.window.get()))
+        QObject *sheet = host.add(QStringLiteral("ProblemDetailSheet.qml"), {{"store", QVariant::fromValue(&store)},
+                                                                             {"sectionID", idText(s.id)},
+                                                                             {"problemID", problemID},
+                                                                             {"fallbackText", s.problems[0].text}});
+        if (!sheet)
             return nullptr;
-        QQmlComponent c(host.engine, QUrl(QStringLiteral("qrc:/Brimlow/Problems/ProblemDetailSheet.qml")));
-        QObject *sheet = c.createWithInitialProperties(
-            {{"store", QVariant::fromValue(&store)},
-             {"sectionID", idText(s.id)},
-             {"problemID", problemID},
-             {"fallbackText", s.problems[0].text},
-             {"parent", QVariant::fromValue<QObject *>(host.window->contentItem())}});
-        if (!sheet) {
-            qWarning() << c.errorString();
-            return nullptr;
-        }
-        sheet->setParent(host.window.get());
         QMetaObject::invokeMethod(sheet, "open");
         if (!QTest::qWaitFor([&] { return sheet->property("opened").toBool(); }, 3000))
             return nullptr;

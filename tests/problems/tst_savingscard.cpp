@@ -60,13 +60,6 @@ class TestSavingsCard : public QObject {
     SavingsCardModel *cardModel(QQuickItem *card) {
         return qobject_cast<SavingsCardModel *>(card->property("model").value<QObject *>());
     }
-    // The sheet and the menu are shown when their opening animation is over.
-    void settled(const QString &popup) {
-        QObject *p = host.window->findChild<QObject *>(popup);
-        QVERIFY2(p, qPrintable(popup));
-        QTRY_VERIFY(p->property("opened").toBool());
-    }
-
     void closed(const QString &popup) {
         QObject *p = host.window->findChild<QObject *>(popup);
         QVERIFY2(p, qPrintable(popup));
@@ -157,10 +150,10 @@ private slots:
         QQuickItem *card = must(QStringLiteral("savingsGoalCard"));
 
         press(QStringLiteral("savingsMenuButton"));
-        settled(QStringLiteral("savingsMenu"));
+        QVERIFY(host.waitOpened(QStringLiteral("savingsMenu")));
         host.tap(must(QStringLiteral("editGoalAction")));
         QTRY_VERIFY(card->property("showEditor").toBool());
-        settled(QStringLiteral("savingsEditorSheet"));
+        QVERIFY(host.waitOpened(QStringLiteral("savingsEditorSheet")));
         QCOMPARE(textOf(must(QStringLiteral("saveGoalButton"))), QStringLiteral("Save changes"));
         QCOMPARE(textOf(host.find(QStringLiteral("amountField"))), QStringLiteral("12.5"));
         QCOMPARE(textOf(host.find(QStringLiteral("targetField"))), QStringLiteral("300"));
@@ -190,17 +183,17 @@ private slots:
         // Cancel keeps the goal.
         closed(QStringLiteral("savingsEditorSheet"));
         press(QStringLiteral("savingsMenuButton"));
-        settled(QStringLiteral("savingsMenu"));
+        QVERIFY(host.waitOpened(QStringLiteral("savingsMenu")));
         host.tap(must(QStringLiteral("removeGoalAction")));
-        settled(QStringLiteral("removeConfirm"));
+        QVERIFY(host.waitOpened(QStringLiteral("removeConfirm")));
         host.tap(must(QStringLiteral("cancelRemoveGoal")));
         QTRY_VERIFY(!card->property("confirmRemove").toBool());
         QVERIFY(store.data().savings);
 
         press(QStringLiteral("savingsMenuButton"));
-        settled(QStringLiteral("savingsMenu"));
+        QVERIFY(host.waitOpened(QStringLiteral("savingsMenu")));
         host.tap(must(QStringLiteral("removeGoalAction")));
-        settled(QStringLiteral("removeConfirm"));
+        QVERIFY(host.waitOpened(QStringLiteral("removeConfirm")));
         host.tap(must(QStringLiteral("confirmRemoveGoal")));
         QTRY_VERIFY(!store.data().savings);
         QVERIFY(must(QStringLiteral("savingsInvite")));

@@ -122,16 +122,6 @@ class TestSectionDetail : public QObject {
                           {"recognizer", QVariant::fromValue<QObject *>(rec)}});
     }
     QQuickItem *need(const char *name) { return host.need(name); }
-    // Waits for the popup of that name to finish opening (taps during its entry miss).
-    void waitOpened(const char *name) {
-        const auto opened = [&] {
-            for (QObject *o : host.window->findChildren<QObject *>(QLatin1String(name)))
-                if (o->property("opened").toBool())
-                    return true;
-            return false;
-        };
-        QTRY_VERIFY_WITH_TIMEOUT(opened(), 3000);
-    }
     void waitGone(const char *name) { QTRY_VERIFY_WITH_TIMEOUT(!host.find(QLatin1String(name)), 3000); }
     // Press, drag sideways in steps, release: a swipe over the middle of the item.
     void swipe(QQuickItem *item, qreal dx, int stepMs = 10) {
@@ -573,7 +563,7 @@ private slots:
         FakeRecognizer rec;
         QVERIFY(showScreen(store, s.id, &rec));
         host.tap(need("openRow0"));
-        waitOpened("problemSheet");
+        QVERIFY(host.waitOpened(QStringLiteral("problemSheet")));
         QCOMPARE(need("sheetProblemText")->property("text").toString(), QStringLiteral("I'm always late"));
         need("notesField")->setProperty("text", QStringLiteral("alarm across the room"));
         host.tap(need("doneButton"));

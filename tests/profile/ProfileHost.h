@@ -1,7 +1,7 @@
 #pragma once
 // The shared QML host for the profile screens (paths under qrc:/Brimlow/, as
-// "Profile/ProfileView.qml"), plus what these tests need on top: items laid over the screen,
-// and taps that first scroll the item into view and name what they could not find.
+// "Profile/ProfileView.qml"), plus what these tests need on top: a tap counter under the
+// screen, and taps that first scroll the item into view and say whether they found it.
 #include "support/QmlTestHost.h"
 
 #include <QQmlComponent>
@@ -19,54 +19,23 @@ Q_IMPORT_QML_PLUGIN(Brimlow_ProfilePlugin)
 struct ProfileHost : QmlTestHost {
     ProfileHost() : QmlTestHost(QStringLiteral("qrc:/Brimlow/")) {}
 
-    QQuickItem *root = nullptr;
-
-    QQuickItem *show(const QString &file, const QVariantMap &props) {
-        root = QmlTestHost::show(file, props);
-        return root;
-    }
-
-    // Another item over the screen (e.g. a dialog the app's root window hosts).
-    QQuickItem *add(const QString &file, const QVariantMap &props) {
-        QQmlComponent c(engine, QUrl(QStringLiteral("qrc:/Brimlow/") + file));
-        auto *item = qobject_cast<QQuickItem *>(c.createWithInitialProperties(props));
-        if (!item) {
-            qWarning() << c.errorString();
-            return nullptr;
-        }
-        QQmlEngine::setObjectOwnership(item, QQmlEngine::CppOwnership);
-        item->setParent(root);
-        item->setParentItem(window->contentItem());
-        item->setSize(QSizeF(390, 844));
-        return item;
-    }
-
     // Under the screen: a window-sized item counting the taps that reach it.
     QQuickItem *addTapCounterBelow() {
-        QQmlComponent c(engine);
+        QQmlComponent c(engine());
         c.setData("import QtQuick\nItem { property int taps: 0; z: -1; TapHandler { onTapped: parent.taps++ } }", QUrl());
         auto *item = qobject_cast<QQuickItem *>(c.create());
         if (!item)
             return nullptr;
-        item->setParent(root);
+        item->setParent(window.get());
         item->setParentItem(window->contentItem());
-        item->setSize(QSizeF(390, 844));
+        item->setSize(QSizeF(window->size()));
         return item;
     }
 
     // Scrolls the item into view (inside the nearest Flickable) and taps its middle; kit
     // buttons act 0.4 s later.
     void tap(QQuickItem *item) const {
-        for (QQuickItem *p = item->parentItem(); p; p = p->parentItem()) {
-            if (p->inherits("QQuickFlickable")) {
-                QQuickItem *content = p->property("contentItem").value<QQuickItem *>();
-                const qreal y = item->mapToItem(content, QPointF(0, 0)).y();
-                const qreal maxY = qMax<qreal>(0, p->property("contentHeight").toReal() - p->height());
-                p->setProperty("contentY", qBound<qreal>(0, y - p->height() / 3, maxY));
-                break;
-            }
-        }
-        QCoreApplication::processEvents();
+        reveal(item);
         QmlTestHost::tap(item);
     }
     bool tap(const QString &name) const {
@@ -75,12 +44,5 @@ struct ProfileHost : QmlTestHost {
             return false;
         tap(item);
         return true;
-    }
-
-    // Call from cleanup(): the screen goes first, with the items laid over it.
-    void finish() {
-        delete root;
-        root = nullptr;
-        QmlTestHost::finish();
     }
 };

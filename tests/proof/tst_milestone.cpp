@@ -107,9 +107,7 @@ private slots:
         QSignalSpy dismissed(view, SIGNAL(dismiss()));
         QQuickItem *button = screen.find(QStringLiteral("keepBuilding"));
         // The confetti lies over the button without taking the tap.
-        QmlTestHost::settle(screen.window.get());
-        const QPointF centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2));
-        QTest::mouseClick(screen.window.get(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+        screen.tap(button);
         QTRY_COMPARE(dismissed.count(), 1);
         screen.finish();
     }

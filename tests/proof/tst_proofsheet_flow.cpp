@@ -63,9 +63,7 @@ class TstProofSheetFlow : public QObject {
         QQuickItem *item = screen.find(name);
         QVERIFY2(item, qPrintable(name));
         screen.reveal(item);
-        QmlTestHost::settle(screen.window.get());
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(screen.window.get(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+        screen.tap(item);
     }
 
 private slots:

@@ -41,12 +41,6 @@ class TstScanSheetScreens : public QObject {
         list->setProperty("keepTop", false);
         QMetaObject::invokeMethod(list, "positionViewAtEnd");
     }
-    QQuickItem *waitFor(const QString &name) {
-        QQuickItem *found = nullptr;
-        if (!QTest::qWaitFor([&] { return (found = m_host.find(name)) != nullptr; }))
-            return nullptr;  // the caller's check says what was missing
-        return found;
-    }
 
 private slots:
     void initTestCase() {
@@ -98,14 +92,14 @@ private slots:
         QFETCH(QStringList, hidden);
         QVERIFY(open(mode, sample));
         for (const QString &name : shown)
-            QVERIFY2(waitFor(name), qPrintable(name));
+            QVERIFY2(m_host.waitFor(name), qPrintable(name));
         for (const QString &name : hidden)
             QVERIFY2(!m_host.find(name), qPrintable(name));
     }
 
     void labelResultTexts() {
         QVERIFY(open(QStringLiteral("label"), QStringLiteral("label")));
-        QVERIFY(waitFor(QStringLiteral("labelResult")));
+        QVERIFY(m_host.waitFor(QStringLiteral("labelResult")));
         QCOMPARE(m_host.text(QStringLiteral("basisText")), QStringLiteral("Per 100 g"));
         // 63 kcal per 100 g and a serving of 150 g.
         QCOMPARE(model()->gramsText(), QStringLiteral("150"));
@@ -120,7 +114,7 @@ private slots:
     void closeLogsNothing() {
         QVERIFY(open(QStringLiteral("label"), QStringLiteral("label")));
         const auto before = tracker()->today().entries.size();
-        m_host.tap(waitFor(QStringLiteral("scanClose")));
+        m_host.tap(m_host.waitFor(QStringLiteral("scanClose")));
         QTRY_VERIFY(!sheet()->property("visible").toBool());
         QCOMPARE(tracker()->today().entries.size(), before);
     }
@@ -137,7 +131,7 @@ private slots:
     // Steps and removal on screen, then the plate goes into today's log and the sheet closes.
     void plateEditedAndLogged() {
         QVERIFY(open(QStringLiteral("food"), QStringLiteral("food")));
-        QQuickItem *row = waitFor(QStringLiteral("foodItemRow"));
+        QQuickItem *row = m_host.waitFor(QStringLiteral("foodItemRow"));
         QVERIFY(row);
         QCOMPARE(QmlTestHost::find(row, QStringLiteral("itemAmount"))->property("text").toString(), QStringLiteral("150 g"));
         m_host.tap(QmlTestHost::find(row, QStringLiteral("stepPlus")));
@@ -147,7 +141,7 @@ private slots:
         QTRY_COMPARE(model()->items()->count(), before - 1);
         const double kcal = std::round(model()->items()->totalKcal());
         scrollToEnd();
-        QQuickItem *add = waitFor(QStringLiteral("addToToday"));
+        QQuickItem *add = m_host.waitFor(QStringLiteral("addToToday"));
         QTRY_VERIFY(add->mapToScene(QPointF(0, add->height())).y() < 844);
         const auto logged = tracker()->today().entries.size();
         m_host.tap(add);
@@ -161,7 +155,7 @@ private slots:
     // A food's values wrap only between their pairs: "C" and its number never part, at any width.
     void plateValuesWrapBetweenPairs() {
         QVERIFY(open(QStringLiteral("food"), QStringLiteral("food")));
-        QQuickItem *row = waitFor(QStringLiteral("foodItemRow"));
+        QQuickItem *row = m_host.waitFor(QStringLiteral("foodItemRow"));
         QVERIFY(row);
         QQuickItem *line = QmlTestHost::find(row, QStringLiteral("itemLine"));
         const QString shown = line->property("text").toString();
@@ -187,9 +181,9 @@ private slots:
     // The food picker: a search by alias or name, a pick adds a row and closes the picker.
     void pickerSearchesAndAdds() {
         QVERIFY(open(QStringLiteral("food"), QStringLiteral("foodEmpty")));
-        QVERIFY(waitFor(QStringLiteral("addAFood")));
+        QVERIFY(m_host.waitFor(QStringLiteral("addAFood")));
         QMetaObject::invokeMethod(sheet(), "openPicker");
-        QQuickItem *search = waitFor(QStringLiteral("foodSearch"));
+        QQuickItem *search = m_host.waitFor(QStringLiteral("foodSearch"));
         QVERIFY(search);
         QTRY_COMPARE(m_host.count(QStringLiteral("foodChoice")) > 3, true);
         const FoodChoice first = FoodChoice::basics().first();
@@ -224,8 +218,8 @@ private slots:
         clip.close();
 
         QVERIFY(open(QStringLiteral("food"), QStringLiteral("pick")));
-        m_host.tap(waitFor(QStringLiteral("choosePhoto")));
-        QQuickItem *cell = waitFor(QStringLiteral("pickerCell_plate.jpg"));
+        m_host.tap(m_host.waitFor(QStringLiteral("choosePhoto")));
+        QQuickItem *cell = m_host.waitFor(QStringLiteral("pickerCell_plate.jpg"));
         QVERIFY(cell);
         QVERIFY(!m_host.find(QStringLiteral("pickerCell_clip.mp4")));
         QObject *library = sheet()->findChild<QObject *>(QStringLiteral("scanLibrary"));
@@ -239,12 +233,12 @@ private slots:
     // Going from a plate to the barcode: the label pick screen, the plate gone.
     void scanTheBarcodeInstead() {
         QVERIFY(open(QStringLiteral("food"), QStringLiteral("food")));
-        QQuickItem *button = waitFor(QStringLiteral("scanBarcodeInstead"));
+        QQuickItem *button = m_host.waitFor(QStringLiteral("scanBarcodeInstead"));
         // The result shows from its top.
         QTRY_VERIFY(button->mapToScene(QPointF(0, 0)).y() > 0);
         m_host.tap(button);
         QTRY_COMPARE(model()->mode(), FoodScanModel::Label);
-        QVERIFY(waitFor(QStringLiteral("scanIntro")));
+        QVERIFY(m_host.waitFor(QStringLiteral("scanIntro")));
         QCOMPARE(model()->items()->count(), 0);
         QVERIFY(!m_host.find(QStringLiteral("hintField")));
     }

@@ -1,41 +1,57 @@
 #include "QmlTestHost.h"
 
 #include <algorithm>
+#include <QMutex>
 #include <QSignalSpy>
 #include <QtQuickTest/quicktest.h>
 #include <QtTest>
 
 namespace {
 QStringList g_ignored;
+QtMessageHandler g_qtHandler = nullptr;
+// Threads (media, WebEngine, the network) log too.
+QMutex g_lock;
 
-void record(QtMsgType type, const QMessageLogContext &, const QString &msg) {
-    if (type == QtDebugMsg || type == QtInfoMsg)
-        return;
-    for (const QString &part : std::as_const(g_ignored))
-        if (msg.contains(part))
-            return;
-    QmlTestHost::warnings.append(msg);
+void record(QtMsgType type, const QMessageLogContext &context, const QString &msg) {
+    if (type != QtDebugMsg && type != QtInfoMsg
+        && std::none_of(g_ignored.cbegin(), g_ignored.cend(), [&](const QString &part) { return msg.contains(part); })) {
+        QMutexLocker locked(&g_lock);
+        QmlTestHost::warnings.append(msg);
+    }
+    // Qt's own handler logs it where it happened, and still applies QTest::ignoreMessage()
+    // and QTest::failOnWarning().
+    g_qtHandler(type, context, msg);
 }
 }  // namespace
 
 void QmlTestHost::start(QObject *parent, const QStringList &ignored) {
-    engine = new QQmlEngine(parent);
-    engine->addImportPath(QStringLiteral("qrc:/"));
+    m_parent = parent;
     g_ignored = ignored;
-    qInstallMessageHandler(record);
+    if (!g_qtHandler)
+        g_qtHandler = qInstallMessageHandler(record);
+    if (!enginePerCase)
+        engine();
 }
 
-QQuickItem *QmlTestHost::show(const QString &file, const QVariantMap &props) {
-    window.reset();
-    QQmlComponent c(engine, QUrl(m_folder + file));
-    return place(c, props, QSize(390, 844));
+QQmlEngine *QmlTestHost::engine() {
+    if (!m_engine) {
+        m_engine = new QQmlEngine(m_parent);
+        m_engine->addImportPath(QStringLiteral("qrc:/"));
+    }
+    return m_engine;
+}
+
+QQuickItem *QmlTestHost::show(const QString &file, const QVariantMap &props, QSize size) {
+    close();
+    QQmlComponent c(engine(), QUrl(m_folder + file));
+    return place(c, props, size);
 }
 
 QQuickItem *QmlTestHost::showQml(const QByteArray &qml, const QVariantMap &props, QSize size) {
     // Each document at an address of its own, so no case can meet another's compiled form.
     static int documents = 0;
-    window.reset();
-    QQmlComponent c(engine);
+    close();
+    QQmlComponent c(engine());
     c.setData(qml, QUrl(QStringLiteral("qrc:/test/Inline%1.qml").arg(++documents)));
     return place(c, props, size);
 }
@@ -56,10 +72,38 @@ QQuickItem *QmlTestHost::place(QQmlComponent &c, const QVariantMap &props, QSize
     item->setParent(window.get());
     item->setParentItem(window->contentItem());
     item->setSize(QSizeF(size));
+    m_shown.emplace_back(item);
     window->show();
     if (!QTest::qWaitForWindowExposed(window.get()))
         return nullptr;
     return item;
+}
+
+QQuickWindow *QmlTestHost::showWindow(QSize size) {
+    close();
+    window = std::make_unique<QQuickWindow>();
+    window->resize(size);
+    window->show();
+    return QTest::qWaitForWindowExposed(window.get()) ? window.get() : nullptr;
+}
+
+QObject *QmlTestHost::add(const QString &file, const QVariantMap &props) {
+    if (!window && !showWindow())
+        return nullptr;
+    QQmlComponent c(engine(), QUrl(m_folder + file));
+    QVariantMap all = props;
+    all.insert(QStringLiteral("parent"), QVariant::fromValue<QObject *>(window->contentItem()));
+    QObject *object = c.createWithInitialProperties(all);
+    if (!object) {
+        qWarning() << c.errorString();
+        return nullptr;
+    }
+    QQmlEngine::setObjectOwnership(object, QQmlEngine::CppOwnership);
+    object->setParent(window.get());
+    if (auto *item = qobject_cast<QQuickItem *>(object))
+        item->setSize(QSizeF(window->size()));
+    m_shown.emplace_back(object);
+    return object;
 }
 
 QQuickItem *QmlTestHost::find(QQuickItem *root, const QString &name) {
@@ -73,6 +117,18 @@ QQuickItem *QmlTestHost::find(QQuickItem *root, const QString &name) {
             return found;
     }
     return nullptr;
+}
+
+QQuickItem *QmlTestHost::waitFor(const QString &name, int ms) const {
+    QQuickItem *item = nullptr;
+    return QTest::qWaitFor([&] { return (item = find(name)) != nullptr; }, ms) ? item : nullptr;
+}
+
+bool QmlTestHost::waitOpened(const QString &name, int ms) const {
+    return QTest::qWaitFor([&] {
+        const QList<QObject *> popups = window->findChildren<QObject *>(name);
+        return std::any_of(popups.cbegin(), popups.cend(), [](QObject *p) { return p->property("opened").toBool(); });
+    }, ms);
 }
 
 int QmlTestHost::count(QQuickItem *root, const QString &name) {
@@ -112,17 +168,35 @@ void QmlTestHost::reveal(QQuickItem *item) const {
     }
 }
 
+QPoint QmlTestHost::centre(const QQuickItem *item) {
+    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+}
+
 void QmlTestHost::tap(QQuickItem *item) const {
     settle(window.get());
-    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-    QTest::mouseClick(window.get(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+    QTest::mouseClick(window.get(), Qt::LeftButton, Qt::NoModifier, centre(item));
+}
+
+void QmlTestHost::close() {
+    // What lies over the screen first, then the screen, then its window: an item left in
+    // the window sees its parent go first and re-evaluates its bindings without one.
+    while (!m_shown.empty()) {
+        delete m_shown.back().data();
+        m_shown.pop_back();
+    }
+    window.reset();
 }
 
 void QmlTestHost::finish() {
-    window.reset();
-    const QStringList seen = warnings;
-    warnings.clear();
-    for (const QString &w : seen)
-        fprintf(stderr, "warning: %s\n", qPrintable(w));
-    QCOMPARE(seen, QStringList());
+    close();
+    if (enginePerCase) {
+        delete m_engine;
+        m_engine = nullptr;
+    }
+    QStringList seen;
+    {
+        QMutexLocker locked(&g_lock);
+        seen.swap(warnings);
+    }
+    QVERIFY2(seen.isEmpty(), qPrintable(QStringLiteral("%1 warning(s) printed, the first: %2").arg(seen.size()).arg(seen.value(0))));
 }

@@ -4,6 +4,7 @@
 // plug-ins its screens need.
 #include "kit/Symbols.h"
 
+#include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -11,33 +12,55 @@
 #include <QStringList>
 #include <QVariantMap>
 #include <memory>
+#include <vector>
 
 class QmlTestHost {
 public:
-    // `folder` as "qrc:/Brimlow/Problems/": show() takes a file name in it.
+    static constexpr QSize phone{390, 844};
+
+    // `folder` as "qrc:/Brimlow/Problems/": show() and add() take a file name in it.
     explicit QmlTestHost(QString folder) : m_folder(std::move(folder)) {}
 
     // Warnings since the last finish().
     static inline QStringList warnings;
 
-    QQmlEngine *engine = nullptr;
+    // Each case gets an engine of its own (made on its first use, gone at finish()), for
+    // screens whose singletons and compiled types must start afresh. Set before
+    // setUpProcess().
+    bool enginePerCase = false;
+
     std::unique_ptr<QQuickWindow> window;
 
     // Call once from initTestCase(). Messages containing one of `ignored` are not faults.
+    // Every message still reaches Qt's own handler, so the log shows it where it happened.
     void setUpProcess(QObject *parent, const QStringList &ignored = {}) {
         // Inline, so the executable (which links the kit) resolves it.
         kit::installFonts();
         start(parent, ignored);
     }
 
+    QQmlEngine *engine();
+
     // The screen made with `props`, on show; null (with the reason printed) when it failed.
-    QQuickItem *show(const QString &file, const QVariantMap &props);
-    // The same for `qml`, a whole QML document written in the test, in a window of `size`.
-    QQuickItem *showQml(const QByteArray &qml, const QVariantMap &props = {}, QSize size = QSize(390, 844));
+    QQuickItem *show(const QString &file, const QVariantMap &props = {}, QSize size = phone);
+    // The same for `qml`, a whole QML document written in the test.
+    QQuickItem *showQml(const QByteArray &qml, const QVariantMap &props = {}, QSize size = phone);
+    // An empty window on show, for what opens over nothing (a sheet, a dialog) or needs only
+    // a window; null when it never showed.
+    QQuickWindow *showWindow(QSize size = phone);
+    // Another object from `file` in the window (an empty one when nothing is on show), with
+    // `parent` its content item: an item laid over the whole window, or a popup (sheet,
+    // dialog) that opens in it. It goes at finish(), before the screen under it.
+    QObject *add(const QString &file, const QVariantMap &props = {});
 
     // The first item named `name` that is on show (visible, in a visible chain).
-    QQuickItem *find(const QString &name) const { return find(window->contentItem(), name); }
+    QQuickItem *find(const QString &name) const { return window ? find(window->contentItem(), name) : nullptr; }
     static QQuickItem *find(QQuickItem *root, const QString &name);
+    // The same, waiting up to `ms` for it to come on show; null when it never did.
+    QQuickItem *waitFor(const QString &name, int ms = 5000) const;
+    // Waits up to `ms` for a popup (sheet, menu, dialog) of that name to finish opening, as
+    // taps during its entry miss; whether one did.
+    bool waitOpened(const QString &name, int ms = 5000) const;
     // How many items named `name` are on show.
     int count(const QString &name) const { return count(window->contentItem(), name); }
     static int count(QQuickItem *root, const QString &name);
@@ -47,6 +70,8 @@ public:
     // A tap in the middle of an item; kit buttons act 0.4 s later. Waits first for a pending
     // layout pass, so the tap lands where the item will be drawn.
     void tap(QQuickItem *item) const;
+    // The middle of an item, in the window.
+    static QPoint centre(const QQuickItem *item);
     // Scrolls the flickable holding the item until the item is on screen (after the pending
     // layout pass).
     void reveal(QQuickItem *item) const;
@@ -54,11 +79,17 @@ public:
     // old place until it has run, which on a loaded machine can be hundreds of ms later.
     static void settle(QQuickWindow *window);
 
-    // Call from cleanup(): closes the window and fails on warnings.
+    // Call from cleanup(): what was shown goes (the last added first, the window last, then
+    // a per-case engine), and the case fails on any warning printed since the last finish().
     void finish();
 
 private:
     void start(QObject *parent, const QStringList &ignored);
+    void close();
     QQuickItem *place(QQmlComponent &component, const QVariantMap &props, QSize size);
     QString m_folder;
+    QObject *m_parent = nullptr;
+    QQmlEngine *m_engine = nullptr;
+    // The screen and what was added over it, in the order made.
+    std::vector<QPointer<QObject>> m_shown;
 };
