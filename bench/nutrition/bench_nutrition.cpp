@@ -19,6 +19,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -28,8 +29,10 @@
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QtQml/QQmlExtensionPlugin>
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <ctime>
 #include <functional>
@@ -71,25 +74,34 @@ void report(const char *what, Figures f, double goal, const char *summary = null
                           "ms", bench::Judged::Worst, goal);
 }
 
-// Time from `action` until the window has drawn the frame that follows it.
+// Time from `action` until the window has drawn the frame that follows it, read when the
+// render thread has swapped it. The wait sleeps in the event loop, as the app's does: a loop
+// that polls would take the cores the frame is drawn on.
 double toNextFrame(QQuickWindow *window, const std::function<void()> &action) {
-    bool swapped = false;
-    const auto c = QObject::connect(window, &QQuickWindow::frameSwapped, [&] { swapped = true; });
+    QEventLoop loop;
     QElapsedTimer t;
     t.start();
+    std::atomic<qint64> swappedNs{-1};
+    const auto c = QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
+        qint64 none = -1;
+        if (swappedNs.compare_exchange_strong(none, t.nsecsElapsed()))
+            QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    }, Qt::DirectConnection);
+    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+    t.restart();
     action();
     window->update();
-    while (!swapped && t.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    if (swappedNs < 0)
+        loop.exec();
     QObject::disconnect(c);
-    return t.nsecsElapsed() / 1e6;
+    return (swappedNs >= 0 ? swappedNs.load() : t.nsecsElapsed()) / 1e6;
 }
 
+// Runs the event loop for `ms`, asleep between events.
 void settle(int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 }  // namespace
