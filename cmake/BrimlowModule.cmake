@@ -6,9 +6,8 @@
 #       RESOURCES fonts/x.ttf
 #       LIBS brimlow_platform Qt6::Quick)
 #
-# Creates target brimlow_<name> and its plugin brimlow_<name>plugin. Executables that load
-# the module link the plugin and say Q_IMPORT_QML_PLUGIN(<Uri with dots removed>Plugin),
-# e.g. Q_IMPORT_QML_PLUGIN(Brimlow_KitPlugin). Headers are included as "<name>/File.h".
+# Creates target brimlow_<name>. A program that links it can import the module: its types are
+# registered when a QML file first imports it. Headers are included as "<name>/File.h".
 function(brimlow_add_module name)
   cmake_parse_arguments(M "" "URI" "SOURCES;QML_FILES;RESOURCES;LIBS;IMPORTS" ${ARGN})
   set(target brimlow_${name})
@@ -31,7 +30,20 @@ function(brimlow_add_module name)
     RESOURCE_PREFIX /
     SOURCES ${M_SOURCES}
     ${extra}
-    NO_PLUGIN_OPTIONAL)
+    NO_PLUGIN)
+  # No plugin: at every import of a module with one, Qt reads the metadata of every static
+  # plugin in the program. Qt registers a plugin-less module's types when a QML file first
+  # imports it, from the registration in the static library; this object, linked into every
+  # program that links the module, keeps that registration in the program.
+  string(MAKE_C_IDENTIFIER ${M_URI} uri_id)
+  set(keep ${CMAKE_CURRENT_BINARY_DIR}/${target}_types.cpp)
+  file(CONFIGURE OUTPUT ${keep} CONTENT
+"extern void qml_register_types_${uri_id}();
+[[gnu::used]] static void (*const keepTypes)() = &qml_register_types_${uri_id};
+" @ONLY)
+  add_library(${target}_types OBJECT ${keep})
+  set_target_properties(${target}_types PROPERTIES AUTOMOC OFF)
+  target_link_libraries(${target} INTERFACE $<TARGET_OBJECTS:${target}_types>)
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/extensions)
   target_link_libraries(${target} PUBLIC Qt6::Core Qt6::Gui Qt6::Qml Qt6::Quick ${M_LIBS})
   target_compile_definitions(${target} PRIVATE QT_NO_CAST_FROM_ASCII)

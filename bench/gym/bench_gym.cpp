@@ -33,15 +33,9 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QtQml/qqmlextensionplugin.h>
 #include <algorithm>
 #include <cstdio>
 #include <sys/resource.h>
-
-Q_IMPORT_QML_PLUGIN(Brimlow_PlatformPlugin)
-Q_IMPORT_QML_PLUGIN(Brimlow_KitPlugin)
-Q_IMPORT_QML_PLUGIN(Brimlow_NutritionPlugin)
-Q_IMPORT_QML_PLUGIN(Brimlow_GymPlugin)
 
 using namespace gym;
 

@@ -23,15 +23,9 @@
 #include <QSGRendererInterface>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QtQml/qqmlextensionplugin.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-
-Q_IMPORT_QML_PLUGIN(Brimlow_PlatformPlugin)
-Q_IMPORT_QML_PLUGIN(Brimlow_KitPlugin)
-Q_IMPORT_QML_PLUGIN(Brimlow_NutritionPlugin)
-Q_IMPORT_QML_PLUGIN(Brimlow_GymPlugin)
 
 namespace {
 

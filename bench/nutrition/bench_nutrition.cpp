@@ -30,17 +30,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <QtQml/QQmlExtensionPlugin>
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <ctime>
 #include <functional>
 #include <memory>
-
-Q_IMPORT_QML_PLUGIN(Brimlow_NutritionPlugin)
-Q_IMPORT_QML_PLUGIN(Brimlow_KitPlugin)
-Q_IMPORT_QML_PLUGIN(Brimlow_PlatformPlugin)
 
 using namespace nutrition;
 

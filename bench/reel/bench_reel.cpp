@@ -20,12 +20,8 @@
 #include <QQuickWindow>
 #include <QStandardPaths>
 #include <QTimer>
-#include <QtQml/qqmlextensionplugin.h>
 #include <algorithm>
 #include <cstdio>
-
-Q_IMPORT_QML_PLUGIN(Brimlow_KitPlugin)
-Q_IMPORT_QML_PLUGIN(Brimlow_ProblemsPlugin)
 
 namespace {
 

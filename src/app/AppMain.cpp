@@ -9,24 +9,11 @@
 #include "platform/managedsettingsui/host/ShieldViewer.h"
 
 #include <QGuiApplication>
-#include <QQmlApplicationEngine>
+#include <QQmlEngine>
 #include <QQmlComponent>
 #include <QQuickWindow>
-#include <QtQml/qqmlextensionplugin.h>
 #include <cstdio>
 #include <cstring>
-
-// Every QML module the app loads (static libraries: the plugin must be linked and imported).
-Q_IMPORT_QML_PLUGIN(Brimlow_PlatformPlugin)
-Q_IMPORT_QML_PLUGIN(Brimlow_KitPlugin)
-Q_IMPORT_QML_PLUGIN(Brimlow_AccountsPlugin)
-Q_IMPORT_QML_PLUGIN(Brimlow_LockPlugin)
-Q_IMPORT_QML_PLUGIN(Brimlow_GoalsPlugin)
-Q_IMPORT_QML_PLUGIN(Brimlow_ProblemsPlugin)
-Q_IMPORT_QML_PLUGIN(Brimlow_ProofPlugin)
-Q_IMPORT_QML_PLUGIN(Brimlow_ImprovementPlugin)
-Q_IMPORT_QML_PLUGIN(Brimlow_ProfilePlugin)
-Q_IMPORT_QML_PLUGIN(Brimlow_AppPlugin)
 
 namespace app {
 
@@ -43,12 +30,13 @@ int runApp(int argc, char **argv) {
     platform::AfterFirstFrame::hold();
     // The keyring answers on its own thread while the window's files compile here.
     prefetchStartupSecrets();
-    QQmlApplicationEngine engine;
+    QQmlEngine engine;
     const std::unique_ptr<QQmlComponent> compiled = compileRootWindow(engine);
     // Sign-in first (it restores the saved session, so a signed-in user's first frame is
     // already the shell), then the lock.
     const AppObjects objects = createAppObjects(&app);
-    QQuickWindow *window = loadRootWindow(engine, objects);
+    const std::unique_ptr<QQuickWindow> owned = loadRootWindow(engine, objects);
+    QQuickWindow *window = owned.get();
     if (!window) {
         platform::AfterFirstFrame::release();
         flushAtQuit();

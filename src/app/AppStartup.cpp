@@ -16,7 +16,6 @@
 #include <QFile>
 #include <QSet>
 #include <QGuiApplication>
-#include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickStyle>
@@ -147,14 +146,24 @@ std::unique_ptr<QQmlComponent> compileRootWindow(QQmlEngine &engine) {
     return std::make_unique<QQmlComponent>(&engine, QUrl(QString::fromLatin1(mainWindowUrl)));
 }
 
-QQuickWindow *loadRootWindow(QQmlApplicationEngine &engine, const AppObjects &objects) {
+std::unique_ptr<QQuickWindow> loadRootWindow(QQmlEngine &engine, const AppObjects &objects) {
     configureEngine(engine);
-    engine.setInitialProperties({{QStringLiteral("auth"), QVariant::fromValue(objects.auth)},
-                                 {QStringLiteral("lock"), QVariant::fromValue(objects.lock)}});
-    engine.load(QUrl(QString::fromLatin1(mainWindowUrl)));
-    if (engine.rootObjects().isEmpty())
+    QQmlComponent component(&engine, QUrl(QString::fromLatin1(mainWindowUrl)), QQmlComponent::PreferSynchronous);
+    std::unique_ptr<QObject> root(component.isReady() ? component.createWithInitialProperties(
+                                      {{QStringLiteral("auth"), QVariant::fromValue(objects.auth)},
+                                       {QStringLiteral("lock"), QVariant::fromValue(objects.lock)}})
+                                                      : nullptr);
+    if (!root) {
+        qCWarning(lcApp).noquote() << component.errorString();
         return nullptr;
-    return qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
+    }
+    auto *window = qobject_cast<QQuickWindow *>(root.get());
+    if (!window) {
+        qCWarning(lcApp, "Start-up: Main.qml is not a window");
+        return nullptr;
+    }
+    root.release();
+    return std::unique_ptr<QQuickWindow>(window);
 }
 
 void reportFirstFrame(QQuickWindow *window) {

@@ -7,7 +7,6 @@
 #include <memory>
 
 class QGuiApplication;
-class QQmlApplicationEngine;
 class QQmlComponent;
 class QQmlEngine;
 class QQuickWindow;
@@ -38,8 +37,11 @@ std::unique_ptr<QQmlComponent> compileRootWindow(QQmlEngine &engine);
 // Lets `import Brimlow.<Feature>` find the modules' qmldir files in the resources.
 void configureEngine(QQmlEngine &engine);
 
-// Loads Main.qml with the app-wide objects; the root window, or nullptr on failure.
-QQuickWindow *loadRootWindow(QQmlApplicationEngine &engine, const AppObjects &objects);
+// Loads Main.qml with the app-wide objects; the root window (the caller's, to delete before
+// the engine), or nullptr on failure with the errors printed. A plain engine: the application
+// engine's file selector looks up every file's variant folders in the resources, and nothing
+// here has variants.
+std::unique_ptr<QQuickWindow> loadRootWindow(QQmlEngine &engine, const AppObjects &objects);
 
 // Developer reports for the start-up benchmarks and tests, all on stderr when `window` first
 // shows a frame. With BRIMLOW_REPORT_FIRST_FRAME set: "first-frame-monotonic-ns <n>"

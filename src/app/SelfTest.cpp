@@ -13,7 +13,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QGuiApplication>
-#include <QQmlApplicationEngine>
+#include <QQmlEngine>
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -173,8 +173,9 @@ int runSelfTest(int argc, char **argv) {
     const AppObjects objects = createAppObjects(&app);
 
     int failures = 0;
-    QQmlApplicationEngine engine;
-    QQuickWindow *window = loadRootWindow(engine, objects);
+    QQmlEngine engine;
+    const std::unique_ptr<QQuickWindow> owned = loadRootWindow(engine, objects);
+    QQuickWindow *window = owned.get();
     if (!window) {
         std::fprintf(stderr, "self-test: the root window did not load\n");
         flushAtQuit();

@@ -7,12 +7,6 @@
 #include "scan/FoodScanService.h"
 
 #include <QQmlEngine>
-#include <QtQml/qqmlextensionplugin.h>
-
-// The shell's gym tab and the tracker's scan sheet come with the session: every program that
-// builds a session can show them.
-Q_IMPORT_QML_PLUGIN(Brimlow_GymPlugin)
-Q_IMPORT_QML_PLUGIN(Brimlow_ScanPlugin)
 
 namespace app {
 

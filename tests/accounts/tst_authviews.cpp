@@ -8,11 +8,6 @@
 #include "support/QmlTestHost.h"
 
 #include <QSignalSpy>
-#include <QtQml/qqmlextensionplugin.h>
-
-Q_IMPORT_QML_PLUGIN(Brimlow_PlatformPlugin)
-Q_IMPORT_QML_PLUGIN(Brimlow_KitPlugin)
-Q_IMPORT_QML_PLUGIN(Brimlow_AccountsPlugin)
 
 using namespace accounts;
 

@@ -6,14 +6,7 @@
 
 #include <QPointer>
 #include <QQuickItem>
-#include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
-
-Q_IMPORT_QML_PLUGIN(Brimlow_PlatformPlugin)
-Q_IMPORT_QML_PLUGIN(Brimlow_KitPlugin)
-Q_IMPORT_QML_PLUGIN(Brimlow_AccountsPlugin)
-Q_IMPORT_QML_PLUGIN(Brimlow_LockPlugin)
-Q_IMPORT_QML_PLUGIN(Brimlow_AppPlugin)
 
 // What the root reads of the sign-in service.
 class FakeAuth : public QObject {

@@ -14,19 +14,7 @@
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QQuickItem>
-#include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
-
-Q_IMPORT_QML_PLUGIN(Brimlow_PlatformPlugin)
-Q_IMPORT_QML_PLUGIN(Brimlow_KitPlugin)
-Q_IMPORT_QML_PLUGIN(Brimlow_AccountsPlugin)
-Q_IMPORT_QML_PLUGIN(Brimlow_LockPlugin)
-Q_IMPORT_QML_PLUGIN(Brimlow_GoalsPlugin)
-Q_IMPORT_QML_PLUGIN(Brimlow_ProblemsPlugin)
-Q_IMPORT_QML_PLUGIN(Brimlow_ProofPlugin)
-Q_IMPORT_QML_PLUGIN(Brimlow_ImprovementPlugin)
-Q_IMPORT_QML_PLUGIN(Brimlow_ProfilePlugin)
-Q_IMPORT_QML_PLUGIN(Brimlow_AppPlugin)
 
 using app::ScenePhaseSource;
 

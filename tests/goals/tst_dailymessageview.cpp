@@ -2,12 +2,7 @@
 #include "support/QmlTestHost.h"
 
 #include <QStandardPaths>
-#include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
-
-Q_IMPORT_QML_PLUGIN(Brimlow_PlatformPlugin)
-Q_IMPORT_QML_PLUGIN(Brimlow_KitPlugin)
-Q_IMPORT_QML_PLUGIN(Brimlow_GoalsPlugin)
 
 namespace {
 // The message lines, top to bottom.

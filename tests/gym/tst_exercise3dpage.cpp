@@ -11,13 +11,7 @@
 #include <QJsonArray>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
-
-Q_IMPORT_QML_PLUGIN(Brimlow_PlatformPlugin)
-Q_IMPORT_QML_PLUGIN(Brimlow_KitPlugin)
-Q_IMPORT_QML_PLUGIN(Brimlow_NutritionPlugin)
-Q_IMPORT_QML_PLUGIN(Brimlow_GymPlugin)
 
 namespace {
 QProcess *g_xvfb = nullptr;

@@ -10,13 +10,7 @@
 #include "problems/StoreFixture.h"
 #include "support/QmlTestHost.h"
 
-#include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
-
-Q_IMPORT_QML_PLUGIN(Brimlow_PlatformPlugin)
-Q_IMPORT_QML_PLUGIN(Brimlow_KitPlugin)
-Q_IMPORT_QML_PLUGIN(Brimlow_NutritionPlugin)
-Q_IMPORT_QML_PLUGIN(Brimlow_ImprovementPlugin)
 
 using namespace improvement;
 

@@ -12,10 +12,7 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
-
-Q_IMPORT_QML_PLUGIN(Brimlow_KitPlugin)
 
 class TstKitDialogs : public QObject {
     Q_OBJECT

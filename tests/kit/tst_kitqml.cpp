@@ -15,9 +15,6 @@
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTest>
-#include <QtQml/qqmlextensionplugin.h>
-
-Q_IMPORT_QML_PLUGIN(Brimlow_KitPlugin)
 
 class TstKitQml : public QObject {
     Q_OBJECT

@@ -15,9 +15,6 @@
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QTest>
-#include <QtQml/qqmlextensionplugin.h>
-
-Q_IMPORT_QML_PLUGIN(Brimlow_LockPlugin)
 
 using namespace lock;
 using locktest::local;

@@ -10,13 +10,8 @@
 
 #include <QQmlComponent>
 #include <QQmlProperty>
-#include <QtQml/QQmlExtensionPlugin>
 #include <QSignalSpy>
 #include <QtTest>
-
-Q_IMPORT_QML_PLUGIN(Brimlow_NutritionPlugin)
-Q_IMPORT_QML_PLUGIN(Brimlow_KitPlugin)
-Q_IMPORT_QML_PLUGIN(Brimlow_PlatformPlugin)
 
 using namespace nutrition;
 

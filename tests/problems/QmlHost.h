@@ -4,11 +4,7 @@
 #include "support/QmlTestHost.h"
 
 #include <QQmlComponent>
-#include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
-
-Q_IMPORT_QML_PLUGIN(Brimlow_KitPlugin)
-Q_IMPORT_QML_PLUGIN(Brimlow_ProblemsPlugin)
 
 struct QmlHost : QmlTestHost {
     QmlHost() : QmlTestHost(QStringLiteral("qrc:/Brimlow/Problems/")) {}

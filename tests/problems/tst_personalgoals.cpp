@@ -8,9 +8,6 @@
 #include <QAbstractItemModelTester>
 #include <QGuiApplication>
 
-Q_IMPORT_QML_PLUGIN(Brimlow_GoalsPlugin)
-Q_IMPORT_QML_PLUGIN(Brimlow_PlatformPlugin)
-
 using namespace problems;
 
 namespace {

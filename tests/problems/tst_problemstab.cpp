@@ -10,8 +10,6 @@
 #include <QPointer>
 #include <QSignalSpy>
 
-Q_IMPORT_QML_PLUGIN(Brimlow_GoalsPlugin)
-
 using namespace problems;
 
 // What the tab reads of the lock manager.

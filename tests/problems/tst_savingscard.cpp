@@ -8,9 +8,6 @@
 #include <QGuiApplication>
 #include <QQmlProperty>
 
-Q_IMPORT_QML_PLUGIN(Brimlow_GoalsPlugin)
-Q_IMPORT_QML_PLUGIN(Brimlow_PlatformPlugin)
-
 using namespace problems;
 
 namespace {

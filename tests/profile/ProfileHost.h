@@ -5,16 +5,7 @@
 #include "support/QmlTestHost.h"
 
 #include <QQmlComponent>
-#include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
-
-Q_IMPORT_QML_PLUGIN(Brimlow_PlatformPlugin)
-Q_IMPORT_QML_PLUGIN(Brimlow_KitPlugin)
-Q_IMPORT_QML_PLUGIN(Brimlow_LockPlugin)
-Q_IMPORT_QML_PLUGIN(Brimlow_GoalsPlugin)
-Q_IMPORT_QML_PLUGIN(Brimlow_ProblemsPlugin)
-Q_IMPORT_QML_PLUGIN(Brimlow_ProofPlugin)
-Q_IMPORT_QML_PLUGIN(Brimlow_ProfilePlugin)
 
 struct ProfileHost : QmlTestHost {
     ProfileHost() : QmlTestHost(QStringLiteral("qrc:/Brimlow/")) {}

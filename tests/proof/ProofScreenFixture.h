@@ -5,11 +5,7 @@
 
 #include <QObject>
 #include <QQmlComponent>
-#include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
-
-Q_IMPORT_QML_PLUGIN(Brimlow_KitPlugin)
-Q_IMPORT_QML_PLUGIN(Brimlow_ProofPlugin)
 
 class FakeLock : public QObject {
     Q_OBJECT
