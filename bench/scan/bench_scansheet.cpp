@@ -17,10 +17,13 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
+#include <atomic>
+#include <memory>
 #include <cstdio>
 
 #include "Summary.h"
 #include "WarmFonts.h"
+#include "platform/MediaLibraries.h"
 #include "scan/FoodScanModel.h"
 #include "scan/Previews.h"
 
@@ -52,15 +55,24 @@ double median(QList<double> v) {
     return v.isEmpty() ? 0 : v[v.size() / 2];
 }
 
-// Waits for `ready`, then for the frame after it; the time from `t` to that frame.
+// Waits for `ready`, then for the frame after it; the time from `t` to that frame, taken on
+// the render thread as the frame is swapped (when the user sees it), not when the GUI thread
+// next gets to hear of it.
 double toNextFrame(QQuickWindow *window, const QElapsedTimer &t, const std::function<bool()> &ready) {
     waitFor(ready);
-    bool swapped = false;
-    auto c = QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] { swapped = true; });
+    // Shared with the render thread, which may still be in the handler as it is disconnected.
+    auto swappedAt = std::make_shared<std::atomic<qint64>>(-1);
+    auto c = QObject::connect(
+        window, &QQuickWindow::frameSwapped, window,
+        [swappedAt, t] {
+            qint64 none = -1;
+            swappedAt->compare_exchange_strong(none, t.nsecsElapsed());
+        },
+        Qt::DirectConnection);
     window->contentItem()->update();
-    waitFor([&] { return swapped; }, 5000);
+    waitFor([&] { return *swappedAt >= 0; }, 5000);
     QObject::disconnect(c);
-    return t.nsecsElapsed() / 1e6;
+    return *swappedAt / 1e6;
 }
 
 struct Shown {
@@ -153,13 +165,15 @@ int main(int argc, char **argv) {
         bench::warmFontsAsTheAppDoes();
         pause(200);
         const auto sheet = [&] { return screen->findChild<QObject *>(QStringLiteral("scanSheet")); };
+        const bool mediaReady = platform::MediaLibraries::loaded();
         QElapsedTimer t;
         t.start();
         QMetaObject::invokeMethod(screen, "openScan", Q_ARG(QVariant, QStringLiteral("label")));
         const double first = toNextFrame(&window, t, [&] { return sheet() && sheet()->property("visible").toBool(); });
         waitFor([&] { return sheet()->property("opened").toBool(); });
         const double settled = toNextFrame(&window, t, [] { return true; });
-        std::printf("first opening: first frame %.1f ms, settled %.1f ms\n", first, settled);
+        std::printf("first opening: first frame %.1f ms, settled %.1f ms (media libraries %s at the tap)\n", first,
+                    settled, mediaReady ? "loaded" : "not yet loaded");
         bench::summaryRow(QStringLiteral("scan sheet first opening, first frame"), QStringLiteral("<= 150 ms"), first,
                           first, "ms", bench::Judged::Worst, 150);
         bench::summaryRow(QStringLiteral("scan sheet first opening, settled"),

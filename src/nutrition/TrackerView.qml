@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Brimlow.Kit
 import Brimlow.Nutrition
+import Brimlow.Platform
 
 // The food tracker: today against the plan, water, quick add with search, the custom and
 // scan sheets, today's log and the protein of the last seven days. Pushed on a navigation
@@ -50,6 +51,10 @@ Item {
         })
         sheet.open()
     }
+
+    // The scan sheet asks Qt Multimedia whether there is a camera: its libraries load while
+    // this screen is read, not when a scan button is tapped.
+    Component.onCompleted: if (scanSheet) MediaLibraries.loadWhenIdle(screen)
 
     Component { id: calculatorPage; NutritionCalculatorView {} }
     Component { id: customSheet; CustomFoodSheet {} }

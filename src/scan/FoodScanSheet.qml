@@ -22,9 +22,14 @@ Sheet {
     detents: ["large"]
     onDismissed: scanModel.close()
 
-    // Loading the camera's libraries takes longer than a frame: the sheet opens without waiting
-    // for them, and "Take photo" shows once they tell a camera is there.
-    Loader { id: cameraProbe; asynchronous: true; source: "CameraProbe.qml" }
+    // Asking Qt Multimedia for its cameras takes longer than a frame (its libraries, its
+    // devices): the sheet's first frame does not wait for it. The probe starts once that frame
+    // is on screen, and "Take photo" shows once it tells a camera is there.
+    Loader { id: cameraProbe; active: false; asynchronous: true; source: "CameraProbe.qml" }
+    Connections {
+        target: cameraProbe.active ? null : sheet.contentItem.Window.window
+        function onFrameSwapped() { cameraProbe.active = true }
+    }
 
     FoodScanModel {
         id: scanModel
