@@ -6,18 +6,22 @@
 #include <QFileInfo>
 #include <QLibrary>
 #include <QLibraryInfo>
+#include <QPointer>
+#include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
 #include <QThreadPool>
 #include <QTimer>
 #include <atomic>
+#include <functional>
+#include <memory>
 
 namespace platform {
 namespace {
 
-// How long the window must draw nothing before the loading starts, and the longest wait for
-// a window that keeps drawing.
+// How long the window must draw nothing before each step starts, and the longest wait for a
+// window that keeps drawing.
 constexpr int quietMs = 250;
 constexpr int longestWaitMs = 3000;
 
@@ -25,29 +29,39 @@ enum class Stage { NotAsked, Waiting, Started };
 Stage stage = Stage::NotAsked;  // main thread only
 std::atomic<bool> done{false};
 
-void start() {
-    stage = Stage::Started;
-    const QStringList paths = MediaLibraries::files();
-    // The global pool's threads are waited for when the application ends.
-    QThreadPool::globalInstance()->start([paths] {
-        for (const QString &path : paths) {
-            // Held for the life of the process (Qt opens the same files again when they are
-            // used, which then costs nothing); every symbol bound here, not later on the
-            // thread that uses them.
-            QLibrary library(path);
-            library.setLoadHints(QLibrary::PreventUnloadHint | QLibrary::ResolveAllSymbolsHint);
-            if (!library.load())
-                qCWarning(lcModules, "Media libraries: %s", qPrintable(library.errorString()));
-        }
-        done = true;
-    });
+// On a worker thread.
+void loadLibraries(const QStringList &paths) {
+    for (const QString &path : paths) {
+        // Held for the life of the process (Qt opens the same files again when they are used,
+        // which then costs nothing); every symbol bound here, not on the thread that uses them.
+        QLibrary library(path);
+        library.setLoadHints(QLibrary::PreventUnloadHint | QLibrary::ResolveAllSymbolsHint);
+        if (!library.load())
+            qCWarning(lcModules, "Media libraries: %s", qPrintable(library.errorString()));
+    }
 }
 
-// Watches an item's window until it has drawn nothing for a moment, then starts the loading.
-// It goes with its item.
+// Qt Multimedia's devices, asked for once on the GUI thread where they live: the backend then
+// lists its codecs, opens the sound server and finds the cameras, which takes longer than a
+// frame; later askers get them at once.
+void startDevices(QQuickItem *item) {
+    QQmlEngine *engine = item ? qmlEngine(item) : nullptr;
+    if (!engine)
+        return;
+    QQmlComponent devices(engine);
+    devices.setData("import QtMultimedia\nMediaDevices {}\n", QUrl());
+    std::unique_ptr<QObject> asked(devices.create());
+    if (asked)
+        asked->property("videoInputs");
+    else
+        qCWarning(lcModules, "Media libraries: %s", qPrintable(devices.errorString()));
+}
+
+// Watches an item's window until it has drawn nothing for a moment, then runs `then` with the
+// item. It goes with its item.
 class QuietWatch : public QObject {
 public:
-    explicit QuietWatch(QQuickItem *item) : QObject(item) {
+    QuietWatch(QQuickItem *item, std::function<void(QQuickItem *)> then) : QObject(item), m_then(std::move(then)) {
         m_quiet.setSingleShot(true);
         m_quiet.setInterval(quietMs);
         m_longest.setSingleShot(true);
@@ -59,7 +73,7 @@ public:
     }
     ~QuietWatch() override {
         if (stage == Stage::Waiting)
-            stage = Stage::NotAsked;  // the item went first: the next one asks again
+            stage = Stage::NotAsked;  // the item went before the loading started: the next one asks again
     }
 
 private:
@@ -77,15 +91,39 @@ private:
             m_longest.start();
     }
     void fire() {
-        if (stage == Stage::Waiting)
-            start();
+        if (m_then)
+            std::exchange(m_then, {})(qobject_cast<QQuickItem *>(parent()));
         deleteLater();
     }
 
+    std::function<void(QQuickItem *)> m_then;
     QTimer m_quiet;
     QTimer m_longest;
     QMetaObject::Connection m_frames;
 };
+
+void start(QQuickItem *item) {
+    stage = Stage::Started;
+    const QStringList paths = MediaLibraries::files();
+    if (paths.isEmpty()) {
+        done = true;
+        return;
+    }
+    QPointer<QQuickItem> asker(item);
+    // The global pool's threads are waited for when the application ends.
+    QThreadPool::globalInstance()->start([paths, asker] {
+        loadLibraries(paths);
+        done = true;
+        // The devices once the window is quiet again: a screen opened meanwhile comes first.
+        QMetaObject::invokeMethod(
+            MediaLibraries::instance(),
+            [asker] {
+                if (asker)
+                    new QuietWatch(asker, startDevices);
+            },
+            Qt::QueuedConnection);
+    });
+}
 
 }  // namespace
 
@@ -106,7 +144,7 @@ void MediaLibraries::loadWhenIdle(QQuickItem *item) {
     if (!item || stage != Stage::NotAsked)
         return;
     stage = Stage::Waiting;
-    new QuietWatch(item);
+    new QuietWatch(item, start);
 }
 
 QStringList MediaLibraries::files() {

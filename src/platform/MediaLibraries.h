@@ -1,11 +1,12 @@
 #pragma once
-// Qt Multimedia's libraries (its QML plugin, and the media backend with FFmpeg's hundred-odd
-// libraries) take a few hundred milliseconds of dynamic linking when first used. A screen that
-// offers something needing them (the food tracker, whose scan sheet checks for a camera) asks
-// for them here: they load on a worker thread once its window has gone quiet, so that nothing
-// is left to link when the user opens that thing. Loading them while frames are drawn would
-// hold the render thread on the linker's lock. Exposed to QML as the singleton
-// `MediaLibraries` of Brimlow.Platform.
+// Qt Multimedia's first use costs a few hundred milliseconds: dynamic linking of its libraries
+// (its QML plugin, and the media backend with FFmpeg's hundred-odd libraries), then the
+// backend's start (its codecs, the sound server, the cameras). A screen that offers something
+// needing it (the food tracker, whose scan sheet checks for a camera) asks for it here while
+// the user reads that screen: the libraries load on a worker thread once its window has gone
+// quiet (loading them while frames are drawn would hold the render thread on the linker's
+// lock), then the devices are asked for once on the GUI thread. Exposed to QML as the
+// singleton `MediaLibraries` of Brimlow.Platform.
 #include <QObject>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -23,14 +24,15 @@ public:
     static MediaLibraries *create(QQmlEngine *, QJSEngine *);
 
     // Loads the libraries once `item`'s window has drawn no frame for a moment, or a few
-    // seconds after the call when it keeps drawing. Once per process: later calls do nothing
-    // (a call whose item goes before its window went quiet leaves the next one to do it).
+    // seconds after the call when it keeps drawing, then asks for the devices in `item`'s
+    // engine (while the item lives). Once per process: later calls do nothing (a call whose
+    // item goes before its window went quiet leaves the next one to do it).
     Q_INVOKABLE void loadWhenIdle(QQuickItem *item);
 
     // The files loaded: the QML plugin of `import QtMultimedia`, then the backend that
     // QT_MEDIA_BACKEND names; those not installed are left out.
     static QStringList files();
-    // True once the loading has run (whatever it found).
+    // True once the libraries' loading has run (whatever it found).
     static bool loaded();
 
 private:

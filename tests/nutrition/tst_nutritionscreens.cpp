@@ -70,7 +70,9 @@ class TestNutritionScreens : public QObject {
 private slots:
     void initTestCase() {
         StoreFixture::setUpProcess();
-        host.setUpProcess(this);
+        // A tracker that offers the scan sheet readies Qt Multimedia's devices for it, which ask
+        // the sound server too; there is none in tests.
+        host.setUpProcess(this, {QStringLiteral("PulseAudioService")});
     }
     void init() {
         fx.setUp();
