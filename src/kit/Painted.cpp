@@ -221,11 +221,32 @@ QSGNode *SoftShadow::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *) {
         return oldNode;
     }
     m_skipped = false;
-    return imageNode(this, oldNode, image(), &m_shown);
+    const QSize size = boundingRect().size().toSize();
+    const int corner = cornerExtent();
+    const bool patched = 2 * corner + 1 <= std::min(size.width(), size.height());
+    if (oldNode && patched != m_patched) {
+        delete oldNode;
+        oldNode = nullptr;
+        m_shown = 0;
+    }
+    m_patched = patched;
+    if (!patched)
+        return imageNode(this, oldNode, image(), &m_shown);
+    return ninePatchNode(oldNode, picture(QSize(2 * corner + 1, 2 * corner + 1)), corner, size);
+}
+
+int SoftShadow::cornerExtent() const {
+    // How far in from each side the picture can still see a corner: the margin, the corner's
+    // curve, the stroke's half and the three box blurs' reach, plus a pixel of antialiasing.
+    const int blurRadius = int(std::lround(m_blur / 2));
+    return int(std::ceil(m_margin + std::max<qreal>(0, m_radius) + m_strokeWidth / 2)) + 3 * blurRadius + 2;
 }
 
 QImage SoftShadow::image() const {
-    const QSize size = boundingRect().size().toSize();
+    return picture(boundingRect().size().toSize());
+}
+
+QImage SoftShadow::picture(const QSize &size) const {
     if (size.isEmpty() || m_color.alpha() == 0)
         return {};
     // The blurred mask depends only on geometry; colour changes reuse it.
@@ -258,6 +279,51 @@ QImage SoftShadow::image() const {
         tp.end();
         return tinted;
     });
+}
+
+// Away from the corners every row of the picture along a side is the same, and the middle is
+// one colour: a picture just two corners wide, its middle row and column stretched, shows
+// the very same pixels as the whole one, at a fraction of its memory (a card's shadow is
+// half a megabyte whole).
+QSGNode *SoftShadow::ninePatchNode(QSGNode *oldNode, const QImage &patch, int corner, const QSize &size) {
+    if (patch.isNull() || !window()) {
+        delete oldNode;
+        m_shown = 0;
+        return nullptr;
+    }
+    QSGNode *node = oldNode;
+    if (!node) {
+        node = new QSGNode;
+        m_shown = 0;
+    }
+    if (m_shown != patch.cacheKey() || node->childCount() != 9) {
+        while (QSGNode *child = node->firstChild()) {
+            node->removeChildNode(child);
+            delete child;
+        }
+        QSGTexture *texture = window()->createTextureFromImage(patch);
+        for (int i = 0; i < 9; ++i) {
+            QSGImageNode *piece = window()->createImageNode();
+            piece->setTexture(texture);
+            piece->setOwnsTexture(i == 0);  // the first piece frees it, and goes last
+            piece->setFiltering(QSGTexture::Nearest);
+            node->prependChildNode(piece);
+        }
+        m_shown = patch.cacheKey();
+    }
+    const int c = corner;
+    // Source columns and rows: the corner, the one stretched, the far corner; and where they go.
+    const int srcStart[3] = {0, c, c + 1}, srcLength[3] = {c, 1, c};
+    const int dstStart[3] = {0, c, size.width() - c}, dstWidth[3] = {c, size.width() - 2 * c, c};
+    const int dstTop[3] = {0, c, size.height() - c}, dstHeight[3] = {c, size.height() - 2 * c, c};
+    int i = 0;
+    for (QSGNode *child = node->firstChild(); child; child = child->nextSibling(), ++i) {
+        auto *piece = static_cast<QSGImageNode *>(child);
+        const int col = i % 3, row = i / 3;
+        piece->setSourceRect(QRectF(srcStart[col], srcStart[row], srcLength[col], srcLength[row]));
+        piece->setRect(QRectF(dstStart[col], dstTop[row], dstWidth[col], dstHeight[row]));
+    }
+    return node;
 }
 
 void SoftShadow::setColor(const QColor &c) {

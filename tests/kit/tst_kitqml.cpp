@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QPainter>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -37,6 +38,8 @@ private slots:
     void blurIsThreeBoxPasses();
     void hiddenGlowDrawsWhenShown_data();
     void hiddenGlowDrawsWhenShown();
+    void largeShadowShowsItsWholePicture_data();
+    void largeShadowShowsItsWholePicture();
 
 private:
     // `qml` as the window's content, sized to the window; its warnings fail the case.
@@ -374,6 +377,45 @@ void TstKitQml::hiddenGlowDrawsWhenShown() {
     QTRY_VERIFY(m_host.window->grabWindow().pixelColor(centre).lightness() > 200);
     const int margin = m_host.window->grabWindow().pixelColor(QPoint(35, 70)).lightness();  // 9 outside the shape
     QVERIFY2(margin > 10 && margin < 200, qPrintable(QString::number(margin)));  // the blur spreads into it
+}
+
+void TstKitQml::largeShadowShowsItsWholePicture_data() {
+    QTest::addColumn<QByteArray>("shadow");
+    QTest::newRow("card shadow") << QByteArray("width: 300; height: 220; margin: 20; blur: 18; radius: 16; color: \"#80ff8040\"");
+    QTest::newRow("glow ring") << QByteArray("width: 260; height: 120; margin: 24; blur: 14; radius: 12; strokeWidth: 3;"
+                                             " color: \"white\"");
+    QTest::newRow("odd sizes") << QByteArray("width: 201; height: 133; margin: 7.5; blur: 9; radius: 30; color: \"#c0102030\"");
+    QTest::newRow("too small to cut") << QByteArray("width: 80; height: 60; margin: 20; blur: 18; radius: 16; color: \"white\"");
+}
+
+void TstKitQml::largeShadowShowsItsWholePicture() {
+    // A shadow drawn from a small picture of its corners shows the same pixels as its whole picture.
+    QFETCH(QByteArray, shadow);
+    auto *screen = show("import QtQuick\nimport Brimlow.Kit\nRectangle { color: \"black\"\n"
+                        "  SoftShadow { objectName: \"shadow\"; x: 10; y: 10; " + shadow + " }\n}",
+                        QSize(320, 240));
+    auto *item = screen->findChild<QQuickItem *>(QStringLiteral("shadow"));
+    QVERIFY(item);
+    QImage expected(m_host.window->size(), QImage::Format_ARGB32_Premultiplied);
+    expected.fill(Qt::black);
+    {
+        QPainter p(&expected);
+        p.drawImage(10, 10, static_cast<kit::SoftShadow *>(item)->image());
+    }
+    const QImage frame = m_host.window->grabWindow().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QCOMPARE(frame.size(), expected.size());
+    int worst = 0;
+    QPoint at;
+    for (int y = 0; y < frame.height(); ++y)
+        for (int x = 0; x < frame.width(); ++x) {
+            const QRgb a = frame.pixel(x, y), b = expected.pixel(x, y);
+            const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+            if (d > worst) {
+                worst = d;
+                at = QPoint(x, y);
+            }
+        }
+    QVERIFY2(worst == 0, qPrintable(QStringLiteral("off by %1 at %2,%3").arg(worst).arg(at.x()).arg(at.y())));
 }
 
 QTEST_MAIN(TstKitQml)
