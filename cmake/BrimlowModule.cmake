@@ -4,12 +4,16 @@
 #       SOURCES Theme.cpp Theme.h ...
 #       QML_FILES FeedbackButton.qml ...
 #       RESOURCES fonts/x.ttf
-#       LIBS brimlow_platform Qt6::Quick)
+#       LIBS brimlow_platform Qt6::Quick
+#       DEPENDENCIES Brimlow.Platform)
 #
 # Creates target brimlow_<name>. A program that links it can import the module: its types are
 # registered when a QML file first imports it. Headers are included as "<name>/File.h".
+# DEPENDENCIES names the sibling modules whose C++ types this module's types use (bases,
+# property and argument types); the qmldir states them, with QtQuick, so that qmllint and
+# qmlcachegen can see through those types.
 function(brimlow_add_module name)
-  cmake_parse_arguments(M "" "URI" "SOURCES;QML_FILES;RESOURCES;LIBS;IMPORTS" ${ARGN})
+  cmake_parse_arguments(M "" "URI" "SOURCES;QML_FILES;RESOURCES;LIBS;IMPORTS;DEPENDENCIES" ${ARGN})
   set(target brimlow_${name})
   qt_add_library(${target} STATIC)
   set(extra)
@@ -30,6 +34,7 @@ function(brimlow_add_module name)
     RESOURCE_PREFIX /
     SOURCES ${M_SOURCES}
     ${extra}
+    DEPENDENCIES QtQuick ${M_DEPENDENCIES}
     NO_PLUGIN)
   # No plugin: at every import of a module with one, Qt reads the metadata of every static
   # plugin in the program. Qt registers a plugin-less module's types when a QML file first
@@ -47,6 +52,9 @@ function(brimlow_add_module name)
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/extensions)
   target_link_libraries(${target} PUBLIC Qt6::Core Qt6::Gui Qt6::Qml Qt6::Quick ${M_LIBS})
   target_compile_definitions(${target} PRIVATE QT_NO_CAST_FROM_ASCII)
+  if(M_QML_FILES)
+    set_property(GLOBAL APPEND PROPERTY BRIMLOW_QML_MODULES ${name})
+  endif()
 endfunction()
 
 # A QtTest executable run by CTest offscreen, with a private runtime folder.

@@ -21,7 +21,7 @@ Item {
         target: UrlOpener
         function onOpenFailed(url) {
             const address = url.toString()
-            if (address === view.model.termsUrl.toString() || address === view.model.privacyUrl.toString())
+            if (address === String(view.model.termsUrl) || address === String(view.model.privacyUrl))
                 linkAlert.show(address)
         }
     }

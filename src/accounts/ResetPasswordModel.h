@@ -12,7 +12,7 @@
 
 namespace accounts {
 
-class ResetPasswordModel : public AuthFormModel {
+class ResetPasswordModel : public accounts::AuthFormModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString email READ email WRITE setEmail NOTIFY emailChanged)

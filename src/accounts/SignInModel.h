@@ -10,7 +10,7 @@
 
 namespace accounts {
 
-class SignInModel : public AuthFormModel {
+class SignInModel : public accounts::AuthFormModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(Mode mode READ mode NOTIFY modeChanged)

@@ -16,7 +16,7 @@ Item {
 
     // The route whose content is on screen (also while it slides away).
     property string shownRoute: ""
-    readonly property Item content: loader.item
+    readonly property Item content: loader.item as Item
     visible: shownRoute !== ""
 
     function _sync() {

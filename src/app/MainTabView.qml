@@ -107,7 +107,8 @@ Item {
                 // By file: the profile reaches the proof log and its video player.
                 pageSource: "qrc:/Brimlow/Profile/ProfileView.qml"
                 pageProperties: ({ auth: shell.auth, store: userSession.problems, lock: shell.lock })
-                onLoaded: item.openStarter.connect(popupRouter.openStarter)
+                // The view is loaded by file, so its signal is not known here.
+                onLoaded: item.openStarter.connect(popupRouter.openStarter) // qmllint disable type
             }
         }
         ShellTabBar {

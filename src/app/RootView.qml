@@ -28,48 +28,53 @@ Item {
     // "" when signed out, else the user id the content was built for.
     readonly property string contentUserId: _page ? _page.userId : ""
 
-    property Item _page: null
+    property Page _page: null
 
     Rectangle {
         anchors.fill: parent
         color: Theme.bg
     }
 
+    // One content and its fade.
+    component Page: Item {
+        id: page
+        anchors.fill: parent
+        property Item content: null
+        property string userId: ""
+        property bool leaving: false
+
+        // Fades to `value`; a leaving page is destroyed when its fade ends.
+        function fadeTo(value, animated) {
+            fade.stop()
+            if (!animated) {
+                opacity = value
+                if (leaving)
+                    page.destroy()
+                return
+            }
+            fade.from = opacity
+            fade.to = value
+            fade.start()
+        }
+
+        NumberAnimation {
+            id: fade
+            target: page
+            property: "opacity"
+            duration: 250
+            easing.type: Easing.InOutQuad
+            onFinished: if (page.leaving) page.destroy()
+        }
+    }
     Component {
         id: pageComponent
-        Item {
-            id: page
-            anchors.fill: parent
-            property Item content: null
-            property string userId: ""
-            property bool leaving: false
-
-            // Fades to `value`; a leaving page is destroyed when its fade ends.
-            function fadeTo(value, animated) {
-                fade.stop()
-                if (!animated) {
-                    opacity = value
-                    if (leaving)
-                        page.destroy()
-                    return
-                }
-                fade.from = opacity
-                fade.to = value
-                fade.start()
-            }
-
-            NumberAnimation {
-                id: fade
-                target: page
-                property: "opacity"
-                duration: 250
-                easing.type: Easing.InOutQuad
-                onFinished: if (page.leaving) page.destroy()
-            }
-        }
+        Page {}
     }
 
     function _sync(animated) {
+        // `auth` may be a stand-in, and each content comes from its own file: neither has a
+        // type to check against here.
+        // qmllint disable type
         const id = root.auth.userId || ""
         const signedIn = id !== ""
         if (_page && !_page.leaving && _page.userId === id && (_page.content !== null)) {
@@ -102,6 +107,7 @@ Item {
             old.fadeTo(0, animated)
         }
         page.fadeTo(1, animated)
+        // qmllint enable type
     }
 
     Component.onCompleted: _sync(false)

@@ -5,7 +5,7 @@ import Brimlow.Scan
 // The shell makes this by file when a tab that offers scanning is first built.
 QtObject {
     id: maker
-    required property QtObject service
+    required property FoodScanService service
     readonly property Component sheet: Component {
         FoodScanSheet { service: maker.service }
     }

@@ -21,10 +21,11 @@ Item {
     // The pick whose sheet is on screen (also while it slides away); {} when none.
     property var shownPick: ({})
     readonly property string shownId: shownPick && shownPick.id ? shownPick.id : ""
-    readonly property Item content: loader.item
+    readonly property Item content: loader.item as Item
     // The content says whether it may be swiped away (the proof sheet only with nothing
-    // pending); content that does not say may.
-    readonly property bool canSwipeAway: !!loader.item && loader.item.canSwipeAway !== false
+    // pending); content that does not say may. The content comes from a file, so its type is
+    // not known here.
+    readonly property bool canSwipeAway: !!loader.item && loader.item.canSwipeAway !== false // qmllint disable type
     visible: shownId !== ""
 
     function _sync() {

@@ -17,7 +17,8 @@ Loader {
 
     function open() {
         active = true
-        if (pageSource.toString() !== "" && !item)
-            setSource(pageSource, typeof pageProperties === "function" ? pageProperties() : pageProperties)
+        if (String(pageSource) !== "" && !item)
+            // pageProperties may hold a function: QML 6.4 has no function-typed property.
+            setSource(pageSource, typeof pageProperties === "function" ? pageProperties() : pageProperties) // qmllint disable type
     }
 }

@@ -20,7 +20,8 @@ Alert {
     }
     onClosed: {
         StoreProblems.acknowledge()
-        Qt.callLater(showPending)
+        // Qt 6.4's qmllint takes Qt.callLater for a property, not a method.
+        Qt.callLater(showPending) // qmllint disable type
     }
     Connections {
         target: StoreProblems

@@ -5,6 +5,7 @@
 #include "nutrition/TrackerStore.h"
 #include "problems/ProblemStore.h"
 #include "proof/ProofCheckService.h"
+#include "scan/FoodScanService.h"
 
 #include <QObject>
 #include <QQmlParserStatus>
@@ -23,7 +24,7 @@ class UserSession : public QObject, public QQmlParserStatus {
     Q_PROPERTY(nutrition::TrackerStore *tracker READ tracker NOTIFY storesChanged)
     Q_PROPERTY(QObject *improvement READ improvement NOTIFY storesChanged)
     // Food scans outlive the scan sheet that started them.
-    Q_PROPERTY(QObject *foodScans READ foodScans NOTIFY storesChanged)
+    Q_PROPERTY(scan::FoodScanService *foodScans READ foodScans NOTIFY storesChanged)
     // The proof check outlives the proof sheet that started it.
     Q_PROPERTY(proof::ProofCheckService *proofChecks READ proofChecks NOTIFY storesChanged)
 
@@ -40,7 +41,7 @@ public:
     QObject *gym() const { return m_gym; }
     nutrition::TrackerStore *tracker() const { return m_tracker; }
     QObject *improvement() const { return m_improvement; }
-    QObject *foodScans() const { return m_foodScans; }
+    scan::FoodScanService *foodScans() const { return m_foodScans; }
     proof::ProofCheckService *proofChecks() const { return m_proofChecks; }
 
     void classBegin() override {}
@@ -58,7 +59,7 @@ private:
     QObject *m_gym = nullptr;
     nutrition::TrackerStore *m_tracker = nullptr;
     QObject *m_improvement = nullptr;
-    QObject *m_foodScans = nullptr;
+    scan::FoodScanService *m_foodScans = nullptr;
     proof::ProofCheckService *m_proofChecks = nullptr;
 };
 

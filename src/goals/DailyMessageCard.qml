@@ -47,7 +47,8 @@ GlowButton {
                     objectName: "cardMessage"
                     Layout.fillWidth: true
                     // Read again whenever the app comes back to the front: the day may have changed.
-                    text: { Qt.application.state; return DailyMessages.todayAsParagraph() }
+                    // (Qt 6.4's qmllint knows Qt.application only as QtQml's, which has no state.)
+                    text: { Qt.application.state; return DailyMessages.todayAsParagraph() } // qmllint disable type
                     color: Theme.text
                     font.pixelSize: 14
                     font.weight: Font.Bold

@@ -102,6 +102,9 @@ Item {
                 }
             }
         }
+        // `next` is the workout as a map (GymCatalog's form for QML), empty when there is none:
+        // its keys have no declared type to check.
+        // qmllint disable type
         GlowButton {
             objectName: "nextUpButton"
             visible: card.model.next.id !== undefined
@@ -166,5 +169,6 @@ Item {
                 card.startWorkout(card.model.next.id)
             }
         }
+        // qmllint enable type
     }
 }

@@ -200,7 +200,8 @@ Item {
             id: playerLoader
             Connections {
                 target: playerLoader.item
-                function onFinished(seconds) { view.store.logWorkout(playerLoader.item.workoutId, seconds) }
+                // The player is loaded by file (see above), so its type is not known here.
+                function onFinished(seconds) { view.store.logWorkout(playerLoader.item.workoutId, seconds) } // qmllint disable type
                 function onDismissed() { view.playing = "" }
             }
         }

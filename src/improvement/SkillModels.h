@@ -34,7 +34,7 @@ private:
 };
 
 // The two skill tiles of the hub: "3/18 done · basic → hard".
-class SkillHubModel : public StoreFollower {
+class SkillHubModel : public improvement::StoreFollower {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(int socialDone READ socialDone NOTIFY marksChanged)
@@ -110,7 +110,7 @@ private:
 };
 
 // One skill in full, and its done button.
-class SkillDetailModel : public StoreFollower {
+class SkillDetailModel : public improvement::StoreFollower {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString skillID READ skillID WRITE setSkillID NOTIFY skillChanged)

@@ -23,7 +23,8 @@ StackView {
     Connections {
         target: stack.path
         function onPushed(kind, payload) {
-            const page = stack.push(stack.pageFor(kind), stack.propertiesFor(kind, payload))
+            // pageFor and propertiesFor hold functions: QML 6.4 has no function-typed property.
+            const page = stack.push(stack.pageFor(kind), stack.propertiesFor(kind, payload)) // qmllint disable type
             if (page)
                 stack.opened(page, kind)
         }

@@ -69,8 +69,9 @@ Item {
             height: bar.under.height
             sourceItem: parent.visible ? bar.backdrop : null
             sourceRect: bar.under
-            // Drawn at half size: the blur loses nothing and the pass costs a quarter.
-            textureSize: Qt.size(Math.max(1, Math.ceil(width / 2)), Math.max(1, Math.ceil(height / 2)))
+            // Drawn at half size: the blur loses nothing and the pass costs a quarter. (QML makes
+            // no integer size; this one holds whole numbers.)
+            textureSize: Qt.size(Math.max(1, Math.ceil(width / 2)), Math.max(1, Math.ceil(height / 2))) // qmllint disable type
             smooth: true
         }
         FastBlur {

@@ -67,6 +67,7 @@ Item {
     }
 
     component InputRow: RowLayout {
+        id: inputRow
         property string title
         default property alias content: trailing.data
         Layout.fillWidth: true
@@ -75,7 +76,7 @@ Item {
         Layout.minimumHeight: 50
         spacing: 8
         Text {
-            text: parent.title
+            text: inputRow.title
             textFormat: Text.PlainText
             color: Theme.text
             font.pixelSize: 15
@@ -99,6 +100,7 @@ Item {
     }
 
     component Tile: Rectangle {
+        id: tile
         property string title
         property string value
         property string sub
@@ -112,10 +114,10 @@ Item {
             anchors.fill: parent
             anchors.margins: 10
             spacing: 2
-            Text { text: parent.parent.title; textFormat: Text.PlainText; color: Qt.rgba(1, 1, 1, 0.8); font.pixelSize: 11; font.weight: Font.DemiBold }
+            Text { text: tile.title; textFormat: Text.PlainText; color: Qt.rgba(1, 1, 1, 0.8); font.pixelSize: 11; font.weight: Font.DemiBold }
             Text {
                 Layout.fillWidth: true
-                text: parent.parent.value
+                text: tile.value
                 textFormat: Text.PlainText
                 color: "white"
                 font.pixelSize: 18
@@ -124,7 +126,7 @@ Item {
                 minimumPixelSize: 13
                 maximumLineCount: 1
             }
-            Text { text: parent.parent.sub; textFormat: Text.PlainText; color: Qt.rgba(1, 1, 1, 0.75); font.pixelSize: 10 }
+            Text { text: tile.sub; textFormat: Text.PlainText; color: Qt.rgba(1, 1, 1, 0.75); font.pixelSize: 10 }
         }
     }
 

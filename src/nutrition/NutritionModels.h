@@ -18,6 +18,7 @@ namespace nutrition {
 // Today's totals against the plan: what the hub card and the tracker's summary share.
 class TodayModel : public QObject {
     Q_OBJECT
+    QML_ANONYMOUS
     // The signed-in user's TrackerStore.
     Q_PROPERTY(nutrition::TrackerStore *tracker READ tracker WRITE setTracker NOTIFY trackerChanged)
     Q_PROPERTY(bool hasPlan READ hasPlan NOTIFY refreshed)
@@ -72,7 +73,7 @@ private:
 };
 
 // The nutrition hub card.
-class NutritionHubModel : public TodayModel {
+class NutritionHubModel : public nutrition::TodayModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString proteinValue READ proteinValue NOTIFY refreshed)  // "52/140g"
@@ -110,7 +111,7 @@ private:
 };
 
 // The tracker screen.
-class TrackerModel : public TodayModel {
+class TrackerModel : public nutrition::TodayModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString summaryText READ summaryText NOTIFY refreshed)

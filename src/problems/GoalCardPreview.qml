@@ -11,7 +11,7 @@ Rectangle {
     property string card: "savings"
     // Opens the card's sheet (the editor, or the new goal sheet) once the card is shown.
     property bool sheetOpen: false
-    readonly property Item cardItem: loader.item
+    readonly property Item cardItem: loader.item as Item
 
     color: Theme.bg
 
@@ -28,7 +28,7 @@ Rectangle {
             x: 16
             y: 28
             width: flick.width - 32
-            height: item ? item.implicitHeight : 0
+            height: item ? (item as Item).implicitHeight : 0
             sourceComponent: preview.card === "goals" ? goals : savings
         }
     }
@@ -37,15 +37,16 @@ Rectangle {
         id: savings
         SavingsGoalCard {
             store: preview.store
-            // Once the card is in its window: a sheet cannot open before.
-            Component.onCompleted: Qt.callLater(() => showEditor = preview.sheetOpen)
+            // Once the card is in its window: a sheet cannot open before. (Qt 6.4's qmllint takes
+            // Qt.callLater for a property, not a method.)
+            Component.onCompleted: Qt.callLater(() => showEditor = preview.sheetOpen) // qmllint disable type
         }
     }
     Component {
         id: goals
         PersonalGoalsCard {
             store: preview.store
-            Component.onCompleted: Qt.callLater(() => showAdd = preview.sheetOpen)
+            Component.onCompleted: Qt.callLater(() => showAdd = preview.sheetOpen) // qmllint disable type
         }
     }
 }

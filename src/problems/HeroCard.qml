@@ -26,9 +26,12 @@ Item {
     HeroCardModel {
         id: heroModel
         store: card.store
+        // `lock` is typed loosely (tests hand in a stand-in), so its members are not checked.
+        // qmllint disable type
         locked: card.lock ? card.lock.isLocked : false
         bypass: card.lock ? card.lock.adminBypass : false
         lockTimeText: card.lock ? card.lock.lockTimeText : ""
+        // qmllint enable type
         onOpenRoll: card.openRoll()
         onOpenProof: card.openProof()
         onOpenSettings: card.openSettings()

@@ -29,7 +29,8 @@ ColumnLayout {
         Text {
             objectName: "introBody"
             Layout.fillWidth: true
-            text: "It's past " + (screen.lock ? screen.lock.lockTimeText : "")
+            // `lock` is typed loosely (tests hand in a stand-in).
+            text: "It's past " + (screen.lock ? screen.lock.lockTimeText : "") // qmllint disable type
                   + ". TikTok, Snap, games, all of it. Take today's challenge: roll a problem, work it, show proof. Then everything unlocks."
             color: Theme.muted
             font.pixelSize: 15

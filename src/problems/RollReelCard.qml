@@ -167,8 +167,8 @@ Item {
 
     // Each step swaps the slots: the one on show leaves upwards, the other brings the new
     // entry in from below. Both ease out over the step's animation time.
-    property Item current: slotA
-    property Item leaving: slotB
+    property Slot current: slotA
+    property Slot leaving: slotB
     readonly property var _easeOut: [0.0, 0.0, 0.58, 1.0, 1.0, 1.0]
 
     ParallelAnimation {

@@ -65,7 +65,8 @@ ColumnLayout {
         Text {
             objectName: "landedCaption"
             Layout.fillWidth: true
-            text: screen.lock && screen.lock.isLocked
+            // `lock` is typed loosely (tests hand in a stand-in).
+            text: screen.lock && screen.lock.isLocked // qmllint disable type
                   ? "Come back with a photo or video as proof to unlock your apps."
                   : "Come back with a photo or video as proof when you're done."
             color: Theme.muted

@@ -340,7 +340,7 @@ ColumnLayout {
         NavBar {
             id: editorBar
             width: parent.width
-            title: editorLoader.item ? editorLoader.item.model.title : ""
+            title: editorLoader.item ? (editorLoader.item as SavingsGoalEditor).model.title : ""
             leading: BarButton {
                 objectName: "sheetCancel"
                 text: "Cancel"

@@ -49,7 +49,8 @@ Item {
     }
     function openTips() {
         const pick = tabModel.currentPick()
-        if (pick.problemID !== undefined)
+        // A pick is a map, empty when there is none: its keys have no declared type.
+        if (pick.problemID !== undefined) // qmllint disable type
             tipsPick = pick
     }
     function createSection() {

@@ -13,7 +13,7 @@ import Brimlow.Profile
 Item {
     id: profile
     required property QtObject auth
-    required property QtObject store
+    required property ProblemStore store
     required property QtObject lock
     // Handed in by the shell; nothing on this screen uses it.
     signal openStarter()

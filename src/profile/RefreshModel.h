@@ -28,7 +28,8 @@ class RefreshModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool known READ known NOTIFY changed)
-    Q_PROPERTY(qint64 days READ days NOTIFY changed)
+    // Clamped to int's range, so an int holds it whole (QML has no 64-bit integer type).
+    Q_PROPERTY(int days READ days NOTIFY changed)
     Q_PROPERTY(double fraction READ fraction NOTIFY changed)
     Q_PROPERTY(QColor accent READ accent NOTIFY changed)
     Q_PROPERTY(QString title READ title NOTIFY changed)
@@ -36,7 +37,7 @@ public:
     explicit RefreshModel(QObject *parent = nullptr);
 
     bool known() const { return m_state.known; }
-    qint64 days() const { return m_state.days; }
+    int days() const { return int(m_state.days); }
     double fraction() const { return m_state.fraction; }
     QColor accent() const;
     QString title() const { return m_state.title; }

@@ -24,8 +24,9 @@ Rectangle {
     }
     Component.onDestruction: {
         milestone.stop()
+        // The loaded item is the video layer below, which declares pause().
         if (player.item)
-            player.item.pause()
+            player.item.pause() // qmllint disable type
     }
 
     // The content layer: video, spinner or card.

@@ -2,13 +2,14 @@ import QtQuick
 import QtQuick.Layouts
 import QtMultimedia
 import Brimlow.Kit
+import Brimlow.Proof
 
 // The camera cover: a photo with a tap on the shutter, or a video (at most 180 s) between
 // two taps on the record button. What it takes goes to the sheet's model through a
 // temporary file, which the model removes.
 Rectangle {
     id: cover
-    required property QtObject model
+    required property ProofSheetModel model
     signal closed()
     color: "black"
 

@@ -1,13 +1,14 @@
 import QtQuick
 import QtQuick.Layouts
 import Brimlow.Kit
+import Brimlow.Proof
 
 // After a logged proof: unlocked (or worked), the encouragement, the next lock, the streak,
 // the milestone replay, and "Done".
 Item {
     id: party
     property bool active: false
-    property QtObject model
+    property ProofSheetModel model
     // Screenshots only: shown in place of the model's message when set.
     property string messageOverride: ""
     signal done()

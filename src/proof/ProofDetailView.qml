@@ -16,7 +16,9 @@ Rectangle {
 
     ProofDetailModel {
         id: proof
-        store: detail.store
+        // The store is a problems::ProblemStore; the proof screens do not import the problems
+        // module to name it.
+        store: detail.store // qmllint disable type
         proofID: detail.proofID
     }
 

@@ -16,7 +16,9 @@ Rectangle {
 
     ProofLogModel {
         id: proofs
-        store: log.store
+        // The store is a problems::ProblemStore; the proof screens do not import the problems
+        // module to name it.
+        store: log.store // qmllint disable type
     }
 
     component StatBox: Card {

@@ -24,7 +24,8 @@ Item {
             fillMode: Image.PreserveAspectCrop
             asynchronous: true
             autoTransform: true
-            sourceSize: Qt.size(400, 400)
+            sourceSize.width: 400
+            sourceSize.height: 400
             source: !cell.item ? "" : cell.item.isVideo ? "image://proofthumb/" + encodeURIComponent(cell.item.path) : cell.item.url
         }
         Symbol {

@@ -50,10 +50,14 @@ Rectangle {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         anchors.margins: 10
+        // Qt 6.4's MediaPlayer declares duration and position as qlonglong, a type that Qt's
+        // own qmllint does not know.
+        // qmllint disable type
         visible: media.duration > 0
         from: 0
         to: Math.max(1, media.duration)
         value: media.position
         onMoved: media.position = value
+        // qmllint enable type
     }
 }

@@ -9,10 +9,12 @@ import Brimlow.Proof
 // milestone). Asks to close through `dismiss()`.
 Item {
     id: sheet
+    // The pick is a map (section and problem texts), so its keys have no declared type: the
+    // lines that read it say so to qmllint.
     required property var pick
     required property QtObject store
     required property QtObject lock
-    required property QtObject checker
+    required property ProofCheckService checker
     // Screenshots: "checking", "rejected", "error" or "celebration"; with "celebration",
     // `previewMessage` replaces the message the sample shows.
     property string previewState: ""
@@ -25,7 +27,9 @@ Item {
 
     ProofSheetModel {
         id: sheetModel
-        store: sheet.store
+        // The store is a problems::ProblemStore; the proof screens do not import the problems
+        // module to name it.
+        store: sheet.store // qmllint disable type
         lock: sheet.lock
         checker: sheet.checker
         pick: sheet.pick || ({})
@@ -128,8 +132,8 @@ Item {
                     spacing: 12
                     Chip {
                         Layout.alignment: Qt.AlignTop
-                        text: Fmt.initials(sheetModel.pick.sectionName || "")
-                        color: Theme.chipColor(sheetModel.pick.sectionColor || 0)
+                        text: Fmt.initials(sheetModel.pick.sectionName || "") // qmllint disable type
+                        color: Theme.chipColor(sheetModel.pick.sectionColor || 0) // qmllint disable type
                         size: 34
                     }
                     ColumnLayout {
@@ -137,7 +141,7 @@ Item {
                         spacing: 3
                         Text {
                             Layout.fillWidth: true
-                            text: sheetModel.pick.sectionName || ""
+                            text: sheetModel.pick.sectionName || "" // qmllint disable type
                             textFormat: Text.PlainText
                             color: Theme.muted
                             font.pixelSize: 12
@@ -147,7 +151,7 @@ Item {
                         Text {
                             objectName: "pickText"
                             Layout.fillWidth: true
-                            text: sheetModel.pick.problemText || ""
+                            text: sheetModel.pick.problemText || "" // qmllint disable type
                             textFormat: Text.PlainText
                             color: Theme.text
                             font.pixelSize: 16
@@ -309,7 +313,7 @@ Item {
         enabled: sheetModel.checking
         Behavior on opacity { NumberAnimation { duration: 200; easing.type: Easing.InOutQuad } }
         stageTitle: sheetModel.stageTitle
-        problemText: sheetModel.pick.problemText || ""
+        problemText: sheetModel.pick.problemText || "" // qmllint disable type
     }
 
     PhotoPicker {

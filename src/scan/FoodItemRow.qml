@@ -7,7 +7,7 @@ import Brimlow.Scan
 // removal. The step and remove buttons act at once.
 CardPart {
     id: row
-    required property QtObject items
+    required property FoodItemsModel items
     required property string itemId
     required property string name
     required property string line

@@ -8,7 +8,7 @@ import Brimlow.Scan
 Item {
     id: preview
     required property TrackerStore tracker
-    required property QtObject service
+    required property FoodScanService service
     required property string mode
     required property string sample
     property alias sheet: scanSheet
@@ -21,8 +21,9 @@ Item {
         tracker: preview.tracker
         service: preview.service
         previewState: preview.sample === "addFood" ? "food" : preview.sample
-        // Opened once the preview is in its window.
-        Component.onCompleted: Qt.callLater(() => {
+        // Opened once the preview is in its window. (Qt 6.4's qmllint takes Qt.callLater for a
+        // property, not a method.)
+        Component.onCompleted: Qt.callLater(() => { // qmllint disable type
             open()
             if (preview.sample === "addFood")
                 openPicker()

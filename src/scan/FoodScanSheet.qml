@@ -13,10 +13,11 @@ Sheet {
     id: sheet
     required property string mode  // "label" or "food"
     required property TrackerStore tracker
-    required property QtObject service
+    required property FoodScanService service
     // Screenshots: "pick", "working", "failed", "label", "labelServing", "food", "foodEmpty".
     property string previewState: ""
-    property bool cameraPresent: cameraProbe.item ? cameraProbe.item.present : false
+    // The probe is loaded by file (below), so its type is not known here.
+    property bool cameraPresent: cameraProbe.item ? cameraProbe.item.present : false // qmllint disable type
     readonly property FoodScanModel model: scanModel
 
     detents: ["large"]
@@ -41,11 +42,13 @@ Sheet {
     Component.onCompleted: if (previewState !== "") scanModel.showSample(previewState)
     function openLibrary() {
         library.active = true
-        library.item.open()
+        const picker = library.item as PhotoPicker
+        picker.open()
     }
     function openPicker() {
         foodPicker.active = true
-        foodPicker.item.open()
+        const adder = foodPicker.item as AddFoodSheet
+        adder.open()
     }
 
     readonly property bool plate: scanModel.phase === FoodScanModel.FoodResult
@@ -124,7 +127,8 @@ Sheet {
                     height: 210
                     ScanPhotoView {
                         anchors.fill: parent
-                        image: scanModel.preview
+                        // A QImage, which Qt 6.4's qmllint has no type for.
+                        image: scanModel.preview // qmllint disable type
                         radius: 18
                     }
                     Rectangle {

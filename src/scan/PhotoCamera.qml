@@ -79,7 +79,8 @@ T.Popup {
             }
             onClicked: {
                 cover.busy = true
-                imageCapture.captureToFile(cover.fileFor())
+                // fileFor holds a function: QML 6.4 has no function-typed property.
+                imageCapture.captureToFile(cover.fileFor()) // qmllint disable type
             }
         }
     }
