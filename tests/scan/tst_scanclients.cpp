@@ -65,7 +65,9 @@ Reply huge(int status) {
 }
 const QByteArray chunkedHead = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
 Reply endlessChunks() {
-    return raw(chunkedHead, "1000\r\n" + QByteArray(4096, ' ') + "\r\n");
+    // Sixteen 4 KB chunks a write, 64 KB as huge() sends: a slow (sanitized) build still
+    // reaches the size cap before the request's deadline.
+    return raw(chunkedHead, ("1000\r\n" + QByteArray(4096, ' ') + "\r\n").repeated(16));
 }
 Reply endlessChunkSize() {
     return raw(chunkedHead + "1", QByteArray(4096, '0'));
