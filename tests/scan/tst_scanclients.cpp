@@ -5,6 +5,7 @@
 #include <QJsonDocument>
 #include <QMutex>
 #include <QStandardPaths>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <QCoroTask>
@@ -415,6 +416,10 @@ private slots:
         QFETCH(QString, text);
         server->enqueue("POST", path, reply);
         if (path == messagesPath) {
+            // A reply that ends at the size cap gets the time a slow (sanitized) build needs
+            // to read that far; the dripping one must still run into the deadline.
+            ClaudeCoach::setTimeoutForTesting(reply.dripMs ? 1s : 30s);
+            const auto restore = qScopeGuard([] { ClaudeCoach::setTimeoutForTesting(1s); });
             const auto result = await(FoodAI{apiKey}.readLabel(plate()));
             QCOMPARE(std::get<CoachError>(result).description(), text);
         } else {
