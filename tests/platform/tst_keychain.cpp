@@ -44,16 +44,22 @@ public:
     bool handleMessage(const QDBusMessage &, const QDBusConnection &) override { return true; }
 };
 
-int childStall(int argc, char **argv) {
-    QCoreApplication app(argc, argv);
-    Swallow swallow;
+// Serves `service` as the Secret Service on the session bus until killed; says "ready" once
+// it owns the name.
+int serveSecrets(QCoreApplication &app, QDBusVirtualObject &service) {
     QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.registerVirtualObject(u"/"_qs, &swallow, QDBusConnection::SubPath)
+    if (!bus.registerVirtualObject(u"/"_qs, &service, QDBusConnection::SubPath)
         || !bus.registerService(u"org.freedesktop.secrets"_qs))
         return 1;
     printf("ready\n");
     fflush(stdout);
     return app.exec();
+}
+
+int childStall(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    Swallow swallow;
+    return serveSecrets(app, swallow);
 }
 
 // Child mode "--stalled": the keychain against a service that never answers.
@@ -134,13 +140,7 @@ private:
 int childLocked(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     LockedService service(argc > 2 ? QByteArray(argv[2]) : QByteArray());
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.registerVirtualObject(u"/"_qs, &service, QDBusConnection::SubPath)
-        || !bus.registerService(u"org.freedesktop.secrets"_qs))
-        return 1;
-    printf("ready\n");
-    fflush(stdout);
-    return app.exec();
+    return serveSecrets(app, service);
 }
 
 // Child mode "--read-locked": reads an account from that service; prints what it got.
