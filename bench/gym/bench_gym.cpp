@@ -23,6 +23,8 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
@@ -241,7 +243,9 @@ Window {
             if (card.children[i].objectName === "exercisePage")
                 loader = card.children[i]
         if (!loader || !loader.item) { frames = -1; return }
-        loader.item.runJavaScript("window.exercise3d ? [window.exercise3d.frames, performance.now(), JSON.stringify(window.exercise3d.marks)] : [-1, -1, '']",
+        loader.item.runJavaScript("window.exercise3d ? [window.exercise3d.frames, performance.now(), JSON.stringify({ " +
+                                  "marks: window.exercise3d.marks, renderer: window.exercise3d.renderer, origin: performance.timeOrigin, " +
+                                  "nav: performance.getEntriesByType('navigation')[0] })] : [-1, -1, '']",
                                   r => { frames = r[0]; pageMs = r[1]; marks = r[2] })
     }
 }
@@ -249,11 +253,15 @@ Window {
     if (engine.rootObjects().isEmpty())
         return 1;
     QObject *window = engine.rootObjects().first();
+    double setMs = 0;
+    qint64 setEpoch = 0;
     const auto firstPaint = [&](const QString &exercise) {
         window->setProperty("frames", -1);
         QElapsedTimer t;
         t.start();
+        setEpoch = QDateTime::currentMSecsSinceEpoch();
         window->setProperty("exercise", exercise);
+        setMs = t.nsecsElapsed() / 1e6;
         while (t.elapsed() < 20000) {
             QMetaObject::invokeMethod(window, "probe");
             {
@@ -282,9 +290,26 @@ Window {
         }
         return 0;
     }
+    // Where the time went: the card's set-up (on the app's thread: the view compiled and, the
+    // first time, WebEngine started), then from the navigation's start in the page's clock.
+    const auto timeline = [&](double total) {
+        const QJsonObject o = QJsonDocument::fromJson(window->property("marks").toString().toUtf8()).object();
+        const QJsonObject nav = o.value(QStringLiteral("nav")).toObject(), marks = o.value(QStringLiteral("marks")).toObject();
+        const double navStart = o.value(QStringLiteral("origin")).toDouble() - double(setEpoch);
+        return QStringLiteral("set-up %1, navigation began at %2; since then: response %3, page script %4, DOM "
+                              "interactive %5, loaded %6, first frame %7 (%8); seen %9")
+            .arg(setMs, 0, 'f', 0).arg(navStart, 0, 'f', 0)
+            .arg(nav.value(QStringLiteral("responseEnd")).toDouble(), 0, 'f', 0)
+            .arg(marks.value(QStringLiteral("script")).toDouble(), 0, 'f', 0)
+            .arg(nav.value(QStringLiteral("domInteractive")).toDouble(), 0, 'f', 0)
+            .arg(nav.value(QStringLiteral("loadEventEnd")).toDouble(), 0, 'f', 0)
+            .arg(marks.value(QStringLiteral("frame")).toDouble(), 0, 'f', 0)
+            .arg(o.value(QStringLiteral("renderer")).toString())
+            .arg(total, 0, 'f', 0);
+    };
     const double cold = firstPaint(QStringLiteral("squat"));
     const double coldPage = window->property("pageMs").toDouble();
-    const QString coldMarks = window->property("marks").toString();
+    const QString coldMarks = timeline(cold);
     QEventLoop settle;
     QTimer::singleShot(2000, &settle, &QEventLoop::quit);
     settle.exec();
@@ -292,9 +317,8 @@ Window {
     window->setProperty("exercise", QString());
     const double warm = firstPaint(QStringLiteral("pullup"));
     const double warmPage = window->property("pageMs").toDouble();
-    std::printf("page marks (ms since its navigation began), cold then warm: %s %s\n", qPrintable(coldMarks),
-                qPrintable(window->property("marks").toString()));
-    std::printf("3D card first paint: cold %.0f ms (goal 1500), warm %.0f ms (goal 400), of which in the page since its "
+    std::printf("cold, ms: %s\nwarm, ms: %s\n", qPrintable(coldMarks), qPrintable(timeline(warm)));
+    std::printf("3D card first paint: cold %.0f ms (goal 1000), warm %.0f ms (goal 400), of which in the page since its "
                 "navigation began about %.0f and %.0f ms; resident memory with WebEngine and one card: %.1f MB (this "
                 "process and its helpers)\n",
                 cold, warm, coldPage, warmPage, rss / 1024.0);
