@@ -109,6 +109,13 @@ const QString &library() {
     return three;
 }
 
+const QString &libraryScript() {
+    static const QString script = library().isEmpty()
+                                      ? QString()
+                                      : QStringLiteral("window.EXERCISE_THREE = ") + literal(library()) + QLatin1Char(';');
+    return script;
+}
+
 QUrl baseUrl() {
     const QUrl site = platform::Config::get().websiteUrl;
     if (!site.isValid() || site.scheme().isEmpty() || site.host().isEmpty())

@@ -22,8 +22,13 @@ QString literal(const QString &text);
 QString script(const QString &exerciseID, const QString &title);
 // The bundled page; empty when it is missing or not UTF-8.
 const QString &html();
-// three.js, run in the page's main world before the page (empty when missing or not UTF-8).
+// three.js (empty when missing or not UTF-8).
 const QString &library();
+// The script that hands three.js to the page before the page's own scripts run: its text as a
+// string in `window.EXERCISE_THREE`, which the page runs only once a WebGL context has opened.
+// Scanning a string costs a fraction of compiling the library, which a page drawing its flat
+// version never needs. Empty when the library is.
+const QString &libraryScript();
 QUrl baseUrl();
 // Before the application object exists: the settings WebEngine needs where it can run.
 void prepareProcess();
@@ -59,7 +64,7 @@ public:
     QUrl baseUrl() const { return Exercise3D::baseUrl(); }
     QUrl viewUrl() const;
     Q_INVOKABLE QString html() const { return Exercise3D::html(); }
-    Q_INVOKABLE QString library() const { return Exercise3D::library(); }
+    Q_INVOKABLE QString libraryScript() const { return Exercise3D::libraryScript(); }
     Q_INVOKABLE QString script(const QString &exerciseID, const QString &title) const {
         return Exercise3D::script(exerciseID, title);
     }

@@ -33,7 +33,7 @@ Item {
             return
         web.setSource(Exercise3DPage.viewUrl, {
             "pageHtml": Exercise3DPage.html(),
-            "libraryScript": Exercise3DPage.library(),
+            "libraryScript": Exercise3DPage.libraryScript(),
             "pageScript": Exercise3DPage.script(exerciseId, showName ? exerciseName : ""),
             "base": Exercise3DPage.baseUrl
         })

@@ -49,6 +49,15 @@ private slots:
         QVERIFY(!page.isEmpty());
         QVERIFY(Exercise3D::library().contains(QLatin1String("REVISION")));  // three.js beside it
         QVERIFY(!page.contains(QLatin1String("REVISION")));                  // not in the page's text
+        // Handed over as text, character for character, and never compiled on the way.
+        const QString &handOver = Exercise3D::libraryScript();
+        QVERIFY(!handOver.contains(QLatin1String("</")));
+        QJSEngine js;
+        js.globalObject().setProperty(QStringLiteral("window"), js.newObject());
+        const QJSValue handed = js.evaluate(handOver + QStringLiteral(" window.EXERCISE_THREE"));
+        QVERIFY2(!handed.isError(), qPrintable(handed.toString()));
+        QVERIFY(handed.toString() == Exercise3D::library());
+        QVERIFY(js.globalObject().property(QStringLiteral("THREE")).isUndefined());
         QVERIFY(!page.contains(QLatin1String("http://")) || !page.contains(QLatin1String("src=\"http")));
         // Loaded from text through a data URL (Base64, capped at 2 MiB).
         QVERIFY(page.toUtf8().toBase64().size() < 2 * 1024 * 1024);

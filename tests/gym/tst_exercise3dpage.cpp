@@ -1,5 +1,6 @@
 // The 3D card under a private X server with Qt WebEngine: the page loads from its bundled
-// text, gets its two globals before its own scripts run, knows the exercise and draws frames.
+// text, gets its two globals before its own scripts run, knows the exercise and draws frames
+// of its 3D figure.
 // Skipped where no X server or WebEngine module is installed.
 #include "gym/Exercise3D.h"
 #include "gym/GymLibrary.h"
@@ -53,8 +54,8 @@ private slots:
         QCOMPARE(read.value(QStringLiteral("name")).toString(), QString::fromUtf8("Pull \"ups\" </script> \\ \xE2\x80\xA8 end"));
         const QJsonObject state = read.value(QStringLiteral("state")).toObject();
         QVERIFY(state.value(QStringLiteral("known")).toBool());
-        const QString renderer = state.value(QStringLiteral("renderer")).toString();
-        QVERIFY2(renderer == QLatin1String("webgl") || renderer == QLatin1String("canvas"), qPrintable(renderer));
+        // The 3D figure, drawn by three.js as the app hands it over (not the flat fallback).
+        QCOMPARE(state.value(QStringLiteral("renderer")).toString(), QStringLiteral("webgl"));
         QSet<QString> motions;
         for (const QJsonValue &v : state.value(QStringLiteral("motions")).toArray())
             motions.insert(v.toString());
@@ -88,6 +89,9 @@ int main(int argc, char **argv) {
             qputenv("QT_QPA_PLATFORM", "xcb");
         }
     }
+    // Chromium refuses WebGL on a software renderer such as Xvfb's; the page is to draw its 3D
+    // figure here as on a GPU.
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", qgetenv("QTWEBENGINE_CHROMIUM_FLAGS") + " --ignore-gpu-blocklist");
     gym::Exercise3D::prepareProcess();
     int status = 0;
     {

@@ -27,7 +27,8 @@ WebEngineView {
         script.worldId = WebEngineScript.MainWorld
         script.runsOnSubFrames = false
         userScripts.insert(script)
-        // three.js as a script of its own, not page text: the page stays a few kilobytes.
+        // three.js as a script of its own, not page text: the page stays a few kilobytes. It
+        // only hands the library's text over; the page runs it where WebGL is there to use.
         if (libraryScript !== "") {
             const three = WebEngine.script()
             three.name = "three"
