@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Brimlow.Kit
 import Brimlow.Platform
@@ -22,10 +22,20 @@ Item {
         function onOpenFailed(url) {
             const address = url.toString()
             if (address === String(view.model.termsUrl) || address === String(view.model.privacyUrl))
-                linkAlert.show(address)
+                view.showLinkAlert(address)
         }
     }
-    LinkAlert { id: linkAlert }
+    // Made the first time a link fails, not with the screen.
+    function showLinkAlert(address) {
+        linkAlert.active = true
+        const alert = linkAlert.item as LinkAlert
+        alert.show(address)
+    }
+    Loader {
+        id: linkAlert
+        active: false
+        sourceComponent: LinkAlert {}
+    }
 
     Rectangle {
         anchors.fill: parent
@@ -207,25 +217,33 @@ Item {
                 }
             }
 
-            SymbolLabel {
+            // The error and notice lines, and "Forgot password?" below, are made when first
+            // shown: hidden, they would still lay out their texts in fonts nothing else uses.
+            Loader {
                 Layout.fillWidth: true
-                visible: view.model.errorText !== ""
-                symbol: "exclamationmark.triangle.fill"
-                text: view.model.errorText
-                color: Theme.bad
-                fontSize: 14
-                fontWeight: Font.DemiBold
-                alignment: Qt.AlignLeft
+                active: view.model.errorText !== ""
+                visible: active
+                sourceComponent: SymbolLabel {
+                    symbol: "exclamationmark.triangle.fill"
+                    text: view.model.errorText
+                    color: Theme.bad
+                    fontSize: 14
+                    fontWeight: Font.DemiBold
+                    alignment: Qt.AlignLeft
+                }
             }
-            SymbolLabel {
+            Loader {
                 Layout.fillWidth: true
-                visible: view.model.infoText !== ""
-                symbol: "envelope.badge.fill"
-                text: view.model.infoText
-                color: Theme.good
-                fontSize: 14
-                fontWeight: Font.DemiBold
-                alignment: Qt.AlignLeft
+                active: view.model.infoText !== ""
+                visible: active
+                sourceComponent: SymbolLabel {
+                    symbol: "envelope.badge.fill"
+                    text: view.model.infoText
+                    color: Theme.good
+                    fontSize: 14
+                    fontWeight: Font.DemiBold
+                    alignment: Qt.AlignLeft
+                }
             }
 
             PrimaryButton {
@@ -244,13 +262,27 @@ Item {
                 }
             }
 
-            DefaultButton {
+            Loader {
+                id: forgotPassword
                 Layout.alignment: Qt.AlignHCenter
+                // Kept once made, so a tap still acts after its delay when the mode has changed.
+                active: false
                 visible: view.model.loginMode
-                text: "Forgot password?"
-                fontSize: 15
-                fontWeight: Font.DemiBold
-                onClicked: view.model.showReset = true
+                sourceComponent: DefaultButton {
+                    text: "Forgot password?"
+                    fontSize: 15
+                    fontWeight: Font.DemiBold
+                    onClicked: view.model.showReset = true
+                }
+                function makeWhenShown() {
+                    if (view.model.loginMode)
+                        active = true
+                }
+                Component.onCompleted: makeWhenShown()
+                Connections {
+                    target: view.model
+                    function onModeChanged() { forgotPassword.makeWhenShown() }
+                }
             }
 
             // Privacy card

@@ -3,6 +3,7 @@ import QtQuick.Controls.Basic
 import Brimlow.Kit
 import Brimlow.Accounts
 import Brimlow.Lock
+import Brimlow.Platform
 
 // The app's one window: phone-sized, always dark, tinted with the accent. The kit's buttons
 // carry the app-wide default press look themselves, so nothing here has to install it.
@@ -46,8 +47,23 @@ ApplicationWindow {
         lock: window.lock
     }
 
-    // A store that could not save, or started afresh after a damaged file, says so here.
-    StoreProblemAlert {}
+    // A store that could not save, or started afresh after a damaged file, says so here. The
+    // alert is made when the first such problem comes up, not with the window.
+    Loader {
+        id: storeProblemAlert
+        active: false
+        sourceComponent: StoreProblemAlert {}
+        // Once made it stays, for the problems that come after this one.
+        function makeWhenNeeded() {
+            if (StoreProblems.pending)
+                active = true
+        }
+        Component.onCompleted: makeWhenNeeded()
+        Connections {
+            target: StoreProblems
+            function onChanged() { storeProblemAlert.makeWhenNeeded() }
+        }
+    }
 
     // Screen Time access is asked for over everything else.
     ScreenTimeAccessDialog {

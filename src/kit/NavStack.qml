@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Controls.Basic
 import Brimlow.Kit
 
 // A tab's navigation stack that follows the tab's NavPath: a route pushed on the path pushes

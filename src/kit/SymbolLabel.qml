@@ -36,12 +36,17 @@ Item {
            : label.alignment === Qt.AlignRight ? label.width - width
            : (label.width - width) / 2
 
-        Symbol {
+        // Made only when a symbol is named: an empty one still loads the icon font at its size.
+        Loader {
             id: icon
-            name: label.symbol
-            size: label.fontSize
-            color: label.symbolColor
+            active: label.symbol !== ""
+            visible: active && item !== null && (item as Symbol).known
             anchors.verticalCenter: parent.verticalCenter
+            sourceComponent: Symbol {
+                name: label.symbol
+                size: label.fontSize
+                color: label.symbolColor
+            }
         }
         Text {
             id: caption

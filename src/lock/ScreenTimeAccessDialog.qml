@@ -12,104 +12,122 @@ Item {
     visible: root.prompt !== null && root.prompt.pending
     z: 1000
 
-    Component.onCompleted: if (root.prompt) root.prompt.attachDialog()
+    Component.onCompleted: {
+        if (root.prompt)
+            root.prompt.attachDialog()
+        root._makeWhenShown()
+    }
     Component.onDestruction: if (root.prompt) root.prompt.detachDialog()
 
-    Rectangle {
-        anchors.fill: parent
-        color: "#99000000"
-        // Nothing underneath reacts while the question is open.
-        MouseArea {
-            anchors.fill: parent
-            acceptedButtons: Qt.AllButtons
-            onWheel: (wheel) => wheel.accepted = true
-        }
+    // Its items are made when the question is first asked, not with the window; then kept.
+    function _makeWhenShown() {
+        if (visible)
+            content.active = true
     }
+    onVisibleChanged: _makeWhenShown()
 
-    Rectangle {
-        id: card
-        anchors.centerIn: parent
-        width: 270
-        height: body.implicitHeight + 44
-        radius: 14
-        color: "#2C2C2E"
-
-        Column {
-            id: body
-            width: parent.width
-            topPadding: 20
-
-            Text {
-                width: parent.width
-                leftPadding: 16
-                rightPadding: 16
-                horizontalAlignment: Text.AlignHCenter
-                wrapMode: Text.WordWrap
-                textFormat: Text.PlainText
-                color: "#FFFFFF"
-                font.pixelSize: 17
-                font.weight: Font.DemiBold
-                text: "“Steadfell” Would Like to Access Screen Time"
+    Loader {
+        id: content
+        anchors.fill: parent
+        active: false
+        sourceComponent: Item {
+            Rectangle {
+                anchors.fill: parent
+                color: "#99000000"
+                // Nothing underneath reacts while the question is open.
+                MouseArea {
+                    anchors.fill: parent
+                    acceptedButtons: Qt.AllButtons
+                    onWheel: (wheel) => wheel.accepted = true
+                }
             }
-            Text {
-                width: parent.width
-                topPadding: 4
-                bottomPadding: 20
-                leftPadding: 16
-                rightPadding: 16
-                horizontalAlignment: Text.AlignHCenter
-                wrapMode: Text.WordWrap
-                textFormat: Text.PlainText
-                color: "#FFFFFF"
-                font.pixelSize: 13
-                text: "Allowing “Steadfell” to use Screen Time lets it shield your apps and websites and keep apps from being deleted while you are locked."
-            }
-        }
 
-        Rectangle {
-            anchors.bottom: parent.bottom
-            anchors.bottomMargin: 44
-            width: parent.width
-            height: 1
-            color: "#48484A"
-        }
-        Rectangle {
-            anchors.bottom: parent.bottom
-            anchors.horizontalCenter: parent.horizontalCenter
-            width: 1
-            height: 44
-            color: "#48484A"
-        }
+            Rectangle {
+                id: card
+                anchors.centerIn: parent
+                width: 270
+                height: body.implicitHeight + 44
+                radius: 14
+                color: "#2C2C2E"
 
-        Row {
-            anchors.bottom: parent.bottom
-            width: parent.width
-            height: 44
+                Column {
+                    id: body
+                    width: parent.width
+                    topPadding: 20
 
-            Text {
-                objectName: "dontAllowButton"
-                width: parent.width / 2
-                height: parent.height
-                horizontalAlignment: Text.AlignHCenter
-                verticalAlignment: Text.AlignVCenter
-                textFormat: Text.PlainText
-                color: "#0A84FF"
-                font.pixelSize: 17
-                text: "Don't Allow"
-                TapHandler { onTapped: root.prompt.answer(false) }
-            }
-            Text {
-                objectName: "allowButton"
-                width: parent.width / 2
-                height: parent.height
-                horizontalAlignment: Text.AlignHCenter
-                verticalAlignment: Text.AlignVCenter
-                textFormat: Text.PlainText
-                color: "#0A84FF"
-                font.pixelSize: 17
-                font.weight: Font.DemiBold
-                text: "Allow"
-                TapHandler { onTapped: root.prompt.answer(true) }
+                    Text {
+                        width: parent.width
+                        leftPadding: 16
+                        rightPadding: 16
+                        horizontalAlignment: Text.AlignHCenter
+                        wrapMode: Text.WordWrap
+                        textFormat: Text.PlainText
+                        color: "#FFFFFF"
+                        font.pixelSize: 17
+                        font.weight: Font.DemiBold
+                        text: "“Steadfell” Would Like to Access Screen Time"
+                    }
+                    Text {
+                        width: parent.width
+                        topPadding: 4
+                        bottomPadding: 20
+                        leftPadding: 16
+                        rightPadding: 16
+                        horizontalAlignment: Text.AlignHCenter
+                        wrapMode: Text.WordWrap
+                        textFormat: Text.PlainText
+                        color: "#FFFFFF"
+                        font.pixelSize: 13
+                        text: "Allowing “Steadfell” to use Screen Time lets it shield your apps and websites and keep apps from being deleted while you are locked."
+                    }
+                }
+
+                Rectangle {
+                    anchors.bottom: parent.bottom
+                    anchors.bottomMargin: 44
+                    width: parent.width
+                    height: 1
+                    color: "#48484A"
+                }
+                Rectangle {
+                    anchors.bottom: parent.bottom
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    width: 1
+                    height: 44
+                    color: "#48484A"
+                }
+
+                Row {
+                    anchors.bottom: parent.bottom
+                    width: parent.width
+                    height: 44
+
+                    Text {
+                        objectName: "dontAllowButton"
+                        width: parent.width / 2
+                        height: parent.height
+                        horizontalAlignment: Text.AlignHCenter
+                        verticalAlignment: Text.AlignVCenter
+                        textFormat: Text.PlainText
+                        color: "#0A84FF"
+                        font.pixelSize: 17
+                        text: "Don't Allow"
+                        TapHandler { onTapped: root.prompt.answer(false) }
+                    }
+                    Text {
+                        objectName: "allowButton"
+                        width: parent.width / 2
+                        height: parent.height
+                        horizontalAlignment: Text.AlignHCenter
+                        verticalAlignment: Text.AlignVCenter
+                        textFormat: Text.PlainText
+                        color: "#0A84FF"
+                        font.pixelSize: 17
+                        font.weight: Font.DemiBold
+                        text: "Allow"
+                        TapHandler { onTapped: root.prompt.answer(true) }
+                    }
+                }
             }
         }
     }
