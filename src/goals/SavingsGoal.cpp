@@ -2,8 +2,12 @@
 
 #include "platform/Clock.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <algorithm>
 #include <cmath>
 #include <charconv>
+#include <limits>
 #include <type_traits>
 
 namespace goals {
@@ -35,6 +39,42 @@ std::optional<QMap<QString, T>> readCheckIns(const QJsonObject &object) {
         }
     }
     return out;
+}
+
+using platform::JsonReader;
+using platform::fields::Got;
+
+// Any number, as JsonFields::number reads it.
+Got takeNumber(JsonReader &r, double &v) {
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    return platform::fields::take(r, v, platform::Bounds<double>{-inf, inf});
+}
+
+// Check-ins straight from the text. The object is checked in place, then read through Qt's
+// tree as above: it is small, and period keys named twice (or alike but for a byte order
+// mark, which Qt's text drops) then resolve exactly as they always have.
+template <typename T>
+Got takeCheckIns(JsonReader &r, QMap<QString, T> &checkIns) {
+    if (r.peek() != JsonReader::Type::Object)
+        return platform::fields::other(r);
+    QByteArrayView text;
+    if (!r.skip(&text))
+        return Got::Bad;
+    const QJsonObject object = QJsonDocument::fromJson(QByteArray::fromRawData(text.data(), text.size())).object();
+    std::optional<QMap<QString, T>> read = readCheckIns<T>(object);
+    if (!read)
+        return Got::Bad;
+    checkIns = std::move(*read);
+    return Got::Value;
+}
+
+Got takePeriod(JsonReader &r, std::optional<GoalPeriod> &period) {
+    QString text;
+    const Got got = platform::fields::take(r, text, platform::NoBounds{});
+    if (got != Got::Value)
+        return got;
+    period = GoalPeriod::fromRawValue(text);
+    return period ? Got::Value : Got::Bad;
 }
 
 template <typename T>
@@ -138,6 +178,48 @@ std::optional<SavingsGoal> SavingsGoal::fromJson(const QJsonValue &value) {
     return g;
 }
 
+std::optional<SavingsGoal> SavingsGoal::fromJson(JsonReader &r) {
+    if (r.peek() != JsonReader::Type::Object) {
+        r.skip();
+        return std::nullopt;
+    }
+    SavingsGoal g;
+    std::optional<double> target;
+    Got name{}, amount{}, currency{}, targetGot{}, createdAt{}, checkIns{}, period{};
+    r.enterObject();
+    while (r.nextMember()) {
+        using platform::fields::take;
+        if (r.keyIs(QLatin1String("name")))
+            name = take(r, g.name, platform::NoBounds{});
+        else if (r.keyIs(QLatin1String("weeklyAmount")))
+            amount = takeNumber(r, g.weeklyAmount);
+        else if (r.keyIs(QLatin1String("currency")))
+            currency = take(r, g.currency, platform::NoBounds{});
+        else if (r.keyIs(QLatin1String("target"))) {
+            double v = 0;
+            targetGot = takeNumber(r, v);
+            target = v;
+        } else if (r.keyIs(QLatin1String("createdAt")))
+            createdAt = take(r, g.createdAt, platform::NoBounds{});
+        else if (r.keyIs(QLatin1String("checkIns")))
+            checkIns = takeCheckIns(r, g.checkIns);
+        else if (r.keyIs(QLatin1String("period")))
+            period = takePeriod(r, g.period);
+        else
+            r.skip();
+    }
+    const auto required = {name, amount, currency, createdAt, checkIns};
+    if (!r.ok() || std::any_of(required.begin(), required.end(), [](Got got) { return got != Got::Value; }))
+        return std::nullopt;
+    if (targetGot == Got::Bad || period == Got::Bad)
+        return std::nullopt;
+    if (targetGot == Got::Value)
+        g.target = target;
+    if (period != Got::Value)
+        g.period.reset();
+    return g;
+}
+
 void SavingsGoal::write(JsonWriter &w) const {
     w.beginObject();
     w.key(QLatin1String("name"));
@@ -188,6 +270,37 @@ std::optional<PersonalGoal> PersonalGoal::fromJson(const QJsonValue &value) {
     if (!done)
         return std::nullopt;
     g.checkIns = std::move(*done);
+    return g;
+}
+
+std::optional<PersonalGoal> PersonalGoal::fromJson(JsonReader &r) {
+    if (r.peek() != JsonReader::Type::Object) {
+        r.skip();
+        return std::nullopt;
+    }
+    PersonalGoal g;
+    std::optional<GoalPeriod> period;
+    Got id{}, title{}, periodGot{}, createdAt{}, checkIns{};
+    r.enterObject();
+    while (r.nextMember()) {
+        using platform::fields::take;
+        if (r.keyIs(QLatin1String("id")))
+            id = take(r, g.id, platform::NoBounds{});
+        else if (r.keyIs(QLatin1String("title")))
+            title = take(r, g.title, platform::NoBounds{});
+        else if (r.keyIs(QLatin1String("period")))
+            periodGot = takePeriod(r, period);
+        else if (r.keyIs(QLatin1String("createdAt")))
+            createdAt = take(r, g.createdAt, platform::NoBounds{});
+        else if (r.keyIs(QLatin1String("checkIns")))
+            checkIns = takeCheckIns(r, g.checkIns);
+        else
+            r.skip();
+    }
+    const auto required = {id, title, periodGot, createdAt, checkIns};
+    if (!r.ok() || std::any_of(required.begin(), required.end(), [](Got got) { return got != Got::Value; }))
+        return std::nullopt;
+    g.period = *period;
     return g;
 }
 

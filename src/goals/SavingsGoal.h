@@ -35,6 +35,7 @@ struct SavingsGoal {
     int timesSaved() const;  // check-ins above 0
 
     static std::optional<SavingsGoal> fromJson(const QJsonValue &value);
+    static std::optional<SavingsGoal> fromJson(platform::JsonReader &reader);
     void write(platform::JsonWriter &w) const;
 
     friend bool operator==(const SavingsGoal &, const SavingsGoal &) = default;
@@ -52,6 +53,7 @@ struct PersonalGoal {
     int timesDone() const;
 
     static std::optional<PersonalGoal> fromJson(const QJsonValue &value);
+    static std::optional<PersonalGoal> fromJson(platform::JsonReader &reader);
     void write(platform::JsonWriter &w) const;
 
     friend bool operator==(const PersonalGoal &, const PersonalGoal &) = default;

@@ -45,7 +45,10 @@ QString uuidText(const QUuid &id) {
     return id.toString(QUuid::WithoutBraces).toUpper();
 }
 
-std::optional<QUuid> parseUuid(const QString &text) {
+namespace {
+
+template <typename Text>
+std::optional<QUuid> parseUuidText(Text text) {
     if (text.size() != 36)
         return std::nullopt;
     for (int i = 0; i < 36; ++i) {
@@ -58,6 +61,16 @@ std::optional<QUuid> parseUuid(const QString &text) {
     if (id.isNull() && text != QLatin1String("00000000-0000-0000-0000-000000000000"))
         return std::nullopt;
     return id;
+}
+
+}  // namespace
+
+std::optional<QUuid> parseUuid(const QString &text) {
+    return parseUuidText(QStringView(text));
+}
+
+std::optional<QUuid> parseUuid(QLatin1StringView text) {
+    return parseUuidText(text);
 }
 
 std::optional<QJsonObject> parseObject(const QByteArray &bytes) {
@@ -160,11 +173,18 @@ Timestamp JsonFields::date(QLatin1String key) {
     return {};
 }
 
+std::optional<QByteArray> JsonFields::toBytes(const QString &base64) {
+    auto decoded = QByteArray::fromBase64Encoding(base64.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded)
+        return std::nullopt;
+    return *decoded;
+}
+
 QByteArray JsonFields::base64(QLatin1String key) {
     const QString text = string(key);
     if (!m_ok)
         return {};
-    auto decoded = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    std::optional<QByteArray> decoded = toBytes(text);
     if (!decoded) {
         m_ok = false;
         return {};

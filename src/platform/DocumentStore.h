@@ -5,6 +5,8 @@
 //
 // Documents keep times as seconds since 2001-01-01 00:00:00 UTC in a double. Timestamp keeps
 // that double as read, so a document read and written back is unchanged to the last bit.
+#include "platform/JsonReader.h"
+
 #include <QByteArray>
 #include <QHashFunctions>
 #include <QDateTime>
@@ -20,6 +22,7 @@
 #include <string>
 #include <tuple>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -50,8 +53,9 @@ struct Timestamp {
 QString uuidText(const QUuid &id);
 // Exactly 36 characters in 8-4-4-4-12 form, either letter case; absent otherwise.
 std::optional<QUuid> parseUuid(const QString &text);
+std::optional<QUuid> parseUuid(QLatin1StringView text);
 
-// Reads the members of one JSON object with the documents' strict rules: a required member
+// Reads the members of one JSON object of Qt's parse tree with the documents' strict rules: a required member
 // must be present with a value of the right type; an optional one may be missing or null.
 // The first failure marks the reader failed (every later read returns a default); the
 // record checks ok() at the end.
@@ -83,6 +87,7 @@ public:
     // Value readers for array elements and map members.
     static std::optional<qint64> toInteger(const QJsonValue &v);
     static std::optional<Timestamp> toDate(const QJsonValue &v);
+    static std::optional<QByteArray> toBytes(const QString &base64);
 
 private:
     QJsonValue take(QLatin1String key, bool (QJsonValue::*is)() const);
@@ -306,6 +311,198 @@ std::optional<Record> readRecord(const QJsonValue &value, const std::tuple<Field
     if (!f.ok())
         return std::nullopt;
     return r;
+}
+
+// Reading straight from the text (JsonReader), with the same field lists and the same rules
+// as from Qt's parse tree. A member named twice counts with its last value (as in Qt's tree),
+// so a member's value is judged when its object ends, not when it is read.
+namespace fields {
+
+// What a member's last value gave.
+enum class Got : quint8 { Missing, Null, Value, Bad };
+
+// Skips a value of the wrong type: null, or any other.
+inline Got other(JsonReader &r) {
+    const bool null = r.peek() == JsonReader::Type::Null;
+    r.skip();
+    return null ? Got::Null : Got::Bad;
+}
+
+inline Got take(JsonReader &r, QString &v, NoBounds) {
+    JsonReader::Text text;
+    if (r.peek() != JsonReader::Type::String)
+        return other(r);
+    if (!r.readText(text))
+        return Got::Bad;
+    v = JsonReader::toString(text);
+    return Got::Value;
+}
+inline Got take(JsonReader &r, QUuid &v, NoBounds) {
+    JsonReader::Text text;
+    if (r.peek() != JsonReader::Type::String)
+        return other(r);
+    if (!r.readText(text))
+        return Got::Bad;
+    // Only ASCII can be a UUID; the escaped form is read as its text.
+    const std::optional<QUuid> id = text.escaped ? parseUuid(JsonReader::toString(text))
+        : text.ascii                             ? parseUuid(QLatin1StringView(text.begin, text.end))
+                                                 : std::nullopt;
+    if (!id)
+        return Got::Bad;
+    v = *id;
+    return Got::Value;
+}
+inline Got take(JsonReader &r, bool &v, NoBounds) {
+    if (r.peek() != JsonReader::Type::Bool)
+        return other(r);
+    return r.readBool(v) ? Got::Value : Got::Bad;
+}
+inline Got take(JsonReader &r, Timestamp &v, NoBounds) {
+    JsonReader::Number n;
+    if (r.peek() != JsonReader::Type::Number)
+        return other(r);
+    if (!r.readNumber(n))
+        return Got::Bad;
+    const std::optional<Timestamp> t = JsonFields::toDate(n.toJsonValue());
+    if (!t)
+        return Got::Bad;
+    v = *t;
+    return Got::Value;
+}
+inline Got take(JsonReader &r, QByteArray &v, NoBounds) {
+    QString text;
+    if (const Got got = take(r, text, NoBounds{}); got != Got::Value)
+        return got;
+    std::optional<QByteArray> bytes = JsonFields::toBytes(text);
+    if (!bytes)
+        return Got::Bad;
+    v = std::move(*bytes);
+    return Got::Value;
+}
+template <typename T>
+Got take(JsonReader &r, T &v, Bounds<T> bounds) {
+    JsonReader::Number n;
+    if (r.peek() != JsonReader::Type::Number)
+        return other(r);
+    if (!r.readNumber(n))
+        return Got::Bad;
+    if constexpr (std::is_same_v<T, double>) {
+        v = n.toDouble();
+    } else {
+        const std::optional<qint64> i = JsonFields::toInteger(n.toJsonValue());
+        if (!i)
+            return Got::Bad;
+        v = *i;
+    }
+    return v < bounds.min || v > bounds.max ? Got::Bad : Got::Value;
+}
+template <typename T>
+Got take(JsonReader &r, QList<T> &v, NoBounds) {
+    if (r.peek() != JsonReader::Type::Array)
+        return other(r);
+    QList<T> list;
+    bool bad = false;
+    r.enterArray();
+    while (r.nextElement()) {
+        if (bad) {
+            r.skip();
+            continue;
+        }
+        if (std::optional<T> item = T::fromJson(r))
+            list.append(std::move(*item));
+        else
+            bad = true;
+    }
+    if (bad || !r.ok())
+        return Got::Bad;
+    v = std::move(list);
+    return Got::Value;
+}
+// A nested record.
+template <typename T>
+    requires requires(JsonReader &reader) { T::fromJson(reader); }
+Got take(JsonReader &r, T &v, NoBounds) {
+    if (r.peek() == JsonReader::Type::Null)
+        return other(r);
+    std::optional<T> record = T::fromJson(r);
+    if (!record)
+        return Got::Bad;
+    v = std::move(*record);
+    return Got::Value;
+}
+template <typename T, typename B>
+Got take(JsonReader &r, std::optional<T> &v, B bounds) {
+    T value{};
+    const Got got = take(r, value, bounds);
+    if (got == Got::Value)
+        v = std::move(value);
+    return got;
+}
+
+template <typename Record, typename Member>
+Got takeOne(JsonReader &r, Record &rec, const Field<Record, Member> &fd) {
+    return take(r, rec.*fd.member, fd.bounds);
+}
+template <typename Record, typename Enum>
+Got takeOne(JsonReader &r, Record &rec, const TextField<Record, Enum> &fd) {
+    QString text;
+    const Got got = take(r, text, NoBounds{});
+    if (got != Got::Value)
+        return got;
+    const std::optional<Enum> value = fd.fromText(text);
+    if (!value)
+        return Got::Bad;
+    rec.*fd.member = *value;
+    return Got::Value;
+}
+
+// Whether the field's last value stands: a required field needs a value; an optional one
+// may be missing or null (and is then absent).
+template <typename Record, typename Member>
+bool settle(Record &rec, const Field<Record, Member> &fd, Got got) {
+    if constexpr (IsOptional<Member>::value) {
+        if (got == Got::Missing || got == Got::Null)
+            (rec.*fd.member).reset();
+        return got != Got::Bad;
+    } else {
+        return got == Got::Value;
+    }
+}
+template <typename Record, typename Enum>
+bool settle(Record &, const TextField<Record, Enum> &, Got got) {
+    return got == Got::Value;
+}
+
+template <typename Record, typename Tuple, std::size_t... I>
+bool takeMember(JsonReader &r, Record &rec, const Tuple &list, Got *got, std::index_sequence<I...>) {
+    return ((r.keyIs(std::get<I>(list).key) && (got[I] = takeOne(r, rec, std::get<I>(list)), true)) || ...);
+}
+template <typename Record, typename Tuple, std::size_t... I>
+bool settleAll(Record &rec, const Tuple &list, const Got *got, std::index_sequence<I...>) {
+    return (settle(rec, std::get<I>(list), got[I]) & ...);
+}
+
+}  // namespace fields
+
+// A record from the object at the reader's cursor, by its field list; absent when any field
+// fails or the value is no object (it is then skipped).
+template <typename Record, typename... Fields>
+std::optional<Record> readRecord(JsonReader &r, const std::tuple<Fields...> &list) {
+    if (r.peek() != JsonReader::Type::Object) {
+        r.skip();
+        return std::nullopt;
+    }
+    Record rec;
+    fields::Got got[sizeof...(Fields)] = {};
+    const auto index = std::index_sequence_for<Fields...>{};
+    r.enterObject();
+    while (r.nextMember()) {
+        if (!fields::takeMember(r, rec, list, got, index))
+            r.skip();
+    }
+    if (!r.ok() || !fields::settleAll(rec, list, got, index))
+        return std::nullopt;
+    return rec;
 }
 
 // The record as one JSON object, its members in the order of the list.

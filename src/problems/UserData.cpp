@@ -1,8 +1,8 @@
 #include "problems/UserData.h"
 
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <future>
+#include <algorithm>
+#include <iterator>
 
 namespace problems {
 
@@ -52,6 +52,10 @@ std::optional<Problem> Problem::fromJson(const QJsonValue &value) {
     return platform::readRecord<Problem>(value, problemFields);
 }
 
+std::optional<Problem> Problem::fromJson(platform::JsonReader &reader) {
+    return platform::readRecord<Problem>(reader, problemFields);
+}
+
 void Problem::write(JsonWriter &w) const {
     platform::writeRecord(w, *this, problemFields);
 }
@@ -80,6 +84,10 @@ std::optional<ProblemSection> ProblemSection::fromJson(const QJsonValue &value) 
     return platform::readRecord<ProblemSection>(value, sectionFields);
 }
 
+std::optional<ProblemSection> ProblemSection::fromJson(platform::JsonReader &reader) {
+    return platform::readRecord<ProblemSection>(reader, sectionFields);
+}
+
 void ProblemSection::write(JsonWriter &w) const {
     platform::writeRecord(w, *this, sectionFields);
 }
@@ -88,6 +96,10 @@ void ProblemSection::write(JsonWriter &w) const {
 
 std::optional<DailyPick> DailyPick::fromJson(const QJsonValue &value) {
     return platform::readRecord<DailyPick>(value, pickFields);
+}
+
+std::optional<DailyPick> DailyPick::fromJson(platform::JsonReader &reader) {
+    return platform::readRecord<DailyPick>(reader, pickFields);
 }
 
 void DailyPick::write(JsonWriter &w) const {
@@ -112,6 +124,10 @@ std::optional<ProofMedia> ProofMedia::fromJson(const QJsonValue &value) {
     return platform::readRecord<ProofMedia>(value, mediaFields);
 }
 
+std::optional<ProofMedia> ProofMedia::fromJson(platform::JsonReader &reader) {
+    return platform::readRecord<ProofMedia>(reader, mediaFields);
+}
+
 void ProofMedia::write(JsonWriter &w) const {
     platform::writeRecord(w, *this, mediaFields);
 }
@@ -120,6 +136,10 @@ void ProofMedia::write(JsonWriter &w) const {
 
 std::optional<ProofEntry> ProofEntry::fromJson(const QJsonValue &value) {
     return platform::readRecord<ProofEntry>(value, proofFields);
+}
+
+std::optional<ProofEntry> ProofEntry::fromJson(platform::JsonReader &reader) {
+    return platform::readRecord<ProofEntry>(reader, proofFields);
 }
 
 void ProofEntry::write(JsonWriter &w) const {
@@ -133,27 +153,9 @@ std::optional<UserData> UserData::fromJson(const QJsonValue &value) {
     if (!f.ok())
         return std::nullopt;
     UserData d;
-    // A long proof list decodes on a second thread while the rest decodes here: a long-time
-    // user's first screen waits for the whole document. Each thread reads its own array.
-    const bool hasProofs = f.has("proofs"_L1);
-    const QJsonArray proofArray = hasProofs ? f.array("proofs"_L1) : QJsonArray();
-    if (!f.ok())
-        return std::nullopt;
-    const auto decodeProofs = [proofArray] {
-        return platform::decodeList<ProofEntry>(proofArray, [](const QJsonValue &v) { return ProofEntry::fromJson(v); });
-    };
-    constexpr qsizetype splitFrom = 512;
-    std::future<std::optional<QList<ProofEntry>>> proofsLater;
-    if (proofArray.size() >= splitFrom)
-        proofsLater = std::async(std::launch::async, decodeProofs);
     platform::readIfPresent(f, "sections"_L1, d.sections);
     platform::readIfPresent(f, "currentPick"_L1, d.currentPick);
-    if (hasProofs) {
-        std::optional<QList<ProofEntry>> proofs = proofsLater.valid() ? proofsLater.get() : decodeProofs();
-        if (!proofs)
-            return std::nullopt;
-        d.proofs = std::move(*proofs);
-    }
+    platform::readIfPresent(f, "proofs"_L1, d.proofs);
     platform::readIfPresent(f, "onboarded"_L1, d.onboarded);
     platform::readIfPresent(f, "savings"_L1, d.savings);
     platform::readIfPresent(f, "goals"_L1, d.goals);
@@ -180,19 +182,53 @@ void UserData::write(JsonWriter &w) const {
     w.endObject();
 }
 
-std::optional<UserData> UserData::decode(const QByteArray &bytes) {
-    QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
-    if (error.error != QJsonParseError::NoError || !doc.isObject())
+std::optional<UserData> UserData::decode(QByteArrayView bytes) {
+    using platform::JsonReader;
+    using platform::fields::Got;
+    using platform::fields::take;
+    // Straight from the text: no parse tree (for a long-time user, several times the file's
+    // size) and a fraction of the time.
+    JsonReader r(bytes);
+    if (r.beginDocument() != JsonReader::Type::Object)
         return std::nullopt;
-    // The parse tree is thrown away and the decoded data kept. Made on one thread, the two
-    // interleave in that thread's heap, and once the tree is freed its memory stays behind in
-    // holes between the kept data, megabytes for a long-time user. Decoded on a thread of its
-    // own, the kept data lies apart and the tree's memory is handed back whole when it goes.
-    constexpr qsizetype apartFrom = 256 * 1024;
-    if (bytes.size() < apartFrom)
-        return fromJson(doc.object());
-    return std::async(std::launch::async, [&doc] { return fromJson(doc.object()); }).get();
+    UserData d;
+    Got got[6] = {};
+    constexpr platform::NoBounds none;
+    r.enterObject();
+    while (r.nextMember()) {
+        if (r.keyIs("sections"_L1))
+            got[0] = take(r, d.sections, none);
+        else if (r.keyIs("currentPick"_L1))
+            got[1] = take(r, d.currentPick, none);
+        else if (r.keyIs("proofs"_L1))
+            got[2] = take(r, d.proofs, none);
+        else if (r.keyIs("onboarded"_L1))
+            got[3] = take(r, d.onboarded, none);
+        else if (r.keyIs("savings"_L1))
+            got[4] = take(r, d.savings, none);
+        else if (r.keyIs("goals"_L1))
+            got[5] = take(r, d.goals, none);
+        else
+            r.skip();
+    }
+    if (!r.endDocument() || std::find(std::begin(got), std::end(got), Got::Bad) != std::end(got))
+        return std::nullopt;
+    // Every key may be missing or null: its default then (a member named twice counts with its
+    // last value, which may be that null).
+    const UserData defaults;
+    if (got[0] == Got::Null)
+        d.sections = defaults.sections;
+    if (got[1] == Got::Null)
+        d.currentPick = defaults.currentPick;
+    if (got[2] == Got::Null)
+        d.proofs = defaults.proofs;
+    if (got[3] == Got::Null)
+        d.onboarded = defaults.onboarded;
+    if (got[4] == Got::Null)
+        d.savings = defaults.savings;
+    if (got[5] == Got::Null)
+        d.goals = defaults.goals;
+    return d;
 }
 
 std::optional<QByteArray> UserData::encode(QString *error) const {

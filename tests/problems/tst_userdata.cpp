@@ -2,6 +2,7 @@
 #include "problems/UserData.h"
 
 #include <QJsonDocument>
+#include <QRandomGenerator>
 #include <QtTest>
 
 using namespace problems;
@@ -17,6 +18,33 @@ QByteArray replaced(const char *from, const char *to) {
     const qsizetype at = doc.indexOf(from);
     Q_ASSERT(at >= 0);
     return doc.replace(at, qsizetype(qstrlen(from)), to);
+}
+
+// What decoding gave when it went through Qt's parse tree: the reference for reading the
+// text directly.
+std::optional<UserData> throughQtsTree(const QByteArray &bytes) {
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        return std::nullopt;
+    return UserData::fromJson(doc.object());
+}
+
+// Both refuse the bytes, or both read the same data, to the last bit of every number (the
+// encoded form tells -0 from 0).
+bool sameAsQt(const QByteArray &bytes, QString *why) {
+    const std::optional<UserData> ours = UserData::decode(bytes);
+    const std::optional<UserData> qts = throughQtsTree(bytes);
+    if (ours.has_value() != qts.has_value()) {
+        *why = QStringLiteral("decoded: ours %1, through Qt's tree %2").arg(ours.has_value()).arg(qts.has_value());
+        return false;
+    }
+    if (ours && (*ours != *qts || ours->encode() != qts->encode())) {
+        *why = QStringLiteral("different data: %1 against %2")
+                   .arg(QString::fromUtf8(ours->encode().value_or("?")), QString::fromUtf8(qts->encode().value_or("?")));
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -130,9 +158,8 @@ private slots:
         QVERIFY(!UserData::decode(text));
     }
 
-    // A long proof list (decoded on a second thread, in a document large enough to decode
-    // apart from its parse) comes back whole and in order, and one bad proof anywhere in it,
-    // or a bad section beside it, still rejects the document.
+    // A long proof list comes back whole and in order, and one bad proof anywhere in it, or a
+    // bad section beside it, still rejects the document.
     void longProofListDecodesWhole() {
         const std::optional<UserData> base = UserData::decode(fullDocument);
         QVERIFY(base && !base->proofs.isEmpty());
@@ -156,6 +183,171 @@ private slots:
         badSection.replace("\"timesWorked\":2", "\"timesWorked\":2.5");
         QVERIFY(badSection != bytes);
         QVERIFY(!UserData::decode(badSection));
+    }
+
+    // The decoder reads the text itself; it must take and refuse exactly what it took and
+    // refused through Qt's parse tree, with the same data: valid documents, damaged ones and
+    // hostile ones.
+    void readsLikeQtsTree_data() {
+        QTest::addColumn<QByteArray>("text");
+        const auto row = [](const QByteArray &name, const QByteArray &text) {
+            QTest::newRow(name.constData()) << text;
+        };
+        row("full", fullDocument);
+        // Types and absent or null members.
+        row("section id as number", replaced("\"6F9619FF-8B86-D011-B42D-00C04FC964FF\", \"name\"", "17, \"name\""));
+        row("text as array", replaced("\"text\": \"Messy notes\"", "\"text\": [\"Messy notes\"]"));
+        row("timesWorked as text", replaced("\"timesWorked\": 2,", "\"timesWorked\": \"2\","));
+        row("timesWorked null", replaced("\"timesWorked\": 2,", "\"timesWorked\": null,"));
+        row("solved as 1", replaced("\"solved\": true", "\"solved\": 1"));
+        row("aiChecked null", replaced("\"aiChecked\": true", "\"aiChecked\": null"));
+        row("aiChecked as text", replaced("\"aiChecked\": true", "\"aiChecked\": \"true\""));
+        row("notes null", replaced("\"notes\": \"Ask for a practice sheet\"", "\"notes\": null"));
+        row("solvedAt null", replaced("\"solvedAt\": 789100000.75", "\"solvedAt\": null"));
+        row("media as object", replaced("\"media\": []", "\"media\": {}"));
+        row("media element null", replaced("\"media\": []", "\"media\": [null]"));
+        row("target null", replaced("\"target\": 300", "\"target\": null"));
+        row("target as text", replaced("\"target\": 300", "\"target\": \"300\""));
+        row("savings period week", replaced("\"currency\": \"€\"", "\"currency\": \"€\", \"period\": \"week\""));
+        row("savings period null", replaced("\"currency\": \"€\"", "\"currency\": \"€\", \"period\": null"));
+        row("savings period bad", replaced("\"currency\": \"€\"", "\"currency\": \"€\", \"period\": 1"));
+        row("savings checkIns null", replaced("\"checkIns\": {\"2026-W2\"", "\"checkIns\": null, \"x\": {\"2026-W2\""));
+        row("check-in as text", replaced("\"2026-W1\": 0", "\"2026-W1\": \"0\""));
+        row("goal without period", replaced("\"period\": \"day\",", ""));
+        row("goal period null", replaced("\"period\": \"day\"", "\"period\": null"));
+        row("goal check-in null", replaced("\"2026-01-13\": false", "\"2026-01-13\": null"));
+        row("pick as array", R"({"currentPick": []})");
+        row("pick as number", R"({"currentPick": 0})");
+        row("savings as text", R"({"savings": "x"})");
+        row("goals as object", R"({"goals": {}})");
+        row("onboarded as 1", R"({"onboarded": 1})");
+        row("proof as array", R"({"proofs": [[]]})");
+        row("section as null", R"({"sections": [null]})");
+        // Numbers, at the edges of what they can hold, and forms only some readers take.
+        const char *numbers[] = {"2.0", "2e0", "2E+0", "-0", "-0.0", "0.5e1", ".5", "1.", "-.5", "1e", "1e+", "-", "+2",
+                                 "02", "0x2", "Infinity", "NaN", "1e400", "-1e400", "1e-400", "4.9e-324", "1e-320",
+                                 "9223372036854775807", "9223372036854775808", "-9223372036854775808",
+                                 "-9223372036854775809", "123456789012345678", "1234567890123456789012",
+                                 "9007199254740993", "1.7976931348623157e308", "1e308", "3.2e12", "3.2000001e12",
+                                 "789012347.0000000001", "0.1000000000000000055511151231257827"};
+        const char *places[][2] = {{"\"timesWorked\": 2,", "\"timesWorked\": %1,"},
+                                   {"\"createdAt\": 789012347,", "\"createdAt\": %1,"},
+                                   {"\"colorIndex\": -13", "\"colorIndex\": %1"},
+                                   {"\"weeklyAmount\": 12.5", "\"weeklyAmount\": %1"},
+                                   {"\"2026-W1\": 0", "\"2026-W1\": %1"}};
+        for (const auto &place : places) {
+            for (const char *n : numbers) {
+                row(QByteArray(place[0]) + " = " + n,
+                    replaced(place[0], QByteArray(place[1]).replace("%1", n).constData()));
+            }
+        }
+        // Texts: UTF-8 checked as Qt checks it, escapes read as Qt reads them.
+        const char *texts[] = {"\xC0\xA6", "\xE0\x80\xA6", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xF5\x80\x80\x80",
+                               "\xE2\x82", "\xFF", "\x80", "ab\xC3", "\xEF\xBF\xBE", "\xF0\x9F\x98\x80",
+                               "\xEF\xBB\xBF" "BOM", "\x01\x1f\x7f", "\\q\\'", "\\u00", "\\uZZZZ", "\\u00e9",
+                               "\\uD83D", "\\uDE00x", "\\uD83D\\uDE00", "\\\xC3\xA9", "\\/\\b\\f\\n\\r\\t",
+                               "\\u0000", "\\\"", "caf\xC3\xA9\\n", "\\", "\xEF\xBB\xBF\\n"};
+        for (const char *t : texts) {
+            row(QByteArray("name ") + QByteArray(t).toHex(),
+                replaced("\"name\": \"School & Study\"", (QByteArray("\"name\": \"") + t + "\"").constData()));
+        }
+        row("bad UTF-8 in an unknown key", replaced("\"someFutureKey\"", "\"some\xFFKey\""));
+        row("bad UTF-8 in an unknown value", replaced("\"ignored\": true", "\"ignored\": \"\xC0\xAF\""));
+        row("escaped key", replaced("\"name\": \"Empty\"", "\"\\u006eame\": \"Empty\""));
+        row("escaped uuid", replaced("{\"id\": \"7F9619FF", "{\"id\": \"\\u0037F9619FF"));
+        row("uuid with a wide character", replaced("{\"id\": \"7F9619FF", "{\"id\": \"\xC3\x9F" "F9619FF"));
+        row("lower-case uuid", replaced("{\"id\": \"7F9619FF", "{\"id\": \"7f9619ff"));
+        row("media kind escaped", replaced("\"kind\": \"video\"", "\"kind\": \"vid\\u0065o\""));
+        // A member named twice counts with its last value.
+        row("onboarded then null", R"({"onboarded": true, "onboarded": null})");
+        row("bad then good", R"({"onboarded": "x", "onboarded": true})");
+        row("good then bad", R"({"onboarded": true, "onboarded": "x"})");
+        row("escaped twin", R"({"onboarded": false, "\u006fnboarded": true})");
+        row("bad section id, then good", replaced("{\"id\": \"7F9619FF", "{\"id\": 5, \"id\": \"7F9619FF"));
+        row("good section id, then bad", replaced("\"colorIndex\": -13", "\"colorIndex\": -13, \"id\": 5"));
+        row("bad problems, then none", replaced("\"problems\": []}", "\"problems\": [{}], \"problems\": []}"));
+        row("no problems, then bad", replaced("\"problems\": []}", "\"problems\": [], \"problems\": [{}]}"));
+        row("notes, then null", replaced("\"notes\": \"Ask for a practice sheet\"", "\"notes\": \"x\", \"notes\": null"));
+        row("check-in bad, then good", replaced("\"2026-W1\": 0", "\"2026-W1\": \"bad\", \"2026-W1\": 0"));
+        row("check-in good, then bad", replaced("\"2026-W1\": 0", "\"2026-W1\": 0, \"2026-W1\": \"bad\""));
+        row("check-in and its twin with a byte order mark",
+            replaced("\"2026-W1\": 0", "\"2026-W1\": 0, \"\xEF\xBB\xBF" "2026-W1\": 5"));
+        row("check-in's twin with a byte order mark first",
+            replaced("\"2026-W1\": 0", "\"\xEF\xBB\xBF" "2026-W1\": 5, \"2026-W1\": 0"));
+        row("bad check-in's twin with a byte order mark",
+            replaced("\"2026-W1\": 0", "\"2026-W1\": \"x\", \"\xEF\xBB\xBF" "2026-W1\": 5"));
+        row("record key with a byte order mark", replaced("\"name\": \"Empty\"", "\"\xEF\xBB\xBFname\": \"Empty\""));
+        row("check-in twice", replaced("\"2026-W1\": 0", "\"2026-W1\": 1, \"2026-W1\": 0"));
+        row("goal period twice", replaced("\"period\": \"day\"", "\"period\": 3, \"period\": \"month\""));
+        row("savings period, then null", replaced("\"currency\": \"€\"", "\"currency\": \"€\", \"period\": \"day\", \"period\": null"));
+        row("target, then null", replaced("\"target\": 300", "\"target\": 300, \"target\": null"));
+        row("pick twice", R"({"currentPick": {}, "currentPick": null})");
+        // Nesting: Qt's reader takes 1024 levels.
+        for (int levels : {1022, 1023, 1024}) {
+            for (const char *pair : {"[]", "{}"}) {
+                const QByteArray open = pair[0] == '[' ? QByteArray(levels, '[') : QByteArray("{\"a\":").repeated(levels);
+                row(QByteArray::number(levels) + " levels of " + pair,
+                    "{\"deep\":" + open + QByteArray(levels, pair[1]) + "}");
+            }
+        }
+        // Around the document.
+        row("byte order mark", "\xEF\xBB\xBF{\"onboarded\": true}");
+        row("byte order mark alone", "\xEF\xBB\xBF");
+        row("byte order mark and {}", "\xEF\xBB\xBF{}");
+        row("white space", " \t\r\n{\"onboarded\" :\ttrue\n}\r\n ");
+        row("form feed", "\f{}");
+        row("garbage after", "{}x");
+        row("two documents", "{} {}");
+        row("NUL after", QByteArray("{}\0", 3));
+        row("empty", "");
+        row("array", "[]");
+        row("text", "\"x\"");
+        row("trailing comma", R"({"onboarded": true,})");
+        row("leading comma", R"({,"onboarded": true})");
+        row("no colon", R"({"onboarded" true})");
+        row("no value", R"({"onboarded":})");
+        row("array trailing comma", R"({"proofs": [],"x":[1,]})");
+        row("array leading comma", R"({"x":[,1]})");
+        row("short null", R"({"x":nul})");
+        row("short true", R"({"x":tru})");
+        row("null glued", R"({"x":null1})");
+        row("unterminated text", "{\"x\":\"abc}");
+        row("extra brace", R"({}})");
+        row("members unseparated", R"({"x":1 "y":2})");
+    }
+    void readsLikeQtsTree() {
+        QFETCH(QByteArray, text);
+        QString why;
+        QVERIFY2(sameAsQt(text, &why), qPrintable(why));
+    }
+
+    // The full document cut at every byte, and damaged at random (a fixed seed), reads as
+    // through Qt's tree.
+    void cutAndDamagedReadLikeQtsTree() {
+        QString why;
+        for (qsizetype n = 0; n <= fullDocument.size(); ++n) {
+            const QByteArray cut = fullDocument.left(n);
+            QVERIFY2(sameAsQt(cut, &why), qPrintable(QStringLiteral("cut at %1: %2").arg(n).arg(why)));
+        }
+        QRandomGenerator random(28);
+        const QByteArray alphabet("{}[]:,\"\\ -+.eE0123456789aflnrstu\x80\xC3\xFF");
+        int decodedOnes = 0;
+        for (int round = 0; round < 4000; ++round) {
+            QByteArray damaged = fullDocument;
+            for (int edits = 1 + random.bounded(3); edits > 0; --edits) {
+                const qsizetype at = random.bounded(damaged.size());
+                const char c = alphabet[random.bounded(alphabet.size())];
+                switch (random.bounded(3)) {
+                case 0: damaged[at] = c; break;
+                case 1: damaged.insert(at, c); break;
+                default: damaged.remove(at, 1);
+                }
+            }
+            QVERIFY2(sameAsQt(damaged, &why), qPrintable(why + QStringLiteral("\n") + QString::fromLatin1(damaged.toHex())));
+            decodedOnes += UserData::decode(damaged).has_value();
+        }
+        // Both kinds were tried.
+        QVERIFY(decodedOnes > 100 && decodedOnes < 3900);
     }
 
     // Texts and times come back exactly, whatever they hold.
