@@ -28,10 +28,13 @@
 #include <opencv2/imgproc.hpp>
 #include <tesseract/baseapi.h>
 
-// Tesseract asks OpenMP for several threads per line; they spin while they wait, which on a
-// busy machine turns a one-second label into minutes. OpenMP is already loaded with Qt, so
-// its limits from the environment come too late: let it size each team by the free cores.
-extern "C" void omp_set_dynamic(int);
+// Tesseract opens an OpenMP parallel region for each step of its line model, thousands per
+// label. A team of threads spins while it waits, which on a busy machine turns a one-second
+// label into minutes, and sizing each team by the free cores costs two system calls per
+// region (load average, CPU affinity): a third of a label's time on two cores. So the regions
+// run on the calling thread alone (two threads on two cores were no quicker, for twice the
+// CPU). OpenMP is already loaded with Qt, so its limits from the environment come too late.
+extern "C" void omp_set_max_active_levels(int);
 
 namespace {
 
@@ -364,7 +367,7 @@ extern "C" Q_DECL_EXPORT bool brimlow_text_recognize(const QImage &image, QStrin
     if (page.cols < 3 || page.rows < 3)
         return false;
     CLocaleHere c;
-    omp_set_dynamic(1);
+    omp_set_max_active_levels(0);
     Engine &e = engine();
     std::lock_guard lock(e.mutex);
     tesseract::TessBaseAPI *api = e.get();
