@@ -1,7 +1,8 @@
 // Home gym figures. Usage:
 //   bench_gym [seconds-of-real-timer]            offscreen: player clock, real ticker, store, tab
-//   bench_gym --webengine [shots-folder]         under an X server: 3D card paint and memory, or
-//                                                a picture of every motion at two moments
+//   bench_gym --webengine [--webgl|shots-folder] under an X server: 3D card paint and memory (with
+//                                                --webgl, WebGL on the software renderer), or a
+//                                                picture of every motion at two moments
 //   bench_gym --page calculator|tracker|workout [runs]
 //                                                a page pushed on the gym tab, from the tap to its
 //                                                first frame and to settled (push done), first
@@ -223,7 +224,26 @@ long long treeRssKb(qint64 root) {
     return kb;
 }
 
-int webEngine(const QString &shotsDir) {
+// Whether the card's page shows on screen: with the symbol gone, anything but the dark ground
+// inside the card (its outline aside) is the page's drawing.
+bool pageOnScreen(QQuickWindow *window) {
+    const QImage image = window->grabWindow();
+    for (int y = 24; y < 296 && y < image.height(); y += 2) {
+        const QRgb *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 24; x < 334 && x < image.width(); x += 2) {
+            const QRgb c = line[x];
+            if (std::abs(qRed(c) - 0x0e) + std::abs(qGreen(c) - 0x11) + std::abs(qBlue(c) - 0x17) > 48)
+                return true;
+        }
+    }
+    return false;
+}
+
+// The 3D card's first paint, from the exercise set on the card to the page's first frame, as
+// the page's clock marks it and a probe sees it; then on screen, as a user sees it (the symbol
+// gone and the page's drawing in the window). `webgl`: Chromium is let draw WebGL on a software
+// renderer, which it refuses by default, so the 3D figure stands where a GPU would draw it.
+int webEngine(const QString &shotsDir, bool webgl) {
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
     engine.loadData(R"qml(
@@ -236,6 +256,7 @@ Window {
     property int frames: -1
     property real pageMs: -1
     property string marks
+    readonly property bool showingPage: card.showingPage
     Exercise3DCard { id: card; width: 358; cardHeight: 320; exerciseId: exercise; icon: "figure.walk" }
     function probe() {
         let loader = null
@@ -253,38 +274,50 @@ Window {
     if (engine.rootObjects().isEmpty())
         return 1;
     QObject *window = engine.rootObjects().first();
-    double setMs = 0;
-    qint64 setEpoch = 0;
-    const auto firstPaint = [&](const QString &exercise) {
+    auto *quick = qobject_cast<QQuickWindow *>(window);
+    struct Paint {
+        double drawn = -1, symbolGone = -1, onScreen = -1, setUp = 0;
+        qint64 setEpoch = 0;
+        QString marks;
+    };
+    const auto wait = [](int ms) {
+        QEventLoop loop;
+        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+        loop.exec();
+    };
+    const auto firstPaint = [&](const QString &exercise, bool watchScreen) {
+        Paint p;
         window->setProperty("frames", -1);
         QElapsedTimer t;
         t.start();
-        setEpoch = QDateTime::currentMSecsSinceEpoch();
+        p.setEpoch = QDateTime::currentMSecsSinceEpoch();
         window->setProperty("exercise", exercise);
-        setMs = t.nsecsElapsed() / 1e6;
-        while (t.elapsed() < 20000) {
-            QMetaObject::invokeMethod(window, "probe");
-            {
-                QEventLoop loop;
-                QTimer::singleShot(10, &loop, &QEventLoop::quit);
-                loop.exec();
+        p.setUp = t.nsecsElapsed() / 1e6;
+        while (t.elapsed() < 20000 && (p.drawn < 0 || (watchScreen && p.onScreen < 0))) {
+            if (p.drawn < 0)
+                QMetaObject::invokeMethod(window, "probe");
+            wait(10);
+            if (p.drawn < 0 && window->property("frames").toInt() >= 1) {
+                p.drawn = t.nsecsElapsed() / 1e6;
+                p.marks = window->property("marks").toString();
             }
-            if (window->property("frames").toInt() >= 1)
-                return t.nsecsElapsed() / 1e6;
+            if (watchScreen && window->property("showingPage").toBool()) {
+                if (p.symbolGone < 0)
+                    p.symbolGone = t.nsecsElapsed() / 1e6;
+                if (p.onScreen < 0 && pageOnScreen(quick))
+                    p.onScreen = t.nsecsElapsed() / 1e6;
+            }
         }
-        return -1.0;
+        return p;
     };
     if (!shotsDir.isEmpty()) {
         // Every motion, twice within its loop, for looking at by eye.
-        auto *quick = qobject_cast<QQuickWindow *>(window);
         for (const Exercise &e : GymLibrary::exercises()) {
             window->setProperty("exercise", QString());
-            if (firstPaint(e.id) < 0)
+            if (firstPaint(e.id, false).drawn < 0)
                 std::printf("%s: no frame\n", qPrintable(e.id));
             for (int shot = 0; shot < 2; ++shot) {
-                QEventLoop wait;
-                QTimer::singleShot(shot == 0 ? 300 : 900, &wait, &QEventLoop::quit);
-                wait.exec();
+                wait(shot == 0 ? 300 : 900);
                 quick->grabWindow().save(QStringLiteral("%1/%2-%3.png").arg(shotsDir, e.id).arg(shot));
             }
         }
@@ -292,40 +325,54 @@ Window {
     }
     // Where the time went: the card's set-up (on the app's thread: the view compiled and, the
     // first time, WebEngine started), then from the navigation's start in the page's clock.
-    const auto timeline = [&](double total) {
-        const QJsonObject o = QJsonDocument::fromJson(window->property("marks").toString().toUtf8()).object();
+    const auto timeline = [](const Paint &p) {
+        const QJsonObject o = QJsonDocument::fromJson(p.marks.toUtf8()).object();
         const QJsonObject nav = o.value(QStringLiteral("nav")).toObject(), marks = o.value(QStringLiteral("marks")).toObject();
-        const double navStart = o.value(QStringLiteral("origin")).toDouble() - double(setEpoch);
+        const double navStart = o.value(QStringLiteral("origin")).toDouble() - double(p.setEpoch);
         return QStringLiteral("set-up %1, navigation began at %2; since then: response %3, page script %4, DOM "
-                              "interactive %5, loaded %6, first frame %7 (%8); seen %9")
-            .arg(setMs, 0, 'f', 0).arg(navStart, 0, 'f', 0)
+                              "interactive %5, first frame %6 (%7); seen %8; symbol gone %9, page on screen %10")
+            .arg(p.setUp, 0, 'f', 0).arg(navStart, 0, 'f', 0)
             .arg(nav.value(QStringLiteral("responseEnd")).toDouble(), 0, 'f', 0)
             .arg(marks.value(QStringLiteral("script")).toDouble(), 0, 'f', 0)
             .arg(nav.value(QStringLiteral("domInteractive")).toDouble(), 0, 'f', 0)
-            .arg(nav.value(QStringLiteral("loadEventEnd")).toDouble(), 0, 'f', 0)
             .arg(marks.value(QStringLiteral("frame")).toDouble(), 0, 'f', 0)
             .arg(o.value(QStringLiteral("renderer")).toString())
-            .arg(total, 0, 'f', 0);
+            .arg(p.drawn, 0, 'f', 0).arg(p.symbolGone, 0, 'f', 0).arg(p.onScreen, 0, 'f', 0);
     };
-    const double cold = firstPaint(QStringLiteral("squat"));
-    const double coldPage = window->property("pageMs").toDouble();
-    const QString coldMarks = timeline(cold);
-    QEventLoop settle;
-    QTimer::singleShot(2000, &settle, &QEventLoop::quit);
-    settle.exec();
+    const Paint cold = firstPaint(QStringLiteral("squat"), true);
+    std::printf("cold, ms: %s\n", qPrintable(timeline(cold)));
+    wait(2000);
     const long long rss = treeRssKb(QCoreApplication::applicationPid());
-    window->setProperty("exercise", QString());
-    const double warm = firstPaint(QStringLiteral("pullup"));
-    const double warmPage = window->property("pageMs").toDouble();
-    std::printf("cold, ms: %s\nwarm, ms: %s\n", qPrintable(coldMarks), qPrintable(timeline(warm)));
-    std::printf("3D card first paint: cold %.0f ms (goal 1000), warm %.0f ms (goal 400), of which in the page since its "
-                "navigation began about %.0f and %.0f ms; resident memory with WebEngine and one card: %.1f MB (this "
-                "process and its helpers)\n",
-                cold, warm, coldPage, warmPage, rss / 1024.0);
-    bench::summaryRow(QStringLiteral("3D exercise card, cold first paint"), QStringLiteral("<= 1000 ms"), cold, cold,
-                      "ms", bench::Judged::Worst, 1000);
-    bench::summaryRow(QStringLiteral("3D exercise card, warm first paint"), QStringLiteral("<= 400 ms"), warm, warm,
-                      "ms", bench::Judged::Worst, 400);
+    // Warm: the card shows another exercise, as the player's next set does after a rest.
+    QList<double> warm, warmOnScreen;
+    for (const QString &id : {QStringLiteral("pullup"), QStringLiteral("pushup"), QStringLiteral("glute-bridge")}) {
+        window->setProperty("exercise", QString());
+        wait(1000);
+        const Paint p = firstPaint(id, true);
+        std::printf("warm, ms: %s\n", qPrintable(timeline(p)));
+        warm << p.drawn;
+        warmOnScreen << p.onScreen;
+    }
+    const QString kind = webgl ? QStringLiteral(" (WebGL on software GL)") : QString();
+    std::printf("3D card%s first paint: cold %.0f ms (goal 1000), warm median %.0f ms, worst %.0f (goal 400); on screen "
+                "cold %.0f ms, warm median %.0f ms, worst %.0f; resident memory with WebEngine and one card: %.1f MB "
+                "(this process and its helpers)\n",
+                qPrintable(kind), cold.drawn, percentile(warm, 0.5), percentile(warm, 1.0), cold.onScreen,
+                percentile(warmOnScreen, 0.5), percentile(warmOnScreen, 1.0), rss / 1024.0);
+    if (webgl) {
+        // What a GPU would draw, on this machine's software renderer: reported beside the budget rows.
+        bench::summaryRow(QStringLiteral("3D exercise card, cold first paint on screen") + kind, QStringLiteral("(reported)"),
+                          cold.onScreen, cold.onScreen, "ms", bench::Judged::Median, 1e9);
+        bench::summaryRow(QStringLiteral("3D exercise card, warm first paint on screen") + kind, QStringLiteral("(reported)"),
+                          percentile(warmOnScreen, 0.5), percentile(warmOnScreen, 1.0), "ms", bench::Judged::Median, 1e9);
+        bench::summaryRow(QStringLiteral("app with one 3D card, all processes") + kind, QStringLiteral("(reported)"),
+                          rss / 1024.0, rss / 1024.0, "MB", bench::Judged::Median, 1e9);
+        return 0;
+    }
+    bench::summaryRow(QStringLiteral("3D exercise card, cold first paint"), QStringLiteral("<= 1000 ms"), cold.drawn,
+                      cold.drawn, "ms", bench::Judged::Worst, 1000);
+    bench::summaryRow(QStringLiteral("3D exercise card, warm first paint"), QStringLiteral("<= 400 ms"),
+                      percentile(warm, 0.5), percentile(warm, 1.0), "ms", bench::Judged::Worst, 400);
     bench::summaryRow(QStringLiteral("app with one 3D card, all processes"), QStringLiteral("(reported)"), rss / 1024.0,
                       rss / 1024.0, "MB", bench::Judged::Median, 1e9);
     return 0;
@@ -498,8 +545,11 @@ int main(int argc, char **argv) {
     const bool web = argc > 1 && qstrcmp(argv[1], "--webengine") == 0;
     const bool pages = argc > 2 && qstrcmp(argv[1], "--page") == 0;
     const bool memory = argc > 1 && qstrcmp(argv[1], "--player-memory") == 0;
-    const QString shotsDir = web && argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    const bool webgl = web && argc > 2 && qstrcmp(argv[2], "--webgl") == 0;
+    const QString shotsDir = web && !webgl && argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
     if (web) {
+        if (webgl)
+            qputenv("QTWEBENGINE_CHROMIUM_FLAGS", qgetenv("QTWEBENGINE_CHROMIUM_FLAGS") + " --ignore-gpu-blocklist");
         Exercise3D::prepareProcess();
     } else if (!(pages || memory) || !qEnvironmentVariableIsSet("DISPLAY")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");  // the pages and the player on an X server when there is one
@@ -512,7 +562,7 @@ int main(int argc, char **argv) {
     platform::IdleTimer::setEngineForTesting(std::make_shared<platform::RecordingIdleTimer>());
     platform::Keychain::setBackendForTesting(std::make_shared<platform::InMemoryKeychain>());
     if (web)
-        return webEngine(shotsDir);
+        return webEngine(shotsDir, webgl);
     if (pages)
         return pagePush(QString::fromLatin1(argv[2]), argc > 3 ? std::max(1, atoi(argv[3])) : 4);
     if (memory)
