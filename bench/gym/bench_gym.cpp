@@ -197,15 +197,19 @@ long long treeRssKb(qint64 root) {
     while (!todo.isEmpty()) {
         const qint64 pid = todo.takeFirst();
         const long long rss = procField(QStringLiteral("/proc/%1/status").arg(pid), "VmRSS:");
-        const long long pss = procField(QStringLiteral("/proc/%1/smaps_rollup").arg(pid), "Pss:");
+        const QString rollup = QStringLiteral("/proc/%1/smaps_rollup").arg(pid);
+        const long long pss = procField(rollup, "Pss:");
         kb += rss;
         pssKb += pss;
         QFile cmd(QStringLiteral("/proc/%1/cmdline").arg(pid));
         QByteArray what = cmd.open(QIODevice::ReadOnly) ? cmd.readAll() : QByteArray();
         const int type = what.indexOf("--type=");
         what = type >= 0 ? what.mid(type + 7, what.indexOf('\0', type) - type - 7) : QByteArrayLiteral("app");
-        std::printf("  process %lld (%s): resident %.1f MB, proportional %.1f MB\n", static_cast<long long>(pid),
-                    what.constData(), rss / 1024.0, pss / 1024.0);
+        std::printf("  process %lld (%s): resident %.1f MB, proportional %.1f MB (anonymous %.1f, files %.1f, shared "
+                    "memory %.1f)\n",
+                    static_cast<long long>(pid), what.constData(), rss / 1024.0, pss / 1024.0,
+                    procField(rollup, "Pss_Anon:") / 1024.0, procField(rollup, "Pss_File:") / 1024.0,
+                    procField(rollup, "Pss_Shmem:") / 1024.0);
         for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
             bool ok = false;
             const qint64 child = entry.toLongLong(&ok);
