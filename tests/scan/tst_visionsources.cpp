@@ -46,8 +46,10 @@ QImage barcodePhoto(ZXing::BarcodeFormat format, const std::string &content) {
     return photo;
 }
 
-// A nutrition table in black on white, as a 2200-pixel-wide photo.
-QImage tablePhoto(const QList<QPair<QString, QString>> &lines) {
+// A nutrition table in black on white, as a 2200-pixel-wide photo; a ruled one has a frame
+// and a rule close under each line, as most printed tables do (the reader takes rules out,
+// and must leave the letters that hang down to them).
+QImage tablePhoto(const QList<QPair<QString, QString>> &lines, bool ruled) {
     QImage photo(1600, 120 + 110 * int(lines.size()), QImage::Format_RGB32);
     photo.fill(Qt::white);
     QPainter p(&photo);
@@ -59,8 +61,12 @@ QImage tablePhoto(const QList<QPair<QString, QString>> &lines) {
     for (const auto &[left, right] : lines) {
         p.drawText(80, y, left);
         p.drawText(1050, y, right);
+        if (ruled)
+            p.fillRect(60, y + 18, 1480, 3, Qt::black);
         y += 110;
     }
+    if (ruled)
+        p.drawRect(40, 40, 1520, photo.height() - 60);
     return photo;
 }
 
@@ -111,6 +117,7 @@ private slots:
     void labels_data() {
         QTest::addColumn<QList<QPair<QString, QString>>>("lines");
         QTest::addColumn<int>("orientation");
+        QTest::addColumn<bool>("ruled");
         QTest::addColumn<double>("kcal");
         QTest::addColumn<double>("protein");
         QTest::addColumn<double>("carbs");
@@ -122,27 +129,28 @@ private slots:
                                     {QStringLiteral("waarvan verzadigd"), QStringLiteral("4 g")},
                                     {QStringLiteral("Koolhydraten"), QStringLiteral("30 g")},
                                     {QStringLiteral("Eiwitten"), QStringLiteral("8,5 g")}}
-                               << 0 << 250.0 << 8.5 << 30.0 << 10.0;
+                               << 0 << false << 250.0 << 8.5 << 30.0 << 10.0;
         QTest::newRow("German, sideways") << L{{QStringLiteral("Nährwerte"), QStringLiteral("je 100 g")},
                                                {QStringLiteral("Brennwert"), QStringLiteral("1500 kJ / 359 kcal")},
                                                {QStringLiteral("Fett"), QStringLiteral("12 g")},
                                                {QStringLiteral("davon gesättigte"), QStringLiteral("3 g")},
                                                {QStringLiteral("Kohlenhydrate"), QStringLiteral("45 g")},
                                                {QStringLiteral("Eiweiß"), QStringLiteral("14 g")}}
-                                          << 6 << 359.0 << 14.0 << 45.0 << 12.0;
-        QTest::newRow("French") << L{{QStringLiteral("Valeurs moyennes"), QStringLiteral("pour 100 g")},
+                                          << 6 << false << 359.0 << 14.0 << 45.0 << 12.0;
+        QTest::newRow("French, ruled") << L{{QStringLiteral("Valeurs moyennes"), QStringLiteral("pour 100 g")},
                                      {QStringLiteral("Énergie"), QStringLiteral("1800 kJ / 430 kcal")},
                                      {QStringLiteral("Lipides"), QStringLiteral("20 g")},
                                      {QStringLiteral("dont saturés"), QStringLiteral("9 g")},
                                      {QStringLiteral("Glucides"), QStringLiteral("55  g")},
                                      {QStringLiteral("Protéines"), QStringLiteral("7,0  g")}}
-                                << 0 << 430.0 << 7.0 << 55.0 << 20.0;
+                                << 0 << true << 430.0 << 7.0 << 55.0 << 20.0;
     }
     void labels() {
         using Lines = QList<QPair<QString, QString>>;
         QFETCH(Lines, lines);
         QFETCH(int, orientation);
-        QImage photo = tablePhoto(lines);
+        QFETCH(bool, ruled);
+        QImage photo = tablePhoto(lines, ruled);
         QByteArray bytes;
         if (orientation == 6)  // stored turned a quarter to the left; the tag turns it back
             bytes = scantest::withOrientation(scantest::jpegBytes(photo.transformed(QTransform().rotate(-90))), 6);

@@ -221,6 +221,39 @@ double tiltOf(const std::vector<Mark> &ms, double letter) {
     return best;
 }
 
+// Takes the table's rules out of a level page whose letters are `letter` pixels high: ink runs
+// at least five letters long (four upright) and on average under 0.4 of a letter thick, with
+// their grey fringe. Tesseract takes each rule for a word that no language reads well, so it
+// tries every language on it, most twice (the second time inverted): a ruled table read in
+// about twice the time, and a rule's end often joined the next word ("_Valor").
+void removeRules(cv::Mat &page, double letter) {
+    if (letter <= 0)
+        return;
+    cv::Mat ink;
+    cv::threshold(page, ink, 0, 255, cv::THRESH_BINARY_INV | cv::THRESH_OTSU);
+    cv::Mat rules = cv::Mat::zeros(page.size(), CV_8UC1);
+    for (const bool across : {true, false}) {
+        const int length = std::max(12, int(std::lround((across ? 5 : 4) * letter)));
+        cv::Mat runs, labels, stats, centroids;
+        cv::morphologyEx(ink, runs, cv::MORPH_OPEN,
+                         cv::getStructuringElement(cv::MORPH_RECT, across ? cv::Size(length, 1) : cv::Size(1, length)));
+        const int n = cv::connectedComponentsWithStats(runs, labels, stats, centroids, 8, CV_32S);
+        std::vector<uchar> thin(size_t(std::max(n, 1)), 0);
+        for (int i = 1; i < n; ++i) {
+            const double along = stats.at<int>(i, across ? cv::CC_STAT_WIDTH : cv::CC_STAT_HEIGHT);
+            thin[size_t(i)] = stats.at<int>(i, cv::CC_STAT_AREA) < 0.4 * letter * along ? 255 : 0;
+        }
+        for (int y = 0; y < page.rows; ++y) {
+            const int *label = labels.ptr<int>(y);
+            uchar *out = rules.ptr<uchar>(y);
+            for (int x = 0; x < page.cols; ++x)
+                out[x] |= thin[size_t(label[x])];
+        }
+    }
+    cv::dilate(rules, rules, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(5, 5)));
+    page.setTo(255, rules);
+}
+
 // The picture cut to its text, turned level and scaled for Tesseract.
 cv::Mat prepared(const QImage &image) {
     const cv::Mat grey = greyOf(image);
@@ -261,6 +294,7 @@ cv::Mat prepared(const QImage &image) {
     cv::Mat out;
     cv::warpAffine(even, out, m, cv::Size(std::max(w, 1), std::max(h, 1)), scale < 1 ? cv::INTER_AREA : cv::INTER_CUBIC,
                    cv::BORDER_CONSTANT, cv::Scalar(255));
+    removeRules(out, letter * scale);
     return out;
 }
 
@@ -281,11 +315,13 @@ double medianOf(std::vector<int> v) {
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
-// Tesseract often reads the "g" right behind a figure as a "9" (or an "8"): "2,5 g" comes
-// back as "2,59". The letter's shape still tells: a "g" hangs below the figures' baseline and
-// its top lies lower than theirs, while a digit stands on the baseline at their height.
+// Tesseract often reads the "g" right behind a figure as a "9" (or an "8", a "q" or a "y"):
+// "2,5 g" comes back as "2,59". The letter's shape still tells: a "g" hangs below the figures'
+// baseline and its top lies lower than theirs, while a digit stands on the baseline at their
+// height.
 bool isGramUnit(const Symbol &s, const std::vector<const Symbol *> &figures) {
-    if (s.text != QLatin1String("9") && s.text != QLatin1String("8"))
+    static const QStringList misread{QStringLiteral("9"), QStringLiteral("8"), QStringLiteral("q"), QStringLiteral("y")};
+    if (!misread.contains(s.text))
         return false;
     std::vector<int> tops, bottoms;
     for (const Symbol *f : figures) {
