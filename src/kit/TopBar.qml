@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Layouts
-import Qt5Compat.GraphicalEffects
 import Brimlow.Kit
 
 // The header of a tab screen: a symbol tile, the title over a one-line subtitle, and
@@ -74,12 +73,34 @@ Item {
             textureSize: Qt.size(Math.max(1, Math.ceil(width / 2)), Math.max(1, Math.ceil(height / 2))) // qmllint disable type
             smooth: true
         }
-        FastBlur {
+        // Blurred in two passes, across and then down, each at the grab's half size, a texel a
+        // step: the look of the radius-24 fast blur of Qt's graphical effects, which would load
+        // their run-time shader compiler (about 8 MB) before the first frame.
+        ShaderEffect {
+            id: across
+            visible: false
+            width: grab.width
+            height: grab.height
+            property var source: grab
+            property size delta: Qt.size(1 / grab.textureSize.width, 0)
+            fragmentShader: "qrc:/Brimlow/Kit/shaders/blur.frag.qsb"
+        }
+        ShaderEffectSource {
+            id: acrossPass
+            visible: false
+            width: grab.width
+            height: grab.height
+            sourceItem: across
+            textureSize: grab.textureSize
+            smooth: true
+        }
+        ShaderEffect {
             objectName: "barBlur"
             width: grab.width
             height: grab.height
-            source: grab
-            radius: bar.blurRadius
+            property var source: acrossPass
+            property size delta: Qt.size(0, 1 / grab.textureSize.height)
+            fragmentShader: "qrc:/Brimlow/Kit/shaders/blur.frag.qsb"
         }
     }
     Rectangle {

@@ -1,6 +1,7 @@
 // The app's start-up, run as a user would run it: whole processes on private homes.
 // - Libraries that only later screens need (camera and media, the 3D page, label and barcode
-//   reading, video frames, dictation) are not loaded by the first frame, signed in or not.
+//   reading, video frames, dictation, Qt's graphical effects) are not loaded by the first frame,
+//   signed in or not.
 // - SIGTERM, SIGINT and SIGHUP quit through the normal quit path, so a keychain copy still
 //   queued is written before the process ends.
 #include "FirstFrame.h"
@@ -21,6 +22,7 @@ const char *const laterLibraries[] = {
     "libtesseract", "libopencv_", "libZXing", "libzbar",        // food label and barcode reading
     "libavcodec", "libavformat", "libswscale", "libavutil",     // video frames
     "libpocketsphinx", "libsphinxbase",                         // dictation
+    "libQt6ShaderTools", "/GraphicalEffects/",                  // Qt's graphical effects and their shader compiler
 };
 
 void insertHome(QProcessEnvironment &env, const QString &home) {
