@@ -19,6 +19,16 @@ bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
+// Whether any of eight bytes may end a run of plain text: a quote, a backslash or a byte that
+// is not ASCII (a few others may answer yes too; the byte loop then decides).
+bool endsRun(quint64 word) {
+    constexpr quint64 ones = 0x0101010101010101ULL;
+    constexpr quint64 highs = 0x8080808080808080ULL;
+    const quint64 quote = word ^ (ones * '"');
+    const quint64 backslash = word ^ (ones * '\\');
+    return (((quote - ones) & ~quote) | ((backslash - ones) & ~backslash) | word) & highs;
+}
+
 bool isContinuation(uchar b) {
     return (b & 0xc0) == 0x80;
 }
@@ -291,7 +301,14 @@ bool JsonReader::scanText(Text &value) {
     value.escaped = false;
     value.ascii = true;
     for (;;) {
-        // Runs of plain ASCII first: the common case.
+        // Runs of plain ASCII first, eight bytes at a time: the common case.
+        while (m_end - p >= 8) {
+            quint64 word;
+            std::memcpy(&word, p, 8);
+            if (endsRun(word))
+                break;
+            p += 8;
+        }
         while (p < m_end && uchar(*p) < 0x80 && *p != '"' && *p != '\\')
             ++p;
         if (p >= m_end)
@@ -380,7 +397,7 @@ bool JsonReader::nextMember() {
 
 bool JsonReader::keyIs(QLatin1StringView name) const {
     if (!m_key.escaped)
-        return m_key.raw() == QByteArrayView(name.data(), name.size());
+        return m_key.end - m_key.begin == name.size() && std::memcmp(m_key.begin, name.data(), size_t(name.size())) == 0;
     return toString(m_key) == name;
 }
 
