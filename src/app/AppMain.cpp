@@ -22,16 +22,17 @@ namespace {
 int runApp(int argc, char **argv) {
     prepareProcess();
     QGuiApplication app(argc, argv);
-    // Again, now that the application exists, so the icon font is in before any text is laid
-    // out: a font added later makes every text in the window lay out (and load its fonts) anew.
-    kit::installFonts();
     quitOnSignals();
     // Work that need not hold back the first frame waits for it.
     platform::AfterFirstFrame::hold();
-    // The keyring answers on its own thread while the window's files compile here.
+    // The keyring answers on its own thread, and the window's files compile on the QML loader's,
+    // while this thread reads the font configuration and makes the app-wide objects.
     prefetchStartupSecrets();
     QQmlEngine engine;
     const std::unique_ptr<QQmlComponent> compiled = compileRootWindow(engine);
+    // Again, now that the application exists, so the icon font is in before any text is laid
+    // out: a font added later makes every text in the window lay out (and load its fonts) anew.
+    kit::installFonts();
     // Sign-in first (it restores the saved session, so a signed-in user's first frame is
     // already the shell), then the lock.
     const AppObjects objects = createAppObjects(&app);

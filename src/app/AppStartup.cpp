@@ -143,7 +143,10 @@ const char *const mainWindowUrl = "qrc:/Brimlow/App/Main.qml";
 
 std::unique_ptr<QQmlComponent> compileRootWindow(QQmlEngine &engine) {
     configureEngine(engine);
-    return std::make_unique<QQmlComponent>(&engine, QUrl(QString::fromLatin1(mainWindowUrl)));
+    // Asynchronous: the loader's thread compiles while this one goes on (a component made
+    // with the default mode waits for it).
+    return std::make_unique<QQmlComponent>(&engine, QUrl(QString::fromLatin1(mainWindowUrl)),
+                                           QQmlComponent::Asynchronous);
 }
 
 std::unique_ptr<QQuickWindow> loadRootWindow(QQmlEngine &engine, const AppObjects &objects) {

@@ -21,6 +21,7 @@
 #include <QTimeZone>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <sys/stat.h>
@@ -347,6 +348,16 @@ struct SettingsStore::Impl {
     // processes changing other keys are not lost. A write that leaves the file as it is (the
     // value is there already) does not rewrite it.
     bool writeLocked(const QList<std::pair<QString, std::optional<QJsonValue>>> &changes) {
+        // What the file holds already (as last read, and unchanged on disk since) needs neither
+        // the lock file nor a disk sync: most writes at the app's start are of this kind.
+        if (unsaved.isEmpty() && unreadable.isEmpty()) {
+            refreshLocked();
+            const bool stored = std::all_of(changes.cbegin(), changes.cend(), [this](const auto &change) {
+                return change.second ? raw.value(change.first) == *change.second : !raw.contains(change.first);
+            });
+            if (stored && unreadable.isEmpty())
+                return true;
+        }
         for (const auto &[k, value] : changes)
             unsaved.insert(k, value);
         const QFileInfo info(path);

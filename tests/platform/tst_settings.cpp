@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -197,6 +198,25 @@ private slots:
         QVERIFY(b.setValue(QStringLiteral("m"), 6));
         QCOMPARE(a.integerValue(QStringLiteral("n")), 5);
         QCOMPARE(a.integerValue(QStringLiteral("m")), 6);
+    }
+
+    void writeOfWhatIsStoredWaitsForNoLock() {
+        // The app's start writes flags that are mostly stored already: such a write leaves the
+        // file as it is and does not wait for another process holding the lock file.
+        SettingsStore s(file());
+        const QList<std::pair<QString, QVariant>> flags{{QStringLiteral("off"), false},
+                                                        {QStringLiteral("gone"), QVariant()}};
+        QVERIFY(s.setValues(flags));
+        QLockFile writer(file() + QStringLiteral(".lock"));
+        QVERIFY(writer.tryLock(0));
+        QVERIFY(s.setValues(flags));
+        QVERIFY(s.remove(QStringLiteral("never")));
+        QCOMPARE(onDisk(file(), QStringLiteral("off")), QVariant(false));
+        // A change made elsewhere since the last read is seen: writing the old value is real.
+        writer.unlock();
+        QVERIFY(SettingsStore(file()).setValue(QStringLiteral("off"), true));
+        QVERIFY(s.setValue(QStringLiteral("off"), false));
+        QCOMPARE(onDisk(file(), QStringLiteral("off")), QVariant(false));
     }
 
     void anotherProcessSeesWritesAndNothingIsLost() {
