@@ -25,16 +25,15 @@ Item {
                 view.showLinkAlert(address)
         }
     }
-    // Made the first time a link fails, not with the screen.
+    // Made the first time a link fails, from its file: nothing of it loads with the screen.
     function showLinkAlert(address) {
         linkAlert.active = true
-        const alert = linkAlert.item as LinkAlert
-        alert.show(address)
+        linkAlert.item.show(address) // qmllint disable type
     }
     Loader {
         id: linkAlert
         active: false
-        sourceComponent: LinkAlert {}
+        source: "qrc:/Brimlow/Kit/LinkAlert.qml"
     }
 
     Rectangle {
@@ -393,13 +392,16 @@ Item {
         onClosed: view.model.showReset = false
         Loader {
             anchors.fill: parent
-            // Kept while the sheet slides away.
+            // Kept while the sheet slides away. From its file, so nothing of it loads with the
+            // sign-in screen.
             active: sheet.visible
-            sourceComponent: ResetPasswordView {
-                auth: view.auth
-                initialEmail: view.model.email
-                onCloseRequested: view.model.showReset = false
+            onActiveChanged: {
+                if (active)
+                    setSource("ResetPasswordView.qml", { auth: view.auth, initialEmail: view.model.email })
+                else
+                    setSource("")
             }
+            onLoaded: item.closeRequested.connect(() => view.model.showReset = false) // qmllint disable type
         }
     }
 }

@@ -48,11 +48,12 @@ ApplicationWindow {
     }
 
     // A store that could not save, or started afresh after a damaged file, says so here. The
-    // alert is made when the first such problem comes up, not with the window.
+    // alert is made, from its file, when the first such problem comes up: nothing of it loads
+    // with the window.
     Loader {
         id: storeProblemAlert
         active: false
-        sourceComponent: StoreProblemAlert {}
+        source: "StoreProblemAlert.qml"
         // Once made it stays, for the problems that come after this one.
         function makeWhenNeeded() {
             if (StoreProblems.pending)

@@ -111,6 +111,16 @@ private slots:
         QQuickItem *field = nullptr;
         QTRY_VERIFY((field = host.window->findChild<QQuickItem *>(QStringLiteral("resetEmailField"))));
         QCOMPARE(field->property("text").toString(), QStringLiteral("  Typed@B.co "));
+        // The sheet's own Close closes it; opened again, it is made anew with the new address.
+        QObject *sheet = view->findChild<QObject *>(QStringLiteral("resetSheet"));
+        QTRY_VERIFY(sheet->property("opened").toBool());
+        host.tap(host.waitFor(QStringLiteral("resetClose")));
+        QTRY_VERIFY(!model->showReset());
+        QTRY_VERIFY(!host.window->findChild<QQuickItem *>(QStringLiteral("resetEmailField")));
+        model->setEmail(QStringLiteral("other@b.co"));
+        model->setShowReset(true);
+        QTRY_VERIFY((field = host.window->findChild<QQuickItem *>(QStringLiteral("resetEmailField"))));
+        QCOMPARE(field->property("text").toString(), QStringLiteral("other@b.co"));
         model->setShowReset(false);
         QTest::qWait(400);
     }
