@@ -36,6 +36,7 @@ int runApp(int argc, char **argv) {
     // Sign-in first (it restores the saved session, so a signed-in user's first frame is
     // already the shell), then the lock.
     const AppObjects objects = createAppObjects(&app);
+    loadFirstScreenFonts(objects);
     const std::unique_ptr<QQuickWindow> owned = loadRootWindow(engine, objects);
     QQuickWindow *window = owned.get();
     if (!window) {

@@ -129,6 +129,19 @@ AppObjects createAppObjects(QObject *owner) {
     return o;
 }
 
+void loadFirstScreenFonts(const AppObjects &objects) {
+    if (!objects.auth || !objects.auth->userId().isEmpty())
+        return;
+    // The sign-in screen's text sizes (AuthView.qml and the kit items it shows), the default
+    // size first: a size left out here is made as its text is laid out, as before.
+    kit::loadFontEngines({
+        {17}, {11}, {12}, {13}, {15}, {16},
+        {12, QFont::Bold}, {14, QFont::Bold}, {16, QFont::Bold}, {18, QFont::Bold},
+        {15, QFont::Black}, {30, QFont::Black},
+        {29, QFont::Bold, true},  // its two symbols, 24 points bold
+    });
+}
+
 void prefetchStartupSecrets() {
     // A signed-in user's document starts loading as soon as the keyring names them.
     accounts::SessionStore::prefetch([](const accounts::AppUser &user) { problems::ProblemStore::preload(user.id); });

@@ -26,6 +26,10 @@ struct AppObjects {
 };
 AppObjects createAppObjects(QObject *owner);
 
+// Makes the font engines of the first screen's texts (the sign-in screen's; none for the
+// shell) while the window's files compile on the loader's thread; before loadRootWindow().
+void loadFirstScreenFonts(const AppObjects &objects);
+
 // Starts the keychain reads that creating the app-wide objects will make (the saved session,
 // a fresh installation's lock copy), so the keyring answers while the window compiles.
 void prefetchStartupSecrets();

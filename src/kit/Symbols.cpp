@@ -88,10 +88,34 @@ void installFonts() {
         loadIconFont();
 }
 
+namespace {
+
+QFont fontOf(const FontSize &size) {
+    QFont f = size.icon ? QFont(symbolFontFamily()) : QGuiApplication::font();
+    f.setPixelSize(std::max(1, size.pixelSize));
+    f.setWeight(size.weight);
+    return f;
+}
+
+// Loads the font's engine and keeps it referenced, so the cache never drops it.
+void loadEngine(const QFont &f) {
+    static QList<QFont> kept;
+    QFontMetricsF(f).height();
+    kept.append(f);
+}
+
+}  // namespace
+
+void loadFontEngines(std::initializer_list<FontSize> sizes) {
+    if (!QGuiApplication::instance())
+        return;
+    for (const FontSize &size : sizes)
+        loadEngine(fontOf(size));
+}
+
 void warmFontEngines(std::function<void()> done) {
     struct Warmer {
-        QList<QFont> fonts;  // keeps their engines referenced, so the cache never drops them
-        QList<QFont> todo;
+        QList<FontSize> todo;
         std::vector<std::function<void()>> done;
     };
     static Warmer *warmer = nullptr;
@@ -110,15 +134,9 @@ void warmFontEngines(std::function<void()> done) {
         static const QFont::Weight weights[] = {QFont::Normal, QFont::DemiBold, QFont::Bold, QFont::ExtraBold,
                                                 QFont::Black};
         for (int size : sizes) {
-            for (QFont::Weight weight : weights) {
-                QFont f = QGuiApplication::font();
-                f.setPixelSize(size);
-                f.setWeight(weight);
-                warmer->todo.append(f);
-            }
-            QFont icon(symbolFontFamily());
-            icon.setPixelSize(std::max(1, int(std::lround(size * 1.2))));
-            warmer->todo.append(icon);
+            for (QFont::Weight weight : weights)
+                warmer->todo.append(FontSize{size, weight});
+            warmer->todo.append(FontSize{int(std::lround(size * 1.2)), QFont::Normal, true});
         }
         auto *ticker = new QTimer(QCoreApplication::instance());
         ticker->setInterval(0);
@@ -131,9 +149,7 @@ void warmFontEngines(std::function<void()> done) {
                     f();
                 return;
             }
-            QFont f = warmer->todo.takeFirst();
-            QFontMetricsF(f).height();  // loads the engine
-            warmer->fonts.append(f);
+            loadEngine(fontOf(warmer->todo.takeFirst()));
         });
         ticker->start();
     }

@@ -2,10 +2,12 @@
 // Symbol names (the platform's system-symbol names the screens are written with) drawn with
 // glyphs of the embedded Material Design Icons font. A name the table does not know has no
 // glyph, and the Symbol item then draws nothing.
+#include <QFont>
 #include <QHash>
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <initializer_list>
 #include <QtQml/qqmlregistration.h>
 
 namespace kit {
@@ -27,6 +29,16 @@ QString symbolFontFamily();
 // Makes Inter, with Noto Color Emoji for emoji, the application font and loads the icon font.
 // May be called before the QGuiApplication exists (the icon font then loads on first use).
 void installFonts();
+// A size of the screens' text: a pixel size and weight of the application font, or the icon
+// font at that pixel size (Symbol draws it at 1.2 times its text's size).
+struct FontSize {
+    int pixelSize = 17;
+    QFont::Weight weight = QFont::Normal;
+    bool icon = false;
+};
+// Makes the font engines of `sizes` at once, on this thread, and keeps them for the life of
+// the process: for the first screen's texts, while this thread waits for its files to compile.
+void loadFontEngines(std::initializer_list<FontSize> sizes);
 // Makes the font engines of the sizes and weights the screens use, one each turn of the event
 // loop, so that a screen opened later does not stop to match each new size and weight in
 // fontconfig (about 1.5 M instructions each). Calls `done` when all are made; a second call
