@@ -559,6 +559,7 @@ int main(int argc, char **argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");  // the pages and the player on an X server when there is one
     }
     qputenv("QT_QUICK_CONTROLS_STYLE", "Basic");
+    kit::drawChangesAtOnce();  // as the app
     QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("bench-gym"));
     kit::installFonts();  // the app's fonts, as the app has them

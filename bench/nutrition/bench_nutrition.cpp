@@ -108,6 +108,7 @@ int main(int argc, char **argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", qEnvironmentVariableIsSet("DISPLAY") ? "xcb" : "offscreen");
     qputenv("QT_QUICK_CONTROLS_STYLE", "Basic");
+    kit::drawChangesAtOnce();  // as the app
     QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("bench-nutrition"));
     kit::installFonts();
@@ -151,7 +152,7 @@ int main(int argc, char **argv) {
     window.resize(390, 844);
     window.show();
     settle(300);
-    bench::warmFontsAsTheAppDoes();
+    bench::warmFontsAsTheAppDoes(&window, &engine);
 
     // The tracker is pushed from a tab that shows the nutrition hub card (its "Log food"), so
     // the window has drawn that tab, rings and all, before the push; it stays beneath.

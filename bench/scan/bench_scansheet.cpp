@@ -120,6 +120,7 @@ int main(int argc, char **argv) {
     QSurfaceFormat format = QSurfaceFormat::defaultFormat();
     format.setSwapInterval(0);
     QSurfaceFormat::setDefaultFormat(format);
+    kit::drawChangesAtOnce();  // as the app
     QGuiApplication app(argc, argv);
     kit::installFonts();  // the app's fonts, as the app has them
     QStandardPaths::setTestModeEnabled(true);
@@ -162,7 +163,7 @@ int main(int argc, char **argv) {
         screen->setParentItem(window.contentItem());
         screen->setSize(QSizeF(390, 844));
         pause(1000);
-        bench::warmFontsAsTheAppDoes();
+        bench::warmFontsAsTheAppDoes(&window, &engine);
         pause(200);
         const auto sheet = [&] { return screen->findChild<QObject *>(QStringLiteral("scanSheet")); };
         const bool mediaReady = platform::MediaLibraries::loaded();

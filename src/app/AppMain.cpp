@@ -2,6 +2,7 @@
 
 #include "app/AppStartup.h"
 #include "app/DevModes.h"
+#include "kit/Frames.h"
 #include "kit/Symbols.h"
 #include "lock/AppInstance.h"
 #include "lock/LockIntents.h"
@@ -9,6 +10,7 @@
 #include "platform/managedsettingsui/host/ShieldViewer.h"
 
 #include <QGuiApplication>
+#include <QPointer>
 #include <QQmlEngine>
 #include <QQmlComponent>
 #include <QQuickWindow>
@@ -45,8 +47,11 @@ int runApp(int argc, char **argv) {
         return 1;
     }
     reportFirstFrame(window);
-    // After the first frame: the fonts of the screens still to come, a size at a time.
-    platform::AfterFirstFrame::run([] { kit::warmFontEngines(); });
+    // After the first frame: the fonts of the screens still to come, a size at a time, then
+    // the render thread's glyphs of their texts, a face at a time.
+    platform::AfterFirstFrame::run([window = QPointer<QQuickWindow>(window), &engine] {
+        kit::warmFontEngines([window, &engine] { kit::warmGlyphCaches(window, &engine); });
+    });
     releaseAfterFirstFrame(window);
     lock::AppInstance::raiseOnRequest(window);  // "Open Tacklewise" brings this window up
     QObject::connect(&app, &QCoreApplication::aboutToQuit, [] { flushAtQuit(); });

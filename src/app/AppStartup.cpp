@@ -3,6 +3,7 @@
 #include "accounts/AuthService.h"
 #include "app/Logging.h"
 #include "gym/Exercise3D.h"
+#include "kit/Frames.h"
 #include "kit/Symbols.h"
 #include "kit/Theme.h"
 #include "lock/LockBackup.h"
@@ -111,6 +112,7 @@ void prepareProcess() {
     // Bars are configured before any window exists.
     kit::Theme::configureAppearance();
     kit::installFonts();
+    kit::drawChangesAtOnce();
     // Settings the exercise page's web view needs, made before the application exists.
     gym::Exercise3D::prepareProcess();
 }

@@ -119,11 +119,16 @@ T.Popup {
             y: sheet.height - height + Math.max(0, sheet._drag) + (1 - sheet._slide) * height
             color: Theme.bg
             radius: 12
-            // Square bottom corners: the card runs off the bottom edge.
+            // Below its top corners the card is one opaque plain rectangle, which also squares
+            // the bottom corners (the card runs off the bottom edge). The scene graph then skips
+            // what it covers: the screen and any sheet beneath, which it would draw in full under
+            // a rounded (antialiased, so blended) card.
             Rectangle {
-                anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
-                height: parent.radius
+                y: parent.radius
+                width: parent.width
+                height: parent.height - parent.radius
                 color: parent.color
+                antialiasing: false
             }
 
             // The grabber strip: the grabber and the bar under it. Controls of the bar sit

@@ -1,0 +1,177 @@
+#include "kit/Frames.h"
+
+#include "kit/Logging.h"
+#include "kit/Symbols.h"
+
+#include <QGuiApplication>
+#include <QPointer>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSet>
+#include <atomic>
+#include <memory>
+#include <vector>
+
+namespace kit {
+
+void drawChangesAtOnce() {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_UPDATE_IDLE_TIME"))
+        qputenv("QT_QPA_UPDATE_IDLE_TIME", "0");
+}
+
+namespace {
+
+// The characters of the screens' texts: printable ASCII and the few others they print. Inter
+// draws some punctuation with other glyphs by what stands beside it (the colon of "12:30", the
+// brackets of "(Gouda)", the x of "3x3", "->"), so each mark also comes between digits,
+// capitals and small letters.
+QString textCharacters() {
+    const QString others = QStringLiteral(u"·–—…×→€“”‘’−∞°≈é");
+    QString marks;
+    QString text;
+    for (char16_t c = 0x21; c < 0x7f; ++c) {
+        text += QChar(c);
+        if (!QChar(c).isLetterOrNumber())
+            marks += QChar(c);
+    }
+    text += others;
+    marks += others;
+    marks += QLatin1Char('x');
+    for (const QChar mark : std::as_const(marks)) {
+        for (const QChar beside : {QLatin1Char('0'), QLatin1Char('A'), QLatin1Char('a')})
+            text += QLatin1Char(' ') + beside + mark + beside;
+    }
+    return text + QStringLiteral(" -> <- => <= >= -- ---");
+}
+
+QString iconCharacters() {
+    QSet<char32_t> seen;
+    QString text;
+    for (const SymbolGlyph &g : symbolTable()) {
+        if (seen.contains(g.codePoint))
+            continue;
+        seen.insert(g.codePoint);
+        text += QString::fromUcs4(&g.codePoint, 1);
+    }
+    return text;
+}
+
+// Shows one text per face out of sight until a frame with it has been drawn, then the next.
+class GlyphWarmer : public QObject {
+public:
+    static constexpr const char *name = "kitGlyphWarmer";
+    static constexpr const char *doneProperty = "_kitGlyphsWarm";
+
+    GlyphWarmer(QQuickWindow *window, QQmlEngine *engine) : QObject(window), m_window(window), m_component(engine) {
+        setObjectName(QLatin1String(name));
+        m_component.setData("import QtQuick\n"
+                            "Text { x: -100000; y: -100000; textFormat: Text.PlainText; Accessible.ignored: true }",
+                            QUrl());
+        const QString text = textCharacters();
+        for (QFont::Weight weight : {QFont::Normal, QFont::Medium, QFont::DemiBold, QFont::Bold, QFont::ExtraBold,
+                                     QFont::Black}) {
+            QFont f = QGuiApplication::font();
+            f.setWeight(weight);
+            m_faces.push_back({f, text});
+        }
+        QFont icon(symbolFontFamily());
+        icon.setPixelSize(QGuiApplication::font().pixelSize());
+        m_faces.push_back({icon, iconCharacters()});
+        // Both on the render thread: the sync that takes the text into the scene, then the
+        // frame that drew it.
+        connect(window, &QQuickWindow::beforeSynchronizing, this, [this] {
+            int shown = Shown;
+            m_stage.compare_exchange_strong(shown, Synced);
+        }, Qt::DirectConnection);
+        connect(window, &QQuickWindow::frameSwapped, this, [this] {
+            int synced = Synced;
+            if (m_stage.compare_exchange_strong(synced, Drawn))
+                QMetaObject::invokeMethod(this, &GlyphWarmer::next, Qt::QueuedConnection);
+        }, Qt::DirectConnection);
+    }
+    ~GlyphWarmer() override { delete m_item; }
+
+    void whenDone(std::function<void()> done) {
+        if (done)
+            m_done.push_back(std::move(done));
+    }
+
+    void next() {
+        delete m_item;
+        m_item = nullptr;
+        if (!m_component.isReady()) {
+            qCWarning(lcKit) << "Glyph warm-up:" << m_component.errorString();
+            m_faces.clear();
+        }
+        if (m_faces.empty() || !m_window) {
+            finish();
+            return;
+        }
+        const Face face = m_faces.front();
+        m_faces.erase(m_faces.begin());
+        m_item = qobject_cast<QQuickItem *>(m_component.create());
+        if (!m_item) {
+            finish();
+            return;
+        }
+        m_item->setProperty("font", face.font);
+        m_item->setProperty("text", face.text);
+        m_stage = Shown;
+        m_item->setParentItem(m_window->contentItem());
+    }
+
+private:
+    enum Stage { Idle, Shown, Synced, Drawn };
+    struct Face {
+        QFont font;
+        QString text;
+    };
+
+    void finish() {
+        m_stage = Idle;
+        delete m_item;
+        m_item = nullptr;
+        if (m_window)
+            m_window->setProperty(doneProperty, true);
+        deleteLater();
+        const auto done = std::move(m_done);
+        m_done.clear();
+        for (const auto &f : done)
+            f();
+    }
+
+    QPointer<QQuickWindow> m_window;
+    QQmlComponent m_component;
+    std::vector<Face> m_faces;
+    QQuickItem *m_item = nullptr;
+    std::atomic<int> m_stage{Idle};
+    std::vector<std::function<void()>> m_done;
+};
+
+}  // namespace
+
+void warmGlyphCaches(QQuickWindow *window, QQmlEngine *engine, std::function<void()> done) {
+    if (!window || !engine) {
+        if (done)
+            done();
+        return;
+    }
+    if (window->property(GlyphWarmer::doneProperty).toBool()) {
+        if (done)
+            done();
+        return;
+    }
+    auto *warmer = static_cast<GlyphWarmer *>(
+        window->findChild<QObject *>(QLatin1String(GlyphWarmer::name), Qt::FindDirectChildrenOnly));
+    if (!warmer) {
+        warmer = new GlyphWarmer(window, engine);
+        warmer->whenDone(std::move(done));
+        warmer->next();
+        return;
+    }
+    warmer->whenDone(std::move(done));
+}
+
+}  // namespace kit
