@@ -250,6 +250,70 @@ std::optional<QByteArray> JsonFields::optionalBase64(QLatin1String key) {
 
 // --- JsonWriter --------------------------------------------------------------------------
 
+namespace {
+
+// Writes the decimal digits of n backwards, ending just before `end`; gives where they start.
+char *digitsBefore(char *end, quint64 n) {
+    do {
+        *--end = char('0' + n % 10);
+        n /= 10;
+    } while (n != 0);
+    return end;
+}
+
+// The text std::to_chars gives for the numbers the documents mostly hold, written at `out`
+// without its general search: whole numbers below 1e15 and times to the millisecond. Returns
+// the end, or nullptr for any other number.
+char *writeCommonNumber(char *out, double value) {
+    const double magnitude = std::abs(value);
+    if (!(magnitude < 1e15) || (value == 0 && std::signbit(value)))
+        return nullptr;
+    char digits[24];
+    char *const end = digits + sizeof digits;
+    if (magnitude == std::trunc(magnitude)) {
+        // Shortest as "123", or as "1.23e+05" when that has fewer characters (a tie goes to
+        // the first): 1000000 is written "1e+06".
+        const auto whole = quint64(magnitude);
+        char *start = digitsBefore(end, whole);
+        const auto length = end - start;
+        auto significant = length;
+        while (significant > 1 && start[significant - 1] == '0')
+            --significant;
+        if (length > significant + (significant > 1 ? 1 : 0) + 4)
+            return nullptr;
+        if (value < 0)
+            *out++ = '-';
+        return std::copy(start, end, out);
+    }
+    // A time kept to the millisecond: m / 1000 is the only text of at most three decimals
+    // that reads back to this double (doubles lie closer than 0.001 below 2^43), so it is
+    // the shortest, and at or above 1 the plain form is shorter than the exponent form.
+    if (magnitude < 1 || magnitude >= 8796093022208.0)
+        return nullptr;
+    const auto thousandths = quint64(std::llround(magnitude * 1000));
+    if (double(thousandths) / 1000 != magnitude)
+        return nullptr;
+    quint64 fraction = thousandths % 1000;
+    if (fraction == 0)
+        return nullptr;
+    int decimals = 3;
+    while (fraction % 10 == 0) {
+        fraction /= 10;
+        --decimals;
+    }
+    char *start = digitsBefore(end, fraction);
+    while (end - start < decimals)
+        *--start = '0';
+    *--start = '.';
+    start = digitsBefore(start, thousandths / 1000);
+    if (value < 0)
+        *out++ = '-';
+    return std::copy(start, end, out);
+}
+
+}  // namespace
+
+
 void JsonWriter::separator() {
     if (m_afterKey) {
         m_afterKey = false;
@@ -372,10 +436,13 @@ void JsonWriter::number(double value) {
         m_out += '0';
         return;
     }
-    // Shortest text that reads back to the same double, whatever the locale.
+    // Shortest text that reads back to the same double, whatever the locale. The general
+    // search costs about 500 instructions a number, most of a food log's save.
     char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    m_out.append(buffer, size_t(result.ptr - buffer));
+    char *end = writeCommonNumber(buffer, value);
+    if (!end)
+        end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+    m_out.append(buffer, size_t(end - buffer));
 }
 
 void JsonWriter::date(Timestamp t) {

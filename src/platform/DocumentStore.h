@@ -138,7 +138,7 @@ public:
 private:
     void separator();
     std::string m_out;
-    std::vector<bool> m_first;  // per open container: nothing written in it yet
+    std::vector<char> m_first;  // per open container: nothing written in it yet
     bool m_afterKey = false;
     QString m_error;
 };

@@ -1,6 +1,6 @@
 // A store's file that cannot be saved, that cannot be read, or that was damaged with no copy
 // to fall back on, is told to the user once, with the reason and where the file is; a file
-// that cannot be read is never written over.
+// that cannot be read is never written over. What the documents' JSON writer writes is exact.
 #include "platform/DocumentStore.h"
 #include "platform/DocumentStoreProblems.h"
 #include "platform/Keychain.h"
@@ -9,10 +9,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTimeZone>
+#include <charconv>
+#include <cmath>
+#include <cstring>
 
 using namespace platform;
 
@@ -127,6 +132,39 @@ private slots:
         w.string(text);
         w.endObject();
         QCOMPARE(w.bytes(), "{" + bytes + ":" + bytes + "}");
+    }
+
+    // Every number is written as std::to_chars writes it, the shortest text that reads back
+    // to the same double, also the whole amounts and millisecond times the writer spares that
+    // search: at the edges where the exponent form gets shorter (1e+06), around -0, beyond
+    // the millisecond range, and for times made as the stores make them.
+    void numbersAreWrittenAsTheShortestText() {
+        QList<double> values = {0, -0.0, 1, -1, 9, 10, 100, 1000, 10000, 99999, 100000, 120000, 1e6, -1e6,
+                                1234567, 1e14, 999999999999999, 1e15, 1e16, 1e21, 0.5, 0.001, 0.1, 1.5,
+                                -2.5, 165.04, 12.34, 99.96, 1.001, 1.01, 1.1, 787654321.123, -787654321.5,
+                                3.2e12, 8796093022207.999, 8796093022208.5, 5e-324, 1.7976931348623157e308};
+        QRandomGenerator random(28);
+        for (int i = 0; i < 20000; ++i) {
+            values << double(qint64(random.bounded(2000001)) - 1000000);
+            values << double(random.generate64() % 10000000000000000ull);
+            values << double(random.bounded(100000000)) / 1000 * (i % 2 ? 1 : -1);
+            const qint64 ms = 1700000000000 + qint64(random.bounded(2000000000)) * 50 + random.bounded(1000);
+            values << Timestamp::fromDateTime(QDateTime::fromMSecsSinceEpoch(ms, QTimeZone::utc())).seconds;
+            values << double(random.generate64() % 8796093022208ull) + double(random.bounded(1000)) / 1000;
+            double any;
+            const quint64 bits = random.generate64();
+            std::memcpy(&any, &bits, sizeof any);
+            if (std::isfinite(any))
+                values << any;
+        }
+        for (const double v : values) {
+            JsonWriter w;
+            w.number(v);
+            char buffer[32];
+            const auto expected = std::to_chars(buffer, buffer + sizeof buffer, v);
+            QVERIFY(w.ok());
+            QCOMPARE(w.bytes(), QByteArray(buffer, expected.ptr - buffer));
+        }
     }
 
     void unreadableFileIsToldAndNeverWrittenOver_data() {
