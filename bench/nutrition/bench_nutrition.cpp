@@ -69,25 +69,34 @@ void report(const char *what, Figures f, double goal, const char *summary = null
                           "ms", bench::Judged::Worst, goal);
 }
 
-// Time from `action` until the window has drawn the frame that follows it, read when the
-// render thread has swapped it. The wait sleeps in the event loop, as the app's does: a loop
-// that polls would take the cores the frame is drawn on.
+// Time from `action` until the window has swapped the first frame synchronised once it began
+// (a key press shows in a frame made before its release), read on the render thread as it is
+// swapped: a frame already on its way when the action began (one of an animation, say) does
+// not show the change. The wait sleeps in the event loop, as the app's does: a loop that polls
+// would take the cores the frame is drawn on.
 double toNextFrame(QQuickWindow *window, const std::function<void()> &action) {
     QEventLoop loop;
     QElapsedTimer t;
     t.start();
     std::atomic<qint64> swappedNs{-1};
+    std::atomic<bool> began{false}, synced{false};
+    const auto s = QObject::connect(window, &QQuickWindow::beforeSynchronizing, window, [&] {
+        if (began)
+            synced = true;
+    }, Qt::DirectConnection);
     const auto c = QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
         qint64 none = -1;
-        if (swappedNs.compare_exchange_strong(none, t.nsecsElapsed()))
+        if (synced && swappedNs.compare_exchange_strong(none, t.nsecsElapsed()))
             QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
     }, Qt::DirectConnection);
     QTimer::singleShot(5000, &loop, &QEventLoop::quit);
     t.restart();
+    began = true;
     action();
     window->update();
     if (swappedNs < 0)
         loop.exec();
+    QObject::disconnect(s);
     QObject::disconnect(c);
     return (swappedNs >= 0 ? swappedNs.load() : t.nsecsElapsed()) / 1e6;
 }
