@@ -153,12 +153,7 @@ private:
 }  // namespace
 
 void warmGlyphCaches(QQuickWindow *window, QQmlEngine *engine, std::function<void()> done) {
-    if (!window || !engine) {
-        if (done)
-            done();
-        return;
-    }
-    if (window->property(GlyphWarmer::doneProperty).toBool()) {
+    if (!window || !engine || window->property(GlyphWarmer::doneProperty).toBool()) {
         if (done)
             done();
         return;
