@@ -280,7 +280,7 @@ Window {
     QObject *window = engine.rootObjects().first();
     auto *quick = qobject_cast<QQuickWindow *>(window);
     struct Paint {
-        double drawn = -1, symbolGone = -1, onScreen = -1, setUp = 0;
+        double drawn = -1, symbolGone = -1, onScreen = -1, setUp = 0, stall = 0;
         qint64 setEpoch = 0;
         QString marks;
     };
@@ -292,8 +292,18 @@ Window {
     const auto firstPaint = [&](const QString &exercise, bool watchScreen) {
         Paint p;
         window->setProperty("frames", -1);
-        QElapsedTimer t;
+        // The app thread's longest stall until the first paint: the widest gap between two
+        // turns of a 5 ms timer (a player's countdown ticks on this thread).
+        QElapsedTimer t, turn;
+        QTimer ticker;
+        ticker.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            p.stall = std::max(p.stall, turn.nsecsElapsed() / 1e6);
+            turn.start();
+        });
+        ticker.start(5);
         t.start();
+        turn.start();
         p.setEpoch = QDateTime::currentMSecsSinceEpoch();
         window->setProperty("exercise", exercise);
         p.setUp = t.nsecsElapsed() / 1e6;
@@ -303,6 +313,7 @@ Window {
             wait(10);
             if (p.drawn < 0 && window->property("frames").toInt() >= 1) {
                 p.drawn = t.nsecsElapsed() / 1e6;
+                ticker.stop();
                 p.marks = window->property("marks").toString();
             }
             if (watchScreen && window->property("showingPage").toBool()) {
@@ -310,6 +321,7 @@ Window {
                     p.symbolGone = t.nsecsElapsed() / 1e6;
                 if (p.onScreen < 0 && pageOnScreen(quick))
                     p.onScreen = t.nsecsElapsed() / 1e6;
+                turn.start();  // the grab's own time is not the card's
             }
         }
         return p;
@@ -334,21 +346,32 @@ Window {
         const QJsonObject nav = o.value(QStringLiteral("nav")).toObject(), marks = o.value(QStringLiteral("marks")).toObject();
         const double navStart = o.value(QStringLiteral("origin")).toDouble() - double(p.setEpoch);
         return QStringLiteral("set-up %1, navigation began at %2; since then: response %3, page script %4, DOM "
-                              "interactive %5, first frame %6 (%7); seen %8; symbol gone %9, page on screen %10")
+                              "interactive %5, first frame %6 (%7); seen %8; symbol gone %9, page on screen %10; "
+                              "longest app thread stall %11")
             .arg(p.setUp, 0, 'f', 0).arg(navStart, 0, 'f', 0)
             .arg(nav.value(QStringLiteral("responseEnd")).toDouble(), 0, 'f', 0)
             .arg(marks.value(QStringLiteral("script")).toDouble(), 0, 'f', 0)
             .arg(nav.value(QStringLiteral("domInteractive")).toDouble(), 0, 'f', 0)
             .arg(marks.value(QStringLiteral("frame")).toDouble(), 0, 'f', 0)
             .arg(o.value(QStringLiteral("renderer")).toString())
-            .arg(p.drawn, 0, 'f', 0).arg(p.symbolGone, 0, 'f', 0).arg(p.onScreen, 0, 'f', 0);
+            .arg(p.drawn, 0, 'f', 0).arg(p.symbolGone, 0, 'f', 0).arg(p.onScreen, 0, 'f', 0)
+            .arg(p.stall, 0, 'f', 0);
     };
+    // The card comes to a window already on screen, as in the app.
+    {
+        QEventLoop shown;
+        QObject::connect(quick, &QQuickWindow::frameSwapped, &shown, &QEventLoop::quit, Qt::QueuedConnection);
+        QTimer::singleShot(5000, &shown, &QEventLoop::quit);
+        shown.exec();
+    }
+    std::printf("before the first card:\n");
+    treeRssKb(QCoreApplication::applicationPid());
     const Paint cold = firstPaint(QStringLiteral("squat"), true);
     std::printf("cold, ms: %s\n", qPrintable(timeline(cold)));
     wait(2000);
     const long long rss = treeRssKb(QCoreApplication::applicationPid());
     // Warm: the card shows another exercise, as the player's next set does after a rest.
-    QList<double> warm, warmOnScreen;
+    QList<double> warm, warmOnScreen, warmStall;
     for (const QString &id : {QStringLiteral("pullup"), QStringLiteral("pushup"), QStringLiteral("glute-bridge")}) {
         window->setProperty("exercise", QString());
         wait(1000);
@@ -356,7 +379,12 @@ Window {
         std::printf("warm, ms: %s\n", qPrintable(timeline(p)));
         warm << p.drawn;
         warmOnScreen << p.onScreen;
+        warmStall << p.stall;
     }
+    window->setProperty("exercise", QString());
+    wait(2000);
+    std::printf("no card shown any more:\n");
+    treeRssKb(QCoreApplication::applicationPid());
     const QString kind = webgl ? QStringLiteral(" (WebGL on software GL)") : QString();
     std::printf("3D card%s first paint: cold %.0f ms (goal 1000), warm median %.0f ms, worst %.0f (goal 400); on screen "
                 "cold %.0f ms, warm median %.0f ms, worst %.0f; resident memory with WebEngine and one card: %.1f MB "
@@ -379,6 +407,10 @@ Window {
                       percentile(warm, 0.5), percentile(warm, 1.0), "ms", bench::Judged::Worst, 400);
     bench::summaryRow(QStringLiteral("app with one 3D card, all processes"), QStringLiteral("(reported)"), rss / 1024.0,
                       rss / 1024.0, "MB", bench::Judged::Median, 1e9);
+    bench::summaryRow(QStringLiteral("3D exercise card, app thread's longest stall, cold"), QStringLiteral("(reported)"),
+                      cold.stall, cold.stall, "ms", bench::Judged::Median, 1e9);
+    bench::summaryRow(QStringLiteral("3D exercise card, app thread's longest stall, warm"), QStringLiteral("(reported)"),
+                      percentile(warmStall, 0.5), percentile(warmStall, 1.0), "ms", bench::Judged::Median, 1e9);
     return 0;
 }
 
