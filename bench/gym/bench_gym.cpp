@@ -262,6 +262,8 @@ Window {
     property string marks
     readonly property bool showingPage: card.showingPage
     Exercise3DCard { id: card; width: 358; cardHeight: 320; exerciseId: exercise; icon: "figure.walk" }
+    // As the gym tab, from which every card opens.
+    Component.onCompleted: Exercise3DPage.prepare()
     function probe() {
         let loader = null
         for (let i = 0; i < card.children.length; ++i)

@@ -4,14 +4,19 @@
 #include "platform/Config.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLibraryInfo>
 #include <QQmlEngine>
 #include <QStringDecoder>
+#include <QThreadPool>
 
+#include <atomic>
 #include <cerrno>
+#include <fcntl.h>
 #include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -104,16 +109,46 @@ const QString &html() {
     return page;
 }
 
-const QString &library() {
-    static const QString three = readUtf8(QStringLiteral(":/Brimlow/Gym/three.min.js"));
-    return three;
+const QString &libraryScript() {
+    static const QString script = [] {
+        const QString three = readUtf8(QStringLiteral(":/Brimlow/Gym/three.min.js"));
+        return three.isEmpty() ? QString() : QStringLiteral("window.EXERCISE_THREE = ") + literal(three) + QLatin1Char(';');
+    }();
+    return script;
 }
 
-const QString &libraryScript() {
-    static const QString script = library().isEmpty()
-                                      ? QString()
-                                      : QStringLiteral("window.EXERCISE_THREE = ") + literal(library()) + QLatin1Char(';');
-    return script;
+namespace {
+// Chromium's files that the first web view reads: the core library (about 150 MB), its Quick
+// library and QML plugin, the helper process and the resource packs.
+QStringList chromiumFiles() {
+    const QString libs = QLibraryInfo::path(QLibraryInfo::LibrariesPath);
+    QStringList files{libs + QStringLiteral("/libQt6WebEngineCore.so.6"), libs + QStringLiteral("/libQt6WebEngineQuick.so.6"),
+                      QLibraryInfo::path(QLibraryInfo::QmlImportsPath) +
+                          QStringLiteral("/QtWebEngine/libqtwebenginequickplugin.so"),
+                      QLibraryInfo::path(QLibraryInfo::LibraryExecutablesPath) + QStringLiteral("/QtWebEngineProcess")};
+    const QDir resources(QLibraryInfo::path(QLibraryInfo::DataPath) + QStringLiteral("/resources"));
+    for (const QString &pack : resources.entryList({QStringLiteral("qtwebengine*.pak")}, QDir::Files))
+        files << resources.filePath(pack);
+    return files;
+}
+}  // namespace
+
+void prepare() {
+    static std::atomic<bool> started{false};
+    if (!webEngineUsable() || started.exchange(true))
+        return;
+    // The global pool's threads are waited for when the application ends.
+    QThreadPool::globalInstance()->start([] {
+        // Only pages not yet cached are read, in the background; missing files are skipped.
+        for (const QString &path : chromiumFiles()) {
+            const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+            if (fd < 0)
+                continue;
+            ::posix_fadvise(fd, 0, 0, POSIX_FADV_WILLNEED);
+            ::close(fd);
+        }
+        libraryScript();
+    });
 }
 
 QUrl baseUrl() {

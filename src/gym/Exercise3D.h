@@ -22,13 +22,16 @@ QString literal(const QString &text);
 QString script(const QString &exerciseID, const QString &title);
 // The bundled page; empty when it is missing or not UTF-8.
 const QString &html();
-// three.js (empty when missing or not UTF-8).
-const QString &library();
 // The script that hands three.js to the page before the page's own scripts run: its text as a
 // string in `window.EXERCISE_THREE`, which the page runs only once a WebGL context has opened.
 // Scanning a string costs a fraction of compiling the library, which a page drawing its flat
-// version never needs. Empty when the library is.
+// version never needs. Empty when the library is missing or not UTF-8. Made once; the library's
+// own text is not kept.
 const QString &libraryScript();
+// Once a process, when a screen that can show a card opens, on a worker thread: makes the
+// library script and asks the kernel to read Chromium's files ahead, so the first card's set-up
+// on the app's thread neither escapes 850 KB nor waits on the disk. Loads nothing.
+void prepare();
 QUrl baseUrl();
 // Before the application object exists: the settings WebEngine needs where it can run.
 void prepareProcess();
@@ -65,6 +68,7 @@ public:
     QUrl viewUrl() const;
     Q_INVOKABLE QString html() const { return Exercise3D::html(); }
     Q_INVOKABLE QString libraryScript() const { return Exercise3D::libraryScript(); }
+    Q_INVOKABLE void prepare() const { Exercise3D::prepare(); }
     Q_INVOKABLE QString script(const QString &exerciseID, const QString &title) const {
         return Exercise3D::script(exerciseID, title);
     }

@@ -53,7 +53,9 @@ Item {
         objectName: "exercisePage"
         anchors.fill: parent
         active: false
-        asynchronous: false
+        // Compiled on QML's loader thread: the first card's loading of WebEngine's module and
+        // libraries does not hold up the app's thread (a player's countdown ticks there).
+        asynchronous: true
         // Kept visible under the symbol while it loads: a hidden web view draws no frames.
         visible: card._pageLive
         onStatusChanged: if (status === Loader.Error) card._failed = true

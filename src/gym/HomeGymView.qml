@@ -41,6 +41,8 @@ Item {
     }
     Component.onCompleted: {
         appear()
+        // Every 3D card opens from this tab: its first one then finds its files read.
+        Exercise3DPage.prepare()
         if (initialWorkout !== "")
             openWorkout(initialWorkout)
     }

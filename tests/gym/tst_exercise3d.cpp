@@ -4,6 +4,7 @@
 #include "gym/GymLibrary.h"
 #include "platform/Config.h"
 
+#include <QFile>
 #include <QJSEngine>
 #include <QRegularExpression>
 #include <QtTest>
@@ -47,7 +48,10 @@ private slots:
     void pageIsBundledWithThree() {
         const QString &page = Exercise3D::html();
         QVERIFY(!page.isEmpty());
-        QVERIFY(Exercise3D::library().contains(QLatin1String("REVISION")));  // three.js beside it
+        QFile bundled(QStringLiteral(":/Brimlow/Gym/three.min.js"));  // three.js beside it
+        QVERIFY(bundled.open(QIODevice::ReadOnly));
+        const QString three = QString::fromUtf8(bundled.readAll());
+        QVERIFY(three.contains(QLatin1String("REVISION")));
         QVERIFY(!page.contains(QLatin1String("REVISION")));                  // not in the page's text
         // Handed over as text, character for character, and never compiled on the way.
         const QString &handOver = Exercise3D::libraryScript();
@@ -56,7 +60,7 @@ private slots:
         js.globalObject().setProperty(QStringLiteral("window"), js.newObject());
         const QJSValue handed = js.evaluate(handOver + QStringLiteral(" window.EXERCISE_THREE"));
         QVERIFY2(!handed.isError(), qPrintable(handed.toString()));
-        QVERIFY(handed.toString() == Exercise3D::library());
+        QVERIFY(handed.toString() == three);
         QVERIFY(js.globalObject().property(QStringLiteral("THREE")).isUndefined());
         QVERIFY(!page.contains(QLatin1String("http://")) || !page.contains(QLatin1String("src=\"http")));
         // Loaded from text through a data URL (Base64, capped at 2 MiB).
