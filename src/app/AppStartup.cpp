@@ -167,10 +167,21 @@ std::unique_ptr<QQmlComponent> compileRootWindow(QQmlEngine &engine) {
 std::unique_ptr<QQuickWindow> loadRootWindow(QQmlEngine &engine, const AppObjects &objects) {
     configureEngine(engine);
     QQmlComponent component(&engine, QUrl(QString::fromLatin1(mainWindowUrl)), QQmlComponent::PreferSynchronous);
-    std::unique_ptr<QObject> root(component.isReady() ? component.createWithInitialProperties(
-                                      {{QStringLiteral("auth"), QVariant::fromValue(objects.auth)},
-                                       {QStringLiteral("lock"), QVariant::fromValue(objects.lock)}})
-                                                      : nullptr);
+    std::unique_ptr<QObject> root(component.isReady() ? component.beginCreate(engine.rootContext()) : nullptr);
+    if (root) {
+        component.setInitialProperties(root.get(), {{QStringLiteral("auth"), QVariant::fromValue(objects.auth)},
+                                                    {QStringLiteral("lock"), QVariant::fromValue(objects.lock)}});
+        // What QML asks to make asynchronously (a Loader's "asynchronous", a list's rows beyond
+        // its visible ones) is made between the window's frames, as under a QQuickView or an
+        // application engine; a plain engine without the window's controller makes all of it
+        // at once, so a first frame waited for list rows and parts below the fold it does not
+        // show.
+        if (auto *window = qobject_cast<QQuickWindow *>(root.get()))
+            engine.setIncubationController(window->incubationController());
+        component.completeCreate();
+        if (component.isError())
+            root.reset();
+    }
     if (!root) {
         qCWarning(lcApp).noquote() << component.errorString();
         return nullptr;
