@@ -360,6 +360,16 @@ void PressOverlay::refresh() {
     update();
 }
 
+QSGNode *PressOverlay::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *data) {
+    // The scene graph asks a hidden item for its node too, when it enters the window: at rest
+    // the overlay keeps no picture (and its copy) of a button it does not draw.
+    if (!isVisible()) {
+        delete oldNode;
+        return nullptr;
+    }
+    return QQuickPaintedItem::updatePaintNode(oldNode, data);
+}
+
 void PressOverlay::paint(QPainter *p) {
     const QRectF r = boundingRect();
     if (r.isEmpty())

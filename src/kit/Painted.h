@@ -110,6 +110,7 @@ class PressOverlay : public QQuickPaintedItem {
 public:
     explicit PressOverlay(QQuickItem *parent = nullptr);
     void paint(QPainter *painter) override;
+    QSGNode *updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *data) override;
 
     qreal radius() const { return m_radius; }
     void setRadius(qreal r);

@@ -38,6 +38,7 @@ private slots:
     void blurIsThreeBoxPasses();
     void hiddenGlowDrawsWhenShown_data();
     void hiddenGlowDrawsWhenShown();
+    void pressOverlayDrawsOnlyWhenLit();
     void largeShadowShowsItsWholePicture_data();
     void largeShadowShowsItsWholePicture();
 
@@ -377,6 +378,22 @@ void TstKitQml::hiddenGlowDrawsWhenShown() {
     QTRY_VERIFY(m_host.window->grabWindow().pixelColor(centre).lightness() > 200);
     const int margin = m_host.window->grabWindow().pixelColor(QPoint(35, 70)).lightness();  // 9 outside the shape
     QVERIFY2(margin > 10 && margin < 200, qPrintable(QString::number(margin)));  // the blur spreads into it
+}
+
+void TstKitQml::pressOverlayDrawsOnlyWhenLit() {
+    // At rest the overlay holds no picture; lit, it must still draw its wash (0.18 of white
+    // over black), and at rest again nothing.
+    auto *screen = show("import QtQuick\nimport Brimlow.Kit\nRectangle { color: \"black\"\n"
+                        "  PressOverlay { objectName: \"overlay\"; anchors.fill: parent; color: \"white\" }\n}",
+                        QSize(120, 80));
+    auto *overlay = screen->findChild<QQuickItem *>(QStringLiteral("overlay"));
+    QVERIFY(overlay);
+    const QPoint centre(60, 40);
+    QCOMPARE(m_host.window->grabWindow().pixelColor(centre), QColor(Qt::black));
+    overlay->setProperty("light", 1.0);
+    QTRY_VERIFY(m_host.window->grabWindow().pixelColor(centre).lightness() > 30);
+    overlay->setProperty("light", 0.0);
+    QTRY_COMPARE(m_host.window->grabWindow().pixelColor(centre), QColor(Qt::black));
 }
 
 void TstKitQml::largeShadowShowsItsWholePicture_data() {
