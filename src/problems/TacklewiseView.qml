@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import QtQuick.Shapes
 import Brimlow.Kit
@@ -37,8 +37,13 @@ Item {
         function onRefreshed() { tabModel.reevaluate() }
     }
 
+    // The section screen and the problem sheet come from their files, compiled when first
+    // opened, not with the tab.
     function openSection(sectionID) {
-        stack.push(sectionPage, { sectionID: sectionID })
+        const page = stack.push(Qt.resolvedUrl("SectionDetailView.qml"),
+                                { objectName: "sectionPage", store: view.store, sectionID: sectionID })
+        // Made from its file: its signal is not known here.
+        page.dismiss.connect(view.goBack) // qmllint disable type
         path = path.concat([sectionID])
     }
     function goBack() {
@@ -328,26 +333,32 @@ Item {
         }
     }
 
-    Component {
-        id: sectionPage
-        SectionDetailView {
-            objectName: "sectionPage"
-            store: view.store
-            onDismiss: view.goBack()
-        }
-    }
-
     // The sheet of today's problem, made anew each time it opens.
     Loader {
-        active: view.tipsPick !== null && view.Window.window !== null
-        sourceComponent: ProblemDetailSheet {
-            objectName: "tipsSheet"
-            store: view.store
-            sectionID: view.tipsPick ? view.tipsPick.sectionID : ""
-            problemID: view.tipsPick ? view.tipsPick.problemID : ""
-            fallbackText: view.tipsPick ? view.tipsPick.problemText : ""
-            onClosed: view.tipsPick = null
-            Component.onCompleted: open()
+        readonly property bool wanted: view.tipsPick !== null && view.Window.window !== null
+        onWantedChanged: follow()
+        Component.onCompleted: follow()
+        function follow() {
+            if (!wanted) {
+                source = ""
+                return
+            }
+            if (item)
+                return
+            // A pick is a map: its keys have no declared type.
+            // qmllint disable type
+            setSource("ProblemDetailSheet.qml", { objectName: "tipsSheet", store: view.store,
+                                                  sectionID: view.tipsPick.sectionID,
+                                                  problemID: view.tipsPick.problemID,
+                                                  fallbackText: view.tipsPick.problemText })
+            // qmllint enable type
+        }
+        onLoaded: {
+            // Made from its file: its signal and methods are not known here.
+            // qmllint disable type
+            item.closed.connect(() => { view.tipsPick = null })
+            item.open()
+            // qmllint enable type
         }
     }
 
