@@ -6,6 +6,7 @@
 #include "support/UnreadableFile.h"
 
 #include <QSignalSpy>
+#include <functional>
 #include <QtTest>
 
 using namespace nutrition;
@@ -150,6 +151,50 @@ private slots:
         store.addWater(1);
         QCOMPARE(store.days().keys(), (QStringList{"2025-12-31", "2026-03-30", "2026-03-31"}));
         QCOMPARE(decodeDays(StoreFixture::read(filePath()))->keys(), store.days().keys());
+    }
+
+    // A save writes only the day that changed and copies the others' texts: after every kind
+    // of change the file is byte for byte what one write of the whole log gives.
+    void savesWhatAWholeWriteGives() {
+        DayMap loaded;
+        loaded.insert(QStringLiteral("2025-10-15"), DayLog{{food(QStringLiteral("falls out"), 1)}, 5});
+        loaded.insert(QStringLiteral("2026-01-10"), DayLog{{food(QStringLiteral("Müsli \"x\""), 2.25)}, 0});
+        loaded.insert(QStringLiteral("2026-01-13"), DayLog{{}, 300});
+        StoreFixture::write(filePath(), *encodeDays(loaded));
+        TrackerStore store(user);
+        const FoodEntry a = food(QStringLiteral("a"), 1.5);
+        const QList<std::pair<const char *, std::function<void()>>> changes = {
+            {"first add, one day pruned", [&] { store.add(a); }},
+            {"second add", [&] { store.add(food(QStringLiteral("b"), 1e-7)); }},
+            {"water", [&] { store.addWater(250); }},
+            {"remove", [&] { store.remove(a.id); }},
+            {"remove of nothing", [&] { store.remove(QUuid::createUuid()); }},
+            {"next day", [&] {
+                 StoreFixture::setNow(local(2026, 1, 15, 0, 1));
+                 store.add(a);
+             }},
+            {"back to an old day's size", [&] { store.remove(a.id); }},
+        };
+        for (const auto &[what, change] : changes) {
+            change();
+            QVERIFY2(StoreFixture::read(filePath()) == *encodeDays(store.days()), what);
+        }
+        QCOMPARE(store.days().keys(), (QStringList{"2026-01-10", "2026-01-13", "2026-01-14", "2026-01-15"}));
+
+        // A day that cannot be written fails the whole log with the whole write's error, and
+        // is not kept as written.
+        DaysWriter writer;
+        DayMap days = store.days();
+        QVERIFY(writer.encode(days));
+        FoodEntry far = food(QStringLiteral("far"), 1);
+        far.time.seconds = 1e300;
+        days[QStringLiteral("2026-01-13")].entries.append(far);
+        QString error, wholeError;
+        QVERIFY(!writer.encode(days, &error));
+        QVERIFY(!encodeDays(days, &wholeError));
+        QCOMPARE(error, wholeError);
+        days[QStringLiteral("2026-01-13")].entries.removeLast();
+        QCOMPARE(writer.encode(days), encodeDays(days));
     }
 
     void refusesAmountsWithNoJsonForm() {
