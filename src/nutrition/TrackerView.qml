@@ -23,6 +23,15 @@ Item {
     // Tells a host without a navigation stack that the calculator was asked for.
     signal calculatorRequested()
 
+    // Whether a stretch of the page (its top and height in the page's own coordinates) lies
+    // at least in part in the scrolled view. What lies wholly outside it is not drawn: the
+    // page is far longer than the screen, and each frame would draw it all. (At opacity 0 a
+    // row keeps its place in the layout; out of view it could take no touch anyway.)
+    function inView(top, height) {
+        const at = page.y + top - flick.contentY
+        return at < flick.height && at + height > 0
+    }
+
     function openCalculator() {
         calculatorRequested()
         if (StackView.view)
@@ -187,6 +196,7 @@ Item {
 
                 // Quick add
                 ColumnLayout {
+                    id: quickAdd
                     Layout.fillWidth: true
                     spacing: 10
                     RowLayout {
@@ -244,6 +254,7 @@ Item {
                     // The rows, like the log and the week below, are made over the frames after
                     // the screen's first, so that it slides in at once.
                     Loader {
+                        id: foodRows
                         objectName: "foodRows"
                         Layout.fillWidth: true
                         asynchronous: true
@@ -267,6 +278,7 @@ Item {
                                         required property var modelData
                                         Layout.fillWidth: true
                                         spacing: 0
+                                        opacity: screen.inView(quickAdd.y + foodRows.y + y, height) ? 1 : 0
                                         GlowButton {
                                             objectName: "food:" + foodRow.modelData.name
                                             Layout.fillWidth: true
@@ -303,12 +315,14 @@ Item {
 
                 // Today's log
                 ColumnLayout {
+                    id: todayLog
                     Layout.fillWidth: true
                     spacing: 10
                     SectionLabel { objectName: "logTitle"; text: screen.model.logTitle }
                     Loader {
                         Layout.fillWidth: true
                         asynchronous: true
+                        opacity: screen.inView(todayLog.y + y, height) ? 1 : 0
                         sourceComponent: ColumnLayout {
                             spacing: 10
                             Card {
@@ -357,23 +371,27 @@ Item {
 
                 // Week chart
                 ColumnLayout {
+                    id: weekChart
                     Layout.fillWidth: true
                     spacing: 10
                     SectionLabel { text: "Protein · last 7 days" }
                     Loader {
                         Layout.fillWidth: true
                         asynchronous: true
+                        opacity: screen.inView(weekChart.y + y, height) ? 1 : 0
                         sourceComponent: Card {
                             padding: 12
                             RowLayout {
                                 implicitHeight: 130
                                 spacing: 8
+                                // The columns are made once; a change of the log changes
+                                // their figures in place.
                                 Repeater {
-                                    model: screen.model.week
+                                    model: screen.model.week.length
                                     ColumnLayout {
                                         id: day
                                         required property int index
-                                        required property var modelData
+                                        readonly property var modelData: screen.model.week[index]
                                         Layout.fillWidth: true
                                         Layout.preferredWidth: 1
                                         Layout.alignment: Qt.AlignBottom

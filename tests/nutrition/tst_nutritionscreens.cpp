@@ -298,6 +298,53 @@ private slots:
         QVERIFY(!host.find(QStringLiteral("entry:") + eggs.id.toString(QUuid::WithoutBraces)));
     }
 
+    // The tracker leaves undrawn what is scrolled out of its view; whatever lies in the view,
+    // in part or whole, is drawn, at every scroll position down the page and back.
+    void trackerDrawsAllThatIsInView() {
+        setPlanInputs();
+        for (int i = 0; i < 12; ++i)
+            store->add(food(QStringLiteral("Row %1").arg(i), 100, 5));
+        QVERIFY(showTracker());
+        must(QStringLiteral("weekBar6"));
+        must(QStringLiteral("food:Energy drink"));
+        auto *flick = must(QStringLiteral("trackerScroll"));
+        const auto drawn = [](QQuickItem *item) {
+            qreal opacity = 1;
+            for (QQuickItem *i = item; i; i = i->parentItem())
+                opacity *= i->isVisible() ? i->opacity() : 0;
+            return opacity > 0;
+        };
+        const double end = flick->property("contentHeight").toDouble() - flick->height();
+        QVERIFY(end > 1000);
+        QList<double> stops;
+        for (double y = 0; y < end; y += 97)
+            stops.append(y);
+        stops.append(end);
+        for (auto it = stops.crbegin(); it != stops.crend(); ++it)
+            stops.append(*it);  // and back up
+        for (const double y : std::as_const(stops)) {
+            flick->setProperty("contentY", y);
+            const QRectF view(0, 0, flick->width(), flick->height());
+            int checked = 0;
+            std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+                for (QQuickItem *child : item->childItems()) {
+                    const QString name = child->objectName();
+                    if (name.startsWith(QStringLiteral("food:")) || name.startsWith(QStringLiteral("entry:"))
+                        || name.startsWith(QStringLiteral("weekBar"))) {
+                        const QRectF at = child->mapRectToItem(flick, QRectF(0, 0, child->width(), child->height()));
+                        if (at.intersects(view)) {
+                            ++checked;
+                            QVERIFY2(drawn(child), qPrintable(QStringLiteral("%1 at %2").arg(name).arg(y)));
+                        }
+                    }
+                    walk(child);
+                }
+            };
+            walk(flick);
+            QVERIFY(checked > 0 || y < 400);
+        }
+    }
+
     // One tap deletes one entry: a quick double tap on a trash button, and a tap that lands
     // on the row that slid under the pointer while the list still moves, delete nothing more.
     // Real clicks through the window at one fixed point (the top row's trash button).
