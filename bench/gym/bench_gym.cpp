@@ -228,6 +228,29 @@ long long treeRssKb(qint64 root) {
     return kb;
 }
 
+// The app thread's longest stall while it runs: the widest gap between two turns of a 5 ms
+// timer (a player's countdown ticks on this thread).
+class StallWatch {
+public:
+    StallWatch() {
+        m_ticker.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&m_ticker, &QTimer::timeout, [this] {
+            longest = std::max(longest, m_turn.nsecsElapsed() / 1e6);
+            m_turn.start();
+        });
+        m_ticker.start(5);
+        m_turn.start();
+    }
+    void stop() { m_ticker.stop(); }
+    // Time the benchmark's own work (a window grab) is not counted.
+    void skip() { m_turn.start(); }
+    double longest = 0;
+
+private:
+    QTimer m_ticker;
+    QElapsedTimer m_turn;
+};
+
 // Whether the card's page shows on screen: with the symbol gone, anything but the dark ground
 // inside the card (its outline aside) is the page's drawing.
 bool pageOnScreen(QQuickWindow *window) {
@@ -294,18 +317,9 @@ Window {
     const auto firstPaint = [&](const QString &exercise, bool watchScreen) {
         Paint p;
         window->setProperty("frames", -1);
-        // The app thread's longest stall until the first paint: the widest gap between two
-        // turns of a 5 ms timer (a player's countdown ticks on this thread).
-        QElapsedTimer t, turn;
-        QTimer ticker;
-        ticker.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&ticker, &QTimer::timeout, [&] {
-            p.stall = std::max(p.stall, turn.nsecsElapsed() / 1e6);
-            turn.start();
-        });
-        ticker.start(5);
+        QElapsedTimer t;
+        StallWatch stall;  // until the first paint
         t.start();
-        turn.start();
         p.setEpoch = QDateTime::currentMSecsSinceEpoch();
         window->setProperty("exercise", exercise);
         p.setUp = t.nsecsElapsed() / 1e6;
@@ -315,7 +329,8 @@ Window {
             wait(10);
             if (p.drawn < 0 && window->property("frames").toInt() >= 1) {
                 p.drawn = t.nsecsElapsed() / 1e6;
-                ticker.stop();
+                stall.stop();
+                p.stall = stall.longest;
                 p.marks = window->property("marks").toString();
             }
             if (watchScreen && window->property("showingPage").toBool()) {
@@ -323,7 +338,7 @@ Window {
                     p.symbolGone = t.nsecsElapsed() / 1e6;
                 if (p.onScreen < 0 && pageOnScreen(quick))
                     p.onScreen = t.nsecsElapsed() / 1e6;
-                turn.start();  // the grab's own time is not the card's
+                stall.skip();
             }
         }
         return p;
@@ -375,10 +390,17 @@ Window {
     // Warm: the card shows another exercise, as the player's next set does after a rest.
     QList<double> warm, warmOnScreen, warmStall;
     for (const QString &id : {QStringLiteral("pullup"), QStringLiteral("pushup"), QStringLiteral("glute-bridge")}) {
-        window->setProperty("exercise", QString());
-        wait(1000);
+        double closing = 0;
+        {
+            // The card emptied, as the player's does when a rest begins: its view goes.
+            StallWatch stall;
+            window->setProperty("exercise", QString());
+            wait(1000);
+            closing = stall.longest;
+        }
         const Paint p = firstPaint(id, true);
-        std::printf("warm, ms: %s\n", qPrintable(timeline(p)));
+        std::printf("warm, ms: %s; the card emptied before it: longest app thread stall %.0f\n", qPrintable(timeline(p)),
+                    closing);
         warm << p.drawn;
         warmOnScreen << p.onScreen;
         warmStall << p.stall;
