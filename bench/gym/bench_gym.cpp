@@ -37,6 +37,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <sys/resource.h>
 
@@ -305,7 +306,7 @@ Window {
     QObject *window = engine.rootObjects().first();
     auto *quick = qobject_cast<QQuickWindow *>(window);
     struct Paint {
-        double drawn = -1, symbolGone = -1, onScreen = -1, setUp = 0, stall = 0;
+        double drawn = -1, symbolGone = -1, onScreen = -1, setUp = 0, stall = 0, nextFrame = -1;
         qint64 setEpoch = 0;
         QString marks;
     };
@@ -319,10 +320,21 @@ Window {
         window->setProperty("frames", -1);
         QElapsedTimer t;
         StallWatch stall;  // until the first paint
+        // The window's next frame once the exercise is set (the first synchronised after it):
+        // until then the screen around the card, its symbol included, cannot change.
+        std::atomic<qint64> nextFrame{-1};
+        const QMetaObject::Connection swapped = QObject::connect(
+            quick, &QQuickWindow::afterSynchronizing, quick,
+            [&] {
+                qint64 none = -1;
+                nextFrame.compare_exchange_strong(none, t.nsecsElapsed());
+            },
+            Qt::DirectConnection);
         t.start();
         p.setEpoch = QDateTime::currentMSecsSinceEpoch();
         window->setProperty("exercise", exercise);
         p.setUp = t.nsecsElapsed() / 1e6;
+        quick->update();
         while (t.elapsed() < 20000 && (p.drawn < 0 || (watchScreen && p.onScreen < 0))) {
             if (p.drawn < 0)
                 QMetaObject::invokeMethod(window, "probe");
@@ -341,6 +353,8 @@ Window {
                 stall.skip();
             }
         }
+        QObject::disconnect(swapped);
+        p.nextFrame = nextFrame / 1e6;
         return p;
     };
     if (!shotsDir.isEmpty()) {
@@ -364,7 +378,7 @@ Window {
         const double navStart = o.value(QStringLiteral("origin")).toDouble() - double(p.setEpoch);
         return QStringLiteral("set-up %1, navigation began at %2; since then: response %3, page script %4, DOM "
                               "interactive %5, first frame %6 (%7); seen %8; symbol gone %9, page on screen %10; "
-                              "longest app thread stall %11")
+                              "longest app thread stall %11; the window's next frame %12")
             .arg(p.setUp, 0, 'f', 0).arg(navStart, 0, 'f', 0)
             .arg(nav.value(QStringLiteral("responseEnd")).toDouble(), 0, 'f', 0)
             .arg(marks.value(QStringLiteral("script")).toDouble(), 0, 'f', 0)
@@ -372,7 +386,7 @@ Window {
             .arg(marks.value(QStringLiteral("frame")).toDouble(), 0, 'f', 0)
             .arg(o.value(QStringLiteral("renderer")).toString())
             .arg(p.drawn, 0, 'f', 0).arg(p.symbolGone, 0, 'f', 0).arg(p.onScreen, 0, 'f', 0)
-            .arg(p.stall, 0, 'f', 0);
+            .arg(p.stall, 0, 'f', 0).arg(p.nextFrame, 0, 'f', 0);
     };
     // The card comes to a window already on screen, as in the app.
     {
@@ -431,6 +445,8 @@ Window {
                       percentile(warm, 0.5), percentile(warm, 1.0), "ms", bench::Judged::Worst, 400);
     bench::summaryRow(QStringLiteral("app with one 3D card, all processes"), QStringLiteral("(reported)"), rss / 1024.0,
                       rss / 1024.0, "MB", bench::Judged::Median, 1e9);
+    bench::summaryRow(QStringLiteral("3D exercise card, cold, the window's next frame (its symbol)"),
+                      QStringLiteral("(reported)"), cold.nextFrame, cold.nextFrame, "ms", bench::Judged::Median, 1e9);
     bench::summaryRow(QStringLiteral("3D exercise card, app thread's longest stall, cold"), QStringLiteral("(reported)"),
                       cold.stall, cold.stall, "ms", bench::Judged::Median, 1e9);
     bench::summaryRow(QStringLiteral("3D exercise card, app thread's longest stall, warm"), QStringLiteral("(reported)"),
