@@ -6,12 +6,14 @@
 #include "gym/GymLibrary.h"
 #include "support/QmlTestHost.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonArray>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QThreadPool>
 #include <QtTest>
 
 namespace {
@@ -30,6 +32,19 @@ private slots:
                                  QStringLiteral("QWebEngineLoadingInfo is neither")});
     }
     void cleanup() { host.finish(); }
+
+    // What the gym tab asks for ahead of its first card loads no part of WebEngine: the tab
+    // would carry Chromium's memory without a card on screen.
+    void preparingLoadsNothing() {
+        if (!g_xvfb)
+            QSKIP("no X server to show the page on");
+        QVERIFY(gym::Exercise3D::webEngineUsable());
+        gym::Exercise3D::prepare();
+        QThreadPool::globalInstance()->waitForDone();
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        QVERIFY(maps.open(QIODevice::ReadOnly));
+        QVERIFY(!maps.readAll().contains("libQt6WebEngine"));
+    }
 
     void pageReadsItsGlobals() {
         if (!g_xvfb)
