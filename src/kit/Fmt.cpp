@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "platform/Graphemes.h"
+#include "platform/TimeStyle.h"
 
 #include <QTimeZone>
 
@@ -10,6 +11,10 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <set>
+#include <unicode/decimfmt.h>
+#include <unicode/dtfmtsym.h>
 #include <unicode/dtptngen.h>
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
@@ -71,12 +76,65 @@ QString formatSkeleton(const QDateTime &date, const QString &skeleton, const QLo
     return fromIcu(out);
 }
 
+QString timeStyleKey(const QLocale &locale) {
+    return locale.name() + QLatin1Char('|') + QLatin1String(U_ICU_VERSION);
+}
+
+// The style ICU's short time formatter for `locale` follows, kept for the next start when
+// the plain formatting gives its very texts: every hour at four minutes each.
+void rememberTimeStyle(const QLocale &locale, const QString &key) {
+    static std::mutex mutex;
+    static std::set<QString> done;
+    {
+        std::lock_guard lock(mutex);
+        if (!done.insert(key).second)
+            return;
+    }
+    const std::unique_ptr<icu::SimpleDateFormat> icuFormat =
+        makeFormatter(QString(), icu::Locale(locale.name().toLatin1().constData()), QByteArrayLiteral("UTC"));
+    if (!icuFormat)
+        return;
+    platform::TimeStyle style;
+    icu::UnicodeString pattern;
+    style.pattern = fromIcu(icuFormat->toPattern(pattern));
+    int32_t count = 0;
+    const icu::UnicodeString *dayPeriods = icuFormat->getDateFormatSymbols()->getAmPmStrings(count);
+    const auto *numbers = dynamic_cast<const icu::DecimalFormat *>(icuFormat->getNumberFormat());
+    if (!dayPeriods || count < 2 || !numbers)
+        return;
+    style.am = fromIcu(dayPeriods[0]);
+    style.pm = fromIcu(dayPeriods[1]);
+    for (int32_t digit = 0; digit < 10; ++digit) {
+        const icu::UnicodeString &d = numbers->getDecimalFormatSymbols()->getConstDigitSymbol(digit);
+        if (d.length() != 1)
+            return;
+        style.digits += fromIcu(d);
+    }
+    for (int hour = 0; hour < 24; ++hour) {
+        for (int minute : {0, 5, 30, 59}) {
+            icu::UnicodeString out;
+            icuFormat->format(UDate((hour * 60 + minute) * 60000.0), out);
+            if (style.format(QTime(hour, minute)) != std::optional<QString>(fromIcu(out)))
+                return;
+        }
+    }
+    platform::TimeStyle::remember(key, style);
+}
+
 }  // namespace
 
 QString shortTime(const QDateTime &date, const QLocale &locale) {
     // The locale's short time style: hours and minutes. (Qt's own short format for the C
-    // locale carries seconds, so ask ICU like the weekday branch does.)
-    return formatSkeleton(date, QString(), locale);
+    // locale carries seconds, so ask ICU like the weekday branch does.) A style ICU gave
+    // before formats without it: a start that shows a time loads none of its date formatting.
+    const QString key = timeStyleKey(locale);
+    if (const std::optional<platform::TimeStyle> style = platform::TimeStyle::remembered(key)) {
+        if (std::optional<QString> text = style->format(date.toLocalTime().time()))
+            return *text;
+    }
+    const QString text = formatSkeleton(date, QString(), locale);
+    rememberTimeStyle(locale, key);
+    return text;
 }
 
 QString day(const QDateTime &date, const QLocale &locale) {
