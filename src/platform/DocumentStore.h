@@ -415,6 +415,9 @@ Got take(JsonReader &r, QList<T> &v, NoBounds) {
     }
     if (bad || !r.ok())
         return Got::Bad;
+    // A document's lists are read whole and kept: the room left from growing them one
+    // element at a time would stay unused.
+    list.squeeze();
     v = std::move(list);
     return Got::Value;
 }
