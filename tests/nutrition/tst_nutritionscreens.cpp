@@ -320,7 +320,8 @@ private slots:
         for (double y = 0; y < end; y += 97)
             stops.append(y);
         stops.append(end);
-        for (auto it = stops.crbegin(); it != stops.crend(); ++it)
+        const QList<double> down = stops;
+        for (auto it = down.crbegin(); it != down.crend(); ++it)
             stops.append(*it);  // and back up
         for (const double y : std::as_const(stops)) {
             flick->setProperty("contentY", y);
