@@ -6,6 +6,8 @@
 #include "platform/Haptics.h"
 #include "platform/Settings.h"
 
+#include <QLocale>
+#include <QTimeZone>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -85,8 +87,8 @@ QVariant FoodLogListModel::data(const QModelIndex &index, int role) const {
         return {};
     const Row &r = m_rows.at(index.row());
     switch (role) {
-    case IdRole: return r.id.toString(QUuid::WithoutBraces);
-    case NameRole: return r.name;
+    case IdRole: return r.entry.id.toString(QUuid::WithoutBraces);
+    case NameRole: return r.entry.name;
     case DetailRole: return r.detail;
     }
     return {};
@@ -97,10 +99,19 @@ QHash<int, QByteArray> FoodLogListModel::roleNames() const {
 }
 
 void FoodLogListModel::setEntries(const QList<FoodEntry> &entries) {
+    const QString writtenIn = QLocale().name() + QLatin1Char('|') + QString::fromLatin1(QTimeZone::systemTimeZoneId());
+    QHash<QUuid, const Row *> written;
+    if (writtenIn == m_writtenIn) {
+        for (const Row &r : std::as_const(m_rows))
+            written.insert(r.entry.id, &r);
+    }
     QList<Row> rows;
     rows.reserve(entries.size());
-    for (const FoodEntry &e : entries)
-        rows.append({e.id, e.name, entryDetail(e)});
+    for (const FoodEntry &e : entries) {
+        const Row *before = written.value(e.id);
+        rows.append({e, before && before->entry == e ? before->detail : entryDetail(e)});
+    }
+    m_writtenIn = writtenIn;
     if (rows == m_rows)
         return;
     // One row more or one fewer, the rest unchanged: say just that.

@@ -97,17 +97,18 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
     // Moves to the new rows with one insert or one removal where that is the change, so the
-    // rows already drawn stay.
+    // rows already drawn stay. An entry shown before keeps its detail text while the locale
+    // and the time zone stay the same.
     void setEntries(const QList<FoodEntry> &entries);
 
 private:
     struct Row {
-        QUuid id;
-        QString name;
+        FoodEntry entry;
         QString detail;
         bool operator==(const Row &) const = default;
     };
     QList<Row> m_rows;
+    QString m_writtenIn;  // the locale and time zone the rows' details were written in
 };
 
 // The tracker screen.

@@ -1,6 +1,7 @@
 // The nutrition screens on a real food log and real settings, driven by taps on named items:
 // the hub card, the calculator, the tracker and the custom food sheet. Any QML warning fails.
 #include "nutrition/NutritionModels.h"
+#include "nutrition/NutritionRules.h"
 #include "nutrition/NutritionPlan.h"
 #include "nutrition/TrackerStore.h"
 #include "platform/Haptics.h"
@@ -453,6 +454,31 @@ private slots:
         press(QStringLiteral("customCancel"));
         QTRY_VERIFY(!host.find(QStringLiteral("customName")));
         QCOMPARE(store->today().entries.size(), 1);
+    }
+
+    // The log keeps an entry's detail text from one refresh to the next, yet shows it anew
+    // when the time zone changes or the entry under that id is another.
+    void logDetailsFollowTheTimeZone() {
+        const QByteArray zone = qgetenv("TZ");
+        FoodLogListModel log;
+        const auto detail = [&log] { return log.data(log.index(0), FoodLogListModel::DetailRole).toString(); };
+        FoodEntry e = food(QStringLiteral("Soup"), 120, 8);
+        e.time = platform::Timestamp::fromDateTime(QDateTime(QDate(2026, 1, 14), QTime(12, 0), Qt::UTC));
+        qputenv("TZ", "UTC");
+        log.setEntries({e});
+        const QString atNoon = detail();
+        QCOMPARE(atNoon, entryDetail(e));
+        qputenv("TZ", "Asia/Tokyo");
+        log.setEntries({e});
+        QCOMPARE(detail(), entryDetail(e));
+        QVERIFY(detail() != atNoon);
+        e.kcal = 300;
+        log.setEntries({e});
+        QCOMPARE(detail(), entryDetail(e));
+        if (zone.isNull())
+            qunsetenv("TZ");
+        else
+            qputenv("TZ", zone);
     }
 
     void customModelAddRule_data() {
