@@ -59,15 +59,19 @@ Item {
             tipsPick = pick
     }
     function createSection() {
-        const name = newSectionAlert.fieldText
-        newSectionAlert.fieldText = ""
+        // The alert is the loader's: its field is not known here.
+        // qmllint disable type
+        const name = newSectionAlert.item.fieldText
+        newSectionAlert.item.fieldText = ""
+        // qmllint enable type
         showNewSection = false
         const id = tabModel.createSection(name)
         if (id !== "")
             openSection(id)
     }
     function cancelNewSection() {
-        newSectionAlert.fieldText = ""
+        if (newSectionAlert.item)
+            newSectionAlert.item.fieldText = "" // qmllint disable type
         showNewSection = false
     }
 
@@ -362,23 +366,29 @@ Item {
         }
     }
 
-    // The "New section" alert: a name, then Create or Cancel; either closes it.
-    Alert {
+    // The "New section" alert: a name, then Create or Cancel; either closes it. Made when
+    // first asked for, then kept.
+    onShowNewSectionChanged: if (showNewSection) newSectionAlert.active = true
+    Component.onCompleted: if (showNewSection) newSectionAlert.active = true
+    Loader {
         id: newSectionAlert
-        objectName: "newSectionAlert"
-        visible: view.showNewSection
-        title: "New section"
-        message: "Group your problems. Make as many sections as you want."
-        hasField: true
-        fieldName: "newSectionField"
-        fieldPlaceholder: "e.g. School, Gym, Mindset"
-        buttons: [{ text: "Create", name: "createNewSection" }, { text: "Cancel", name: "cancelNewSection", role: "cancel" }]
-        onChosen: (name) => {
-            if (name === "createNewSection")
-                view.createSection()
-            else
-                view.cancelNewSection()
+        active: false
+        sourceComponent: Alert {
+            objectName: "newSectionAlert"
+            visible: view.showNewSection
+            title: "New section"
+            message: "Group your problems. Make as many sections as you want."
+            hasField: true
+            fieldName: "newSectionField"
+            fieldPlaceholder: "e.g. School, Gym, Mindset"
+            buttons: [{ text: "Create", name: "createNewSection" }, { text: "Cancel", name: "cancelNewSection", role: "cancel" }]
+            onChosen: (name) => {
+                if (name === "createNewSection")
+                    view.createSection()
+                else
+                    view.cancelNewSection()
+            }
+            onDismissed: view.cancelNewSection()
         }
-        onDismissed: view.cancelNewSection()
     }
 }
