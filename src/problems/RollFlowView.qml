@@ -54,50 +54,72 @@ Item {
         }
     }
 
-    // One layer per screen; each fades in and out with its phases.
+    // One layer per screen; each fades in and out with its phases. A screen is made from its
+    // file when its phase comes, and compiled then: a start that opens on the introduction
+    // does not compile the reel and the other screens.
     component PhaseLayer: Loader {
         property var phases: []
         property real padding: 20
+        property string screen
+        property bool takesLock: false
         readonly property bool shown: phases.indexOf(flowModel.phase) >= 0
+        readonly property bool wanted: shown || opacity > 0
         x: padding
         y: padding
         width: view.width - 2 * padding
         height: view.height - 2 * padding
         opacity: shown ? 1 : 0
         visible: opacity > 0
-        active: shown || opacity > 0
         Behavior on opacity {
             enabled: view._ready
             NumberAnimation { duration: 250; easing.type: Easing.InOutQuad }
         }
+        onWantedChanged: follow()
+        Component.onCompleted: follow()
+        function follow() {
+            if (!wanted) {
+                source = ""
+                return
+            }
+            if (item)
+                return
+            const properties = { flow: flowModel }
+            if (takesLock)
+                properties.lock = view.lock
+            setSource(screen, properties)
+        }
+        // Made from its file: its signal is not known here.
+        onLoaded: item.close.connect(view.dismiss) // qmllint disable type
     }
 
     PhaseLayer {
         objectName: "introLayer"
         phases: [RollFlowModel.Intro]
         padding: 24
-        sourceComponent: RollIntroScreen { flow: flowModel; lock: view.lock; onClose: view.dismiss() }
+        screen: "RollIntroScreen.qml"
+        takesLock: true
     }
     PhaseLayer {
         objectName: "menuLayer"
         phases: [RollFlowModel.Menu]
-        sourceComponent: RollMenuScreen { flow: flowModel; onClose: view.dismiss() }
+        screen: "RollMenuScreen.qml"
     }
     PhaseLayer {
         objectName: "chooserLayer"
         phases: [RollFlowModel.ChooseSection]
-        sourceComponent: RollSectionChooser { flow: flowModel; onClose: view.dismiss() }
+        screen: "RollSectionChooser.qml"
     }
     PhaseLayer {
         objectName: "emptyLayer"
         phases: [RollFlowModel.Empty]
         padding: 24
-        sourceComponent: RollEmptyScreen { flow: flowModel; onClose: view.dismiss() }
+        screen: "RollEmptyScreen.qml"
     }
     PhaseLayer {
         objectName: "rollerLayer"
         phases: [RollFlowModel.Rolling, RollFlowModel.Landed]
-        sourceComponent: RollerScreen { flow: flowModel; lock: view.lock; onClose: view.dismiss() }
+        screen: "RollerScreen.qml"
+        takesLock: true
     }
 
     Loader {
