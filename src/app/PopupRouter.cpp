@@ -1,9 +1,11 @@
 #include "app/PopupRouter.h"
 
 #include "goals/DailyMessages.h"
+#include "platform/AfterFirstFrame.h"
 #include "problems/ProblemStore.h"
 
 #include <QMetaMethod>
+#include <QPointer>
 
 namespace app {
 
@@ -86,6 +88,15 @@ void PopupRouter::setCover(const QString &route) {
 }
 
 void PopupRouter::nextPopup() {
+    // At start-up the routing waits for the app's first frame: a cover it opens slides in from
+    // below the window, out of sight in that frame, and was built before it.
+    platform::AfterFirstFrame::run([router = QPointer<PopupRouter>(this)] {
+        if (router)
+            router->route();
+    });
+}
+
+void PopupRouter::route() {
     if (!m_cover.isEmpty() || m_proofPick)
         return;
     // Without the user's document nothing can be decided (the shell is being torn down).

@@ -67,7 +67,8 @@ public:
     bool sheetShown() const { return m_proofPick.has_value(); }
 
     // The routing: starter picker when not onboarded, else today's message when due, else
-    // the lock check. Does nothing while a cover or the sheet is up.
+    // the lock check. Does nothing while a cover or the sheet is up. In the app, routing
+    // asked for before its first frame is done once that frame is on screen.
     Q_INVOKABLE void nextPopup();
     // The roll flow with its introduction when locked, onboarded and nothing is picked.
     Q_INVOKABLE void checkLockPopup();
@@ -105,6 +106,7 @@ private slots:
     void onLockChanged();
 
 private:
+    void route();
     void setCover(const QString &route);
     void onPhaseChanged(ScenePhaseSource::Phase phase);
     bool isLocked() const;

@@ -4,6 +4,7 @@
 
 #include "app/PopupRouter.h"
 #include "app/ScenePhase.h"
+#include "platform/AfterFirstFrame.h"
 
 #include <QtTest>
 
@@ -159,6 +160,33 @@ private slots:
         QCOMPARE(lock.refreshes, 1);
         QCOMPARE(router.cover(), QStringLiteral("roll-true"));
         QVERIFY(router.rollIntro());
+    }
+
+    // At start-up the routing of every trigger waits for the app's first frame, then runs
+    // once that frame is on screen; after it, at once.
+    void routingWaitsForTheFirstFrame() {
+        problems::ProblemStore store(QStringLiteral("local-routing"));
+        store.markOnboarded();
+        ShellFixture::setMessageDue(false);
+        FakeLock lock;
+        lock.setLocked(true);
+        ScenePhaseSource phase(ScenePhaseSource::Inactive);
+        PopupRouter router;
+        router.setStore(&store);
+        router.setLock(&lock);
+        router.setScenePhase(&phase);
+
+        platform::AfterFirstFrame::hold();
+        router.shellAppeared();
+        phase.setPhase(ScenePhaseSource::Active);
+        QCOMPARE(router.cover(), QString());
+        platform::AfterFirstFrame::release();
+        QCOMPARE(router.cover(), QStringLiteral("roll-true"));
+        router.dismissCover();
+        router.coverDidDismiss();
+        lock.setLocked(false);
+        lock.setLocked(true);
+        QCOMPARE(router.cover(), QStringLiteral("roll-true"));
     }
 
     void routesAndPickAsTheShellSeesThem() {
