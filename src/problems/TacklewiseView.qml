@@ -214,27 +214,33 @@ Item {
                             }
                         }
 
-                        Card {
-                            objectName: "noSectionsCard"
-                            visible: !tabModel.hasSections
-                            padding: 14
-                            radius: 14
-                            ColumnLayout {
-                                spacing: 6
-                                Text {
-                                    text: "No sections yet"
-                                    color: Theme.text
-                                    font.pixelSize: 15
-                                    font.weight: Font.Bold
-                                    textFormat: Text.PlainText
-                                }
-                                Text {
-                                    Layout.fillWidth: true
-                                    text: "Make one like “School”, “Gym” or “Mindset”, then type or speak your problems into it."
-                                    color: Theme.muted
-                                    font.pixelSize: 13
-                                    wrapMode: Text.Wrap
-                                    textFormat: Text.PlainText
+                        // Made only while there is no section: its texts are laid out (and its
+                        // sizes' fonts made) when it shows, not hidden under every list.
+                        Loader {
+                            Layout.fillWidth: true
+                            active: !tabModel.hasSections
+                            visible: active
+                            sourceComponent: Card {
+                                objectName: "noSectionsCard"
+                                padding: 14
+                                radius: 14
+                                ColumnLayout {
+                                    spacing: 6
+                                    Text {
+                                        text: "No sections yet"
+                                        color: Theme.text
+                                        font.pixelSize: 15
+                                        font.weight: Font.Bold
+                                        textFormat: Text.PlainText
+                                    }
+                                    Text {
+                                        Layout.fillWidth: true
+                                        text: "Make one like “School”, “Gym” or “Mindset”, then type or speak your problems into it."
+                                        color: Theme.muted
+                                        font.pixelSize: 13
+                                        wrapMode: Text.Wrap
+                                        textFormat: Text.PlainText
+                                    }
                                 }
                             }
                         }
