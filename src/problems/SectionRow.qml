@@ -35,7 +35,7 @@ Card {
                     id: nameText
                     objectName: "sectionName"
                     anchors.verticalCenter: parent.verticalCenter
-                    width: Math.max(0, Math.min(implicitWidth, nameRow.width - (badge.visible ? badge.implicitWidth + 6 : 0)))
+                    width: Math.max(0, Math.min(implicitWidth, nameRow.width - (badge.active ? badge.implicitWidth + 6 : 0)))
                     text: row.name
                     color: Theme.text
                     font.pixelSize: 15
@@ -44,14 +44,19 @@ Card {
                     elide: Text.ElideRight
                     textFormat: Text.PlainText
                 }
-                Badge {
+                // Made only on today's section: hidden on every other row, its text was laid
+                // out (and its size's font made) for each.
+                Loader {
                     id: badge
-                    objectName: "todayBadge"
                     x: nameText.width + 6
                     anchors.verticalCenter: parent.verticalCenter
-                    visible: row.isToday
-                    text: "Today"
-                    color: Theme.accent
+                    active: row.isToday
+                    visible: active
+                    sourceComponent: Badge {
+                        objectName: "todayBadge"
+                        text: "Today"
+                        color: Theme.accent
+                    }
                 }
             }
             Text {
