@@ -390,17 +390,13 @@ Item {
         objectName: "resetSheet"
         visible: view.model.showReset
         onClosed: view.model.showReset = false
-        Loader {
+        FileLoader {
             anchors.fill: parent
             // Kept while the sheet slides away. From its file, so nothing of it loads with the
             // sign-in screen.
-            active: sheet.visible
-            onActiveChanged: {
-                if (active)
-                    setSource("ResetPasswordView.qml", { auth: view.auth, initialEmail: view.model.email })
-                else
-                    setSource("")
-            }
+            wanted: sheet.visible
+            file: Qt.resolvedUrl("ResetPasswordView.qml")
+            properties: () => ({ auth: view.auth, initialEmail: view.model.email })
             onLoaded: item.closeRequested.connect(() => view.model.showReset = false) // qmllint disable type
         }
     }

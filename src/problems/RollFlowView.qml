@@ -57,13 +57,11 @@ Item {
     // One layer per screen; each fades in and out with its phases. A screen is made from its
     // file when its phase comes, and compiled then: a start that opens on the introduction
     // does not compile the reel and the other screens.
-    component PhaseLayer: Loader {
+    component PhaseLayer: FileLoader {
         property var phases: []
         property real padding: 20
         property string screen
-        property bool takesLock: false
         readonly property bool shown: phases.indexOf(flowModel.phase) >= 0
-        readonly property bool wanted: shown || opacity > 0
         x: padding
         y: padding
         width: view.width - 2 * padding
@@ -74,20 +72,9 @@ Item {
             enabled: view._ready
             NumberAnimation { duration: 250; easing.type: Easing.InOutQuad }
         }
-        onWantedChanged: follow()
-        Component.onCompleted: follow()
-        function follow() {
-            if (!wanted) {
-                source = ""
-                return
-            }
-            if (item)
-                return
-            const properties = { flow: flowModel }
-            if (takesLock)
-                properties.lock = view.lock
-            setSource(screen, properties)
-        }
+        wanted: shown || opacity > 0
+        file: Qt.resolvedUrl(screen)
+        properties: ({ flow: flowModel })
         // Made from its file: its signal is not known here.
         onLoaded: item.close.connect(view.dismiss) // qmllint disable type
     }
@@ -97,7 +84,7 @@ Item {
         phases: [RollFlowModel.Intro]
         padding: 24
         screen: "RollIntroScreen.qml"
-        takesLock: true
+        properties: ({ flow: flowModel, lock: view.lock })
     }
     PhaseLayer {
         objectName: "menuLayer"
@@ -119,7 +106,7 @@ Item {
         objectName: "rollerLayer"
         phases: [RollFlowModel.Rolling, RollFlowModel.Landed]
         screen: "RollerScreen.qml"
-        takesLock: true
+        properties: ({ flow: flowModel, lock: view.lock })
     }
 
     Loader {

@@ -344,32 +344,23 @@ Item {
     }
 
     // The sheet of today's problem, made anew each time it opens.
-    Loader {
-        readonly property bool wanted: view.tipsPick !== null && view.Window.window !== null
-        onWantedChanged: follow()
-        Component.onCompleted: follow()
-        function follow() {
-            if (!wanted) {
-                source = ""
-                return
-            }
-            if (item)
-                return
-            // A pick is a map: its keys have no declared type.
-            // qmllint disable type
-            setSource("ProblemDetailSheet.qml", { objectName: "tipsSheet", store: view.store,
-                                                  sectionID: view.tipsPick.sectionID,
-                                                  problemID: view.tipsPick.problemID,
-                                                  fallbackText: view.tipsPick.problemText })
-            // qmllint enable type
-        }
-        onLoaded: {
-            // Made from its file: its signal and methods are not known here.
-            // qmllint disable type
-            item.closed.connect(() => { view.tipsPick = null })
-            item.open()
-            // qmllint enable type
-        }
+    FileLoader {
+        id: tipsSheet
+        wanted: view.tipsPick !== null && view.Window.window !== null
+        file: Qt.resolvedUrl("ProblemDetailSheet.qml")
+        // A pick is a map: its keys have no declared type.
+        // qmllint disable type
+        properties: () => ({ objectName: "tipsSheet", store: view.store, sectionID: view.tipsPick.sectionID,
+                             problemID: view.tipsPick.problemID, fallbackText: view.tipsPick.problemText })
+        // qmllint enable type
+        onLoaded: item.open() // qmllint disable type
+    }
+    // Bound to the view, so it does not outlive it: a sheet still open as the tab goes is
+    // closed after the view is.
+    Connections {
+        target: tipsSheet.item
+        ignoreUnknownSignals: true
+        function onClosed() { view.tipsPick = null }
     }
 
     // The "New section" alert: a name, then Create or Cancel; either closes it. Made when
