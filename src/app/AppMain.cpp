@@ -2,11 +2,13 @@
 
 #include "app/AppStartup.h"
 #include "app/DevModes.h"
+#include "app/SingleInstance.h"
 #include "kit/Frames.h"
 #include "kit/Symbols.h"
 #include "lock/AppInstance.h"
 #include "lock/LockIntents.h"
 #include "platform/AfterFirstFrame.h"
+#include "platform/UserFolder.h"
 #include "platform/managedsettingsui/host/ShieldViewer.h"
 
 #include <QGuiApplication>
@@ -24,6 +26,10 @@ namespace {
 int runApp(int argc, char **argv) {
     prepareProcess();
     QGuiApplication app(argc, argv);
+    // Before anything reads or writes the user's data: a second start hands over and exits.
+    SingleInstance instance(platform::applicationSupportDir());
+    if (!instance.claim())
+        return instance.handOver();
     quitOnSignals();
     // Work that need not hold back the first frame waits for it.
     platform::AfterFirstFrame::hold();

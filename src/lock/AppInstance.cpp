@@ -3,6 +3,8 @@
 #include "lockrules/Logging.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QPointer>
@@ -20,7 +22,13 @@ constexpr qint64 maxLine = 64;
 }  // namespace
 
 QString socketPath() {
-    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) + QStringLiteral("/brimlow.instance");
+    // One app per data folder, so the name follows the data home: two users, or two homes of
+    // one user, never meet (and a test process of another name finds the app's). A socket's
+    // path is short, so the folder goes in as a hash.
+    const QByteArray folder = QFile::encodeName(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+    const QByteArray hash = QCryptographicHash::hash(folder, QCryptographicHash::Sha256).toHex().left(16);
+    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) + QStringLiteral("/brimlow-")
+           + QString::fromLatin1(hash) + QStringLiteral(".instance");
 }
 
 bool raiseRunning(int timeoutMs) {

@@ -1,5 +1,5 @@
 #pragma once
-// One running app per user: it listens on a local socket in the user's runtime folder, and
+// The running app listens on a local socket in the user's runtime folder, and
 // "Open Tacklewise" (or a locked "Lock check") asks it to come to the front, or starts the app
 // when none answers. The socket is private to the user; the only message is "raise".
 #include <QObject>
@@ -10,7 +10,7 @@ class QWindow;
 
 namespace lock::AppInstance {
 
-// <runtime folder>/brimlow.instance
+// <runtime folder>/brimlow-<hash of the data home>.instance
 QString socketPath();
 
 // Asks a running app to come to the front; true when one answered.

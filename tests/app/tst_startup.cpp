@@ -4,11 +4,18 @@
 //   signed in or not.
 // - SIGTERM, SIGINT and SIGHUP quit through the normal quit path, so a keychain copy still
 //   queued is written before the process ends.
+// - One app per data folder: a second start hands over to the running app and exits without
+//   writing; the commands still run beside the app; a killed app keeps no start out.
 #include "FirstFrame.h"
 #include "LongTimeUser.h"
+#include "lock/AppInstance.h"
 #include "platform/Keychain.h"
+#include "platform/UserFolder.h"
 
+#include <QDirIterator>
+#include <QLockFile>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <csignal>
@@ -50,6 +57,35 @@ bool waitForLine(QProcess &p, const QByteArray &prefix, QByteArray *seen, int ti
     }
 }
 
+// Every file under `folder` with its size and time of change.
+QStringList snapshot(const QString &folder) {
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo info(it.next());
+        files << QStringLiteral("%1 %2 %3").arg(info.filePath()).arg(info.size())
+                     .arg(info.lastModified().toMSecsSinceEpoch());
+    }
+    files.sort();
+    return files;
+}
+
+struct Finished {
+    int exitCode = -1;
+    QByteArray err;
+};
+
+Finished runToEnd(const QProcessEnvironment &env, const QStringList &args) {
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(BRIMLOW_APP_PATH), args);
+    if (!p.waitForFinished(120000)) {
+        p.kill();
+        p.waitForFinished();
+    }
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardError()};
+}
+
 }  // namespace
 
 class TstStartup : public QObject {
@@ -71,6 +107,7 @@ private slots:
     void initTestCase() {
         QVERIFY(runtime.isValid());
         QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());  // the apps' own, for their socket
         // This process's keychain stays out of the way until the quit test reads the copy.
         platform::Keychain::setBackendForTesting(std::make_shared<platform::InMemoryKeychain>());
         qint64 bytes = 0;
@@ -149,6 +186,82 @@ private slots:
         const std::optional<QByteArray> copy = platform::Keychain::get(account);
         platform::Keychain::setBackendForTesting(std::make_shared<platform::InMemoryKeychain>());
         QCOMPARE(copy.value_or("(absent)"), "probe " + QByteArray::number(pid));
+    }
+
+    // The running app is this process (same home and names): it holds the lock and answers
+    // on the socket. The signed-in user's start would write at once; the second start only
+    // asks this one to come to the front.
+    void secondStartHandsOverAndWritesNothing() {
+        QLockFile running(platform::applicationSupportDir() + QStringLiteral("/running.lock"));
+        QVERIFY(running.tryLock(0));
+        auto listener = std::make_unique<lock::AppInstance::Listener>();
+        QVERIFY(listener->listen());
+        QSignalSpy raised(listener.get(), &lock::AppInstance::Listener::raiseRequested);
+        const QStringList before = snapshot(shellHome);
+
+        QProcess second;
+        second.setProcessEnvironment(environment(shellHome));
+        second.start(QStringLiteral(BRIMLOW_APP_PATH), {});
+        QVERIFY(second.waitForStarted());
+        while (second.state() != QProcess::NotRunning)  // the socket is answered from this loop
+            QTest::qWait(20);
+        const QByteArray err = second.readAllStandardError();
+        QCOMPARE(second.exitCode(), 0);
+        QVERIFY2(err.contains("Steadfell is already running; its window was brought to the front."), err.constData());
+        QCOMPARE(raised.count(), 1);
+        QCOMPARE(snapshot(shellHome), before);
+
+        // Nobody answering (the app has not opened its socket yet, or is stuck): it still exits.
+        listener.reset();
+        const Finished unanswered = runToEnd(environment(shellHome), {});
+        QCOMPARE(unanswered.exitCode, 1);
+        QVERIFY2(unanswered.err.contains("Steadfell is already running (process "), unanswered.err.constData());
+        QCOMPARE(snapshot(shellHome), before);
+    }
+
+    // Real apps: one running on a fresh home; the commands run beside it, an app on another
+    // home starts, a second start on its own home is handed over, and once it is killed
+    // (lock and socket left behind) the next start shows its first frame.
+    void oneAppPerDataFolder() {
+        QTemporaryDir home, otherHome, shot;
+        QProcessEnvironment env = environment(home.path());
+        QProcessEnvironment firstEnv = env;
+        firstEnv.insert(QStringLiteral("BRIMLOW_REPORT_FIRST_FRAME"), QStringLiteral("1"));
+        QProcess first;
+        first.setProcessEnvironment(firstEnv);
+        first.setReadChannel(QProcess::StandardError);
+        first.start(QStringLiteral(BRIMLOW_APP_PATH), {});
+        QByteArray seen;
+        QVERIFY2(waitForLine(first, "first-frame-monotonic-ns", &seen), seen.constData());
+
+        const QList<QStringList> beside = {
+            {QStringLiteral("intent"), QStringLiteral("get-lock-status")},
+            {QStringLiteral("shield-state")},
+            {QStringLiteral("shield-view"), QStringLiteral("application"), QStringLiteral("--screenshot"),
+             shot.filePath(QStringLiteral("shield.png"))},
+        };
+        for (const QStringList &args : beside) {
+            const Finished r = runToEnd(env, args);
+            QVERIFY2(r.exitCode == 0, qPrintable(args.join(QLatin1Char(' ')) + QLatin1Char('\n') + QString::fromUtf8(r.err)));
+        }
+
+        const Finished second = runToEnd(env, {});
+        QCOMPARE(second.exitCode, 0);
+        QVERIFY2(second.err.contains("brought to the front"), second.err.constData());
+
+        QProcessEnvironment other = environment(otherHome.path());
+        other.insert(QStringLiteral("BRIMLOW_REPORT_FIRST_FRAME"), QStringLiteral("exit"));
+        const Finished elsewhere = runToEnd(other, {});
+        QCOMPARE(elsewhere.exitCode, 0);
+        QVERIFY2(elsewhere.err.contains("first-frame-monotonic-ns"), elsewhere.err.constData());
+
+        first.kill();
+        QVERIFY(first.waitForFinished(10000));
+        QProcessEnvironment next = env;
+        next.insert(QStringLiteral("BRIMLOW_REPORT_FIRST_FRAME"), QStringLiteral("exit"));
+        const Finished after = runToEnd(next, {});
+        QCOMPARE(after.exitCode, 0);
+        QVERIFY2(after.err.contains("first-frame-monotonic-ns"), after.err.constData());
     }
 };
 
