@@ -80,6 +80,57 @@ QString NutritionHubModel::kcalLabel() const {
     return plan() ? QStringLiteral("of ") + whole(plan()->kcal) + QStringLiteral(" kcal") : QString();
 }
 
+// ---- The tracker page's rows
+
+QHash<int, QByteArray> pageRoleNames() {
+    return {{KindRole, "kind"}, {IdRole, "entryId"}, {NameRole, "name"}, {DetailRole, "detail"}};
+}
+
+QVariant FixedRowsModel::data(const QModelIndex &index, int role) const {
+    if (!index.isValid() || index.row() >= m_kinds.size() || role != KindRole)
+        return {};
+    return m_kinds.at(index.row());
+}
+
+QVariant QuickFoodListModel::data(const QModelIndex &index, int role) const {
+    if (!index.isValid() || index.row() >= m_rows.size())
+        return {};
+    const QuickFood &f = m_rows.at(index.row());
+    switch (role) {
+    case KindRole: return QStringLiteral("food");
+    case NameRole: return f.name;
+    case DetailRole: return quickFoodDetail(f);
+    }
+    return {};
+}
+
+void QuickFoodListModel::setFoods(const QList<QuickFood> &foods) {
+    // Both lists keep the table's order: walk the table once.
+    const auto in = [](const QList<QuickFood> &list, qsizetype at, const QuickFood &f) {
+        return at < list.size() && list.at(at).name == f.name;
+    };
+    qsizetype row = 0, next = 0;
+    for (const QuickFood &f : quickFoods()) {
+        const bool was = in(m_rows, row, f);
+        const bool is = in(foods, next, f);
+        if (was && !is) {
+            beginRemoveRows({}, int(row), int(row));
+            m_rows.removeAt(row);
+            endRemoveRows();
+            continue;
+        }
+        if (!was && is) {
+            beginInsertRows({}, int(row), int(row));
+            m_rows.insert(row, f);
+            endInsertRows();
+        }
+        if (is) {
+            ++row;
+            ++next;
+        }
+    }
+}
+
 // ---- FoodLogListModel
 
 QVariant FoodLogListModel::data(const QModelIndex &index, int role) const {
@@ -87,15 +138,12 @@ QVariant FoodLogListModel::data(const QModelIndex &index, int role) const {
         return {};
     const Row &r = m_rows.at(index.row());
     switch (role) {
+    case KindRole: return QStringLiteral("entry");
     case IdRole: return r.entry.id.toString(QUuid::WithoutBraces);
     case NameRole: return r.entry.name;
     case DetailRole: return r.detail;
     }
     return {};
-}
-
-QHash<int, QByteArray> FoodLogListModel::roleNames() const {
-    return {{IdRole, "entryId"}, {NameRole, "name"}, {DetailRole, "detail"}};
 }
 
 void FoodLogListModel::setEntries(const QList<FoodEntry> &entries) {
@@ -136,14 +184,32 @@ void FoodLogListModel::setEntries(const QList<FoodEntry> &entries) {
             return;
         }
     }
-    beginResetModel();
-    m_rows = rows;
-    endResetModel();
+    if (!m_rows.isEmpty()) {
+        beginRemoveRows({}, 0, int(m_rows.size() - 1));
+        m_rows.clear();
+        endRemoveRows();
+    }
+    if (!rows.isEmpty()) {
+        beginInsertRows({}, 0, int(rows.size() - 1));
+        m_rows = rows;
+        endInsertRows();
+    }
 }
 
 // ---- TrackerModel
 
-TrackerModel::TrackerModel(QObject *parent) : TodayModel(parent), m_log(new FoodLogListModel(this)) {}
+TrackerModel::TrackerModel(QObject *parent)
+    : TodayModel(parent),
+      m_foods(new QuickFoodListModel(this)),
+      m_log(new FoodLogListModel(this)),
+      m_rows(new PageRowsModel(this)) {
+    m_foods->setFoods(filterFoods(m_search));
+    m_rows->addSourceModel(new FixedRowsModel({QStringLiteral("summary"), QStringLiteral("water"), QStringLiteral("quickAdd")}, this));
+    m_rows->addSourceModel(m_foods);
+    m_rows->addSourceModel(new FixedRowsModel({QStringLiteral("logTitle")}, this));
+    m_rows->addSourceModel(m_log);
+    m_rows->addSourceModel(new FixedRowsModel({QStringLiteral("week")}, this));
+}
 
 QString TrackerModel::proteinValue() const { return whole(totals().protein) + QLatin1Char('g'); }
 
@@ -182,14 +248,8 @@ void TrackerModel::setSearch(const QString &search) {
     if (search == m_search)
         return;
     m_search = search;
+    m_foods->setFoods(filterFoods(m_search));
     emit searchChanged();
-}
-
-QVariantList TrackerModel::foods() const {
-    QVariantList out;
-    for (const QuickFood &f : filterFoods(m_search))
-        out.append(QVariantMap{{QStringLiteral("name"), f.name}, {QStringLiteral("detail"), quickFoodDetail(f)}});
-    return out;
 }
 
 void TrackerModel::quickAdd(const QString &name) {

@@ -7,6 +7,7 @@
 #include "nutrition/TrackerStore.h"
 
 #include <QAbstractListModel>
+#include <QConcatenateTablesProxyModel>
 #include <QObject>
 #include <QPointer>
 #include <QVariantList>
@@ -87,18 +88,22 @@ public:
     QString kcalLabel() const;
 };
 
+// The roles of the tracker page's rows, shared by every list the page is made of: what kind
+// of row it is ("summary", "food", "entry", ...) and the texts of a food or an entry.
+enum PageRole { KindRole = Qt::UserRole + 1, IdRole, NameRole, DetailRole };
+QHash<int, QByteArray> pageRoleNames();
+
 // Today's log, newest first, identified by entry id.
 class FoodLogListModel : public QAbstractListModel {
     Q_OBJECT
 public:
-    enum Role { IdRole = Qt::UserRole + 1, NameRole, DetailRole };
     using QAbstractListModel::QAbstractListModel;
     int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(m_rows.size()); }
     QVariant data(const QModelIndex &index, int role) const override;
-    QHash<int, QByteArray> roleNames() const override;
+    QHash<int, QByteArray> roleNames() const override { return pageRoleNames(); }
     // Moves to the new rows with one insert or one removal where that is the change, so the
-    // rows already drawn stay. An entry shown before keeps its detail text while the locale
-    // and the time zone stay the same.
+    // rows already drawn stay. Never a reset: a view moves back to its top on one. An entry
+    // shown before keeps its detail text while the locale and the time zone stay the same.
     void setEntries(const QList<FoodEntry> &entries);
 
 private:
@@ -109,6 +114,43 @@ private:
     };
     QList<Row> m_rows;
     QString m_writtenIn;  // the locale and time zone the rows' details were written in
+};
+
+// The quick-add rows that match the search, in table order.
+class QuickFoodListModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    using QAbstractListModel::QAbstractListModel;
+    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(m_rows.size()); }
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override { return pageRoleNames(); }
+    // Removes the rows that no longer match and inserts the new ones one by one, so the rows
+    // that stay (and the view's place) stay.
+    void setFoods(const QList<QuickFood> &foods);
+
+private:
+    QList<QuickFood> m_rows;
+};
+
+// Rows of a fixed kind each, such as a page's headings.
+class FixedRowsModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    FixedRowsModel(QStringList kinds, QObject *parent) : QAbstractListModel(parent), m_kinds(std::move(kinds)) {}
+    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(m_kinds.size()); }
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override { return pageRoleNames(); }
+
+private:
+    QStringList m_kinds;
+};
+
+// Lists one after another under the page's role names.
+class PageRowsModel : public QConcatenateTablesProxyModel {
+    Q_OBJECT
+public:
+    using QConcatenateTablesProxyModel::QConcatenateTablesProxyModel;
+    QHash<int, QByteArray> roleNames() const override { return pageRoleNames(); }
 };
 
 // The tracker screen.
@@ -124,11 +166,14 @@ class TrackerModel : public nutrition::TodayModel {
     Q_PROPERTY(bool statusGood READ statusGood NOTIFY refreshed)
     Q_PROPERTY(QString waterTitle READ waterTitle NOTIFY refreshed)
     Q_PROPERTY(QString logTitle READ logTitle NOTIFY refreshed)
-    Q_PROPERTY(QAbstractListModel *log READ log CONSTANT)
+    Q_PROPERTY(int entryCount READ entryCount NOTIFY refreshed)
     Q_PROPERTY(QVariantList week READ week NOTIFY refreshed)
     Q_PROPERTY(QString search READ search WRITE setSearch NOTIFY searchChanged)
-    // Rows of the quick-add list: {name, detail}.
-    Q_PROPERTY(QVariantList foods READ foods NOTIFY searchChanged)
+    Q_PROPERTY(int foodCount READ foodCount NOTIFY searchChanged)
+    // The page top to bottom, a row a piece: "summary", "water", "quickAdd", a "food" per
+    // quick-add row that matches the search, "logTitle", an "entry" per entry of today's log
+    // (newest first), "week".
+    Q_PROPERTY(QAbstractItemModel *rows READ rows CONSTANT)
     Q_PROPERTY(QString lastAdded READ lastAdded NOTIFY lastAddedChanged)
 
 public:
@@ -143,11 +188,12 @@ public:
     bool statusGood() const { return m_statusGood; }
     QString waterTitle() const { return nutrition::waterTitle(waterMl()); }
     QString logTitle() const { return nutrition::logTitle(m_log->rowCount()); }
-    QAbstractListModel *log() const { return m_log; }
+    int entryCount() const { return m_log->rowCount(); }
+    QAbstractItemModel *rows() const { return m_rows; }
     QVariantList week() const { return m_week; }
     QString search() const { return m_search; }
     void setSearch(const QString &search);
-    QVariantList foods() const;
+    int foodCount() const { return m_foods->rowCount(); }
     QString lastAdded() const { return m_lastAdded; }
 
     // Adds one portion of the quick-add food with this name.
@@ -164,7 +210,9 @@ protected:
     void update() override;
 
 private:
+    QuickFoodListModel *m_foods;
     FoodLogListModel *m_log;
+    PageRowsModel *m_rows;
     QVariantList m_week;
     QString m_status;
     bool m_statusGood = false;

@@ -48,7 +48,7 @@ DayMap sampleDays(Log log) {
     t.entries = {entry(QStringLiteral("Oats"), 228, 8, 39, 4, at(0, 7, 45)),
                  entry(QStringLiteral("Low-fat quark (kwark)"), 160, 28, 10, 1, at(0, 7, 50)),
                  entry(QStringLiteral("Chicken breast"), 248, 46, 0, 5, at(0, 12, 30)),
-                 entry(QStringLiteral("Mom's lasagna"), 612.7, 31.4, 58.9, 27.2, at(0, 18, 15))};
+                 entry(QStringLiteral("Grandma's extra large lasagna with cheese and spinach"), 612.7, 31.4, 58.9, 27.2, at(0, 18, 15))};
     t.waterMl = 1250;
     if (log == Log::DayAndWeek) {
         const double protein[] = {96, 131, 74, 142, 168, 110};

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Qt.labs.qmlmodels
 import Brimlow.Kit
 import Brimlow.Nutrition
 import Brimlow.Platform
@@ -22,15 +23,6 @@ Item {
     readonly property TrackerModel model: TrackerModel { tracker: screen.tracker }
     // Tells a host without a navigation stack that the calculator was asked for.
     signal calculatorRequested()
-
-    // Whether a stretch of the page (its top and height in the page's own coordinates) lies
-    // at least in part in the scrolled view. What lies wholly outside it is not drawn: the
-    // page is far longer than the screen, and each frame would draw it all. (At opacity 0 a
-    // row keeps its place in the layout; out of view it could take no touch anyway.)
-    function inView(top, height) {
-        const at = page.y + top - flick.contentY
-        return at < flick.height && at + height > 0
-    }
 
     function openCalculator() {
         calculatorRequested()
@@ -86,300 +78,284 @@ Item {
             }
         }
 
-        Flickable {
+        // The page is one list of rows: each section is a row, and so is each quick-add food
+        // and each entry of today's log. The view makes and draws only the rows in and near
+        // its sight; the page is far longer than the screen.
+        ListView {
             id: flick
             objectName: "trackerScroll"
             Layout.fillWidth: true
             Layout.fillHeight: true
-            contentHeight: page.implicitHeight + 32
             clip: true
             boundsBehavior: Flickable.StopAtBounds
             onMovementStarted: screen.forceActiveFocus()
             ScrollIndicator.vertical: ScrollIndicator {}
+            header: Item { height: 16 }
+            footer: Item { height: 16 }
+            model: screen.model.rows
+            // Rows of a card cut into rows: the first food (or entry) row and the last.
+            readonly property int firstFood: 3
+            readonly property int lastFood: 2 + screen.model.foodCount
+            readonly property int lastEntry: count - 2
 
-            ColumnLayout {
-                id: page
-                x: 16
-                y: 16
-                width: flick.width - 32
-                spacing: 20
-
-                // Summary
-                Card {
-                    objectName: "summaryNoPlan"
-                    visible: !screen.model.hasPlan
-                    ColumnLayout {
-                        spacing: 8
-                        Text {
-                            objectName: "summaryText"
-                            text: screen.model.summaryText
-                            textFormat: Text.PlainText
-                            color: Theme.text
-                            font.pixelSize: 15
-                            font.weight: Font.Bold
-                        }
-                        DefaultButton {
-                            objectName: "summarySetUp"
-                            text: "Set up the calculator to see your targets →"
-                            fontSize: 13
-                            fontWeight: Font.DemiBold
-                            onClicked: screen.openCalculator()
-                        }
-                    }
-                }
-                Card {
-                    objectName: "summaryPlan"
-                    visible: screen.model.hasPlan
-                    radius: 18
-                    ColumnLayout {
-                        spacing: 12
-                        RowLayout {
-                            Layout.fillWidth: true
-                            spacing: 14
-                            Item { Layout.fillWidth: true }
-                            ProgressRing {
-                                objectName: "trackerProtein"
-                                size: 104
-                                progress: screen.model.proteinProgress
-                                color: Theme.accent
-                                value: screen.model.proteinValue
-                                label: screen.model.proteinLabel
-                            }
-                            ProgressRing {
-                                objectName: "trackerKcal"
-                                size: 104
-                                progress: screen.model.kcalProgress
-                                color: Theme.orange
-                                value: screen.model.kcalValue
-                                label: screen.model.kcalLabel
-                            }
-                            Item { Layout.fillWidth: true }
-                        }
-                        MacroBar { title: "Carbs"; value: screen.model.carbs; target: screen.model.carbsTarget; unit: "g"; color: Theme.chipColor(2) }
-                        MacroBar { title: "Fat"; value: screen.model.fat; target: screen.model.fatTarget; unit: "g"; color: Theme.warn }
-                        Text {
-                            objectName: "proteinStatus"
-                            Layout.alignment: Qt.AlignHCenter
-                            text: screen.model.statusText
-                            textFormat: Text.PlainText
-                            color: screen.model.statusGood ? Theme.good : Theme.text
-                            font.pixelSize: 13
-                            font.weight: Font.DemiBold
-                        }
-                    }
-                }
-
-                // Water
-                ColumnLayout {
-                    Layout.fillWidth: true
-                    spacing: 10
-                    SectionLabel { objectName: "waterTitle"; text: screen.model.waterTitle }
-                    RowLayout {
-                        Layout.fillWidth: true
-                        spacing: 8
-                        Repeater {
-                            model: [["−250", -250, "waterLess"], ["+250 ml", 250, "waterMore"], ["+500 ml", 500, "waterMost"]]
-                            SecondaryButton {
-                                required property var modelData
-                                objectName: modelData[2]
-                                Layout.preferredWidth: 1
-                                leftPadding: 6
-                                rightPadding: 6
-                                text: modelData[0]
-                                symbol: "drop.fill"
-                                textColor: Theme.chipColor(0)
-                                onClicked: screen.model.addWater(modelData[1])
-                            }
-                        }
-                    }
-                }
-
-                // Quick add
-                ColumnLayout {
-                    id: quickAdd
-                    Layout.fillWidth: true
-                    spacing: 10
-                    RowLayout {
-                        Layout.fillWidth: true
-                        SectionLabel { text: "Add food" }
-                        Item { Layout.fillWidth: true }
-                        DefaultButton {
-                            objectName: "customButton"
-                            text: "Custom"
-                            symbol: "square.and.pencil"
-                            fontSize: 13
-                            fontWeight: Font.Bold
-                            onClicked: screen.openCustom()
-                        }
-                    }
-                    RowLayout {
-                        Layout.fillWidth: true
-                        spacing: 8
-                        SecondaryButton {
-                            objectName: "scanLabel"
-                            Layout.preferredWidth: 1
-                            text: "Scan label"
-                            symbol: "doc.text.viewfinder"
-                            textColor: Theme.accent
-                            onClicked: screen.openScan("label")
-                        }
-                        SecondaryButton {
-                            objectName: "scanFood"
-                            Layout.preferredWidth: 1
-                            text: "Photo of food"
-                            symbol: "camera.fill"
-                            textColor: Theme.accent
-                            onClicked: screen.openScan("food")
-                        }
-                    }
-                    FieldInput {
-                        objectName: "foodSearch"
-                        placeholderText: "Search foods…"
-                        text: screen.model.search
-                        onTextEdited: screen.model.search = text
-                    }
-                    SymbolLabel {
-                        objectName: "lastAdded"
-                        visible: screen.model.lastAdded !== ""
-                        opacity: visible ? 1 : 0
-                        Behavior on opacity { NumberAnimation { duration: 250 } }
-                        alignment: Qt.AlignLeft
-                        Layout.fillWidth: true
-                        text: "Added " + screen.model.lastAdded
-                        symbol: "checkmark.circle.fill"
-                        color: Theme.good
-                        fontSize: 12
-                        fontWeight: Font.DemiBold
-                    }
-                    // The rows, like the log and the week below, are made over the frames after
-                    // the screen's first, so that it slides in at once.
-                    Loader {
-                        id: foodRows
-                        objectName: "foodRows"
-                        Layout.fillWidth: true
-                        asynchronous: true
-                        visible: status === Loader.Ready && screen.model.foods.length > 0
-                        sourceComponent: Rectangle {
-                            implicitHeight: foodList.implicitHeight
-                            radius: 14
-                            color: Theme.card
-                            border.width: 1
-                            border.color: Theme.line
+            delegate: DelegateChooser {
+                role: "kind"
+                DelegateChoice {
+                    roleValue: "summary"
+                    PageRow {
+                        gap: 20
+                        Card {
+                            objectName: "summaryNoPlan"
+                            visible: !screen.model.hasPlan
                             ColumnLayout {
-                                id: foodList
-                                width: parent.width
-                                spacing: 0
-                                Repeater {
-                                    id: foodRepeater
-                                    model: screen.model.foods
-                                    ColumnLayout {
-                                        id: foodRow
-                                        required property int index
-                                        required property var modelData
-                                        Layout.fillWidth: true
-                                        spacing: 0
-                                        opacity: screen.inView(quickAdd.y + foodRows.y + y, height) ? 1 : 0
-                                        GlowButton {
-                                            objectName: "food:" + foodRow.modelData.name
-                                            Layout.fillWidth: true
-                                            radius: 10
-                                            topPadding: 9
-                                            bottomPadding: 9
-                                            leftPadding: 12
-                                            rightPadding: 12
-                                            onClicked: screen.model.quickAdd(foodRow.modelData.name)
-                                            RowLayout {
-                                                spacing: 10
-                                                ColumnLayout {
-                                                    Layout.fillWidth: true
-                                                    spacing: 1
-                                                    Text { text: foodRow.modelData.name; textFormat: Text.PlainText; color: Theme.text; font.pixelSize: 14; font.weight: Font.DemiBold }
-                                                    Text { Layout.fillWidth: true; text: foodRow.modelData.detail; textFormat: Text.PlainText; elide: Text.ElideRight; color: Theme.muted; font.pixelSize: 11 }
-                                                }
-                                                Symbol { name: "plus.circle.fill"; size: 22; color: Theme.accent }
-                                            }
-                                        }
-                                        Rectangle {
-                                            visible: foodRow.index < foodRepeater.count - 1
-                                            Layout.fillWidth: true
-                                            Layout.leftMargin: 12
-                                            implicitHeight: 1
-                                            color: Theme.line
-                                        }
+                                spacing: 8
+                                Text {
+                                    objectName: "summaryText"
+                                    text: screen.model.summaryText
+                                    textFormat: Text.PlainText
+                                    color: Theme.text
+                                    font.pixelSize: 15
+                                    font.weight: Font.Bold
+                                }
+                                DefaultButton {
+                                    objectName: "summarySetUp"
+                                    text: "Set up the calculator to see your targets →"
+                                    fontSize: 13
+                                    fontWeight: Font.DemiBold
+                                    onClicked: screen.openCalculator()
+                                }
+                            }
+                        }
+                        Card {
+                            objectName: "summaryPlan"
+                            visible: screen.model.hasPlan
+                            radius: 18
+                            ColumnLayout {
+                                spacing: 12
+                                RowLayout {
+                                    Layout.fillWidth: true
+                                    spacing: 14
+                                    Item { Layout.fillWidth: true }
+                                    ProgressRing {
+                                        objectName: "trackerProtein"
+                                        size: 104
+                                        progress: screen.model.proteinProgress
+                                        color: Theme.accent
+                                        value: screen.model.proteinValue
+                                        label: screen.model.proteinLabel
                                     }
+                                    ProgressRing {
+                                        objectName: "trackerKcal"
+                                        size: 104
+                                        progress: screen.model.kcalProgress
+                                        color: Theme.orange
+                                        value: screen.model.kcalValue
+                                        label: screen.model.kcalLabel
+                                    }
+                                    Item { Layout.fillWidth: true }
+                                }
+                                MacroBar { title: "Carbs"; value: screen.model.carbs; target: screen.model.carbsTarget; unit: "g"; color: Theme.chipColor(2) }
+                                MacroBar { title: "Fat"; value: screen.model.fat; target: screen.model.fatTarget; unit: "g"; color: Theme.warn }
+                                Text {
+                                    objectName: "proteinStatus"
+                                    Layout.alignment: Qt.AlignHCenter
+                                    text: screen.model.statusText
+                                    textFormat: Text.PlainText
+                                    color: screen.model.statusGood ? Theme.good : Theme.text
+                                    font.pixelSize: 13
+                                    font.weight: Font.DemiBold
                                 }
                             }
                         }
                     }
                 }
-
-                // Today's log
-                ColumnLayout {
-                    id: todayLog
-                    Layout.fillWidth: true
-                    spacing: 10
-                    SectionLabel { objectName: "logTitle"; text: screen.model.logTitle }
-                    Loader {
-                        Layout.fillWidth: true
-                        asynchronous: true
-                        opacity: screen.inView(todayLog.y + y, height) ? 1 : 0
-                        sourceComponent: ColumnLayout {
-                            spacing: 10
-                            Card {
-                                objectName: "logEmpty"
-                                visible: logRows.count === 0
-                                Text { text: "Nothing logged yet today."; textFormat: Text.PlainText; color: Theme.muted; font.pixelSize: 13 }
-                            }
-                            DeleteGate {
-                                id: logGate
-                                objectName: "logGate"
-                                rows: logRows.count
-                            }
+                DelegateChoice {
+                    roleValue: "water"
+                    PageRow {
+                        gap: 20
+                        spacing: 10
+                        SectionLabel { objectName: "waterTitle"; text: screen.model.waterTitle }
+                        RowLayout {
+                            Layout.fillWidth: true
+                            spacing: 8
                             Repeater {
-                                id: logRows
-                                model: screen.model.log
-                                Card {
-                                    id: entryCard
-                                    required property string entryId
-                                    required property string name
-                                    required property string detail
-                                    objectName: "entry:" + entryId
-                                    padding: 10
+                                model: [["−250", -250, "waterLess"], ["+250 ml", 250, "waterMore"], ["+500 ml", 500, "waterMost"]]
+                                SecondaryButton {
+                                    required property var modelData
+                                    objectName: modelData[2]
+                                    Layout.preferredWidth: 1
+                                    leftPadding: 6
+                                    rightPadding: 6
+                                    text: modelData[0]
+                                    symbol: "drop.fill"
+                                    textColor: Theme.chipColor(0)
+                                    onClicked: screen.model.addWater(modelData[1])
+                                }
+                            }
+                        }
+                    }
+                }
+                DelegateChoice {
+                    roleValue: "quickAdd"
+                    PageRow {
+                        gap: screen.model.foodCount > 0 ? 10 : 20
+                        spacing: 10
+                        RowLayout {
+                            Layout.fillWidth: true
+                            SectionLabel { text: "Add food" }
+                            Item { Layout.fillWidth: true }
+                            DefaultButton {
+                                objectName: "customButton"
+                                text: "Custom"
+                                symbol: "square.and.pencil"
+                                fontSize: 13
+                                fontWeight: Font.Bold
+                                onClicked: screen.openCustom()
+                            }
+                        }
+                        RowLayout {
+                            Layout.fillWidth: true
+                            spacing: 8
+                            SecondaryButton {
+                                objectName: "scanLabel"
+                                Layout.preferredWidth: 1
+                                text: "Scan label"
+                                symbol: "doc.text.viewfinder"
+                                textColor: Theme.accent
+                                onClicked: screen.openScan("label")
+                            }
+                            SecondaryButton {
+                                objectName: "scanFood"
+                                Layout.preferredWidth: 1
+                                text: "Photo of food"
+                                symbol: "camera.fill"
+                                textColor: Theme.accent
+                                onClicked: screen.openScan("food")
+                            }
+                        }
+                        FieldInput {
+                            objectName: "foodSearch"
+                            placeholderText: "Search foods…"
+                            text: screen.model.search
+                            onTextEdited: screen.model.search = text
+                        }
+                        // Its line is kept from the start, empty until the first add: the
+                        // list below must not move under the finger that just tapped it.
+                        SymbolLabel {
+                            objectName: "lastAdded"
+                            opacity: screen.model.lastAdded !== "" ? 1 : 0
+                            Accessible.ignored: screen.model.lastAdded === ""
+                            Behavior on opacity { NumberAnimation { duration: 250 } }
+                            alignment: Qt.AlignLeft
+                            Layout.fillWidth: true
+                            text: "Added " + screen.model.lastAdded
+                            symbol: "checkmark.circle.fill"
+                            color: Theme.good
+                            fontSize: 12
+                            fontWeight: Font.DemiBold
+                        }
+                    }
+                }
+                DelegateChoice {
+                    roleValue: "food"
+                    PageRow {
+                        id: foodRow
+                        required property int index
+                        required property string name
+                        required property string detail
+                        readonly property bool first: index === flick.firstFood
+                        readonly property bool last: index === flick.lastFood
+                        gap: last ? 20 : 0
+                        CardSlice {
+                            first: foodRow.first
+                            last: foodRow.last
+                            ColumnLayout {
+                                width: parent.width
+                                spacing: 0
+                                GlowButton {
+                                    objectName: "food:" + foodRow.name
+                                    Layout.fillWidth: true
+                                    radius: 10
+                                    topPadding: 9
+                                    bottomPadding: 9
+                                    leftPadding: 12
+                                    rightPadding: 12
+                                    onClicked: screen.model.quickAdd(foodRow.name)
                                     RowLayout {
                                         spacing: 10
                                         ColumnLayout {
                                             Layout.fillWidth: true
                                             spacing: 1
-                                            Text { objectName: "entryName"; Layout.fillWidth: true; text: entryCard.name; textFormat: Text.PlainText; elide: Text.ElideRight; color: Theme.text; font.pixelSize: 14; font.weight: Font.DemiBold }
-                                            Text { objectName: "entryDetail"; Layout.fillWidth: true; text: entryCard.detail; textFormat: Text.PlainText; elide: Text.ElideRight; color: Theme.muted; font.pixelSize: 11 }
+                                            Text { text: foodRow.name; textFormat: Text.PlainText; color: Theme.text; font.pixelSize: 14; font.weight: Font.DemiBold }
+                                            Text { Layout.fillWidth: true; text: foodRow.detail; textFormat: Text.PlainText; elide: Text.ElideRight; color: Theme.muted; font.pixelSize: 11 }
                                         }
-                                        GlowButton {
-                                            objectName: "delete:" + entryCard.entryId
-                                            implicitWidth: 34
-                                            implicitHeight: 34
-                                            radius: 10
-                                            deleteGate: logGate
-                                            onClicked: screen.model.remove(entryCard.entryId)
-                                            Symbol { name: "trash"; color: Theme.bad }
-                                        }
+                                        Symbol { name: "plus.circle.fill"; size: 22; color: Theme.accent }
                                     }
+                                }
+                                Rectangle {
+                                    visible: !foodRow.last
+                                    Layout.fillWidth: true
+                                    Layout.leftMargin: 12
+                                    implicitHeight: 1
+                                    color: Theme.line
                                 }
                             }
                         }
                     }
                 }
-
-                // Week chart
-                ColumnLayout {
-                    id: weekChart
-                    Layout.fillWidth: true
-                    spacing: 10
-                    SectionLabel { text: "Protein · last 7 days" }
-                    Loader {
-                        Layout.fillWidth: true
-                        asynchronous: true
-                        opacity: screen.inView(weekChart.y + y, height) ? 1 : 0
-                        sourceComponent: Card {
+                DelegateChoice {
+                    roleValue: "logTitle"
+                    PageRow {
+                        gap: screen.model.entryCount > 0 ? 10 : 20
+                        spacing: 10
+                        SectionLabel { objectName: "logTitle"; text: screen.model.logTitle }
+                        Card {
+                            objectName: "logEmpty"
+                            visible: screen.model.entryCount === 0
+                            Text { text: "Nothing logged yet today."; textFormat: Text.PlainText; color: Theme.muted; font.pixelSize: 13 }
+                        }
+                    }
+                }
+                DelegateChoice {
+                    roleValue: "entry"
+                    PageRow {
+                        id: entryRow
+                        required property int index
+                        required property string entryId
+                        required property string name
+                        required property string detail
+                        gap: index === flick.lastEntry ? 20 : 10
+                        Card {
+                            objectName: "entry:" + entryRow.entryId
+                            padding: 10
+                            RowLayout {
+                                spacing: 10
+                                // Name and detail wrap: a long name is shown whole.
+                                ColumnLayout {
+                                    Layout.fillWidth: true
+                                    spacing: 1
+                                    Text { objectName: "entryName"; Layout.fillWidth: true; text: entryRow.name; textFormat: Text.PlainText; wrapMode: Text.Wrap; color: Theme.text; font.pixelSize: 14; font.weight: Font.DemiBold }
+                                    Text { objectName: "entryDetail"; Layout.fillWidth: true; text: entryRow.detail; textFormat: Text.PlainText; wrapMode: Text.Wrap; color: Theme.muted; font.pixelSize: 11 }
+                                }
+                                GlowButton {
+                                    objectName: "delete:" + entryRow.entryId
+                                    implicitWidth: 34
+                                    implicitHeight: 34
+                                    radius: 10
+                                    deleteGate: logGate
+                                    onClicked: screen.model.remove(entryRow.entryId)
+                                    Symbol { name: "trash"; color: Theme.bad }
+                                }
+                            }
+                        }
+                    }
+                }
+                DelegateChoice {
+                    roleValue: "week"
+                    PageRow {
+                        spacing: 10
+                        SectionLabel { text: "Protein · last 7 days" }
+                        Card {
                             padding: 12
                             RowLayout {
                                 implicitHeight: 130
@@ -417,6 +393,65 @@ Item {
                     }
                 }
             }
+        }
+    }
+
+    // One delete tap at a time in today's log (its rows slide up when one goes).
+    DeleteGate {
+        id: logGate
+        objectName: "logGate"
+        rows: screen.model.entryCount
+    }
+
+    // A row of the page: its content in a column with the page's side margins, then `gap`
+    // to the next row.
+    component PageRow: Item {
+        default property alias content: column.data
+        property real gap: 0
+        property alias spacing: column.spacing
+        width: ListView.view ? ListView.view.width : 0
+        implicitHeight: column.implicitHeight + gap
+        ColumnLayout {
+            id: column
+            x: 16
+            width: parent.width - 32
+            spacing: 0
+        }
+    }
+
+    // One row's stretch of a card that holds several rows: the card's rounded corners on the
+    // first row and the last, its sides on every row.
+    component CardSlice: Item {
+        id: slice
+        property bool first: false
+        property bool last: false
+        default property alias content: body.data
+        Layout.fillWidth: true
+        implicitHeight: body.height
+        // Only a first or last row that is not both cuts its card: the others draw no corner.
+        clip: first !== last
+        Rectangle {
+            readonly property real overhang: 20
+            y: slice.first ? 0 : -overhang
+            width: slice.width
+            height: slice.height + (slice.first ? 0 : overhang) + (slice.last ? 0 : overhang)
+            radius: 14
+            color: Theme.card
+            border.width: 1
+            border.color: Theme.line
+            visible: slice.first || slice.last
+        }
+        Rectangle {
+            anchors.fill: parent
+            visible: !slice.first && !slice.last
+            color: Theme.card
+            Rectangle { width: 1; height: parent.height; color: Theme.line }
+            Rectangle { x: parent.width - 1; width: 1; height: parent.height; color: Theme.line }
+        }
+        Item {
+            id: body
+            width: slice.width
+            height: childrenRect.height
         }
     }
 }

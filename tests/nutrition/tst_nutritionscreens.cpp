@@ -36,8 +36,30 @@ class TestNutritionScreens : public QObject {
 
     QQuickItem *must(const QString &name) {
         QQuickItem *item = nullptr;
-        [&] { QTRY_VERIFY2((item = host.find(name)), qPrintable(name)); }();
+        [&] { QTRY_VERIFY2((item = findOrScroll(name)), qPrintable(name)); }();
         return item;
+    }
+    // The tracker makes its rows as they come into view: while `name` is not on show, each
+    // call moves its page down half a screen, round to the top again after the end.
+    QQuickItem *findOrScroll(const QString &name) {
+        if (QQuickItem *item = host.find(name))
+            return item;
+        QQuickItem *page = host.find(QStringLiteral("trackerScroll"));
+        if (!page)
+            return nullptr;
+        const double y = page->property("contentY").toDouble();
+        const double end = page->property("contentHeight").toDouble() - page->height();
+        page->setProperty("contentY", y >= end ? 0.0 : std::min(end, y + page->height() / 2));
+        QmlTestHost::settle(host.window.get());
+        return host.find(name);
+    }
+    // The text of `name`, scrolled into view on the tracker's page.
+    QString text(const QString &name) {
+        QQuickItem *item = nullptr;
+        QDeadlineTimer deadline(5000);
+        while (!(item = findOrScroll(name)) && !deadline.hasExpired())
+            QTest::qWait(10);
+        return item ? item->property("text").toString() : QStringLiteral("<%1 not shown>").arg(name);
     }
     // Taps a kit button and waits out its 0.4 s.
     void press(const QString &name) {
@@ -137,15 +159,15 @@ private slots:
         QVERIFY(must(QStringLiteral("doneBar")));
         type(QStringLiteral("cmField"), QStringLiteral("175"));
         QCOMPARE(settings().value(calcKeys::weight), QVariant(QStringLiteral("70")));
-        QCOMPARE(host.text(QStringLiteral("calcProtein")), QStringLiteral("126 g"));
-        QCOMPARE(host.text(QStringLiteral("calcPerMeal")), QStringLiteral("≈ 32 g per meal × 4"));
-        QCOMPARE(host.text(QStringLiteral("calcRange")), QStringLiteral("Range: 112–154 g (1.6–2.2 g per kg)"));
+        QCOMPARE(text(QStringLiteral("calcProtein")), QStringLiteral("126 g"));
+        QCOMPARE(text(QStringLiteral("calcPerMeal")), QStringLiteral("≈ 32 g per meal × 4"));
+        QCOMPARE(text(QStringLiteral("calcRange")), QStringLiteral("Range: 112–154 g (1.6–2.2 g per kg)"));
         QCOMPARE(QQmlProperty::read(must(QStringLiteral("calcKcal")), "value").toString(), QStringLiteral("2930"));
         QCOMPARE(QQmlProperty::read(must(QStringLiteral("calcCarbs")), "value").toString(), QStringLiteral("423 g"));
         QCOMPARE(QQmlProperty::read(must(QStringLiteral("calcFat")), "value").toString(), QStringLiteral("81 g"));
         QCOMPARE(QQmlProperty::read(must(QStringLiteral("calcWater")), "text").toString(), QStringLiteral("2.5 L water"));
         QCOMPARE(QQmlProperty::read(must(QStringLiteral("calcFiber")), "text").toString(), QStringLiteral("41 g fiber"));
-        QCOMPARE(host.text(QStringLiteral("calcBurn")),
+        QCOMPARE(text(QStringLiteral("calcBurn")),
                  QStringLiteral("You burn ~1719 kcal at rest and ~2664 kcal on a normal day."));
         press(QStringLiteral("doneButton"));
         QTRY_VERIFY(!host.find(QStringLiteral("doneBar")));
@@ -162,7 +184,7 @@ private slots:
         // Imperial: the same 70 now means pounds; the steppers store whole numbers.
         press(QStringLiteral("units1"));
         QCOMPARE(settings().value(calcKeys::units), QVariant(QStringLiteral("imperial")));
-        QVERIFY(host.text(QStringLiteral("calcRange")).endsWith(QStringLiteral(" · 0.7–1 g per lb)")));
+        QVERIFY(text(QStringLiteral("calcRange")).endsWith(QStringLiteral(" · 0.7–1 g per lb)")));
         QVERIFY(!host.find(QStringLiteral("cmField")));
         for (int i = 0; i < 3; ++i)
             host.tap(must(QStringLiteral("feetMinus")));
@@ -201,7 +223,7 @@ private slots:
         settings().setValue(calcKeys::heightCm, QStringLiteral("175"));
         settings().setValue(calcKeys::age, qint64(30));
         // A huge but finite plan prints all its digits.
-        QTRY_VERIFY(host.text(QStringLiteral("calcProtein")).size() > 300);
+        QTRY_VERIFY(text(QStringLiteral("calcProtein")).size() > 300);
         host.tap(must(QStringLiteral("ageMinus")));
         QTRY_COMPARE(settings().value(calcKeys::age), QVariant(qint64(29)));
     }
@@ -242,7 +264,7 @@ private slots:
         store->add(food(QStringLiteral("Toast"), 249.5, 10.5));
         QQuickItem *screen = showTracker();
         QVERIFY(screen);
-        QCOMPARE(host.text(QStringLiteral("summaryText")), QStringLiteral("Today: 250 kcal · 11 g protein"));
+        QCOMPARE(text(QStringLiteral("summaryText")), QStringLiteral("Today: 250 kcal · 11 g protein"));
         QSignalSpy calc(screen, SIGNAL(calculatorRequested()));
         press(QStringLiteral("summarySetUp"));
         QCOMPARE(calc.count(), 1);
@@ -254,8 +276,8 @@ private slots:
     void trackerQuickAddWaterSearchAndDelete() {
         setPlanInputs();
         QVERIFY(showTracker());
-        QCOMPARE(host.text(QStringLiteral("proteinStatus")), QStringLiteral("126 g protein to go today."));
-        QCOMPARE(host.text(QStringLiteral("logTitle")), QStringLiteral("Today · 0 items"));
+        QCOMPARE(text(QStringLiteral("proteinStatus")), QStringLiteral("126 g protein to go today."));
+        QCOMPARE(text(QStringLiteral("logTitle")), QStringLiteral("Today · 0 items"));
         QVERIFY(must(QStringLiteral("logEmpty")));
 
         press(QStringLiteral("food:Eggs"));
@@ -264,19 +286,19 @@ private slots:
         QCOMPARE(eggs.name, QStringLiteral("Eggs"));
         QCOMPARE(eggs.kcal, 143.0);
         QCOMPARE(eggs.fat, 10.0);
-        QCOMPARE(host.text(QStringLiteral("lastAdded")), QStringLiteral("Added Eggs"));
-        QCOMPARE(host.text(QStringLiteral("logTitle")), QStringLiteral("Today · 1 item"));
+        QCOMPARE(text(QStringLiteral("lastAdded")), QStringLiteral("Added Eggs"));
+        QCOMPARE(text(QStringLiteral("logTitle")), QStringLiteral("Today · 1 item"));
         QVERIFY(haptics->played.contains(QStringLiteral("success")));
         press(QStringLiteral("food:Tuna"));
-        QCOMPARE(host.text(QStringLiteral("lastAdded")), QStringLiteral("Added Tuna"));
-        QCOMPARE(host.text(QStringLiteral("logTitle")), QStringLiteral("Today · 2 items"));
+        QCOMPARE(text(QStringLiteral("lastAdded")), QStringLiteral("Added Tuna"));
+        QCOMPARE(text(QStringLiteral("logTitle")), QStringLiteral("Today · 2 items"));
 
         // Water: 100 ml less 250 is 0.
         store->addWater(100);
-        QTRY_COMPARE(host.text(QStringLiteral("waterTitle")), QStringLiteral("Water · 0.10 L"));
+        QTRY_COMPARE(text(QStringLiteral("waterTitle")), QStringLiteral("Water · 0.10 L"));
         press(QStringLiteral("waterLess"));
         QCOMPARE(store->today().waterMl, 0);
-        QCOMPARE(host.text(QStringLiteral("waterTitle")), QStringLiteral("Water · 0.00 L"));
+        QCOMPARE(text(QStringLiteral("waterTitle")), QStringLiteral("Water · 0.00 L"));
         press(QStringLiteral("waterMost"));
         QCOMPARE(store->today().waterMl, 500);
 
@@ -299,15 +321,13 @@ private slots:
         QVERIFY(!host.find(QStringLiteral("entry:") + eggs.id.toString(QUuid::WithoutBraces)));
     }
 
-    // The tracker leaves undrawn what is scrolled out of its view; whatever lies in the view,
-    // in part or whole, is drawn, at every scroll position down the page and back.
+    // The tracker makes only the rows near its view, yet whatever lies in the view, in part or
+    // whole, is drawn, at every scroll position down the page and back.
     void trackerDrawsAllThatIsInView() {
         setPlanInputs();
         for (int i = 0; i < 12; ++i)
             store->add(food(QStringLiteral("Row %1").arg(i), 100, 5));
         QVERIFY(showTracker());
-        must(QStringLiteral("weekBar6"));
-        must(QStringLiteral("food:Energy drink"));
         auto *flick = must(QStringLiteral("trackerScroll"));
         const auto drawn = [](QQuickItem *item) {
             qreal opacity = 1;
@@ -315,36 +335,89 @@ private slots:
                 opacity *= i->isVisible() ? i->opacity() : 0;
             return opacity > 0;
         };
-        const double end = flick->property("contentHeight").toDouble() - flick->height();
-        QVERIFY(end > 1000);
-        QList<double> stops;
-        for (double y = 0; y < end; y += 97)
-            stops.append(y);
-        stops.append(end);
-        const QList<double> down = stops;
-        for (auto it = down.crbegin(); it != down.crend(); ++it)
-            stops.append(*it);  // and back up
-        for (const double y : std::as_const(stops)) {
+        QStringList stops{QStringLiteral("top")};
+        bool atEnd = false;
+        int mostRows = 0;
+        // Down a screen at a time (the page's length is known only once it is all made), then up.
+        for (int down = 0; down < 60 && !atEnd; ++down) {
+            const double end = flick->property("contentHeight").toDouble() - flick->height();
+            const double y = std::min(flick->property("contentY").toDouble() + 97, end);
+            atEnd = y >= end;
             flick->setProperty("contentY", y);
-            const QRectF view(0, 0, flick->width(), flick->height());
-            int checked = 0;
-            std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
-                for (QQuickItem *child : item->childItems()) {
-                    const QString name = child->objectName();
-                    if (name.startsWith(QStringLiteral("food:")) || name.startsWith(QStringLiteral("entry:"))
-                        || name.startsWith(QStringLiteral("weekBar"))) {
-                        const QRectF at = child->mapRectToItem(flick, QRectF(0, 0, child->width(), child->height()));
-                        if (at.intersects(view)) {
-                            ++checked;
-                            QVERIFY2(drawn(child), qPrintable(QStringLiteral("%1 at %2").arg(name).arg(y)));
-                        }
-                    }
-                    walk(child);
-                }
-            };
-            walk(flick);
-            QVERIFY(checked > 0 || y < 400);
+            QmlTestHost::settle(host.window.get());
+            stops.append(QString::number(y));
         }
+        QVERIFY(atEnd);
+        QVERIFY(stops.size() > 10);
+        for (int pass = 0; pass < 2; ++pass) {
+            for (const QString &stop : std::as_const(stops)) {
+                flick->setProperty("contentY", stop == QStringLiteral("top") ? 0.0 : stop.toDouble());
+                QmlTestHost::settle(host.window.get());
+                const QRectF view(0, 0, flick->width(), flick->height());
+                int inView = 0, rows = 0;
+                std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+                    for (QQuickItem *child : item->childItems()) {
+                        const QString name = child->objectName();
+                        if (name.startsWith(QStringLiteral("food:")) || name.startsWith(QStringLiteral("entry:"))
+                            || name.startsWith(QStringLiteral("weekBar"))) {
+                            const QRectF at = child->mapRectToItem(flick, QRectF(0, 0, child->width(), child->height()));
+                            rows += name.startsWith(QStringLiteral("weekBar")) ? 0 : 1;
+                            if (at.intersects(view)) {
+                                ++inView;
+                                QVERIFY2(drawn(child), qPrintable(QStringLiteral("%1 at %2").arg(name, stop)));
+                            }
+                        }
+                        walk(child);
+                    }
+                };
+                walk(flick);
+                QVERIFY2(inView > 0 || stop == QStringLiteral("top"), qPrintable(stop));
+                mostRows = std::max(mostRows, rows);
+            }
+            std::reverse(stops.begin(), stops.end());
+        }
+        // 26 foods and 12 entries: never all made at once.
+        QVERIFY2(mostRows < 30, qPrintable(QString::number(mostRows)));
+    }
+
+    // A quick add moves nothing under the finger: taps through the window at one point, the
+    // first of them bringing the "Added" line in, each add the food that was under it.
+    void quickAddLeavesTheRowsInPlace() {
+        QVERIFY(showTracker());
+        QQuickItem *eggs = must(QStringLiteral("food:Eggs"));
+        host.reveal(eggs);
+        QmlTestHost::settle(host.window.get());
+        const QPoint at = QmlTestHost::centre(eggs);
+        const QQuickItem *line = must(QStringLiteral("lastAdded"));
+        QCOMPARE(line->opacity(), 0.0);
+        for (int tap = 1; tap <= 3; ++tap) {
+            QTest::mouseClick(host.window.get(), Qt::LeftButton, Qt::NoModifier, at);
+            QTRY_COMPARE(store->today().entries.size(), tap);
+            QTest::qWait(450);  // the button's own pause, and the line's fading in
+            QmlTestHost::settle(host.window.get());
+            QCOMPARE(QmlTestHost::centre(must(QStringLiteral("food:Eggs"))), at);
+        }
+        for (const FoodEntry &e : store->today().entries)
+            QCOMPARE(e.name, QStringLiteral("Eggs"));
+        QCOMPARE(line->opacity(), 1.0);
+        QCOMPARE(text(QStringLiteral("lastAdded")), QStringLiteral("Added Eggs"));
+    }
+
+    // A long name in today's log is shown whole, on as many lines as it needs.
+    void longNamesInTheLogWrap() {
+        const QString name = QStringLiteral("Grandma's extra large lasagna with cheese, spinach and a second layer of sauce");
+        store->add(food(name, 640, 31));
+        QVERIFY(showTracker());
+        QQuickItem *text = must(QStringLiteral("entryName"));
+        host.reveal(text);
+        QmlTestHost::settle(host.window.get());
+        QCOMPARE(text->property("text").toString(), name);
+        QVERIFY(!text->property("truncated").toBool());
+        QVERIFY(text->property("lineCount").toInt() >= 2);
+        QVERIFY(text->height() >= text->implicitHeight());
+        // The card grows with it: the detail line sits below the name's last line.
+        const QQuickItem *detail = must(QStringLiteral("entryDetail"));
+        QVERIFY(detail->mapToItem(text, QPointF(0, 0)).y() >= text->implicitHeight());
     }
 
     // One tap deletes one entry: a quick double tap on a trash button, and a tap that lands
@@ -444,7 +517,7 @@ private slots:
         QCOMPARE(e.kcal, 12.5);
         QCOMPARE(e.protein, -10.0);
         QCOMPARE(e.carbs, 0.0);
-        QCOMPARE(host.text(QStringLiteral("entryName")), QStringLiteral("<b>Soup</b>"));
+        QCOMPARE(text(QStringLiteral("entryName")), QStringLiteral("<b>Soup</b>"));
         QCOMPARE(must(QStringLiteral("entryName"))->property("textFormat").toInt(), int(Qt::PlainText));
 
         press(QStringLiteral("customButton"));
@@ -461,7 +534,7 @@ private slots:
     void logDetailsFollowTheTimeZone() {
         const QByteArray zone = qgetenv("TZ");
         FoodLogListModel log;
-        const auto detail = [&log] { return log.data(log.index(0), FoodLogListModel::DetailRole).toString(); };
+        const auto detail = [&log] { return log.data(log.index(0), DetailRole).toString(); };
         FoodEntry e = food(QStringLiteral("Soup"), 120, 8);
         e.time = platform::Timestamp::fromDateTime(QDateTime(QDate(2026, 1, 14), QTime(12, 0), Qt::UTC));
         qputenv("TZ", "UTC");
@@ -532,7 +605,7 @@ private slots:
         QVERIFY(screen);
         press(QStringLiteral("scanFood"));
         QTRY_COMPARE(screen->property("scanMode").toString(), QStringLiteral("food"));
-        QCOMPARE(host.text(QStringLiteral("fakeScan")), QStringLiteral("scan food"));
+        QCOMPARE(text(QStringLiteral("fakeScan")), QStringLiteral("scan food"));
         // Closing the sheet frees the buttons for the next scan.
         QVERIFY(host.waitOpened(QStringLiteral("fakeScanSheet")));
         QObject *sheet = host.window->findChild<QObject *>(QStringLiteral("fakeScanSheet"));
