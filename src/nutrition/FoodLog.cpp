@@ -78,39 +78,4 @@ std::optional<QByteArray> encodeDays(const DayMap &days, QString *error) {
     return w.bytes();
 }
 
-std::optional<QByteArray> DaysWriter::encode(const DayMap &days, QString *error) {
-    QHash<QString, Written> written;
-    written.reserve(days.size());
-    QByteArray out;
-    out.reserve(m_size);
-    out += '{';
-    for (auto it = days.constBegin(); it != days.constEnd(); ++it) {
-        auto kept = m_written.constFind(it.key());
-        if (kept == m_written.constEnd() || kept->day != *it) {
-            // The member as the whole document's writer puts it, without the braces around it.
-            JsonWriter w;
-            w.beginObject();
-            w.key(it.key());
-            it->write(w);
-            w.endObject();
-            if (!w.ok()) {
-                if (error)
-                    *error = w.error();
-                return std::nullopt;
-            }
-            const QByteArray member = w.bytes();
-            kept = written.insert(it.key(), Written{*it, member.sliced(1, member.size() - 2)});
-        } else {
-            kept = written.insert(it.key(), *kept);
-        }
-        if (it != days.constBegin())
-            out += ',';
-        out += kept->text;
-    }
-    out += '}';
-    m_written = std::move(written);
-    m_size = out.size();
-    return out;
-}
-
 }  // namespace nutrition

@@ -57,21 +57,4 @@ using DayMap = QMap<QString, DayLog>;
 std::optional<DayMap> decodeDays(const QByteArray &bytes);
 std::optional<QByteArray> encodeDays(const DayMap &days, QString *error = nullptr);
 
-// Writes the log as encodeDays does, keeping each day's text for the next call: a change
-// touches one day, so a save writes that day and copies the others' texts. A day is written
-// again unless it equals the one its text was made from (a day left alone still shares its
-// entries with the copy kept here, which makes that check one comparison).
-class DaysWriter {
-public:
-    std::optional<QByteArray> encode(const DayMap &days, QString *error = nullptr);
-
-private:
-    struct Written {
-        DayLog day;
-        QByteArray text;  // "key":{...}
-    };
-    QHash<QString, Written> m_written;
-    qsizetype m_size = 0;  // of the last document
-};
-
 }  // namespace nutrition

@@ -6,8 +6,6 @@
 #include "platform/Haptics.h"
 #include "platform/Settings.h"
 
-#include <QLocale>
-#include <QTimeZone>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -147,19 +145,10 @@ QVariant FoodLogListModel::data(const QModelIndex &index, int role) const {
 }
 
 void FoodLogListModel::setEntries(const QList<FoodEntry> &entries) {
-    const QString writtenIn = QLocale().name() + QLatin1Char('|') + QString::fromLatin1(QTimeZone::systemTimeZoneId());
-    QHash<QUuid, const Row *> written;
-    if (writtenIn == m_writtenIn) {
-        for (const Row &r : std::as_const(m_rows))
-            written.insert(r.entry.id, &r);
-    }
     QList<Row> rows;
     rows.reserve(entries.size());
-    for (const FoodEntry &e : entries) {
-        const Row *before = written.value(e.id);
-        rows.append({e, before && before->entry == e ? before->detail : entryDetail(e)});
-    }
-    m_writtenIn = writtenIn;
+    for (const FoodEntry &e : entries)
+        rows.append({e, entryDetail(e)});
     if (rows == m_rows)
         return;
     // One row more or one fewer, the rest unchanged: say just that.

@@ -102,8 +102,7 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override { return pageRoleNames(); }
     // Moves to the new rows with one insert or one removal where that is the change, so the
-    // rows already drawn stay. Never a reset: a view moves back to its top on one. An entry
-    // shown before keeps its detail text while the locale and the time zone stay the same.
+    // rows already drawn stay. Never a reset: a view moves back to its top on one.
     void setEntries(const QList<FoodEntry> &entries);
 
 private:
@@ -113,7 +112,6 @@ private:
         bool operator==(const Row &) const = default;
     };
     QList<Row> m_rows;
-    QString m_writtenIn;  // the locale and time zone the rows' details were written in
 };
 
 // The quick-add rows that match the search, in table order.

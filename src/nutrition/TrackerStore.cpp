@@ -79,7 +79,7 @@ void TrackerStore::save() {
     m_days.removeIf([&](const DayMap::iterator &it) { return it.key() < cutoff; });
     emit daysChanged();
 
-    const std::optional<QByteArray> bytes = m_writer.encode(m_days);
+    const std::optional<QByteArray> bytes = encodeDays(m_days);
     if (!bytes) {
         m_file.reportUnsaved(QStringLiteral("The food log holds a number that can't be stored"));
         return;

@@ -58,7 +58,6 @@ private:
     QString m_backupName;
     platform::DocumentFile m_file;
     DayMap m_days;
-    DaysWriter m_writer;
 };
 
 }  // namespace nutrition

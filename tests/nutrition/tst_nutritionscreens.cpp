@@ -318,7 +318,7 @@ private slots:
         press(QStringLiteral("delete:") + eggs.id.toString(QUuid::WithoutBraces));
         QCOMPARE(store->today().entries.size(), 1);
         QCOMPARE(store->today().entries.first().name, QStringLiteral("Tuna"));
-        QVERIFY(!host.find(QStringLiteral("entry:") + eggs.id.toString(QUuid::WithoutBraces)));
+        QTRY_VERIFY(!host.find(QStringLiteral("entry:") + eggs.id.toString(QUuid::WithoutBraces)));  // at the view's next layout
     }
 
     // The tracker makes only the rows near its view, yet whatever lies in the view, in part or
@@ -529,8 +529,7 @@ private slots:
         QCOMPARE(store->today().entries.size(), 1);
     }
 
-    // The log keeps an entry's detail text from one refresh to the next, yet shows it anew
-    // when the time zone changes or the entry under that id is another.
+    // The log's detail text follows the time zone, and the entry under an id when it is another.
     void logDetailsFollowTheTimeZone() {
         const QByteArray zone = qgetenv("TZ");
         FoodLogListModel log;

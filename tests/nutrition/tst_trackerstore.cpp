@@ -153,8 +153,7 @@ private slots:
         QCOMPARE(decodeDays(StoreFixture::read(filePath()))->keys(), store.days().keys());
     }
 
-    // A save writes only the day that changed and copies the others' texts: after every kind
-    // of change the file is byte for byte what one write of the whole log gives.
+    // After every kind of change the file holds the whole log as it then is, pruning included.
     void savesWhatAWholeWriteGives() {
         DayMap loaded;
         loaded.insert(QStringLiteral("2025-10-15"), DayLog{{food(QStringLiteral("falls out"), 1)}, 5});
@@ -181,20 +180,6 @@ private slots:
         }
         QCOMPARE(store.days().keys(), (QStringList{"2026-01-10", "2026-01-13", "2026-01-14", "2026-01-15"}));
 
-        // A day that cannot be written fails the whole log with the whole write's error, and
-        // is not kept as written.
-        DaysWriter writer;
-        DayMap days = store.days();
-        QVERIFY(writer.encode(days));
-        FoodEntry far = food(QStringLiteral("far"), 1);
-        far.time.seconds = 1e300;
-        days[QStringLiteral("2026-01-13")].entries.append(far);
-        QString error, wholeError;
-        QVERIFY(!writer.encode(days, &error));
-        QVERIFY(!encodeDays(days, &wholeError));
-        QCOMPARE(error, wholeError);
-        days[QStringLiteral("2026-01-13")].entries.removeLast();
-        QCOMPARE(writer.encode(days), encodeDays(days));
     }
 
     void refusesAmountsWithNoJsonForm() {
