@@ -8,6 +8,7 @@
 #include "lock/AppInstance.h"
 #include "lock/LockIntents.h"
 #include "platform/AfterFirstFrame.h"
+#include "platform/QuitSignals.h"
 #include "platform/UserFolder.h"
 #include "platform/managedsettingsui/host/ShieldViewer.h"
 
@@ -30,7 +31,7 @@ int runApp(int argc, char **argv) {
     SingleInstance instance(platform::applicationSupportDir());
     if (!instance.claim())
         return instance.handOver();
-    quitOnSignals();
+    platform::quitOnSignals();
     // Work that need not hold back the first frame waits for it.
     platform::AfterFirstFrame::hold();
     // The keyring answers on its own thread, and the window's files compile on the QML loader's,

@@ -21,15 +21,9 @@
 #include <QQmlEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
-#include <QSocketNotifier>
 #include <QTimer>
-#include <cerrno>
-#include <csignal>
 #include <cstdio>
-#include <cstring>
 #include <ctime>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace app {
 
@@ -46,17 +40,6 @@ void dropPluginNoise(QtMsgType type, const QMessageLogContext &context, const QS
     previousHandler(type, context, message);
 }
 #endif
-
-constexpr int quitSignals[] = {SIGTERM, SIGINT, SIGHUP};
-int signalPipe[2] = {-1, -1};
-
-// Async-signal-safe: one write to the pipe, the event loop does the rest.
-void onQuitSignal(int) {
-    const int saved = errno;
-    const char byte = 1;
-    [[maybe_unused]] const ssize_t n = ::write(signalPipe[1], &byte, 1);
-    errno = saved;
-}
 
 long long peakResidentKb() {
     QFile status(QStringLiteral("/proc/self/status"));
@@ -232,31 +215,6 @@ void releaseAfterFirstFrame(QQuickWindow *window) {
         QObject::disconnect(*conn);
         platform::AfterFirstFrame::release();
     }, Qt::QueuedConnection);
-}
-
-void quitOnSignals() {
-    if (signalPipe[0] >= 0 || !QCoreApplication::instance())
-        return;
-    if (::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
-        qCWarning(lcApp, "Start-up: no pipe for quit signals: %s", std::strerror(errno));
-        return;
-    }
-    auto *notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, QCoreApplication::instance());
-    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [] {
-        char buffer[16];
-        while (::read(signalPipe[0], buffer, sizeof buffer) > 0) {
-        }
-        // Quitting may wait for the keyring; a second signal should not.
-        for (int s : quitSignals)
-            std::signal(s, SIG_DFL);
-        QCoreApplication::quit();
-    });
-    struct sigaction action {};
-    action.sa_handler = onQuitSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    for (int s : quitSignals)
-        sigaction(s, &action, nullptr);
 }
 
 void flushAtQuit() {

@@ -60,10 +60,6 @@ void reportFirstFrame(QQuickWindow *window);
 // `window` has shown it.
 void releaseAfterFirstFrame(QQuickWindow *window);
 
-// SIGTERM, SIGINT and SIGHUP (a desktop logout) quit the app through its event loop, so the
-// normal quit path runs; a second signal while quitting ends the process at once.
-void quitOnSignals();
-
 // Flushes what must reach storage before the process ends (the keychain mirror queue).
 void flushAtQuit();
 

@@ -1,5 +1,6 @@
 // A new user's whole road against the brimlow-backend program: register, log out, log in,
-// start again, and reset the password with the code the program prints.
+// start again, and reset the password with the code the program prints; stopped, the program
+// leaves no temporary folder behind.
 #include "AccountsFixture.h"
 #include "accounts/LocalAccounts.h"
 #include "accounts/ResetPasswordModel.h"
@@ -34,6 +35,11 @@ class TstBackendReset : public QObject {
 private slots:
     void initTestCase() {
         QVERIFY(dir.isValid());
+        // Its temporary folders go into a folder of this test's own.
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("tmp")));
+        QProcessEnvironment programEnv = QProcessEnvironment::systemEnvironment();
+        programEnv.insert(QStringLiteral("TMPDIR"), dir.filePath(QStringLiteral("tmp")));
+        backend.setProcessEnvironment(programEnv);
         connect(&backend, &QProcess::readyReadStandardOutput, this, [this] { output += backend.readAllStandardOutput(); });
         // A port of our own; another run may hold one, so try a few.
         for (int attempt = 0; attempt < 5 && !output.contains("listening"); ++attempt) {
@@ -52,8 +58,10 @@ private slots:
         config.extraCaFile = dir.filePath(QStringLiteral("ca.pem"));
     }
     void cleanupTestCase() {
-        backend.kill();
-        backend.waitForFinished();
+        if (backend.state() != QProcess::NotRunning) {
+            backend.kill();
+            backend.waitForFinished();
+        }
     }
     void init() {
         env.reset(config);
@@ -124,6 +132,17 @@ private slots:
         fixture::wait(reset.sendCodeAndWait());
         QCOMPARE(reset.errorText(), QStringLiteral("Unauthorized"));
         QVERIFY(!reset.codeSent());
+    }
+
+    // Last: stops the program.
+    void stoppedItLeavesNoTemporaryFolder() {
+        const QDir tmp(dir.filePath(QStringLiteral("tmp")));
+        QVERIFY(!tmp.isEmpty());  // its authority's folder, while it runs
+        backend.terminate();
+        QVERIFY(backend.waitForFinished(10000));
+        QCOMPARE(backend.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(backend.exitCode(), 0);
+        QCOMPARE(tmp.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
     }
 };
 

@@ -1,6 +1,7 @@
 // brimlow-backend: plays the app's backend on 127.0.0.1 with a throw-away certificate
 // authority, for trying the app by hand. See --help.
 #include "support/Backend.h"
+#include "platform/QuitSignals.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -72,6 +73,8 @@ QByteArray Backend::fixture(const char *fileName) {
 int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("brimlow-backend"));
+    // Stopped from the terminal or by kill, it still removes its temporary folder.
+    platform::quitOnSignals();
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Plays the app's backend on 127.0.0.1 over HTTPS with a throw-away certificate authority."));
