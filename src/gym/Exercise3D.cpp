@@ -1,6 +1,7 @@
 #include "gym/Exercise3D.h"
 
 #include "gym/Logging.h"
+#include "gym/WebEngineLog.h"
 #include "platform/Config.h"
 
 #include <QCoreApplication>
@@ -15,6 +16,7 @@
 #include <QThreadPool>
 
 #include <atomic>
+#include <mutex>
 #include <cerrno>
 #include <fcntl.h>
 #include <sched.h>
@@ -46,28 +48,36 @@ bool userNamespacesWork() {
 // Chromium ends the whole process when its sandbox cannot start, so this is settled before
 // the first web view exists: as root the sandbox cannot run at all and is switched off (the
 // page is our own and loads nothing); a user without user namespaces gets the symbol instead.
-bool sandboxSettled() {
-    static const bool settled = [] {
-        const auto plan = sandboxPlan(runningAsRoot(), !qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"),
-                                      [] { return userNamespacesWork(); });
-        switch (plan) {
-        case SandboxPlan::Sandboxed:
-            return true;
-        case SandboxPlan::AlreadyOff:
-            if (!runningAsRoot())
-                return true;
-            [[fallthrough]];
-        case SandboxPlan::OffAsRoot:
+SandboxPlan settledPlan() {
+    static const SandboxPlan plan = [] {
+        const SandboxPlan p = sandboxPlan(runningAsRoot(), !qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"),
+                                          [] { return userNamespacesWork(); });
+        if (p == SandboxPlan::OffAsRoot || (p == SandboxPlan::AlreadyOff && runningAsRoot()))
             qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-            qCInfo(lcGymPage) << "Running as root, where Chromium's sandbox cannot start: the exercise page runs without it";
-            return true;
+        return p;
+    }();
+    return plan;
+}
+
+bool sandboxSettled() { return settledPlan() != SandboxPlan::Unavailable; }
+
+// Said once, as the first card would show the page: only then does it concern the user.
+void sayHowThePageRuns() {
+    static std::once_flag said;
+    std::call_once(said, [] {
+        switch (settledPlan()) {
+        case SandboxPlan::OffAsRoot:
+        case SandboxPlan::AlreadyOff:
+            if (runningAsRoot())
+                qCInfo(lcGymPage) << "Running as root, where Chromium's sandbox cannot start: the exercise page runs without it";
+            break;
         case SandboxPlan::Unavailable:
             qCInfo(lcGymPage) << "No user namespaces for Chromium's sandbox: exercises show their symbol instead of the page";
-            return false;
+            break;
+        case SandboxPlan::Sandboxed:
+            break;
         }
-        return false;
-    }();
-    return settled;
+    });
 }
 
 bool windowSystemPlatform(const QString &platform) {
@@ -171,6 +181,7 @@ SandboxPlan sandboxPlan(bool root, bool disabledByEnvironment, const std::functi
 }
 
 void prepareProcess() {
+    WebEngineLog::install();
     // Set while the process is still one thread; the line saying so comes with the first page.
     if (runningAsRoot() && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
@@ -182,10 +193,15 @@ void prepareProcess() {
         QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }
 
-bool webEngineUsable() {
+namespace {
+// Everything but the sandbox.
+bool pagePossible() {
     return !g_disabled && QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts) &&
-           windowSystemPlatform(QGuiApplication::platformName()) && sandboxSettled();
+           windowSystemPlatform(QGuiApplication::platformName());
 }
+}  // namespace
+
+bool webEngineUsable() { return pagePossible() && sandboxSettled(); }
 
 }  // namespace gym::Exercise3D
 
@@ -193,7 +209,13 @@ namespace gym {
 
 Exercise3DPage *Exercise3DPage::create(QQmlEngine *, QJSEngine *) { return new Exercise3DPage; }
 
-bool Exercise3DPage::usable() const { return Exercise3D::webEngineUsable(); }
+bool Exercise3DPage::usable() const {
+    // Asked by a card that is about to show the page.
+    if (!Exercise3D::pagePossible())
+        return false;
+    Exercise3D::sayHowThePageRuns();
+    return Exercise3D::sandboxSettled();
+}
 
 QUrl Exercise3DPage::viewUrl() const { return QUrl(QStringLiteral(BRIMLOW_GYM_WEB_VIEW)); }
 

@@ -1,7 +1,10 @@
 // What the exercise page is given: the script with its two globals, safe for any name; the
-// bundled page with three.js beside it, small enough to load from text, knowing every exercise.
+// bundled page with three.js beside it, small enough to load from text, knowing every exercise;
+// WebEngine's own output stays out of the terminal unless asked for.
 #include "gym/Exercise3D.h"
 #include "gym/GymLibrary.h"
+#include "gym/Logging.h"
+#include "gym/WebEngineLog.h"
 #include "platform/Config.h"
 
 #include <QFile>
@@ -114,6 +117,42 @@ private slots:
         qputenv("BRIMLOW_WEBSITE_URL", "not a site");
         platform::Config::reload();
         QCOMPARE(Exercise3D::baseUrl(), QUrl());
+    }
+
+    // The context's dump, the page's console and the module's type warnings go under a
+    // category of their own, off until turned on; the app's own lines pass as they were.
+    void webEngineOutputIsOffByDefault() {
+        static QStringList seen;
+        const QtMessageHandler testLog = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &c, const QString &m) {
+            seen << QString::fromLatin1(c.category) + QStringLiteral(": ") + m;
+        });
+        qunsetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+        WebEngineLog::install();
+        const QLoggingCategory context("qt.webenginecontext");
+        const QLoggingCategory console("js");
+        const auto logBoth = [&] {
+            qCInfo(context, "GL Type: desktop");
+            qCWarning(console, "Uncaught ReferenceError: x is not defined");
+            qWarning("QWebEngineLoadingInfo is neither a QObject, nor default- and copy-constructible. You should not use it as a QML type.");
+            qInfo("Sandboxing disabled by user.");
+            qCInfo(lcGymPage, "No user namespaces");
+            qWarning("Anything else");
+        };
+        logBoth();
+        const QStringList quiet = seen;
+        seen.clear();
+        QLoggingCategory::setFilterRules(QStringLiteral("brimlow.webengine.chromium=true"));
+        logBoth();
+        const QStringList loud = seen;
+        QLoggingCategory::setFilterRules(QString());
+        qInstallMessageHandler(testLog);
+
+        QCOMPARE(quiet, QStringList({QStringLiteral("brimlow.gym.page: No user namespaces"), QStringLiteral("default: Anything else")}));
+        QCOMPARE(loud.size(), 6);
+        QCOMPARE(loud.first(), QStringLiteral("brimlow.webengine.chromium: GL Type: desktop"));
+        QVERIFY(loud.at(2).startsWith(QStringLiteral("brimlow.webengine.chromium: QWebEngineLoadingInfo")));
+        // Chromium's own log lines: fatal ones only.
+        QCOMPARE(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"), QByteArray("--log-level=3"));
     }
 };
 
