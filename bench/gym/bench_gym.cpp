@@ -8,8 +8,9 @@
 //                                                first frame and to settled (push done), first
 //                                                opening and again
 //   bench_gym --player-memory [minutes, default 10]
-//                                                resident memory while workouts are played one
-//                                                after another, each on a new player
+//                                                memory of all the app's processes while workouts
+//                                                are played one after another, each on a new
+//                                                player (under an X server with the 3D cards)
 #include "LongFoodLog.h"
 #include "Summary.h"
 #include "WarmFonts.h"
@@ -190,10 +191,16 @@ long long procField(const QString &file, const QByteArray &key) {
     return 0;
 }
 
-long long treeRssKb(qint64 root) {
+struct TreeMemory {
+    long long rssKb = 0, pssKb = 0, anonKb = 0;  // anonymous: proportional, of the heaps
+    int processes = 0;
+};
+
+TreeMemory treeMemory(qint64 root, bool print) {
     // This process and every process below it (the WebEngine helpers): resident memory, and
     // the proportional share (shared libraries counted once over all of them) per process.
-    long long kb = 0, pssKb = 0;
+    long long kb = 0, pssKb = 0, anonKb = 0;
+    int processes = 0;
     QList<qint64> todo{root};
     while (!todo.isEmpty()) {
         const qint64 pid = todo.takeFirst();
@@ -202,11 +209,14 @@ long long treeRssKb(qint64 root) {
         const long long pss = procField(rollup, "Pss:");
         kb += rss;
         pssKb += pss;
+        anonKb += procField(rollup, "Pss_Anon:");
         QFile cmd(QStringLiteral("/proc/%1/cmdline").arg(pid));
         QByteArray what = cmd.open(QIODevice::ReadOnly) ? cmd.readAll() : QByteArray();
         const int type = what.indexOf("--type=");
         what = type >= 0 ? what.mid(type + 7, what.indexOf('\0', type) - type - 7) : QByteArrayLiteral("app");
-        std::printf("  process %lld (%s): resident %.1f MB, proportional %.1f MB (anonymous %.1f, files %.1f, shared "
+        ++processes;
+        if (print)
+            std::printf("  process %lld (%s): resident %.1f MB, proportional %.1f MB (anonymous %.1f, files %.1f, shared "
                     "memory %.1f)\n",
                     static_cast<long long>(pid), what.constData(), rss / 1024.0, pss / 1024.0,
                     procField(rollup, "Pss_Anon:") / 1024.0, procField(rollup, "Pss_File:") / 1024.0,
@@ -225,9 +235,13 @@ long long treeRssKb(qint64 root) {
             }
         }
     }
-    std::printf("  all: resident %.1f MB, proportional %.1f MB\n", kb / 1024.0, pssKb / 1024.0);
-    return kb;
+    if (print)
+        std::printf("  all: resident %.1f MB, proportional %.1f MB (anonymous %.1f)\n", kb / 1024.0, pssKb / 1024.0,
+                    anonKb / 1024.0);
+    return {kb, pssKb, anonKb, processes};
 }
+
+long long treeRssKb(qint64 root) { return treeMemory(root, true).rssKb; }
 
 // The app thread's longest stall while it runs: the widest gap between two turns of a 5 ms
 // timer (a player's countdown ticks on this thread).
@@ -454,15 +468,6 @@ Window {
     return 0;
 }
 
-long long residentKb() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (status.open(QIODevice::ReadOnly))
-        for (const QByteArray &line : status.readAll().split('\n'))
-            if (line.startsWith("VmRSS:"))
-                return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-    return 0;
-}
-
 void runFor(int ms) {
     QEventLoop loop;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
@@ -556,21 +561,29 @@ int pagePush(const QString &page, int runs) {
 }
 
 // Workouts played one after another for `minutes`, each on a new player as the tab makes
-// them; every phase is ended after 0.6 s (done, skip, skip rest), so that many are played.
-// Memory is sampled from the end of the first workout on: after it, growth should be nil.
+// them; every phase is ended after 0.6 s (done, skip, skip rest), so that many are played. On
+// an X server the cards show their 3D page, as in the app (a set then lasts until its page
+// has been on show for 2 s), and the memory is that of every process of the app's tree
+// (WebEngine's helpers with it): resident, summed, judged; proportional, and its anonymous
+// part (the heaps), shown beside it. It is sampled from the end of the first workout on: after it,
+// growth should be nil.
 int playerMemory(double minutes) {
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
     QQuickWindow window;
+    engine.setIncubationController(window.incubationController());  // as in the app's window
     window.resize(390, 844);
     window.show();
     QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Brimlow/Gym/WorkoutPlayerView.qml")));
     const QList<Workout> &all = GymLibrary::workouts();
+    const qint64 app = QCoreApplication::applicationPid();
+    const bool cards = Exercise3D::webEngineUsable();
+    std::printf("player memory: %s\n", cards ? "the cards show their 3D page" : "the cards show their symbol (no 3D page)");
     QElapsedTimer clock;
     clock.start();
     const qint64 end = qint64(minutes * 60000);
-    long long baseline = 0, highest = 0;
-    int played = 0;
+    TreeMemory baseline, highest;
+    int played = 0, pages = 0;
     while (clock.elapsed() < end) {
         auto *view = qobject_cast<QQuickItem *>(component.createWithInitialProperties(
             {{QStringLiteral("workoutId"), all[played % all.size()].id}}));
@@ -581,9 +594,23 @@ int playerMemory(double minutes) {
         view->setParentItem(window.contentItem());
         view->setSize(QSizeF(390, 844));
         auto *player = view->property("player").value<WorkoutPlayer *>();
+        QObject *card = view->findChild<QObject *>(QStringLiteral("playerCard"));
+        QString shown;
         player->start(player->revision());
         while (player->phase() != WorkoutPlayer::Phase::Done && clock.elapsed() < end) {
             runFor(600);
+            // A set lasts until its card's page is on show (or 10 s), then 2 s of it drawing.
+            if (cards && card && player->phase() == WorkoutPlayer::Phase::Work) {
+                QElapsedTimer set;
+                set.start();
+                while (!card->property("showingPage").toBool() && set.elapsed() < 10000 && clock.elapsed() < end)
+                    runFor(100);
+                if (card->property("showingPage").toBool() && card->property("exerciseId").toString() != shown) {
+                    shown = card->property("exerciseId").toString();
+                    ++pages;
+                }
+                runFor(2000);
+            }
             if (player->phase() == WorkoutPlayer::Phase::Rest)
                 player->skipRest(player->revision());
             else if (player->phase() == WorkoutPlayer::Phase::Work)
@@ -594,21 +621,38 @@ int playerMemory(double minutes) {
         ++played;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         runFor(200);
-        const long long now = residentKb();
-        if (played == 1)
+        const TreeMemory now = treeMemory(app, false);
+        if (played == 1) {
             baseline = now;
-        highest = std::max(highest, now);
+            std::printf("after the first workout:\n");
+            treeMemory(app, true);
+        }
+        if (now.rssKb > highest.rssKb)
+            highest = now;
+        if (qEnvironmentVariableIsSet("BENCH_VERBOSE"))
+            std::fprintf(stderr,
+                         "%6.1f s, workout %d, pages %d: %d processes, resident %.1f MB, proportional %.1f MB "
+                         "(anonymous %.1f)\n",
+                         clock.elapsed() / 1000.0, played, pages, now.processes, now.rssKb / 1024.0, now.pssKb / 1024.0,
+                         now.anonKb / 1024.0);
     }
     engine.collectGarbage();
     runFor(500);
-    const long long last = residentKb();
-    const double growthMb = (last - baseline) / 1024.0;
-    std::printf("player memory over %.1f min, %d workouts: %.1f MB after the first, %.1f MB at the end "
-                "(highest %.1f MB): %+.2f MB\n",
-                minutes, played, baseline / 1024.0, last / 1024.0, highest / 1024.0, growthMb);
-    bench::summaryRow(QStringLiteral("workout player memory over %1 min after the first workout").arg(minutes),
-                      QStringLiteral("<= 2 MB growth (over 10 min)"), growthMb, (highest - baseline) / 1024.0, "MB",
-                      bench::Judged::Median, 2);
+    std::printf("at the end:\n");
+    const TreeMemory last = treeMemory(app, true);
+    // Judged on the resident memory summed over the processes: the proportional figure moves
+    // by megabytes as Chromium's page processes come and go (each shares its libraries).
+    const double growthMb = (last.rssKb - baseline.rssKb) / 1024.0;
+    std::printf("player memory over %.1f min, %d workouts, %d 3D pages shown, all processes, resident summed: %.1f MB "
+                "after the first, %.1f MB at the end (highest %.1f MB): %+.2f MB; proportional %.1f -> %.1f MB, of it "
+                "anonymous %.1f -> %.1f MB\n",
+                minutes, played, pages, baseline.rssKb / 1024.0, last.rssKb / 1024.0, highest.rssKb / 1024.0, growthMb,
+                baseline.pssKb / 1024.0, last.pssKb / 1024.0, baseline.anonKb / 1024.0, last.anonKb / 1024.0);
+    bench::summaryRow(QStringLiteral("workout player memory over %1 min after the first workout, all processes%2")
+                          .arg(minutes)
+                          .arg(cards ? QStringLiteral(", 3D cards") : QString()),
+                      QStringLiteral("<= 2 MB growth (over 10 min), resident summed"), growthMb,
+                      (highest.rssKb - baseline.rssKb) / 1024.0, "MB", bench::Judged::Median, 2);
     return 0;
 }
 
@@ -623,7 +667,7 @@ int main(int argc, char **argv) {
     const bool memory = argc > 1 && qstrcmp(argv[1], "--player-memory") == 0;
     const bool webgl = web && argc > 2 && qstrcmp(argv[2], "--webgl") == 0;
     const QString shotsDir = web && !webgl && argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
-    if (web) {
+    if (web || (memory && qEnvironmentVariableIsSet("DISPLAY"))) {
         if (webgl)
             qputenv("QTWEBENGINE_CHROMIUM_FLAGS", qgetenv("QTWEBENGINE_CHROMIUM_FLAGS") + " --ignore-gpu-blocklist");
         Exercise3D::prepareProcess();
