@@ -12,7 +12,8 @@ namespace {
 
 struct State {
     QMutex mutex;
-    bool trustApplied = false;
+    bool loaded = false;
+    QByteArray pem;
 };
 
 State &state() {
@@ -20,7 +21,7 @@ State &state() {
     return s;
 }
 
-QList<QSslCertificate> extraAuthorities() {
+QByteArray readExtraAuthorities() {
     const QString file = Config::get().extraCaFile;
     if (file.isEmpty())
         return {};
@@ -30,42 +31,31 @@ QList<QSslCertificate> extraAuthorities() {
                   qPrintable(file));
         return {};
     }
-    const QList<QSslCertificate> certs = QSslCertificate::fromData(f.readAll(), QSsl::Pem);
-    if (certs.isEmpty())
+    QByteArray pem;
+    for (const QSslCertificate &cert : QSslCertificate::fromData(f.readAll(), QSsl::Pem))
+        pem += cert.toPem();
+    if (pem.isEmpty())
         qCWarning(lcNet, "Network: %s holds no PEM certificate; nothing added", qPrintable(file));
-    return certs;
-}
-
-void applyTrustLocked(State &s) {
-    s.trustApplied = true;
-    QSslConfiguration conf = QSslConfiguration::defaultConfiguration();
-    const QList<QSslCertificate> extra = extraAuthorities();
-    if (extra.isEmpty()) {
-        // Plain system trust (loaded on demand); undoes an extra authority set before.
-        conf.setCaCertificates(QSslConfiguration::systemCaCertificates());
-    } else {
-        // Setting the list turns off on-demand loading, so the system's authorities are
-        // listed explicitly: the extra ones are trusted in addition, never instead.
-        conf.setCaCertificates(QSslConfiguration::systemCaCertificates() + extra);
-    }
-    // Verification stays as strict as Qt's default (VerifyPeer for clients).
-    QSslConfiguration::setDefaultConfiguration(conf);
+    return pem;
 }
 
 }  // namespace
 
-QSslConfiguration sslConfiguration() {
+QByteArray extraAuthorities() {
     State &s = state();
     QMutexLocker lock(&s.mutex);
-    if (!s.trustApplied && !Config::get().extraCaFile.isEmpty())
-        applyTrustLocked(s);
-    return QSslConfiguration::defaultConfiguration();
+    if (!s.loaded) {
+        s.pem = readExtraAuthorities();
+        s.loaded = true;
+    }
+    return s.pem;
 }
 
 void reloadNetworkTrust() {
     State &s = state();
     QMutexLocker lock(&s.mutex);
-    applyTrustLocked(s);
+    s.pem = readExtraAuthorities();
+    s.loaded = true;
 }
 
 }  // namespace platform

@@ -1,25 +1,26 @@
 #pragma once
-// The app's one HTTP client: one HTTP/1.1 request and its reply over a connection of its
-// own, sent exactly once. Every web client of the app (the backend's jobs and resets, the
-// sign-in service, Anthropic, Open Food Facts, the web site's milestone video) goes through
-// exchange().
+// The app's one HTTP client: a request and its reply, sent at most once. Every web client of
+// the app (the backend's jobs and resets, the sign-in service, Anthropic, Open Food Facts, the
+// web site's milestone video) goes through exchange().
 //
-// Qt's network manager silently sends a request again (up to three more times, POST
-// included) when the server closes the connection before replying, so a job could be started
-// several times and a dropped connection would never be seen as one failure. Here every
-// attempt is one connection, one request on the wire and "Connection: close"; a connection
-// that ends before a whole reply is a reply-less outcome, never a retry.
+// The bytes move through libcurl (HttpTransport.h, http/CurlTransport), on a thread of its
+// own, so the calling thread never waits. A request is never sent again behind the caller's
+// back: a connection that ends before a whole reply is a reply-less outcome, never a retry
+// (libcurl would resend a request whose kept-alive connection closed before any reply; ours
+// refuses to). Requests other than GET and HEAD go on a new connection of their own;
+// connections are kept alive for the next request to the same server (a job's polls share
+// one). The environment's proxy settings (https_proxy, no_proxy) apply.
 //
-// A reply is read as it arrives, each byte once, and everything it may make us keep has a
-// cap: the status line and each header, chunk-size and trailer line, the head as a whole, and
-// the body. One deadline covers the whole exchange (connecting, sending, every redirect, the
-// last byte of the reply), so a server that drips its reply cannot keep a request alive; an
-// idle limit besides it ends a connection on which nothing moves.
+// Everything a reply may make us keep has a cap: each head line, the head as a whole
+// (interim replies and trailers included), and the body. One deadline covers the whole
+// exchange (connecting, sending, every redirect, the last byte of the reply), so a server
+// that drips its reply cannot keep a request alive; an idle limit besides it ends a
+// connection on which nothing moves.
 //
-// TLS is the process's (platform::sslConfiguration(): the system's authorities plus the
-// configured extra one, peer verification on); it is never relaxed. Redirects are followed
-// only within the same scheme, host and port; one to another origin (or too many) is handed
-// back unfollowed.
+// TLS is verified against the system's authorities plus the configured extra one
+// (platform::extraAuthorities()); it is never relaxed. Redirects are followed only within the
+// same scheme, host and port; one to another origin (or too many) is handed back unfollowed.
+// Each failed exchange is logged once under brimlow.net: method, host, error and reason.
 #include <QByteArray>
 #include <QJsonObject>
 #include <QList>
@@ -40,7 +41,7 @@ using HttpHeaders = QList<QPair<QByteArray, QByteArray>>;
 struct HttpRequest {
     QByteArray method = "GET";
     QUrl url;  // https (or plain http), with a host
-    HttpHeaders headers;  // sent as given; Host, Connection and Content-Length are ours
+    HttpHeaders headers;  // sent as given; Host, Connection, Content-Length and Transfer-Encoding are ours
     std::optional<QByteArray> body;  // sent with its Content-Length when given
     // The whole exchange, from connecting to the reply's last byte, redirects included.
     std::chrono::milliseconds timeout{60000};

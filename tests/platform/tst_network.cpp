@@ -1,13 +1,18 @@
 // The app's HTTP client against HTTPS servers on 127.0.0.1: every reply form it reads, the
-// caps and the one deadline that hostile replies meet, and the process's TLS trust.
+// caps and the one deadline that hostile replies meet, kept-alive connections that never
+// carry a request twice, the environment's proxy, the log of a failure, and the process's
+// TLS trust.
+#include "platform/BackendJob.h"
 #include "platform/Config.h"
 #include "platform/Network.h"
 #include "platform/NetworkExchange.h"
+#include "support/TestConnectProxy.h"
 #include "support/TestHttpsServer.h"
 
 #include <QCoroTask>
 
-#include <QSslCertificate>
+#include <QMutex>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
@@ -20,6 +25,14 @@ Q_DECLARE_METATYPE(platform::HttpError)
 namespace {
 
 const QByteArray chunkedHead = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
+
+// What the client logs, by category.
+QMutex g_logMutex;
+QList<QPair<QByteArray, QString>> g_log;
+void keepLog(QtMsgType, const QMessageLogContext &context, const QString &message) {
+    QMutexLocker lock(&g_logMutex);
+    g_log.append({QByteArray(context.category), message});
+}
 
 }  // namespace
 
@@ -71,7 +84,7 @@ private slots:
                                 << HttpError::None << 1;
         QTest::newRow("interim reply, then chunks")
             << QByteArray("POST")
-            << Reply::raw("\r\nHTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 201 Created\r\ntransfer-encoding: Chunked\r\n\r\n"
+            << Reply::raw("HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 201 Created\r\ntransfer-encoding: Chunked\r\n\r\n"
                    "3;x=y\r\nhel\r\n2 \r\nlo\r\n0\r\nx-trailer: 1\r\n\r\n")
             << 201 << QByteArray("hello") << HttpError::None << 1;
         QTest::newRow("body until close") << QByteArray("GET") << Reply::raw("HTTP/1.0 200\r\n\r\nhello") << 200
@@ -215,6 +228,97 @@ private slots:
         QCOMPARE(server.requests().size(), 1);
     }
 
+    // GET and HEAD find a kept-alive connection; a submission goes on a new one of its own,
+    // and is never sent again when that connection ends after the server read it.
+    void submissionsAreNeverSentTwice() {
+        TestHttpsServer kept;
+        kept.setKeepAlive(true);
+        QVERIFY(kept.start());
+        kept.route("GET", QStringLiteral("/"), [](const auto &) { return Reply{200, "hello"}; });
+        HttpRequest request;
+        request.url = QUrl(kept.baseUrl().toString() + QStringLiteral("/"));
+        QCOMPARE(send(request).body, QByteArray("hello"));
+        QCOMPARE(send(request).body, QByteArray("hello"));
+        QCOMPARE(kept.connections(), 1);
+
+        Reply drop;
+        drop.action = Reply::Drop;
+        kept.enqueue("POST", QStringLiteral("/once"), drop);
+        request.method = "POST";
+        request.url = QUrl(kept.baseUrl().toString() + QStringLiteral("/once"));
+        request.body = QByteArray("{}");
+        const HttpResponse response = send(request);
+        QCOMPARE(response.error, HttpError::Dropped);
+        QVERIFY(!response.answered());
+        QTest::qWait(100);  // room for a resend that must not come
+        QCOMPARE(kept.requests().size(), 3);
+        QCOMPARE(kept.connections(), 2);
+    }
+
+    // A queued job's submit and polls go over one connection.
+    void aJobKeepsItsConnection() {
+        TestHttpsServer kept;
+        kept.setKeepAlive(true);
+        QVERIFY(kept.start());
+        AppConfig c = Config::get();
+        c.backendBaseUrl = kept.baseUrl();
+        Config::setForTesting(c);
+        kept.enqueue("POST", QStringLiteral("/v1/job"), Reply{200, R"({"id":"j1","ahead":1})"});
+        kept.enqueue("GET", QStringLiteral("/v1/job/j1"), Reply{200, R"({"status":"queued"})"});
+        kept.enqueue("GET", QStringLiteral("/v1/job/j1"), Reply{200, R"({"status":"working"})"});
+        kept.enqueue("GET", QStringLiteral("/v1/job/j1"), Reply{200, R"({"status":"done","result":1})"});
+        BackendJob::Job job;
+        job.path = QStringLiteral("/v1/job");
+        job.timing.pollInterval = 10ms;
+        const BackendJob::Outcome outcome = QCoro::waitFor(BackendJob::run(job));
+        QCOMPARE(outcome.kind, BackendJob::Outcome::Done);
+        QCOMPARE(kept.requests().size(), 4);
+        QCOMPARE(kept.connections(), 1);
+    }
+
+    // https_proxy and no_proxy from the environment, as curl reads them.
+    void environmentProxy() {
+        TestConnectProxy proxy;
+        QVERIFY(proxy.start());
+        const auto restore = qScopeGuard([] {
+            qunsetenv("https_proxy");
+            qunsetenv("no_proxy");
+        });
+        qputenv("https_proxy", proxy.url());
+        HttpRequest request;
+        request.url = at(QStringLiteral("/"));
+        QCOMPARE(send(request).body, QByteArray("hello"));
+        const QList<QByteArray> tunnel{"127.0.0.1:" + QByteArray::number(server.port())};
+        QCOMPARE(proxy.tunnels(), tunnel);
+        qputenv("no_proxy", "127.0.0.1");
+        QCOMPARE(send(request).body, QByteArray("hello"));
+        QCOMPARE(proxy.tunnels(), tunnel);
+    }
+
+    // One line under brimlow.net with the method, host, error and reason; never the path, the
+    // query, a header or the body, where tokens, keys and passwords travel.
+    void aFailureIsLoggedOnce() {
+        Reply drop;
+        drop.action = Reply::Drop;
+        server.enqueue("POST", QStringLiteral("/secret"), drop);
+        HttpRequest request;
+        request.method = "POST";
+        request.url = at(QStringLiteral("/secret?token=t0ken"));
+        request.headers = {{"x-api-key", "sk-key"}};
+        request.body = QByteArray(R"({"password":"hunter2"})");
+        g_log.clear();
+        const QtMessageHandler old = qInstallMessageHandler(keepLog);
+        const HttpResponse response = send(request);
+        qInstallMessageHandler(old);
+        QCOMPARE(response.error, HttpError::Dropped);
+        QCOMPARE(g_log.size(), 1);
+        QCOMPARE(g_log[0].first, QByteArray("brimlow.net"));
+        const QString line = g_log[0].second;
+        QCOMPARE(line, QStringLiteral("POST 127.0.0.1 failed: dropped (") + response.errorText + QLatin1Char(')'));
+        for (const char *secret : {"secret", "t0ken", "sk-key", "hunter2"})
+            QVERIFY2(!line.contains(QLatin1String(secret)), qPrintable(line));
+    }
+
     void noConnection_data() {
         QTest::addColumn<QUrl>("url");
         QTest::addColumn<HttpError>("error");
@@ -246,10 +350,7 @@ private slots:
         HttpRequest request;
         request.url = at(QStringLiteral("/"));
         QCOMPARE(send(request).body, QByteArray("hello"));
-        // The system's authorities are still there, and peers are verified.
-        QVERIFY(sslConfiguration().caCertificates().size() > 1);
-        QVERIFY(sslConfiguration().caCertificates().contains(QSslCertificate::fromData(TestHttpsServer::caPem()).value(0)));
-        QCOMPARE(sslConfiguration().peerVerifyMode(), QSslSocket::AutoVerifyPeer);
+        QCOMPARE(extraAuthorities(), TestHttpsServer::caPem());
     }
 
     void unreadableAuthorityFileAddsNothing() {

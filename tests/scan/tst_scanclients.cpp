@@ -107,7 +107,9 @@ QSize jpegSize(const QString &base64) {
 
 QStringList g_log;
 QMutex g_logMutex;
-void keepLog(QtMsgType type, const QMessageLogContext &, const QString &message) {
+void keepLog(QtMsgType type, const QMessageLogContext &context, const QString &message) {
+    if (qstrcmp(context.category, "brimlow.net") == 0)
+        return;  // the HTTP client's own line for a failed exchange (tst_network)
     QMutexLocker lock(&g_logMutex);
     g_log.append((type == QtInfoMsg ? QStringLiteral("info: ") : type == QtWarningMsg ? QStringLiteral("warning: ")
                                                                                      : QString()) + message);

@@ -235,6 +235,7 @@ void TestHttpsServer::onPending() {
             continue;
         socket->setParent(this);
         m_sockets.append(socket);
+        ++m_connections;
         connect(socket, &QSslSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
         connect(socket, &QAbstractSocket::disconnected, this, [this, socket] {
             m_buffers.remove(socket);
@@ -264,7 +265,7 @@ void TestHttpsServer::onReadyRead(QSslSocket *socket) {
     if (start.size() != 3) {
         m_buffers.remove(socket);
         socket->setProperty("answered", true);
-        send(socket, Reply{400, R"({"detail":"Bad request"})"});
+        send(socket, Reply{400, R"({"detail":"Bad request"})"}, false);
         return;
     }
     Request r;
@@ -284,14 +285,20 @@ void TestHttpsServer::onReadyRead(QSslSocket *socket) {
     if (!okLength || length < 0) {
         m_buffers.remove(socket);
         socket->setProperty("answered", true);
-        send(socket, Reply{400, R"({"detail":"Bad content length"})"});
+        send(socket, Reply{400, R"({"detail":"Bad content length"})"}, false);
         return;
     }
     if (buf.size() - (headEnd + 4) < length)
         return;  // wait for the rest of the body
     r.body = buf.mid(headEnd + 4, length);
-    m_buffers.remove(socket);
-    socket->setProperty("answered", true);
+    if (m_keepAlive) {
+        buf.remove(0, headEnd + 4 + length);  // the next request's bytes, if any
+        if (buf.isEmpty())
+            m_buffers.remove(socket);
+    } else {
+        m_buffers.remove(socket);
+        socket->setProperty("answered", true);
+    }
     m_requests.append(r);
     emit requestReceived(r);
     answer(socket, r);
@@ -311,9 +318,9 @@ void TestHttpsServer::answer(QSslSocket *socket, const Request &request) {
     if (reply.action == Reply::Stall)
         return;  // kept open until the server stops or the client gives up
     QPointer<QSslSocket> guard(socket);
-    auto later = [guard, reply] {
+    auto later = [guard, reply, keepAlive = m_keepAlive] {
         if (guard)
-            send(guard, reply);
+            send(guard, reply, keepAlive);
     };
     if (reply.delayMs > 0)
         QTimer::singleShot(reply.delayMs, this, later);
@@ -321,7 +328,7 @@ void TestHttpsServer::answer(QSslSocket *socket, const Request &request) {
         later();
 }
 
-QByteArray TestHttpsServer::replyBytes(const Reply &reply) {
+QByteArray TestHttpsServer::replyBytes(const Reply &reply, bool keepAlive) {
     if (reply.action == Reply::Raw)
         return reply.body;
     QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reason(reply.status) + "\r\n";
@@ -334,17 +341,17 @@ QByteArray TestHttpsServer::replyBytes(const Reply &reply) {
     if (!hasType && !reply.body.isEmpty())
         out += "content-type: application/json\r\n";
     out += "content-length: " + QByteArray::number(reply.body.size()) + "\r\n";
-    out += "connection: close\r\n\r\n";
+    out += keepAlive ? "connection: keep-alive\r\n\r\n" : "connection: close\r\n\r\n";
     out += reply.body;
     return out;
 }
 
-void TestHttpsServer::send(QSslSocket *socket, const Reply &reply) {
+void TestHttpsServer::send(QSslSocket *socket, const Reply &reply, bool keepAlive) {
     if (reply.action == Reply::Drop) {
         socket->abort();
         return;
     }
-    const QByteArray bytes = replyBytes(reply);
+    const QByteArray bytes = replyBytes(reply, keepAlive && reply.action == Reply::Respond && reply.dripMs == 0);
     if (reply.dripMs > 0) {
         auto *timer = new QTimer(socket);
         timer->setInterval(reply.dripMs);
@@ -359,6 +366,8 @@ void TestHttpsServer::send(QSslSocket *socket, const Reply &reply) {
         return;
     }
     socket->write(bytes);
+    if (keepAlive && reply.action == Reply::Respond)
+        return;  // open for the next request
     if (reply.action != Reply::Raw || reply.repeat.isEmpty()) {
         socket->disconnectFromHost();  // after the buffered bytes are written
         return;

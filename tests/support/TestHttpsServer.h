@@ -16,8 +16,9 @@
 // Hostile replies for the clients' limits: a reply that drips (dripMs), raw bytes that are
 // not a well-formed reply (Raw), and one that never ends (Raw with `repeat`).
 //
-// Every reply closes its connection (Connection: close). Request paths are matched exactly,
-// as sent on the wire (still percent-encoded), without the query.
+// Every reply closes its connection (Connection: close), unless keep-alive is turned on: then
+// replies keep it open for the client's next request. Request paths are matched exactly, as
+// sent on the wire (still percent-encoded), without the query.
 #include <QByteArray>
 #include <QHash>
 #include <QList>
@@ -89,6 +90,12 @@ public:
     QList<Request> requests() const { return m_requests; }
     void clearRequests() { m_requests.clear(); }
 
+    // Replies that keep their connection open (off: each reply closes it).
+    void setKeepAlive(bool on) { m_keepAlive = on; }
+    // Connections accepted since start() or the last clearConnections().
+    int connections() const { return m_connections; }
+    void clearConnections() { m_connections = 0; }
+
 signals:
     // After a request was recorded, before it is answered.
     void requestReceived(const TestHttpsServer::Request &request);
@@ -98,8 +105,8 @@ private:
     void onPending();
     void onReadyRead(QSslSocket *socket);
     void answer(QSslSocket *socket, const Request &request);
-    static QByteArray replyBytes(const Reply &reply);
-    static void send(QSslSocket *socket, const Reply &reply);
+    static QByteArray replyBytes(const Reply &reply, bool keepAlive);
+    static void send(QSslSocket *socket, const Reply &reply, bool keepAlive);
 
     QSslServer *m_server = nullptr;
     QString m_error;
@@ -108,4 +115,6 @@ private:
     QList<Request> m_requests;
     QHash<QSslSocket *, QByteArray> m_buffers;
     QList<QPointer<QSslSocket>> m_sockets;
+    bool m_keepAlive = false;
+    int m_connections = 0;
 };
