@@ -15,6 +15,7 @@
 #include "LongTimeUser.h"
 #include "Summary.h"
 #include "platform/Keychain.h"
+#include "support/InMemoryKeychain.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -22,6 +22,7 @@
 #include "platform/Haptics.h"
 #include "platform/IdleTimer.h"
 #include "platform/Keychain.h"
+#include "support/InMemoryKeychain.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -12,6 +12,7 @@
 #include "platform/Haptics.h"
 #include "platform/IdleTimer.h"
 #include "platform/Keychain.h"
+#include "support/InMemoryKeychain.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>

@@ -15,6 +15,7 @@
 #include "nutrition/TrackerStore.h"
 #include "platform/Clock.h"
 #include "platform/Keychain.h"
+#include "support/InMemoryKeychain.h"
 #include "platform/Settings.h"
 
 #include <QDir>

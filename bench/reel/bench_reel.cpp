@@ -6,6 +6,7 @@
 // between frames that follow each other while something animates (at 60 Hz: 16.7 ms).
 #include "kit/Symbols.h"
 #include "platform/Keychain.h"
+#include "support/InMemoryKeychain.h"
 #include "problems/ProblemStore.h"
 #include "problems/RollFlowModel.h"
 

@@ -10,6 +10,7 @@
 #include "FirstFrame.h"
 #include "LongTimeUser.h"
 #include "platform/Keychain.h"
+#include "support/InMemoryKeychain.h"
 
 #include <QCoreApplication>
 #include <QDir>

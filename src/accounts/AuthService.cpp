@@ -1,6 +1,7 @@
 #include "accounts/AuthService.h"
 
 #include "accounts/LocalAccounts.h"
+#include "platform/Keychain.h"
 #include "platform/Graphemes.h"
 #include "platform/UserFolder.h"
 
@@ -31,8 +32,19 @@ AuthService::AuthService(std::optional<SupabaseConfig> cloud, QObject *parent)
     : QObject(parent), m_cloud(std::move(cloud)) {
     // Restored without asking any server; a cloud user stays signed in even if the
     // configuration has since gone.
-    if (auto saved = SessionStore::load(); saved && safeId(saved->id))
+    if (auto saved = SessionStore::load(); saved && safeId(saved->id)) {
         m_user = std::move(saved);
+        return;
+    }
+    // A locked keyring answers once the user has unlocked it, however long that takes: the
+    // saved session then signs its user in, unless someone signed in or out meanwhile.
+    m_awaitingSession = true;
+    connect(platform::Keychain::events(), &platform::KeychainEvents::answered, this, [this](const QString &account) {
+        if (!m_awaitingSession || account != QLatin1String(SessionStore::key))
+            return;
+        if (auto saved = SessionStore::load(); saved && safeId(saved->id))
+            setUser(saved);
+    });
 }
 
 QVariantMap AuthService::user() const {
@@ -80,6 +92,7 @@ bool AuthService::samePassword(const QString &a, const QString &b) {
 }
 
 void AuthService::setUser(const std::optional<AppUser> &user) {
+    m_awaitingSession = false;
     if (user == m_user)
         return;
     m_user = user;

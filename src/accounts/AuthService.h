@@ -31,7 +31,8 @@ class AuthService : public QObject {
     // True when accounts are kept with the Supabase project.
     Q_PROPERTY(bool cloudMode READ cloudMode CONSTANT)
 public:
-    // Reads the cloud configuration and restores the saved session.
+    // Reads the cloud configuration and restores the saved session: at once, or from a locked
+    // keyring once the user has unlocked it.
     explicit AuthService(QObject *parent = nullptr);
     AuthService(std::optional<SupabaseConfig> cloud, QObject *parent = nullptr);
 
@@ -68,6 +69,7 @@ private:
 
     std::optional<SupabaseConfig> m_cloud;
     std::optional<AppUser> m_user;
+    bool m_awaitingSession = false;  // no session restored yet, and nobody signed in or out
 };
 
 }  // namespace accounts

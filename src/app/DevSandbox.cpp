@@ -1,6 +1,7 @@
 #include "app/DevSandbox.h"
 
 #include "platform/Keychain.h"
+#include "support/InMemoryKeychain.h"
 
 #include <QDir>
 #include <QFile>

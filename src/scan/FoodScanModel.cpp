@@ -2,7 +2,9 @@
 
 #include "nutrition/TrackerStore.h"
 #include "platform/Haptics.h"
+#include "platform/Keychain.h"
 #include "platform/NumberReader.h"
+#include "scan/ClaudeCoach.h"
 #include "scan/FoodScanService.h"
 #include "scan/Logging.h"
 
@@ -70,6 +72,11 @@ LoadedPhoto loadPhoto(const QString &path, bool removeAfter) {
 FoodScanModel::FoodScanModel(QObject *parent) : QObject(parent) {
     connect(&m_items, &FoodItemsModel::totalsChanged, this, &FoodScanModel::eatenChanged);
     m_choices.setTable(FoodChoice::basics());
+    // A key in a keyring still locked when the sheet asked is there once the user unlocks it.
+    connect(platform::Keychain::events(), &platform::KeychainEvents::answered, this, [this](const QString &account) {
+        if (account == QLatin1String(ClaudeCoach::keyAccount))
+            readKey();
+    });
 }
 
 FoodScanModel::~FoodScanModel() = default;

@@ -5,6 +5,7 @@
 #include "platform/Config.h"
 #include "platform/Haptics.h"
 #include "platform/Keychain.h"
+#include "support/InMemoryKeychain.h"
 #include "platform/Network.h"
 #include "platform/Settings.h"
 #include "platform/UserFolder.h"

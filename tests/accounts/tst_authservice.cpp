@@ -179,6 +179,36 @@ private slots:
 
     // --- the saved session ---
 
+    // A keyring locked at start: the app opens signed out at once, and the saved session signs
+    // its user in once the user unlocks; someone who signed in meanwhile stays signed in.
+    void savedSessionFollowsAnUnlock_data() {
+        QTest::addColumn<bool>("signInMeanwhile");
+        QTest::newRow("unlocked first") << false;
+        QTest::newRow("signed in before unlocking") << true;
+    }
+    void savedSessionFollowsAnUnlock() {
+        QFETCH(bool, signInMeanwhile);
+        const AppUser saved{QStringLiteral("local-saved"), QStringLiteral("saved@b.co"), false};
+        SessionStore::save(saved, std::nullopt);
+        env.keychain->locked = true;
+        AuthService auth(std::nullopt);
+        QCOMPARE(auth.userId(), QString());
+        QString expected = saved.id;
+        if (signInMeanwhile) {
+            QVERIFY(fixture::wait(auth.registerAccount(QStringLiteral("new@b.co"), QStringLiteral("secret"),
+                                                       QStringLiteral("secret"))));
+            expected = auth.userId();
+            QVERIFY(expected != saved.id);
+        }
+        QSignalSpy changed(&auth, &AuthService::userChanged);
+        env.keychain->unlock();
+        QTRY_COMPARE(auth.userId(), expected);
+        QTest::qWait(50);
+        QCOMPARE(changed.size(), signInMeanwhile ? 0 : 1);
+        // The sign-in made while the keyring was locked reached it once unlocked.
+        QCOMPARE(SessionStore::load()->id, expected);
+    }
+
     void sessionFallsBackToSettingsWhenTheKeychainFails() {
         env.keychain->failWrites = true;
         const AppUser user{QStringLiteral("cloud-1"), QStringLiteral("a@b.co"), true};

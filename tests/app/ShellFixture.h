@@ -6,6 +6,7 @@
 #include "lockrules/AppGroup.h"
 #include "platform/Clock.h"
 #include "platform/Keychain.h"
+#include "support/InMemoryKeychain.h"
 #include "platform/Settings.h"
 #include "platform/UserFolder.h"
 #include "problems/ProblemStore.h"

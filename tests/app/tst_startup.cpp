@@ -11,6 +11,7 @@
 #include "lock/AppInstance.h"
 #include "platform/Keychain.h"
 #include "platform/UserFolder.h"
+#include "support/InMemoryKeychain.h"
 
 #include <QDirIterator>
 #include <QLockFile>

@@ -6,6 +6,7 @@
 #include "lockrules/LockTestEnv.h"
 #include "platform/Clock.h"
 #include "platform/Keychain.h"
+#include "support/InMemoryKeychain.h"
 #include "platform/Notifications.h"
 #include "platform/UserFolder.h"
 #include "support/QmlTestHost.h"

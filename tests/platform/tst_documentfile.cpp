@@ -4,6 +4,7 @@
 #include "platform/DocumentStore.h"
 #include "platform/DocumentStoreProblems.h"
 #include "platform/Keychain.h"
+#include "support/InMemoryKeychain.h"
 #include "platform/UserFolder.h"
 #include "support/UnreadableFile.h"
 

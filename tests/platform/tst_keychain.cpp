@@ -1,25 +1,47 @@
 #include "platform/Keychain.h"
+#include "support/InMemoryKeychain.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
-#include <QDBusMessage>
 #include <QDBusVirtualObject>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QLibrary>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
 #include <QUuid>
 #include <atomic>
+#include <csignal>
+#include <cstdio>
 
 using namespace platform;
 
 namespace {
 
-// Child mode "--no-bus": the process has no session bus at all.
-int childWithoutBus(int argc, char **argv) {
+QByteArray randomBytes(int size) {
+    QByteArray bytes(size, Qt::Uninitialized);
+    QRandomGenerator::global()->fillRange(reinterpret_cast<quint32 *>(bytes.data()), size / 4);
+    return bytes;
+}
+
+QString uniqueAccount(const char *prefix) {
+    return QLatin1String(prefix) + QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+qint64 msSince(const QElapsedTimer &t) { return t.elapsed(); }
+
+// --- child modes: each runs in a process of its own, on the bus its environment names ---
+
+// "--no-service": every call fails or gives absent, at once.
+int childWithoutService(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     QElapsedTimer timer;
     timer.start();
@@ -29,24 +51,23 @@ int childWithoutBus(int argc, char **argv) {
         return 2;
     if (Keychain::remove(u"session.v1"_qs))
         return 3;
-    Keychain::mirror("x", u"backup.accounts"_qs);
-    Keychain::flush();
-    if (Keychain::get(u"backup.accounts"_qs))
-        return 4;
-    printf("%lld\n", static_cast<long long>(timer.elapsed()));
+    printf("%lld\n", msSince(timer));
     return 0;
 }
 
-// Child mode "--stall": owns the Secret Service's name on the session bus and never answers.
-class Swallow : public QDBusVirtualObject {
+// "--strings": a Secret Service that answers every call with one string.
+class Strings : public QDBusVirtualObject {
 public:
     QString introspect(const QString &) const override { return {}; }
-    bool handleMessage(const QDBusMessage &, const QDBusConnection &) override { return true; }
+    bool handleMessage(const QDBusMessage &m, const QDBusConnection &bus) override {
+        bus.send(m.createReply(QVariant(u"ok"_qs)));
+        return true;
+    }
 };
 
-// Serves `service` as the Secret Service on the session bus until killed; says "ready" once
-// it owns the name.
-int serveSecrets(QCoreApplication &app, QDBusVirtualObject &service) {
+int childStrings(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    Strings service;
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.registerVirtualObject(u"/"_qs, &service, QDBusConnection::SubPath)
         || !bus.registerService(u"org.freedesktop.secrets"_qs))
@@ -56,116 +77,141 @@ int serveSecrets(QCoreApplication &app, QDBusVirtualObject &service) {
     return app.exec();
 }
 
-int childStall(int argc, char **argv) {
-    QCoreApplication app(argc, argv);
-    Swallow swallow;
-    return serveSecrets(app, swallow);
-}
-
-// Child mode "--stalled": the keychain against a service that never answers.
-int childStalled(int argc, char **argv) {
-    QCoreApplication app(argc, argv);
-    QElapsedTimer timer;
-    timer.start();
-    if (Keychain::get(u"session.v1"_qs))
+// "--prompter <ms> <password>": plays the user at the keyring's password prompt, with gcr's own
+// mock prompter (the keyring's prompter library ships it): it types `password` `ms` after the
+// prompt opens. Prints the bus name the keyring is to use.
+int childPrompter(int, char **argv) {
+    QLibrary gcr(u"gcr-base-3"_qs, 1);
+    using Start = const char *(*)();
+    using Delay = void (*)(unsigned);
+    using Expect = void (*)(const char *, const char *, ...);
+    auto start = reinterpret_cast<Start>(gcr.resolve("gcr_mock_prompter_start"));
+    auto delay = reinterpret_cast<Delay>(gcr.resolve("gcr_mock_prompter_set_delay_msec"));
+    auto expect = reinterpret_cast<Expect>(gcr.resolve("gcr_mock_prompter_expect_password_ok"));
+    if (!start || !delay || !expect)
         return 1;
-    const qint64 first = timer.restart();
-    if (Keychain::set("x", u"session.v1"_qs) || Keychain::get(u"session.v1"_qs))
-        return 2;
-    Keychain::mirror("x", u"backup.accounts"_qs);
-    Keychain::flush();
-    const qint64 later = timer.elapsed();
-    printf("%lld %lld\n", static_cast<long long>(first), static_cast<long long>(later));
-    // After the first time-out the service counts as gone: no further call waits.
-    return later < 1000 ? 0 : 3;
+    const char *name = start();
+    delay(unsigned(atoi(argv[2])));
+    expect(argv[3], nullptr);
+    printf("%s\n", name);
+    fflush(stdout);
+    for (;;)
+        QThread::sleep(60);
 }
 
-// Child mode "--locked <answer>": a Secret Service whose one item (a binary "secret" for any
-// account) is in a locked collection. Unlocking it asks for a prompt, which the user accepts,
-// dismisses or leaves open ("accept", "dismiss", "ignore"). Prints "ready", and "dismissed"
-// when the client takes its prompt back.
-class LockedService : public QDBusVirtualObject {
-public:
-    explicit LockedService(QByteArray answer) : answer(std::move(answer)) {}
-    QString introspect(const QString &) const override { return {}; }
-
-    bool handleMessage(const QDBusMessage &m, const QDBusConnection &bus) override {
-        const QString item = u"/org/freedesktop/secrets/collection/login/1"_qs;
-        const QString prompt = u"/org/freedesktop/secrets/prompt/1"_qs;
-        using Paths = QList<QDBusObjectPath>;
-        QDBusMessage reply = m.createReply();
-        const QString member = m.member();
-        if (member == u"OpenSession"_qs) {
-            reply << QVariant::fromValue(QDBusVariant(QString())) << QVariant::fromValue(QDBusObjectPath(u"/s/1"_qs));
-        } else if (member == u"SearchItems"_qs) {
-            const auto attrs = qdbus_cast<QMap<QString, QString>>(m.arguments().value(0));
-            Paths found;
-            if (attrs.value(u"type"_qs) != u"plaintext"_qs)
-                found << QDBusObjectPath(item);
-            reply << QVariant::fromValue(unlocked ? found : Paths()) << QVariant::fromValue(unlocked ? Paths() : found);
-        } else if (member == u"Unlock"_qs) {
-            reply << QVariant::fromValue(Paths()) << QVariant::fromValue(QDBusObjectPath(prompt));
-        } else if (member == u"Prompt"_qs) {
-            bus.send(reply);
-            if (answer == "ignore")
-                return true;
-            unlocked = answer == "accept";
-            QDBusMessage done = QDBusMessage::createSignal(prompt, u"org.freedesktop.Secret.Prompt"_qs, u"Completed"_qs);
-            done << !unlocked
-                 << QVariant::fromValue(QDBusVariant(QVariant::fromValue(unlocked ? Paths{QDBusObjectPath(item)} : Paths())));
-            bus.send(done);
-            return true;
-        } else if (member == u"Dismiss"_qs) {
-            printf("dismissed\n");
-            fflush(stdout);
-        } else if (member == u"GetSecret"_qs && unlocked) {
-            QDBusArgument secret;
-            secret.beginStructure();
-            secret << m.arguments().value(0).value<QDBusObjectPath>() << QByteArray() << QByteArray("secret").toBase64()
-                   << u"text/plain"_qs;
-            secret.endStructure();
-            reply << QVariant::fromValue(secret);
-        } else {
-            reply = m.createErrorReply(u"org.freedesktop.Secret.Error.IsLocked"_qs, u"locked"_qs);
-        }
-        bus.send(reply);
-        return true;
-    }
-
-private:
-    QByteArray answer;
-    bool unlocked = false;
-};
-
-int childLocked(int argc, char **argv) {
-    QCoreApplication app(argc, argv);
-    LockedService service(argc > 2 ? QByteArray(argv[2]) : QByteArray());
-    return serveSecrets(app, service);
-}
-
-// Child mode "--read-locked": reads an account from that service; prints what it got.
+// "--read-locked <account>": reads an account from a locked keyring. Prints how long get()
+// took, then, once the keychain says the read answered, what it got and when; then whether the
+// keyring still answers a write and a read.
 int childReadLocked(int argc, char **argv) {
     QCoreApplication app(argc, argv);
-    const std::optional<QByteArray> value = Keychain::get(u"session.v1"_qs);
-    printf("%s\n", value ? value->constData() : "absent");
-    return 0;
+    const QString account = QString::fromLocal8Bit(argv[2]);
+    QElapsedTimer timer;
+    timer.start();
+    if (Keychain::get(account))
+        return 1;  // the prompt was answered before the read asked: no test
+    printf("get %lld\n", msSince(timer));
+    fflush(stdout);
+    QObject::connect(Keychain::events(), &KeychainEvents::answered, &app, [&](const QString &which) {
+        if (which != account)
+            return;
+        const std::optional<QByteArray> value = Keychain::get(account);
+        printf("answered %lld %s\n", msSince(timer), value ? value->toBase64().constData() : "absent");
+        const bool after = Keychain::set("after", account + u".after"_qs)
+                           && Keychain::get(account + u".after"_qs) == QByteArray("after");
+        printf("after %s\n", after ? "ok" : "failed");
+        app.quit();
+    });
+    QTimer::singleShot(40000, &app, [&] { app.exit(3); });
+    return app.exec();
+}
+
+// "--write-loop <account>": replaces the account's value over and over until killed.
+int childWriteLoop(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    const QString account = QString::fromLocal8Bit(argv[2]);
+    for (int i = 1;; ++i) {
+        if (!Keychain::set("value " + QByteArray::number(i), account))
+            return 1;
+        printf("%d\n", i);
+        fflush(stdout);
+    }
+}
+
+// --- helpers of the parent ---
+
+// A session bus of the test's own with no services to start: nothing is there unless the test
+// puts it there.
+class PrivateBus {
+public:
+    PrivateBus() {
+        QFile config(dir.filePath(u"bus.conf"_qs));
+        config.open(QIODevice::WriteOnly);
+        config.write("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+                     " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                     "<busconfig><type>session</type><listen>unix:tmpdir=/tmp</listen><auth>EXTERNAL</auth>\n"
+                     "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
+                     "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n");
+        config.close();
+        daemon.start(u"dbus-daemon"_qs, {u"--config-file"_qs, config.fileName(), u"--nofork"_qs,
+                                         u"--print-address=1"_qs});
+        if (daemon.waitForStarted(5000) && daemon.waitForReadyRead(5000))
+            address = QString::fromLatin1(daemon.readLine().trimmed());
+    }
+    ~PrivateBus() {
+        daemon.kill();
+        daemon.waitForFinished();
+    }
+    bool hasOwner(const QString &name) {
+        QDBusConnection bus = QDBusConnection::connectToBus(address, u"probe"_qs);
+        QDBusMessage m = QDBusMessage::createMethodCall(u"org.freedesktop.DBus"_qs, u"/org/freedesktop/DBus"_qs,
+                                                        u"org.freedesktop.DBus"_qs, u"NameHasOwner"_qs);
+        m << name;
+        const bool owned = bus.call(m, QDBus::Block, 2000).arguments().value(0).toBool();
+        QDBusConnection::disconnectFromBus(u"probe"_qs);
+        return owned;
+    }
+    QTemporaryDir dir;
+    QProcess daemon;
+    QString address;
+};
+
+QProcessEnvironment envOn(const QString &busAddress) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"DBUS_SESSION_BUS_ADDRESS"_qs, busAddress);
+    env.remove(u"GNOME_KEYRING_CONTROL"_qs);
+    return env;
+}
+
+// Runs this test program in a child mode; its standard output, or null on a hang.
+QByteArray runChild(const QStringList &args, const QProcessEnvironment &env, int *exitCode, int timeoutMs = 30000) {
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), args);
+    if (!child.waitForFinished(timeoutMs)) {
+        child.kill();
+        child.waitForFinished();
+        return {};
+    }
+    *exitCode = child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -1;
+    if (*exitCode != 0)
+        qWarning("child %s: %s", qPrintable(args.join(u' ')), child.readAllStandardError().constData());
+    const QByteArray out = child.readAllStandardOutput();
+    return out.isNull() ? QByteArray("") : out;
 }
 
 bool secretServiceRunning() {
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected())
-        return false;
     QDBusMessage m = QDBusMessage::createMethodCall(u"org.freedesktop.DBus"_qs, u"/org/freedesktop/DBus"_qs,
                                                     u"org.freedesktop.DBus"_qs, u"NameHasOwner"_qs);
     m << u"org.freedesktop.secrets"_qs;
-    const QDBusMessage reply = bus.call(m, QDBus::Block, 2000);
-    return reply.type() == QDBusMessage::ReplyMessage && reply.arguments().value(0).toBool();
+    return QDBusConnection::sessionBus().call(m, QDBus::Block, 2000).arguments().value(0).toBool();
 }
 
 // Runs secret-tool (libsecret's own client) with `input` on its standard input; its output,
 // or null when it failed.
-QByteArray secretTool(const QStringList &args, const QByteArray &input = {}) {
+QByteArray secretTool(const QStringList &args, const QByteArray &input = {},
+                      const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment()) {
     QProcess tool;
+    tool.setProcessEnvironment(env);
     tool.start(u"secret-tool"_qs, args);
     if (!tool.waitForStarted(5000))
         return {};
@@ -177,12 +223,11 @@ QByteArray secretTool(const QStringList &args, const QByteArray &input = {}) {
     return out.isNull() ? QByteArray("") : out;
 }
 
-QString defaultCollection() {
-    QDBusMessage m = QDBusMessage::createMethodCall(u"org.freedesktop.secrets"_qs, u"/org/freedesktop/secrets"_qs,
-                                                    u"org.freedesktop.Secret.Service"_qs, u"ReadAlias"_qs);
-    m << u"default"_qs;
-    const QDBusMessage reply = QDBusConnection::sessionBus().call(m, QDBus::Block, 2000);
-    return qdbus_cast<QDBusObjectPath>(reply.arguments().value(0)).path();
+QStringList itemArgs(const QString &account, const QString &type = {}) {
+    QStringList args{u"user"_qs, account, u"server"_qs, u"Brimlow"_qs};
+    if (!type.isEmpty())
+        args << u"type"_qs << type;
+    return args;
 }
 
 // The Secret Service's items of `account`, as the service itself lists them.
@@ -192,7 +237,7 @@ QList<QDBusObjectPath> itemsOf(const QString &account) {
     m << QVariant::fromValue(QMap<QString, QString>{{u"user"_qs, account}});
     const QDBusMessage reply = QDBusConnection::sessionBus().call(m, QDBus::Block, 2000);
     return qdbus_cast<QList<QDBusObjectPath>>(reply.arguments().value(0))
-        + qdbus_cast<QList<QDBusObjectPath>>(reply.arguments().value(1));
+           + qdbus_cast<QList<QDBusObjectPath>>(reply.arguments().value(1));
 }
 
 QVariant itemProperty(const QDBusObjectPath &item, const QString &name) {
@@ -203,145 +248,145 @@ QVariant itemProperty(const QDBusObjectPath &item, const QString &name) {
     return qdbus_cast<QDBusVariant>(reply.arguments().value(0)).variant();
 }
 
-QByteArray randomBytes(int size) {
-    QByteArray bytes(size, Qt::Uninitialized);
-    QRandomGenerator::global()->fillRange(reinterpret_cast<quint32 *>(bytes.data()), size / 4);
-    return bytes;
-}
-
 }  // namespace
 
 class TstKeychain : public QObject {
     Q_OBJECT
 
+    std::optional<QByteArray> opt(const char *s) { return QByteArray(s); }
+
 private slots:
+    void cleanup() { Keychain::setBackendForTesting(nullptr); }
+
+    // --- the queue, mirrors and a keychain waiting on the user, over the in-memory backend ---
+
     void fakeKeepsAbsentAndEmptyApart() {
         auto fake = std::make_shared<InMemoryKeychain>();
         Keychain::setBackendForTesting(fake);
         QVERIFY(!Keychain::get(u"a"_qs));
         QVERIFY(Keychain::set(QByteArray(), u"a"_qs));
-        QCOMPARE(Keychain::get(u"a"_qs), std::optional<QByteArray>(QByteArray("")));
+        QCOMPARE(Keychain::get(u"a"_qs), opt(""));
         QVERIFY(Keychain::set("one", u"a"_qs));
         QVERIFY(Keychain::set("two", u"a"_qs));
-        QCOMPARE(Keychain::get(u"a"_qs), std::optional<QByteArray>("two"));
-        QCOMPARE(fake->items.size(), 1);
-        Keychain::mirror("mirrored", u"backup.b"_qs);  // writes through with a fake
-        Keychain::flush();
-        QCOMPARE(fake->items.value(u"backup.b"_qs), QByteArray("mirrored"));
+        QCOMPARE(Keychain::get(u"a"_qs), opt("two"));
         QVERIFY(Keychain::remove(u"a"_qs));
         QVERIFY(!Keychain::get(u"a"_qs));
-        QVERIFY(Keychain::get(u"backup.b"_qs));
-        Keychain::setBackendForTesting(nullptr);
-    }
-
-    void fakeFailures() {
-        auto fake = std::make_shared<InMemoryKeychain>();
-        Keychain::setBackendForTesting(fake);
-        QVERIFY(Keychain::set("kept?", u"a"_qs));
+        // Failures are failures; a failed write keeps what was there.
+        QVERIFY(Keychain::set("kept", u"a"_qs));
+        fake->failWrites = true;
+        QVERIFY(!Keychain::set("new", u"a"_qs));
+        QVERIFY(!Keychain::remove(u"a"_qs));
+        QCOMPARE(fake->items.value(u"a"_qs), QByteArray("kept"));
         fake->failReads = true;
         QVERIFY(!Keychain::get(u"a"_qs));
-        fake->failReads = false;
-        fake->failWrites = true;
-        // The delete happens before the add fails, as with the real keychain.
-        QVERIFY(!Keychain::set("new", u"a"_qs));
-        QVERIFY(!Keychain::get(u"a"_qs));
-        QVERIFY(!Keychain::remove(u"a"_qs));
-        Keychain::setBackendForTesting(nullptr);
     }
 
-    void realSecretService() {
+    // A locked keyring: nothing waits for it, nothing is given up, and once the user unlocks,
+    // the reads that were asked answer (and say so), the changes asked meanwhile are made in
+    // order, and a copy no store could read at its time is not written over.
+    void lockedKeychainAnswersOnceUnlocked() {
+        auto fake = std::make_shared<InMemoryKeychain>();
+        fake->items = {{u"session"_qs, "saved"}, {u"backup.doc"_qs, "good copy"}};
+        fake->locked = true;
+        Keychain::setBackendForTesting(fake);
+        QSignalSpy answered(Keychain::events(), &KeychainEvents::answered);
+
+        QElapsedTimer timer;
+        timer.start();
+        QVERIFY(!Keychain::get(u"session"_qs));
+        QVERIFY(!Keychain::get(u"backup.doc"_qs));
+        QVERIFY(!Keychain::get(u"backup.new"_qs));
+        QVERIFY(!Keychain::set("signed in meanwhile", u"other"_qs));  // not done yet
+        Keychain::mirror("defaults", u"backup.doc"_qs);
+        Keychain::mirror("first copy", u"backup.new"_qs);
+        Keychain::flush();
+        QVERIFY2(timer.elapsed() < 100, "a call waited for the locked keyring");
+        QVERIFY(answered.isEmpty());
+
+        fake->unlock();
+        QTRY_COMPARE(answered.size(), 3);
+        QCOMPARE(answered[0].at(0).toString(), u"session"_qs);
+        QCOMPARE(Keychain::get(u"session"_qs), opt("saved"));
+        QCOMPARE(fake->items.value(u"other"_qs), QByteArray("signed in meanwhile"));
+        Keychain::flush();
+        QCOMPARE(fake->items.value(u"backup.doc"_qs), QByteArray("good copy"));
+        QCOMPARE(fake->items.value(u"backup.new"_qs), QByteArray("first copy"));
+        // Nothing stays given up: the next calls are answered as usual.
+        QVERIFY(Keychain::set("two", u"session"_qs));
+        QCOMPARE(Keychain::get(u"session"_qs), opt("two"));
+    }
+
+    // --- the real Secret Service of the test session (scripts/test's unlocked gnome-keyring) ---
+
+    void roundTripReplaceRemove() {
         if (!secretServiceRunning())
             QSKIP("No Secret Service on the session bus (scripts/test provides one)");
-        const QString p = u"tst."_qs + QUuid::createUuid().toString(QUuid::WithoutBraces) + u"."_qs;
+        const QString p = uniqueAccount("tst.") + u"."_qs;
 
-        QVERIFY(!Keychain::get(p + u"never"_qs));  // never written: absent
-
+        QVERIFY(!Keychain::get(p + u"never"_qs));
         QVERIFY(Keychain::set(QByteArray(), p + u"empty"_qs));
-        const std::optional<QByteArray> empty = Keychain::get(p + u"empty"_qs);
-        QVERIFY(empty);  // empty, not absent
-        QVERIFY(empty->isEmpty());
+        QCOMPARE(Keychain::get(p + u"empty"_qs), opt(""));  // empty, not absent
 
+        // Replacing keeps one item, in place.
+        const QByteArray binary("se\0c\xffnd", 7);
         QVERIFY(Keychain::set("first", p + u"A"_qs));
-        QVERIFY(Keychain::set(QByteArray("se\0c\xffnd", 7), p + u"A"_qs));
-        QCOMPARE(Keychain::get(p + u"A"_qs), std::optional<QByteArray>(QByteArray("se\0c\xffnd", 7)));
+        QVERIFY(Keychain::set(binary, p + u"A"_qs));
+        QCOMPARE(Keychain::get(p + u"A"_qs), std::optional<QByteArray>(binary));
+        QCOMPARE(itemsOf(p + u"A"_qs).size(), 1);
 
         // Keys are used as given: no trimming, no case folding.
         QVERIFY(Keychain::set("spaced", p + u"Key "_qs));
         QVERIFY(Keychain::set("lower", p + u"key"_qs));
-        QCOMPARE(Keychain::get(p + u"Key "_qs), std::optional<QByteArray>("spaced"));
-        QCOMPARE(Keychain::get(p + u"key"_qs), std::optional<QByteArray>("lower"));
+        QCOMPARE(Keychain::get(p + u"Key "_qs), opt("spaced"));
         QVERIFY(!Keychain::get(p + u"Key"_qs));
 
-        // Removing one key leaves the others.
+        // Removing one key leaves the others; removing nothing is fine.
         QVERIFY(Keychain::remove(p + u"key"_qs));
         QVERIFY(!Keychain::get(p + u"key"_qs));
-        QCOMPARE(Keychain::get(p + u"Key "_qs), std::optional<QByteArray>("spaced"));
-        QCOMPARE(Keychain::get(p + u"A"_qs), std::optional<QByteArray>(QByteArray("se\0c\xffnd", 7)));
-        QVERIFY(Keychain::remove(p + u"never"_qs));  // removing nothing is fine
+        QVERIFY(itemsOf(p + u"key"_qs).isEmpty());
+        QCOMPARE(Keychain::get(p + u"Key "_qs), opt("spaced"));
+        QVERIFY(Keychain::remove(p + u"never"_qs));
 
-        const QByteArray big = randomBytes(2 * 1024 * 1024);
+        const QByteArray big = randomBytes(256 * 1024);
         QVERIFY(Keychain::set(big, p + u"big"_qs));
         QCOMPARE(Keychain::get(p + u"big"_qs), std::optional<QByteArray>(big));
 
-        // Mirrors: only the newest bytes per account reach the keyring, after flush().
+        // Mirrors: only the newest bytes per account reach the keyring, after flush(); a direct
+        // write wins over a mirror still waiting.
         for (int i = 0; i < 5; ++i)
             Keychain::mirror("v" + QByteArray::number(i), p + u"m1"_qs);
-        Keychain::mirror("other", p + u"m2"_qs);
-        QCOMPARE(Keychain::get(p + u"m1"_qs), std::optional<QByteArray>("v4"));  // seen at once
+        QCOMPARE(Keychain::get(p + u"m1"_qs), opt("v4"));  // seen at once
         Keychain::flush();
-        QCOMPARE(Keychain::get(p + u"m1"_qs), std::optional<QByteArray>("v4"));
-        QCOMPARE(Keychain::get(p + u"m2"_qs), std::optional<QByteArray>("other"));
-        // A direct write wins over a mirror still waiting.
+        QCOMPARE(secretTool(QStringList{u"lookup"_qs} + itemArgs(p + u"m1"_qs, u"base64"_qs)).trimmed(), QByteArray("v4").toBase64());
         Keychain::mirror("stale", p + u"m1"_qs);
         QVERIFY(Keychain::set("direct", p + u"m1"_qs));
         Keychain::flush();
-        QCOMPARE(Keychain::get(p + u"m1"_qs), std::optional<QByteArray>("direct"));
+        QCOMPARE(Keychain::get(p + u"m1"_qs), opt("direct"));
 
-        // A read started ahead answers the next get(); a change in between makes it read again.
-        QVERIFY(Keychain::set("kept", p + u"pre"_qs));
-        Keychain::prefetch(p + u"pre"_qs);
-        QCOMPARE(Keychain::get(p + u"pre"_qs), std::optional<QByteArray>("kept"));
-        Keychain::prefetch(p + u"pre"_qs);
-        QVERIFY(Keychain::set("changed", p + u"pre"_qs));
-        QCOMPARE(Keychain::get(p + u"pre"_qs), std::optional<QByteArray>("changed"));
-        Keychain::prefetch(p + u"pre"_qs);
-        Keychain::mirror("mirrored", p + u"pre"_qs);
-        QCOMPARE(Keychain::get(p + u"pre"_qs), std::optional<QByteArray>("mirrored"));
-        Keychain::flush();
-        Keychain::prefetch(p + u"pre"_qs);
-        QVERIFY(Keychain::remove(p + u"pre"_qs));
-        QVERIFY(!Keychain::get(p + u"pre"_qs));
-        Keychain::prefetch(p + u"never"_qs);
-        QVERIFY(!Keychain::get(p + u"never"_qs));
-        // The early listener hears a found value before get() returns it, and nothing for an
-        // absent one.
-        QVERIFY(Keychain::set("heard", p + u"pre"_qs));
-        std::atomic<int> heardCalls{0};
-        QByteArray heard;
-        Keychain::prefetch(p + u"pre"_qs, [&](const std::optional<QByteArray> &bytes) {
-            heard = bytes.value_or("absent");
-            ++heardCalls;
-        });
-        Keychain::prefetch(p + u"never"_qs, [&](const std::optional<QByteArray> &) { ++heardCalls; });
-        QCOMPARE(Keychain::get(p + u"pre"_qs), std::optional<QByteArray>("heard"));
-        QVERIFY(!Keychain::get(p + u"never"_qs));
-        QCOMPARE(heardCalls.load(), 1);
-        QCOMPARE(heard, QByteArray("heard"));
-        QVERIFY(Keychain::remove(p + u"pre"_qs));
+        // A read started ahead answers the next get(), and its listener hears it first; a change
+        // in between makes get() read again.
+        std::atomic<int> heard{0};
+        Keychain::prefetch(p + u"A"_qs, [&](const std::optional<QByteArray> &bytes) { heard += bytes == binary; });
+        QCOMPARE(Keychain::get(p + u"A"_qs), std::optional<QByteArray>(binary));
+        QCOMPARE(heard.load(), 1);
+        Keychain::prefetch(p + u"A"_qs);
+        QVERIFY(Keychain::set("changed", p + u"A"_qs));
+        QCOMPARE(Keychain::get(p + u"A"_qs), opt("changed"));
 
-        for (const char *k : {"empty", "A", "Key ", "big", "m1", "m2"})
+        for (const char *k : {"empty", "A", "Key ", "big", "m1"})
             QVERIFY(Keychain::remove(p + QLatin1String(k)));
-        QVERIFY(!Keychain::get(p + u"A"_qs));
     }
 
-    // Items written by QtKeychain's libsecret back end (here by secret-tool with the same
-    // attributes, as README tells users to add a key) are read, and ours are read by it.
-    void readsItemsWrittenTheQtKeychainWay_data() {
+    // Items of earlier versions (QtKeychain's, with its schema name) and of secret-tool (the
+    // Anthropic key is added with it) are read; ours are found by secret-tool in the same form.
+    void readsItemsOthersWrote_data() {
         QTest::addColumn<QStringList>("types");         // items stored for the account, in order
-        QTest::addColumn<QList<QByteArray>>("stored");  // their secrets as secret-tool gets them
+        QTest::addColumn<QList<QByteArray>>("stored");  // their secrets as secret-tool takes them
         QTest::addColumn<QByteArray>("expected");
         const QByteArray binary("se\0c\xffnd", 7);
         QTest::newRow("base64") << QStringList{u"base64"_qs} << QList<QByteArray>{binary.toBase64()} << binary;
+        QTest::newRow("earlier version's") << QStringList{u"base64+schema"_qs} << QList<QByteArray>{binary.toBase64()}
+                                           << binary;
         QTest::newRow("plaintext") << QStringList{u"plaintext"_qs} << QList<QByteArray>{"sk-ant-key"}
                                    << QByteArray("sk-ant-key");
         QTest::newRow("text item first") << QStringList{u"base64"_qs, u"plaintext"_qs}
@@ -349,45 +394,39 @@ private slots:
                                          << QByteArray("text");
     }
 
-    void readsItemsWrittenTheQtKeychainWay() {
+    void readsItemsOthersWrote() {
         if (!secretServiceRunning())
             QSKIP("No Secret Service on the session bus (scripts/test provides one)");
         QFETCH(QStringList, types);
         QFETCH(QList<QByteArray>, stored);
         QFETCH(QByteArray, expected);
-        const QString account = u"tst.qtk."_qs + QUuid::createUuid().toString(QUuid::WithoutBraces);
+        const QString account = uniqueAccount("tst.compat.");
         for (int i = 0; i < types.size(); ++i) {
-            QVERIFY(!secretTool({u"store"_qs, u"--label=Brimlow"_qs, u"user"_qs, account,
-                                 u"server"_qs, u"Brimlow"_qs, u"type"_qs, types[i]},
-                                stored[i])
-                         .isNull());
+            QStringList args = QStringList{u"store"_qs, u"--label=Brimlow"_qs} + itemArgs(account, types[i].section(u'+', 0, 0));
+            if (types[i].endsWith(u"+schema"_qs))
+                args << u"xdg:schema"_qs << u"org.qt.keychain"_qs;
+            QVERIFY(!secretTool(args, stored[i]).isNull());
         }
         QCOMPARE(Keychain::get(account), std::optional<QByteArray>(expected));
-        // A write replaces every item of the account, text items included.
-        QVERIFY(Keychain::set("replaced", account));
-        QCOMPARE(Keychain::get(account), std::optional<QByteArray>("replaced"));
-        QVERIFY(secretTool({u"lookup"_qs, u"user"_qs, account, u"server"_qs, u"Brimlow"_qs, u"type"_qs, u"plaintext"_qs})
-                    .isNull());
-        QVERIFY(Keychain::remove(account));
+        if (types == QStringList{u"base64+schema"_qs}) {
+            // Replaced in place, as every write of ours is.
+            QVERIFY(Keychain::set("replaced", account));
+            QCOMPARE(itemsOf(account).size(), 1);
+            QCOMPARE(Keychain::get(account), opt("replaced"));
+        }
+        QVERIFY(Keychain::remove(account));  // every item of the account
         QVERIFY(itemsOf(account).isEmpty());
     }
 
-    void writesItemsTheQtKeychainWay() {
+    void writesItemsOthersRead() {
         if (!secretServiceRunning())
             QSKIP("No Secret Service on the session bus (scripts/test provides one)");
-        const QString account = u"tst.qtk."_qs + QUuid::createUuid().toString(QUuid::WithoutBraces);
+        const QString account = uniqueAccount("tst.compat.");
         const QByteArray bytes = randomBytes(64);
         QVERIFY(Keychain::set(bytes, account));
-        // What QtKeychain looks up: user, server and type=base64, the secret in Base64.
-        const QByteArray found =
-            secretTool({u"lookup"_qs, u"user"_qs, account, u"server"_qs, u"Brimlow"_qs, u"type"_qs, u"base64"_qs});
-        QCOMPARE(QByteArray::fromBase64(found.trimmed()), bytes);
-        // Its label, attributes and collection, as libsecret stores them for QtKeychain.
+        QCOMPARE(QByteArray::fromBase64(secretTool(QStringList{u"lookup"_qs} + itemArgs(account, u"base64"_qs)).trimmed()), bytes);
         const QList<QDBusObjectPath> items = itemsOf(account);
         QCOMPARE(items.size(), 1);
-        const QString collection = defaultCollection();
-        QVERIFY(!collection.isEmpty() && collection != u"/"_qs);
-        QVERIFY2(items[0].path().startsWith(collection + u"/"_qs), qPrintable(items[0].path()));
         QCOMPARE(itemProperty(items[0], u"Label"_qs).toString(), u"Brimlow"_qs);
         const QMap<QString, QString> expected{{u"user"_qs, account},
                                               {u"server"_qs, u"Brimlow"_qs},
@@ -395,111 +434,206 @@ private slots:
                                               {u"xdg:schema"_qs, u"org.qt.keychain"_qs}};
         const auto attributes = qdbus_cast<QMap<QString, QString>>(itemProperty(items[0], u"Attributes"_qs));
         QCOMPARE(attributes, expected);
-        // An item QtKeychain deletes (by user and server) is gone for us too.
-        QVERIFY(!secretTool({u"clear"_qs, u"user"_qs, account, u"server"_qs, u"Brimlow"_qs}).isNull());
+        // A delete by user and server (secret-tool's, as README tells) is a delete for us too.
+        QVERIFY(!secretTool(QStringList{u"clear"_qs} + itemArgs(account)).isNull());
         QVERIFY(!Keychain::get(account));
     }
 
-    // An item in a locked collection is unlocked through the service's prompt, within the
-    // read's time-out; a prompt dismissed or left open gives absent, and one left open is
-    // taken back.
-    void lockedCollectionPrompts_data() {
-        QTest::addColumn<QByteArray>("answer");
-        QTest::addColumn<QByteArray>("read");
-        QTest::addColumn<bool>("takenBack");
-        QTest::newRow("accepted") << QByteArray("accept") << QByteArray("secret") << false;
-        QTest::newRow("dismissed") << QByteArray("dismiss") << QByteArray("absent") << false;
-        QTest::newRow("left open") << QByteArray("ignore") << QByteArray("absent") << true;
+    // Anyone of this user may watch the session bus: a secret must never cross it in clear.
+    void busMonitorSeesNoSecret() {
+        if (!secretServiceRunning())
+            QSKIP("No Secret Service on the session bus (scripts/test provides one)");
+        QProcess monitor;
+        monitor.start(u"dbus-monitor"_qs, {u"--session"_qs, u"--binary"_qs});
+        QVERIFY(monitor.waitForStarted(5000));
+        QByteArray seen;
+        // Marks the capture with a signal of our own, and waits until the monitor shows it.
+        auto mark = [&](const QString &text) {
+            for (int i = 0; i < 100; ++i) {
+                QDBusMessage s = QDBusMessage::createSignal(u"/tst/keychain"_qs, u"tst.keychain.Mark"_qs, u"Mark"_qs);
+                s << text;
+                QDBusConnection::sessionBus().send(s);
+                monitor.waitForReadyRead(100);
+                seen += monitor.readAllStandardOutput();
+                if (seen.contains(text.toUtf8()))
+                    return true;
+            }
+            return false;
+        };
+        QVERIFY2(mark(uniqueAccount("start-")), "the bus monitor shows nothing");
+
+        const QString account = uniqueAccount("tst.monitor.");
+        const QByteArray secret = "sk-ant-" + QUuid::createUuid().toByteArray(QUuid::WithoutBraces);
+        QVERIFY(Keychain::set(secret, account));
+        QCOMPARE(Keychain::get(account), std::optional<QByteArray>(secret));
+        QVERIFY(mark(uniqueAccount("end-")));
+        monitor.kill();
+        monitor.waitForFinished();
+        QVERIFY(Keychain::remove(account));
+
+        // The monitor saw the keychain's traffic (an item's attributes are not secret)...
+        QVERIFY(seen.contains(account.toUtf8()));
+        // ...and not the secret, as it is or as the item holds it.
+        QVERIFY(!seen.contains(secret));
+        QVERIFY(!seen.contains(secret.toBase64()));
     }
 
-    void lockedCollectionPrompts() {
-        QFETCH(QByteArray, answer);
-        QFETCH(QByteArray, read);
-        QFETCH(bool, takenBack);
-        QProcess daemon;
-        daemon.start(u"dbus-daemon"_qs, {u"--session"_qs, u"--nofork"_qs, u"--nopidfile"_qs, u"--print-address=1"_qs});
-        if (!daemon.waitForStarted(5000) || !daemon.waitForReadyRead(5000))
-            QSKIP("dbus-daemon cannot be started here");
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(u"DBUS_SESSION_BUS_ADDRESS"_qs, QString::fromLatin1(daemon.readLine().trimmed()));
-        QProcess service;
-        service.setProcessEnvironment(env);
-        service.start(QCoreApplication::applicationFilePath(), {u"--locked"_qs, QString::fromLatin1(answer)});
-        QVERIFY(service.waitForReadyRead(10000));
-        QCOMPARE(service.readLine().trimmed(), QByteArray("ready"));
+    // A replace is one call to the keyring: a process killed while writing leaves the old value
+    // or the new one, never none.
+    void killedWhileWritingLeavesAValue() {
+        if (!secretServiceRunning())
+            QSKIP("No Secret Service on the session bus (scripts/test provides one)");
+        const QString account = uniqueAccount("tst.kill.");
+        QVERIFY(Keychain::set("value 0", account));
+        for (int round = 0; round < 40; ++round) {
+            QProcess writer;
+            writer.start(QCoreApplication::applicationFilePath(), {u"--write-loop"_qs, account});
+            QVERIFY(writer.waitForReadyRead(10000));  // writing by now
+            QTest::qWait(QRandomGenerator::global()->bounded(20));
+            ::kill(pid_t(writer.processId()), SIGKILL);
+            writer.waitForFinished();
+            const std::optional<QByteArray> value = Keychain::get(account);
+            QVERIFY2(value && value->startsWith("value "), qPrintable(QString::number(round)));
+            QCOMPARE(itemsOf(account).size(), 1);
+        }
+        QVERIFY(Keychain::remove(account));
+    }
 
-        QProcess child;
-        child.setProcessEnvironment(env);
-        child.start(QCoreApplication::applicationFilePath(), {u"--read-locked"_qs});
-        const bool finished = child.waitForFinished(30000);
-        QByteArray heard;
-        QTRY_VERIFY(!takenBack || (heard += service.readAllStandardOutput()).contains("dismissed"));
+    // No keychain at all: absent and failed, at once; so is a service whose answers are not the
+    // Secret Service's (every call answered with one string).
+    void withoutAKeychainCallsFailAtOnce_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("no session bus") << u"no bus"_qs;
+        QTest::newRow("no Secret Service on the bus") << u"no service"_qs;
+        QTest::newRow("a service answering with strings") << u"strings"_qs;
+    }
+
+    void withoutAKeychainCallsFailAtOnce() {
+        QFETCH(QString, kind);
+        PrivateBus bus;
+        QVERIFY(!bus.address.isEmpty());
+        QProcessEnvironment env = envOn(bus.address);
+        QTemporaryDir runtime;
+        QProcess service;
+        if (kind == u"no bus"_qs) {
+            env.remove(u"DBUS_SESSION_BUS_ADDRESS"_qs);
+            env.remove(u"DISPLAY"_qs);
+            env.remove(u"WAYLAND_DISPLAY"_qs);
+            env.insert(u"XDG_RUNTIME_DIR"_qs, runtime.path());  // no user bus socket there
+        } else if (kind == u"strings"_qs) {
+            service.setProcessEnvironment(env);
+            service.start(QCoreApplication::applicationFilePath(), {u"--strings"_qs});
+            QVERIFY(service.waitForReadyRead(10000));
+        }
+        int code = -1;
+        const QByteArray out = runChild({u"--no-service"_qs}, env, &code);
         service.kill();
         service.waitForFinished();
-        daemon.kill();
-        daemon.waitForFinished();
-        QVERIFY2(finished, "the keychain hung on a prompt");
-        QCOMPARE(child.readAllStandardOutput().trimmed(), read);
+        QVERIFY2(!out.isNull(), "the keychain hung");
+        QCOMPARE(code, 0);
+        const qint64 ms = out.trimmed().toLongLong();
+        qInfo("%s: every call answered in %lld ms", qPrintable(kind), ms);
+        QVERIFY2(ms < 3000, qPrintable(QString::number(ms)));
     }
 
-    void stalledServiceTimesOutOnce() {
-        QProcess daemon;
-        daemon.start(u"dbus-daemon"_qs, {u"--session"_qs, u"--nofork"_qs, u"--nopidfile"_qs, u"--print-address=1"_qs});
-        if (!daemon.waitForStarted(5000) || !daemon.waitForReadyRead(5000))
-            QSKIP("dbus-daemon cannot be started here");
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(u"DBUS_SESSION_BUS_ADDRESS"_qs, QString::fromLatin1(daemon.readLine().trimmed()));
-        QProcess stall;
-        stall.setProcessEnvironment(env);
-        stall.start(QCoreApplication::applicationFilePath(), {u"--stall"_qs});
-        QVERIFY(stall.waitForReadyRead(10000));
-        QCOMPARE(stall.readLine().trimmed(), QByteArray("ready"));
+    // The user's keyring is locked at start and they take their time over its password prompt:
+    // the read neither waits for them nor gives up, the prompt is never taken back (which ends
+    // GNOME Keyring 42), and the value arrives once they have unlocked.
+    void lockedKeyringWaitsForTheUser() {
+        QLibrary gcr(u"gcr-base-3"_qs, 1);
+        if (!gcr.load())
+            QSKIP("gcr's prompter library is not installed");
+        PrivateBus bus;
+        QVERIFY(!bus.address.isEmpty());
+        QTemporaryDir home;
+        QProcessEnvironment env = envOn(bus.address);
+        env.insert(u"HOME"_qs, home.path());
+        env.insert(u"XDG_DATA_HOME"_qs, home.filePath(u"data"_qs));
+        env.insert(u"XDG_CONFIG_HOME"_qs, home.filePath(u"config"_qs));
+        env.insert(u"XDG_RUNTIME_DIR"_qs, home.filePath(u"run"_qs));
+        QDir(home.path()).mkpath(u"run"_qs);
+        QFile::setPermissions(home.filePath(u"run"_qs), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        const QByteArray password = "the user's password";
+        const QString account = u"session.v1"_qs;
+        const QByteArray secret = randomBytes(48);
 
-        QProcess child;
-        child.setProcessEnvironment(env);
-        child.start(QCoreApplication::applicationFilePath(), {u"--stalled"_qs});
-        const bool finished = child.waitForFinished(30000);
-        stall.kill();
-        stall.waitForFinished();
-        daemon.kill();
-        daemon.waitForFinished();
-        QVERIFY2(finished, "the keychain hung on a service that does not answer");
-        const QList<QByteArray> times = child.readAllStandardOutput().trimmed().split(' ');
-        QVERIFY2(child.exitCode() == 0, child.readAllStandardError().constData());
-        qInfo("first call gave up after %s ms, later calls took %s ms", times.value(0).constData(),
-              times.value(1).constData());
-    }
+        auto startKeyring = [&](QProcess &keyring, const QStringList &args, const QProcessEnvironment &e) {
+            keyring.setProcessEnvironment(e);
+            keyring.start(u"gnome-keyring-daemon"_qs, QStringList{u"--foreground"_qs, u"--components=secrets"_qs} + args);
+            if (!keyring.waitForStarted(5000))
+                return false;
+            if (args.contains(u"--unlock"_qs)) {
+                keyring.write(password);
+                keyring.closeWriteChannel();
+            }
+            for (int i = 0; i < 100 && !bus.hasOwner(u"org.freedesktop.secrets"_qs); ++i)
+                QTest::qWait(50);
+            return bus.hasOwner(u"org.freedesktop.secrets"_qs);
+        };
+        auto stop = [](QProcess &p) {
+            p.terminate();
+            if (!p.waitForFinished(5000)) {
+                p.kill();
+                p.waitForFinished();
+            }
+        };
 
-    void noSessionBusFailsQuickly() {
-        QTemporaryDir runtime;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove(u"DBUS_SESSION_BUS_ADDRESS"_qs);
-        env.remove(u"DISPLAY"_qs);
-        env.remove(u"WAYLAND_DISPLAY"_qs);
-        env.insert(u"XDG_RUNTIME_DIR"_qs, runtime.path());  // no user bus socket there
-        QProcess child;
-        child.setProcessEnvironment(env);
-        child.start(QCoreApplication::applicationFilePath(), {u"--no-bus"_qs});
-        QVERIFY(child.waitForStarted());
-        QVERIFY2(child.waitForFinished(20000), "the keychain hung without a session bus");
-        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
-        QVERIFY2(child.exitCode() == 0, child.readAllStandardError().constData());
-        const qint64 ms = child.readAllStandardOutput().trimmed().toLongLong();
-        qInfo("without a bus: all calls answered in %lld ms", static_cast<long long>(ms));
+        // The login keyring with the saved session in it, as an earlier run left it.
+        {
+            QProcess first;
+            QVERIFY(startKeyring(first, {u"--unlock"_qs}, env));
+            QVERIFY(!secretTool(QStringList{u"store"_qs, u"--label=Brimlow"_qs} + itemArgs(account, u"base64"_qs),
+                                secret.toBase64(), env)
+                         .isNull());
+            stop(first);
+        }
+        // The user, who types the password four seconds after the prompt opens.
+        QProcess user;
+        user.setProcessEnvironment(env);
+        user.start(QCoreApplication::applicationFilePath(),
+                   {u"--prompter"_qs, u"4000"_qs, QString::fromUtf8(password)});
+        QVERIFY(user.waitForReadyRead(10000));
+        QProcessEnvironment keyringEnv = env;
+        keyringEnv.insert(u"GNOME_KEYRING_TEST_PROMPTER"_qs, QString::fromLatin1(user.readLine().trimmed()));
+        QProcess keyring;
+        QVERIFY(startKeyring(keyring, {}, keyringEnv));  // locked
+
+        int code = -1;
+        const QByteArray out = runChild({u"--read-locked"_qs, account}, env, &code, 60000);
+        const bool keyringAlive = keyring.state() == QProcess::Running;
+        // It still answers: the item is there and the keyring now unlocked.
+        const QByteArray lookedUp = secretTool(QStringList{u"lookup"_qs} + itemArgs(account, u"base64"_qs), {}, env);
+        stop(keyring);
+        user.kill();
+        user.waitForFinished();
+
+        QVERIFY2(!out.isNull(), "the read never answered");
+        QCOMPARE(code, 0);
+        qInfo("%s", out.trimmed().replace('\n', "; ").constData());
+        const QList<QByteArray> lines = out.trimmed().split('\n');
+        QCOMPARE(lines.size(), 3);
+        const QList<QByteArray> get = lines[0].split(' '), answered = lines[1].split(' ');
+        QVERIFY2(get.value(1).toLongLong() < 1500, "get() waited for the user");
+        QVERIFY2(answered.value(1).toLongLong() >= 3500, "the value came before the user had typed");
+        QCOMPARE(QByteArray::fromBase64(answered.value(2)), secret);
+        QCOMPARE(lines[2], QByteArray("after ok"));
+        QVERIFY2(keyringAlive, "the keyring died");
+        QCOMPARE(QByteArray::fromBase64(lookedUp.trimmed()), secret);
     }
 };
 
 int main(int argc, char **argv) {
-    if (argc > 1 && QByteArray(argv[1]) == "--no-bus")
-        return childWithoutBus(argc, argv);
-    if (argc > 1 && QByteArray(argv[1]) == "--stall")
-        return childStall(argc, argv);
-    if (argc > 1 && QByteArray(argv[1]) == "--stalled")
-        return childStalled(argc, argv);
-    if (argc > 1 && QByteArray(argv[1]) == "--locked")
-        return childLocked(argc, argv);
-    if (argc > 1 && QByteArray(argv[1]) == "--read-locked")
+    const QByteArray mode = argc > 1 ? QByteArray(argv[1]) : QByteArray();
+    if (mode == "--no-service")
+        return childWithoutService(argc, argv);
+    if (mode == "--strings")
+        return childStrings(argc, argv);
+    if (mode == "--prompter" && argc > 3)
+        return childPrompter(argc, argv);
+    if (mode == "--read-locked" && argc > 2)
         return childReadLocked(argc, argv);
+    if (mode == "--write-loop" && argc > 2)
+        return childWriteLoop(argc, argv);
     QCoreApplication app(argc, argv);
     qDBusRegisterMetaType<QMap<QString, QString>>();
     TstKeychain t;

@@ -5,6 +5,7 @@
 #include "platform/Clock.h"
 #include "platform/DocumentStoreProblems.h"
 #include "platform/Keychain.h"
+#include "support/InMemoryKeychain.h"
 #include "platform/Notifications.h"
 #include "platform/UserFolder.h"
 

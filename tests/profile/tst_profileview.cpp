@@ -14,6 +14,7 @@
 #include "platform/Config.h"
 #include "platform/Haptics.h"
 #include "platform/Keychain.h"
+#include "support/InMemoryKeychain.h"
 #include "platform/Notifications.h"
 #include "platform/Settings.h"
 #include "platform/UrlOpener.h"

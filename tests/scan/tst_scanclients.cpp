@@ -14,6 +14,7 @@
 #include "support/TestHttpsServer.h"
 #include "platform/Config.h"
 #include "platform/Keychain.h"
+#include "support/InMemoryKeychain.h"
 #include "platform/Network.h"
 #include "platform/Settings.h"
 #include "scan/BarcodeLookup.h"
