@@ -1,9 +1,10 @@
 #include "accounts/AppUser.h"
+#include "platform/JsonDocument.h"
+#include "platform/JsonWriter.h"
 
 #include "platform/Keychain.h"
 #include "platform/Settings.h"
 
-#include <QJsonDocument>
 #include <QJsonValue>
 
 namespace accounts {
@@ -35,11 +36,10 @@ namespace {
 QString accountName() { return QString::fromLatin1(key); }
 
 std::optional<AppUser> decode(const QByteArray &bytes) {
-    QJsonParseError err{};
-    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &err);
-    if (err.error != QJsonParseError::NoError || !doc.isObject())
+    const std::optional<QJsonObject> doc = platform::parseJsonObject(bytes);
+    if (!doc)
         return std::nullopt;
-    const QJsonObject saved = doc.object();
+    const QJsonObject saved = *doc;
     const QJsonValue user = saved.value(QStringLiteral("user"));
     if (!user.isObject())
         return std::nullopt;
@@ -56,7 +56,7 @@ QByteArray encode(const AppUser &user, const std::optional<QString> &refreshToke
     QJsonObject saved{{QStringLiteral("user"), user.toJson()}};
     if (refreshToken)
         saved.insert(QStringLiteral("refreshToken"), *refreshToken);
-    return QJsonDocument(saved).toJson(QJsonDocument::Compact);
+    return platform::JsonWriter::write(saved);
 }
 
 void save(const AppUser &user, const std::optional<QString> &refreshToken) {

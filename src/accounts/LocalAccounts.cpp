@@ -1,4 +1,6 @@
 #include "accounts/LocalAccounts.h"
+#include "platform/JsonDocument.h"
+#include "platform/JsonWriter.h"
 
 #include "accounts/Logging.h"
 #include "platform/DocumentStoreProblems.h"
@@ -7,7 +9,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QMap>
 #include <QUuid>
@@ -52,12 +53,11 @@ std::optional<QByteArray> strictBase64(const QJsonValue &v) {
 }
 
 std::optional<Table> decode(const QByteArray &bytes) {
-    QJsonParseError err{};
-    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &err);
-    if (err.error != QJsonParseError::NoError || !doc.isObject())
+    const std::optional<QJsonObject> doc = platform::parseJsonObject(bytes);
+    if (!doc)
         return std::nullopt;
     Table table;
-    const QJsonObject root = doc.object();
+    const QJsonObject root = *doc;
     for (auto it = root.begin(); it != root.end(); ++it) {
         if (!it.value().isObject())
             return std::nullopt;
@@ -81,7 +81,7 @@ QByteArray encode(const Table &table) {
                                           {QStringLiteral("salt"), QString::fromLatin1(it->salt.toBase64())},
                                           {QStringLiteral("hash"), QString::fromLatin1(it->hash.toBase64())}});
     }
-    return QJsonDocument(root).toJson(QJsonDocument::Compact);
+    return platform::JsonWriter::write(root);
 }
 
 std::optional<Table> fromKeychain() {
@@ -104,8 +104,8 @@ Loaded load() {
                  : QStringLiteral("No account on this computer can sign in, be made or be changed meanwhile."));
         return {std::move(copy).value_or(Table{}), QStringLiteral("The accounts file couldn't be read.")};
     }
-    if (read.status == platform::FileRead::Read) {
-        if (auto table = decode(read.bytes))
+    if (read.status == platform::FileRead::Read || read.status == platform::FileRead::TooLarge) {
+        if (auto table = read.status == platform::FileRead::Read ? decode(read.bytes) : std::nullopt)
             return {std::move(*table), {}};
         // A file that does not decode still holds every account the user had: move it out
         // of the way before anything can be saved over it, and fall back to the copy.

@@ -1,10 +1,11 @@
 #include "accounts/PasswordReset.h"
+#include "platform/JsonDocument.h"
 
 #include "platform/Config.h"
 #include "platform/NetworkExchange.h"
 #include "platform/PlainText.h"
 
-#include <QJsonDocument>
+#include <QJsonObject>
 #include <QJsonObject>
 #include <QUrl>
 
@@ -39,9 +40,8 @@ QCoro::Task<Status> post(QString path, QJsonObject body) {
         co_return AuthError::of(AuthError::Network);
     if (out.status == 200)
         co_return std::nullopt;
-    const QJsonDocument doc = QJsonDocument::fromJson(out.body);
-    if (doc.isObject()) {
-        const QJsonValue detail = doc.object().value(QStringLiteral("detail"));
+    if (const std::optional<QJsonObject> doc = platform::parseJsonObject(out.body)) {
+        const QJsonValue detail = doc->value(QStringLiteral("detail"));
         if (detail.isString())
             co_return AuthError::server(platform::PlainText::message(detail.toString()));
     }

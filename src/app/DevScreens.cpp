@@ -10,7 +10,7 @@
 #include "gym/Previews.h"
 #include "problems/GoalPreviews.h"
 #include "problems/ProblemStore.h"
-#include "platform/DocumentStore.h"
+#include "platform/DocumentFile.h"
 #include "platform/UserFolder.h"
 #include "proof/Previews.h"
 #include "profile/Previews.h"

@@ -1,7 +1,7 @@
 #include "goals/GoalPeriod.h"
 
 #include "platform/Calendar.h"
-#include "platform/DocumentStore.h"
+#include "platform/StoreDates.h"
 
 namespace goals {
 

@@ -2,8 +2,8 @@
 
 #include "platform/Clock.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
+#include "platform/RecordFields.h"
+
 #include <algorithm>
 #include <cmath>
 #include <charconv>
@@ -12,69 +12,50 @@
 
 namespace goals {
 
-using platform::JsonFields;
 using platform::JsonWriter;
 
 namespace {
 
-std::optional<GoalPeriod> readPeriod(const QJsonValue &v) {
-    if (!v.isString())
-        return std::nullopt;
-    return GoalPeriod::fromRawValue(v.toString());
+namespace json = platform::json;
+using platform::fields::Got;
+
+// Any number.
+Got takeNumber(json::value &v, double &out) {
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    return platform::fields::take(v, out, platform::Bounds<double>{-inf, inf});
 }
 
 // Check-ins hold amounts (double) or done flags (bool); JSON must carry exactly that type.
 template <typename T>
-std::optional<QMap<QString, T>> readCheckIns(const QJsonObject &object) {
-    QMap<QString, T> out;
-    for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
-        if constexpr (std::is_same_v<T, bool>) {
-            if (!it->isBool())
-                return std::nullopt;
-            out.insert(it.key(), it->toBool());
-        } else {
-            if (!it->isDouble())
-                return std::nullopt;
-            out.insert(it.key(), it->toDouble());
-        }
-    }
-    return out;
+Got takeCheckIns(json::value &v, QMap<QString, T> &checkIns) {
+    return platform::fields::takeMap(v, checkIns, [](json::value &item, T &out) {
+        if constexpr (std::is_same_v<T, bool>)
+            return platform::fields::take(item, out, platform::NoBounds{});
+        else
+            return takeNumber(item, out);
+    });
 }
 
-using platform::JsonReader;
-using platform::fields::Got;
-
-// Any number, as JsonFields::number reads it.
-Got takeNumber(JsonReader &r, double &v) {
-    constexpr double inf = std::numeric_limits<double>::infinity();
-    return platform::fields::take(r, v, platform::Bounds<double>{-inf, inf});
-}
-
-// Check-ins straight from the text. The object is checked in place, then read through Qt's
-// tree as above: it is small, and period keys named twice (or alike but for a byte order
-// mark, which Qt's text drops) then resolve exactly as they always have.
-template <typename T>
-Got takeCheckIns(JsonReader &r, QMap<QString, T> &checkIns) {
-    if (r.peek() != JsonReader::Type::Object)
-        return platform::fields::other(r);
-    QByteArrayView text;
-    if (!r.skip(&text))
-        return Got::Bad;
-    const QJsonObject object = QJsonDocument::fromJson(QByteArray::fromRawData(text.data(), text.size())).object();
-    std::optional<QMap<QString, T>> read = readCheckIns<T>(object);
-    if (!read)
-        return Got::Bad;
-    checkIns = std::move(*read);
-    return Got::Value;
-}
-
-Got takePeriod(JsonReader &r, std::optional<GoalPeriod> &period) {
+Got takePeriod(json::value &v, std::optional<GoalPeriod> &period) {
     QString text;
-    const Got got = platform::fields::take(r, text, platform::NoBounds{});
+    const Got got = platform::fields::take(v, text, platform::NoBounds{});
     if (got != Got::Value)
         return got;
     period = GoalPeriod::fromRawValue(text);
     return period ? Got::Value : Got::Bad;
+}
+
+// The members of the object at the value by `take(key, value)`; false when it is no object.
+template <typename Take>
+bool readObject(platform::JsonValue &value, Take &&take) {
+    json::value &v = value.value;
+    if (json::type(v) != json::Type::Object) {
+        json::skip(v);
+        return false;
+    }
+    json::object object = json::must(v.get_object());
+    platform::fields::forEachMember(object, take);
+    return true;
 }
 
 template <typename T>
@@ -155,61 +136,35 @@ int SavingsGoal::timesSaved() const {
     return n;
 }
 
-std::optional<SavingsGoal> SavingsGoal::fromJson(const QJsonValue &value) {
-    JsonFields f(value);
-    SavingsGoal g;
-    g.name = f.string(QLatin1String("name"));
-    g.weeklyAmount = f.number(QLatin1String("weeklyAmount"));
-    g.currency = f.string(QLatin1String("currency"));
-    g.target = f.optionalNumber(QLatin1String("target"));
-    g.createdAt = f.date(QLatin1String("createdAt"));
-    const QJsonObject checkIns = f.subobject(QLatin1String("checkIns"));
-    if (f.has(QLatin1String("period"))) {
-        g.period = readPeriod(f.object().value(QLatin1String("period")));
-        if (!g.period)
-            return std::nullopt;
-    }
-    if (!f.ok())
-        return std::nullopt;
-    std::optional<QMap<QString, double>> amounts = readCheckIns<double>(checkIns);
-    if (!amounts)
-        return std::nullopt;
-    g.checkIns = std::move(*amounts);
-    return g;
-}
-
-std::optional<SavingsGoal> SavingsGoal::fromJson(JsonReader &r) {
-    if (r.peek() != JsonReader::Type::Object) {
-        r.skip();
-        return std::nullopt;
-    }
+std::optional<SavingsGoal> SavingsGoal::fromJson(platform::JsonValue &value) {
     SavingsGoal g;
     std::optional<double> target;
     Got name{}, amount{}, currency{}, targetGot{}, createdAt{}, checkIns{}, period{};
-    r.enterObject();
-    while (r.nextMember()) {
+    const bool object = readObject(value, [&](std::string_view key, json::value &v) {
         using platform::fields::take;
-        if (r.keyIs(QLatin1String("name")))
-            name = take(r, g.name, platform::NoBounds{});
-        else if (r.keyIs(QLatin1String("weeklyAmount")))
-            amount = takeNumber(r, g.weeklyAmount);
-        else if (r.keyIs(QLatin1String("currency")))
-            currency = take(r, g.currency, platform::NoBounds{});
-        else if (r.keyIs(QLatin1String("target"))) {
-            double v = 0;
-            targetGot = takeNumber(r, v);
-            target = v;
-        } else if (r.keyIs(QLatin1String("createdAt")))
-            createdAt = take(r, g.createdAt, platform::NoBounds{});
-        else if (r.keyIs(QLatin1String("checkIns")))
-            checkIns = takeCheckIns(r, g.checkIns);
-        else if (r.keyIs(QLatin1String("period")))
-            period = takePeriod(r, g.period);
+        using namespace Qt::StringLiterals;
+        if (json::keyIs(key, "name"_L1))
+            name = take(v, g.name, platform::NoBounds{});
+        else if (json::keyIs(key, "weeklyAmount"_L1))
+            amount = takeNumber(v, g.weeklyAmount);
+        else if (json::keyIs(key, "currency"_L1))
+            currency = take(v, g.currency, platform::NoBounds{});
+        else if (json::keyIs(key, "target"_L1)) {
+            double t = 0;
+            targetGot = takeNumber(v, t);
+            target = t;
+        } else if (json::keyIs(key, "createdAt"_L1))
+            createdAt = take(v, g.createdAt, platform::NoBounds{});
+        else if (json::keyIs(key, "checkIns"_L1))
+            checkIns = takeCheckIns(v, g.checkIns);
+        else if (json::keyIs(key, "period"_L1))
+            period = takePeriod(v, g.period);
         else
-            r.skip();
-    }
+            return false;
+        return true;
+    });
     const auto required = {name, amount, currency, createdAt, checkIns};
-    if (!r.ok() || std::any_of(required.begin(), required.end(), [](Got got) { return got != Got::Value; }))
+    if (!object || std::any_of(required.begin(), required.end(), [](Got got) { return got != Got::Value; }))
         return std::nullopt;
     if (targetGot == Got::Bad || period == Got::Bad)
         return std::nullopt;
@@ -255,50 +210,29 @@ int PersonalGoal::timesDone() const {
     return n;
 }
 
-std::optional<PersonalGoal> PersonalGoal::fromJson(const QJsonValue &value) {
-    JsonFields f(value);
-    PersonalGoal g;
-    g.id = f.uuid(QLatin1String("id"));
-    g.title = f.string(QLatin1String("title"));
-    const std::optional<GoalPeriod> period = readPeriod(f.object().value(QLatin1String("period")));
-    g.createdAt = f.date(QLatin1String("createdAt"));
-    const QJsonObject checkIns = f.subobject(QLatin1String("checkIns"));
-    if (!f.ok() || !period)
-        return std::nullopt;
-    g.period = *period;
-    std::optional<QMap<QString, bool>> done = readCheckIns<bool>(checkIns);
-    if (!done)
-        return std::nullopt;
-    g.checkIns = std::move(*done);
-    return g;
-}
-
-std::optional<PersonalGoal> PersonalGoal::fromJson(JsonReader &r) {
-    if (r.peek() != JsonReader::Type::Object) {
-        r.skip();
-        return std::nullopt;
-    }
+std::optional<PersonalGoal> PersonalGoal::fromJson(platform::JsonValue &value) {
     PersonalGoal g;
     std::optional<GoalPeriod> period;
     Got id{}, title{}, periodGot{}, createdAt{}, checkIns{};
-    r.enterObject();
-    while (r.nextMember()) {
+    const bool object = readObject(value, [&](std::string_view key, json::value &v) {
         using platform::fields::take;
-        if (r.keyIs(QLatin1String("id")))
-            id = take(r, g.id, platform::NoBounds{});
-        else if (r.keyIs(QLatin1String("title")))
-            title = take(r, g.title, platform::NoBounds{});
-        else if (r.keyIs(QLatin1String("period")))
-            periodGot = takePeriod(r, period);
-        else if (r.keyIs(QLatin1String("createdAt")))
-            createdAt = take(r, g.createdAt, platform::NoBounds{});
-        else if (r.keyIs(QLatin1String("checkIns")))
-            checkIns = takeCheckIns(r, g.checkIns);
+        using namespace Qt::StringLiterals;
+        if (json::keyIs(key, "id"_L1))
+            id = take(v, g.id, platform::NoBounds{});
+        else if (json::keyIs(key, "title"_L1))
+            title = take(v, g.title, platform::NoBounds{});
+        else if (json::keyIs(key, "period"_L1))
+            periodGot = takePeriod(v, period);
+        else if (json::keyIs(key, "createdAt"_L1))
+            createdAt = take(v, g.createdAt, platform::NoBounds{});
+        else if (json::keyIs(key, "checkIns"_L1))
+            checkIns = takeCheckIns(v, g.checkIns);
         else
-            r.skip();
-    }
+            return false;
+        return true;
+    });
     const auto required = {id, title, periodGot, createdAt, checkIns};
-    if (!r.ok() || std::any_of(required.begin(), required.end(), [](Got got) { return got != Got::Value; }))
+    if (!object || std::any_of(required.begin(), required.end(), [](Got got) { return got != Got::Value; }))
         return std::nullopt;
     g.period = *period;
     return g;

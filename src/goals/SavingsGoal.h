@@ -3,13 +3,17 @@
 // their cards show (streaks, history strip, amount text, counts). The store that creates
 // one gives it its id and creation time.
 #include "goals/GoalPeriod.h"
-#include "platform/DocumentStore.h"
+#include "platform/JsonWriter.h"
+#include "platform/Timestamp.h"
 
-#include <QJsonValue>
 #include <QMap>
 #include <QString>
 #include <QUuid>
 #include <optional>
+
+namespace platform {
+class JsonValue;  // platform/JsonDocument.h
+}
 
 namespace goals {
 
@@ -34,8 +38,7 @@ struct SavingsGoal {
     double totalSaved() const;
     int timesSaved() const;  // check-ins above 0
 
-    static std::optional<SavingsGoal> fromJson(const QJsonValue &value);
-    static std::optional<SavingsGoal> fromJson(platform::JsonReader &reader);
+    static std::optional<SavingsGoal> fromJson(platform::JsonValue &value);
     void write(platform::JsonWriter &w) const;
 
     friend bool operator==(const SavingsGoal &, const SavingsGoal &) = default;
@@ -52,8 +55,7 @@ struct PersonalGoal {
     int streak() const;
     int timesDone() const;
 
-    static std::optional<PersonalGoal> fromJson(const QJsonValue &value);
-    static std::optional<PersonalGoal> fromJson(platform::JsonReader &reader);
+    static std::optional<PersonalGoal> fromJson(platform::JsonValue &value);
     void write(platform::JsonWriter &w) const;
 
     friend bool operator==(const PersonalGoal &, const PersonalGoal &) = default;

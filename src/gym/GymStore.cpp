@@ -2,6 +2,7 @@
 
 #include "platform/Calendar.h"
 #include "platform/Clock.h"
+#include "platform/RecordFields.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,7 +11,6 @@
 namespace gym {
 
 using platform::field;
-using platform::JsonFields;
 using platform::JsonWriter;
 using namespace Qt::StringLiterals;
 
@@ -23,7 +23,7 @@ constexpr auto workoutLogFields = std::tuple(
 
 }  // namespace
 
-std::optional<WorkoutLog> WorkoutLog::fromJson(const QJsonValue &value) {
+std::optional<WorkoutLog> WorkoutLog::fromJson(platform::JsonValue &value) {
     return platform::readRecord<WorkoutLog>(value, workoutLogFields);
 }
 
@@ -32,20 +32,36 @@ void WorkoutLog::write(JsonWriter &w) const {
 }
 
 std::optional<GymData> GymData::decode(const QByteArray &bytes) {
-    const std::optional<QJsonObject> object = platform::parseObject(bytes);
-    if (!object)
-        return std::nullopt;
-    JsonFields f(*object);
+    using platform::fields::Got;
+    namespace json = platform::json;
     GymData d;
-    if (f.has("level"_L1)) {
-        const std::optional<GymLevel> level = levelFromRaw(f.string("level"_L1));
-        if (!f.ok() || !level)
-            return std::nullopt;
-        d.level = *level;
-    }
-    platform::readIfPresent(f, "logs"_L1, d.logs);
-    if (!f.ok())
+    Got level{}, logs{};
+    const bool read = platform::readJsonObject(bytes, [&](json::object &object) {
+        platform::fields::forEachMember(object, [&](std::string_view key, json::value &v) {
+            if (json::keyIs(key, "level"_L1)) {
+                QString text;
+                level = platform::fields::take(v, text, platform::NoBounds{});
+                if (level == Got::Value) {
+                    const std::optional<GymLevel> known = levelFromRaw(text);
+                    level = known ? Got::Value : Got::Bad;
+                    d.level = known.value_or(GymData{}.level);
+                }
+            } else if (json::keyIs(key, "logs"_L1)) {
+                logs = platform::fields::take(v, d.logs, platform::NoBounds{});
+            } else {
+                return false;
+            }
+            return true;
+        });
+        return true;
+    });
+    // Both may be missing or null: the defaults then.
+    if (!read || level == Got::Bad || logs == Got::Bad)
         return std::nullopt;
+    if (level != Got::Value)
+        d.level = GymData{}.level;
+    if (logs != Got::Value)
+        d.logs.clear();
     return d;
 }
 

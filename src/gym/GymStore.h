@@ -3,7 +3,9 @@
 // "gym.json" in the user folder after every change and copied to the keychain account
 // "backup.gym." + the user id.
 #include "gym/GymLibrary.h"
-#include "platform/DocumentStore.h"
+#include "platform/DocumentFile.h"
+#include "platform/JsonWriter.h"
+#include "platform/Timestamp.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -13,6 +15,10 @@
 #include <limits>
 #include <optional>
 #include <utility>
+
+namespace platform {
+class JsonValue;  // platform/JsonDocument.h
+}
 
 namespace gym {
 
@@ -28,7 +34,7 @@ struct WorkoutLog {
     platform::Timestamp date;
     qint64 seconds = 0;  // 0 to maxSeconds
 
-    static std::optional<WorkoutLog> fromJson(const QJsonValue &value);
+    static std::optional<WorkoutLog> fromJson(platform::JsonValue &value);
     void write(platform::JsonWriter &w) const;
     friend bool operator==(const WorkoutLog &, const WorkoutLog &) = default;
 };

@@ -1,11 +1,10 @@
 #include "improvement/ImprovementStore.h"
 
-#include <QJsonObject>
+#include "platform/RecordFields.h"
 
 namespace improvement {
 
 using platform::field;
-using platform::JsonFields;
 using platform::JsonWriter;
 using namespace Qt::StringLiterals;
 
@@ -15,15 +14,11 @@ constexpr auto chatMessageFields =
     std::tuple(field("id"_L1, &ChatMessage::id), field("role"_L1, &ChatMessage::role), field("text"_L1, &ChatMessage::text),
                field("raw"_L1, &ChatMessage::raw), field("date"_L1, &ChatMessage::date));
 
-std::optional<DoneMarks> readMarks(const QJsonObject &object) {
-    DoneMarks done;
-    for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
-        const std::optional<platform::Timestamp> at = JsonFields::toDate(it.value());
-        if (!at)
-            return std::nullopt;
-        done.insert(it.key(), *at);
-    }
-    return done;
+namespace json = platform::json;
+using platform::fields::Got;
+
+Got takeDate(json::value &v, platform::Timestamp &out) {
+    return platform::fields::take(v, out, platform::NoBounds{});
 }
 
 void writeMarks(JsonWriter &w, const DoneMarks &done) {
@@ -39,7 +34,7 @@ void writeMarks(JsonWriter &w, const DoneMarks &done) {
 
 // --- ChatMessage -------------------------------------------------------------------------
 
-std::optional<ChatMessage> ChatMessage::fromJson(const QJsonValue &value) {
+std::optional<ChatMessage> ChatMessage::fromJson(platform::JsonValue &value) {
     return platform::readRecord<ChatMessage>(value, chatMessageFields);
 }
 
@@ -50,22 +45,31 @@ void ChatMessage::write(JsonWriter &w) const {
 // --- ImprovementData ---------------------------------------------------------------------
 
 std::optional<ImprovementData> ImprovementData::decode(const QByteArray &bytes) {
-    const std::optional<QJsonObject> object = platform::parseObject(bytes);
-    if (!object)
-        return std::nullopt;
-    JsonFields f(*object);
     ImprovementData d;
-    if (f.has("done"_L1)) {
-        const QJsonObject marks = f.subobject("done"_L1);
-        std::optional<DoneMarks> done = f.ok() ? readMarks(marks) : std::nullopt;
-        if (!done)
-            return std::nullopt;
-        d.done = std::move(*done);
-    }
-    platform::readIfPresent(f, "chat"_L1, d.chat);
-    d.chatSystem = f.optionalString("chatSystem"_L1);
-    if (!f.ok())
+    Got done{}, chat{}, chatSystem{};
+    const bool read = platform::readJsonObject(bytes, [&](json::object &object) {
+        platform::fields::forEachMember(object, [&](std::string_view key, json::value &v) {
+            if (json::keyIs(key, "done"_L1))
+                done = platform::fields::takeMap(v, d.done, takeDate);
+            else if (json::keyIs(key, "chat"_L1))
+                chat = platform::fields::take(v, d.chat, platform::NoBounds{});
+            else if (json::keyIs(key, "chatSystem"_L1))
+                chatSystem = platform::fields::take(v, d.chatSystem, platform::NoBounds{});
+            else
+                return false;
+            return true;
+        });
+        return true;
+    });
+    // Each may be missing or null.
+    if (!read || done == Got::Bad || chat == Got::Bad || chatSystem == Got::Bad)
         return std::nullopt;
+    if (done != Got::Value)
+        d.done.clear();
+    if (chat != Got::Value)
+        d.chat.clear();
+    if (chatSystem != Got::Value)
+        d.chatSystem.reset();
     return d;
 }
 
@@ -85,8 +89,12 @@ std::optional<QByteArray> ImprovementData::encode() const {
 }
 
 std::optional<DoneMarks> decodeDoneMarks(const QByteArray &bytes) {
-    const std::optional<QJsonObject> object = platform::parseObject(bytes);
-    return object ? readMarks(*object) : std::nullopt;
+    DoneMarks done;
+    if (!platform::readJsonObject(bytes, [&done](json::object &object) {
+            return platform::fields::readMap(object, done, takeDate);
+        }))
+        return std::nullopt;
+    return done;
 }
 
 std::optional<QByteArray> encodeDoneMarks(const DoneMarks &done) {
@@ -108,6 +116,9 @@ ImprovementStore::ImprovementStore(const QString &userID, QObject *parent)
         d.done = std::move(*done);
         return d;
     };
+    // The keychain copy holds the done marks alone: say what comes back and what stays behind.
+    m_file.setCopyRecoveryText(QStringLiteral("Your done marks are back from the backup copy; the chat is not in "
+                                              "the backup copy, so it starts empty."));
     if (std::optional<ImprovementData> loaded = m_file.load<ImprovementData>(ImprovementData::decode, fromMirror))
         m_data = std::move(*loaded);
 }

@@ -3,9 +3,10 @@
 // document ("improvement.json") also carries a chat history and system text that nothing
 // here reads; they are kept and written back unchanged. Only the done marks are copied to
 // the keychain.
-#include "platform/DocumentStore.h"
+#include "platform/DocumentFile.h"
+#include "platform/JsonWriter.h"
+#include "platform/Timestamp.h"
 
-#include <QJsonValue>
 #include <QList>
 #include <QMap>
 #include <QObject>
@@ -13,6 +14,10 @@
 #include <QUuid>
 #include <QtQml/qqmlregistration.h>
 #include <optional>
+
+namespace platform {
+class JsonValue;  // platform/JsonDocument.h
+}
 
 namespace improvement {
 
@@ -23,7 +28,7 @@ struct ChatMessage {
     std::optional<QByteArray> raw;  // Base64 in JSON
     platform::Timestamp date;
 
-    static std::optional<ChatMessage> fromJson(const QJsonValue &value);
+    static std::optional<ChatMessage> fromJson(platform::JsonValue &value);
     void write(platform::JsonWriter &w) const;
     friend bool operator==(const ChatMessage &, const ChatMessage &) = default;
 };

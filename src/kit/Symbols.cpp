@@ -1,4 +1,5 @@
 #include "kit/Symbols.h"
+#include "platform/JsonDocument.h"
 
 #include "kit/Logging.h"
 
@@ -6,7 +7,6 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QGuiApplication>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QFontMetricsF>
 #include <QTimer>
@@ -26,7 +26,7 @@ QHash<QString, SymbolGlyph> loadTable() {
         qCWarning(lcKit) << "Symbol table missing";
         return table;
     }
-    const QJsonObject root = QJsonDocument::fromJson(file.readAll()).object();
+    const QJsonObject root = platform::parseJsonObject(file.readAll()).value_or(QJsonObject());
     for (auto it = root.begin(); it != root.end(); ++it) {
         const QJsonObject entry = it.value().toObject();
         bool ok = false;

@@ -1,10 +1,11 @@
 #include "lock/LockBackup.h"
+#include "platform/JsonDocument.h"
+#include "platform/JsonWriter.h"
 
 #include "lockrules/AppGroup.h"
 #include "lockrules/LockSettings.h"
 #include "platform/Keychain.h"
 
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <cmath>
 
@@ -45,15 +46,14 @@ QByteArray Snapshot::toJson() const {
         o.insert(QStringLiteral("credited"), toReference(*credited));
     if (strongLock)
         o.insert(QStringLiteral("strongLock"), *strongLock);
-    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+    return platform::JsonWriter::write(o);
 }
 
 std::optional<Snapshot> Snapshot::fromJson(const QByteArray &bytes) {
-    QJsonParseError err{};
-    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &err);
-    if (err.error != QJsonParseError::NoError || !doc.isObject())
+    const std::optional<QJsonObject> doc = platform::parseJsonObject(bytes);
+    if (!doc)
         return std::nullopt;
-    const QJsonObject o = doc.object();
+    const QJsonObject o = *doc;
     Snapshot s;
     if (!readDate(o, "enabledAt", &s.enabledAt) || !readDate(o, "credited", &s.credited))
         return std::nullopt;

@@ -1,4 +1,5 @@
 #include "lock/LockIntents.h"
+#include "platform/JsonWriter.h"
 
 #include "lock/AppInstance.h"
 #include "lock/ScreenTime.h"
@@ -10,7 +11,6 @@
 
 #include <QCoreApplication>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <cstdio>
 #include <memory>
@@ -123,7 +123,7 @@ int shieldStateCommand() {
         schedules.insert(it.key(), a);
     }
     o.insert(QStringLiteral("deviceActivity"), schedules);
-    out(QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Indented)).trimmed());
+    out(QString::fromUtf8(platform::JsonWriter::write(o)).trimmed());
     return 0;
 }
 

@@ -1,4 +1,6 @@
 #include "lock/ScreenTime.h"
+#include "platform/JsonDocument.h"
+#include "platform/JsonWriter.h"
 
 #include "lockrules/AppGroup.h"
 #include "lockrules/Logging.h"
@@ -7,7 +9,6 @@
 #include <QCoro/QCoroSignal>
 #include <QFileInfo>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QPointer>
 
 namespace lock {
@@ -33,11 +34,10 @@ std::optional<QJsonObject> readObject(const QString &path) {
     const std::optional<QByteArray> bytes = platform::readFile(path);
     if (!bytes)
         return std::nullopt;
-    QJsonParseError err{};
-    const QJsonDocument doc = QJsonDocument::fromJson(*bytes, &err);
-    if (err.error != QJsonParseError::NoError || !doc.isObject())
+    const std::optional<QJsonObject> doc = platform::parseJsonObject(*bytes);
+    if (!doc)
         return std::nullopt;
-    return doc.object();
+    return *doc;
 }
 
 bool writeObject(const QString &path, const QJsonObject &o, QString *error) {
@@ -47,7 +47,7 @@ bool writeObject(const QString &path, const QJsonObject &o, QString *error) {
             *error = why.isEmpty() ? QStringLiteral("The folder could not be created.") : why;
         return false;
     }
-    return platform::writeFileAtomic(path, QJsonDocument(o).toJson(QJsonDocument::Indented), error);
+    return platform::writeFileAtomic(path, platform::JsonWriter::write(o), error);
 }
 
 }  // namespace
@@ -155,7 +155,7 @@ FileManagedSettingsStore::FileManagedSettingsStore(QString name, QString folder)
     : m_name(std::move(name)), m_path(folder + QLatin1Char('/') + m_name + QStringLiteral(".json")) {}
 
 void FileManagedSettingsStore::write(const ShieldSettings &settings) {
-    const QByteArray bytes = QJsonDocument(settings.toJson(m_name)).toJson(QJsonDocument::Indented);
+    const QByteArray bytes = platform::JsonWriter::write(settings.toJson(m_name));
     // Re-applied every 20 s: leave the file alone when nothing changed.
     if (platform::readFile(m_path) == bytes)
         return;

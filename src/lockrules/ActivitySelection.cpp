@@ -1,7 +1,8 @@
 #include "lockrules/ActivitySelection.h"
+#include "platform/JsonDocument.h"
+#include "platform/JsonWriter.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 
 namespace lockrules {
@@ -35,15 +36,14 @@ QByteArray ActivitySelection::toJson() const {
     o.insert(QStringLiteral("applicationTokens"), toArray(applicationTokens));
     o.insert(QStringLiteral("categoryTokens"), toArray(categoryTokens));
     o.insert(QStringLiteral("webDomainTokens"), toArray(webDomainTokens));
-    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+    return platform::JsonWriter::write(o);
 }
 
 std::optional<ActivitySelection> ActivitySelection::fromJson(const QByteArray &bytes) {
-    QJsonParseError err{};
-    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &err);
-    if (err.error != QJsonParseError::NoError || !doc.isObject())
+    const std::optional<QJsonObject> doc = platform::parseJsonObject(bytes);
+    if (!doc)
         return std::nullopt;
-    const QJsonObject o = doc.object();
+    const QJsonObject o = *doc;
     ActivitySelection s;
     if (!readList(o, "applicationTokens", &s.applicationTokens)
         || !readList(o, "categoryTokens", &s.categoryTokens)

@@ -1,6 +1,7 @@
 #include "nutrition/FoodLog.h"
 
-#include <QJsonObject>
+#include "platform/RecordFields.h"
+
 #include <cmath>
 
 namespace nutrition {
@@ -32,7 +33,7 @@ bool FoodEntry::hasFiniteAmounts() const {
     return storable(kcal) && storable(protein) && storable(carbs) && storable(fat) && time.isStorable();
 }
 
-std::optional<FoodEntry> FoodEntry::fromJson(const QJsonValue &value) {
+std::optional<FoodEntry> FoodEntry::fromJson(platform::JsonValue &value) {
     return platform::readRecord<FoodEntry>(value, foodEntryFields);
 }
 
@@ -40,7 +41,7 @@ void FoodEntry::write(JsonWriter &w) const {
     platform::writeRecord(w, *this, foodEntryFields);
 }
 
-std::optional<DayLog> DayLog::fromJson(const QJsonValue &value) {
+std::optional<DayLog> DayLog::fromJson(platform::JsonValue &value) {
     return platform::readRecord<DayLog>(value, dayLogFields);
 }
 
@@ -49,16 +50,11 @@ void DayLog::write(JsonWriter &w) const {
 }
 
 std::optional<DayMap> decodeDays(const QByteArray &bytes) {
-    const std::optional<QJsonObject> object = platform::parseObject(bytes);
-    if (!object)
-        return std::nullopt;
     DayMap days;
-    for (auto it = object->constBegin(); it != object->constEnd(); ++it) {
-        std::optional<DayLog> day = DayLog::fromJson(it.value());
-        if (!day)
-            return std::nullopt;
-        days.insert(it.key(), std::move(*day));
-    }
+    if (!platform::readJsonObject(bytes, [&days](platform::json::object &object) {
+            return platform::fields::readMap(object, days, platform::fields::takeRecord<DayLog>);
+        }))
+        return std::nullopt;
     return days;
 }
 

@@ -2,15 +2,19 @@
 // Records of the per-day food log: one food eaten, one day's foods and water, and the sums
 // of a day.
 #include "nutrition/Macros.h"
-#include "platform/DocumentStore.h"
+#include "platform/JsonWriter.h"
+#include "platform/Timestamp.h"
 
 #include <QHash>
-#include <QJsonValue>
 #include <QList>
 #include <QMap>
 #include <QString>
 #include <QUuid>
 #include <optional>
+
+namespace platform {
+class JsonValue;  // platform/JsonDocument.h
+}
 
 namespace nutrition {
 
@@ -31,7 +35,7 @@ struct FoodEntry {
     // time within the stored range: only such an entry can be stored and read back.
     bool hasFiniteAmounts() const;
 
-    static std::optional<FoodEntry> fromJson(const QJsonValue &value);
+    static std::optional<FoodEntry> fromJson(platform::JsonValue &value);
     void write(platform::JsonWriter &w) const;
     friend bool operator==(const FoodEntry &, const FoodEntry &) = default;
     friend size_t qHash(const FoodEntry &e, size_t seed = 0) {
@@ -47,7 +51,7 @@ struct DayLog {
     QList<FoodEntry> entries;  // in the order added
     qint64 waterMl = 0;        // 0 to maxWaterMl
 
-    static std::optional<DayLog> fromJson(const QJsonValue &value);
+    static std::optional<DayLog> fromJson(platform::JsonValue &value);
     void write(platform::JsonWriter &w) const;
     friend bool operator==(const DayLog &, const DayLog &) = default;
 };

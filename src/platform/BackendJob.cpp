@@ -1,4 +1,5 @@
 #include "platform/BackendJob.h"
+#include "platform/JsonDocument.h"
 
 #include "platform/Config.h"
 #include "platform/Graphemes.h"
@@ -6,7 +7,6 @@
 #include "platform/PlainText.h"
 
 #include <QCoroTimer>
-#include <QJsonDocument>
 #include <QUrl>
 #include <cmath>
 #include <limits>
@@ -59,8 +59,7 @@ std::chrono::steady_clock::time_point nowOf(const Timing &timing) {
 }  // namespace
 
 QJsonObject replyObject(const QByteArray &body) {
-    const QJsonDocument doc = QJsonDocument::fromJson(body);
-    return doc.isObject() ? doc.object() : QJsonObject();
+    return parseJsonObject(body).value_or(QJsonObject());
 }
 
 QString firstCharacters(const QString &text, int count) {

@@ -1,9 +1,11 @@
 #include "platform/Config.h"
+#include "platform/JsonDocument.h"
 
+#include "platform/DocumentStoreProblems.h"
 #include "platform/Logging.h"
+#include "platform/UserFolder.h"
 
-#include <QFile>
-#include <QJsonDocument>
+#include <QFileInfo>
 #include <QJsonObject>
 #include <QMutex>
 #include <QStandardPaths>
@@ -12,6 +14,9 @@
 
 namespace platform {
 namespace {
+
+// A configuration is a few hundred bytes.
+constexpr qint64 maxConfigBytes = qint64(1) << 20;
 
 struct State {
     QMutex mutex;
@@ -50,16 +55,28 @@ AppConfig load() {
     const QString dir = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
     c.configFilePath = dir + QStringLiteral("/config.json");
 
-    QFile file(c.configFilePath);
-    if (file.open(QIODevice::ReadOnly)) {
-        QJsonParseError err{};
-        const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &err);
-        if (err.error != QJsonParseError::NoError || !doc.isObject()) {
-            // The file may hold secrets: name the file and the position, never its text.
-            qCWarning(lcConfig, "Configuration file %s is not a JSON object (%s at offset %d); ignoring it",
-                      qPrintable(c.configFilePath), qPrintable(err.errorString()), int(err.offset));
+    // Read as the stores read their files: never waiting on a pipe or device in its place, and
+    // never more than a configuration can hold. It is the installer's file, so it is never
+    // moved or written; whatever keeps it from being used is told, and the built-in values
+    // stand meanwhile.
+    const FileRead read = readWholeFile(c.configFilePath, maxConfigBytes);
+    const auto tell = [&c](const QString &reason) {
+        qCWarning(lcConfig, "Configuration file %s is not used: %s", qPrintable(c.configFilePath), qPrintable(reason));
+        StoreProblems::instance()->report(
+            QStringLiteral("config:") + c.configFilePath, QStringLiteral("The configuration couldn't be read"),
+            QStringLiteral("%1 couldn't be used. The reason: %2. The app runs with its built-in configuration "
+                           "meanwhile. It is at %3.")
+                .arg(QFileInfo(c.configFilePath).fileName(), reason, c.configFilePath));
+    };
+    if (read.status == FileRead::Unreadable || read.status == FileRead::TooLarge) {
+        tell(read.reason);
+    } else if (read.status == FileRead::Read) {
+        const std::optional<QJsonObject> doc = platform::parseJsonObject(read.bytes);
+        if (!doc) {
+            // The file may hold secrets: name the file, never its text.
+            tell(QStringLiteral("It is not a JSON object"));
         } else {
-            const QJsonObject o = doc.object();
+            const QJsonObject o = *doc;
             auto text = [&o](const char *key, QString &target) {
                 const QJsonValue v = o.value(QLatin1String(key));
                 if (v.isString())

@@ -1,4 +1,6 @@
 #include "platform/Notifications.h"
+#include "platform/JsonDocument.h"
+#include "platform/JsonWriter.h"
 
 #include "platform/Calendar.h"
 #include "platform/Clock.h"
@@ -12,7 +14,6 @@
 #include <QDBusPendingReply>
 #include <QFileInfo>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QMutex>
 #include <QPointer>
@@ -198,14 +199,13 @@ struct DesktopNotificationCenter::Impl {
         const std::optional<QByteArray> bytes = readFile(path);
         if (!bytes)
             return;
-        QJsonParseError err{};
-        const QJsonDocument doc = QJsonDocument::fromJson(*bytes, &err);
-        if (err.error != QJsonParseError::NoError || !doc.isObject()) {
+        const std::optional<QJsonObject> doc = platform::parseJsonObject(*bytes);
+        if (!doc) {
             qCWarning(lcNotifications, "Notifications: %s could not be read; moved aside to %s", qPrintable(path),
                       qPrintable(setAsideDamaged(path)));
             return;
         }
-        for (const QJsonValue &v : doc.object().value(QLatin1String("requests")).toArray()) {
+        for (const QJsonValue &v : doc->value(QLatin1String("requests")).toArray()) {
             const QJsonObject o = v.toObject();
             const std::optional<DateComponents> trigger = componentsFromJson(o.value(QLatin1String("trigger")));
             if (!o.value(QLatin1String("identifier")).isString() || !trigger)
@@ -242,7 +242,7 @@ struct DesktopNotificationCenter::Impl {
         root.insert(QLatin1String("requests"), list);
         QString error;
         if (!ensurePrivateDir(QFileInfo(path).absolutePath(), &error)
-            || !writeFileAtomic(path, QJsonDocument(root).toJson(QJsonDocument::Indented), &error))
+            || !writeFileAtomic(path, platform::JsonWriter::write(root), &error))
             qCWarning(lcNotifications, "Notifications: could not save %s: %s", qPrintable(path), qPrintable(error));
     }
 };

@@ -1,4 +1,6 @@
 #include "platform/Settings.h"
+#include "platform/JsonDocument.h"
+#include "platform/JsonWriter.h"
 
 #include "platform/Config.h"
 #include "platform/DocumentStoreProblems.h"
@@ -10,7 +12,6 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLockFile>
 #include <QMutex>
@@ -261,13 +262,14 @@ struct SettingsStore::Impl {
             *reason = read.reason;
             return Read::Unreadable;
         }
+        if (read.status == FileRead::TooLarge)
+            return Read::Damaged;
         if (read.status == FileRead::Missing || read.bytes.isEmpty())
             return Read::Missing;
-        QJsonParseError err{};
-        const QJsonDocument doc = QJsonDocument::fromJson(read.bytes, &err);
-        if (err.error != QJsonParseError::NoError || !doc.isObject())
+        const std::optional<QJsonObject> doc = platform::parseJsonObject(read.bytes);
+        if (!doc)
             return Read::Damaged;
-        *values = doc.object();
+        *values = *doc;
         return Read::Values;
     }
 
@@ -383,7 +385,7 @@ struct SettingsStore::Impl {
         }
         if (current != before) {
             QString error;
-            if (!writeFileAtomic(path, QJsonDocument(current).toJson(QJsonDocument::Indented), &error)) {
+            if (!writeFileAtomic(path, platform::JsonWriter::write(current), &error)) {
                 qCWarning(lcSettings, "Settings: could not save %s: %s", qPrintable(path), qPrintable(error));
                 return false;
             }
@@ -398,7 +400,8 @@ struct SettingsStore::Impl {
 SettingsStore::SettingsStore(QString filePath, QObject *parent) : QObject(parent), d(new Impl) {
     d->path = std::move(filePath);
     d->key = normalPath(d->path);
-    removeStaleTemporaries(d->path);
+    // Other processes (the intents) write the shared settings too.
+    removeStaleTemporaries(d->path, 60);
     Registry &r = registry();
     QMutexLocker lock(&r.mutex);
     r.stores.insert(d->key, QPointer<SettingsStore>(this));

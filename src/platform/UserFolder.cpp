@@ -20,6 +20,10 @@
 namespace platform {
 namespace {
 
+// What simdjson reads past a text's end (SIMDJSON_PADDING); the reader copies any text
+// without it.
+constexpr qsizetype readPadding = 64;
+
 QString errnoText(int err) {
     return QString::fromLocal8Bit(std::strerror(err));
 }
@@ -133,7 +137,7 @@ bool writeFileAtomic(const QString &path, const QByteArray &bytes, QString *erro
     return true;
 }
 
-FileRead readWholeFile(const QString &path) {
+FileRead readWholeFile(const QString &path, qint64 maxBytes) {
     FileRead result;
     const auto unreadable = [&result](const QString &reason) {
         result.status = FileRead::Unreadable;
@@ -160,8 +164,17 @@ FileRead readWholeFile(const QString &path) {
         return unreadable(QStringLiteral("A folder stands where the file should be"));
     if (!S_ISREG(st.st_mode))
         return unreadable(QStringLiteral("Something other than a file stands where the file should be"));
+    const auto tooLarge = [&result, maxBytes] {
+        result.status = FileRead::TooLarge;
+        result.reason = QStringLiteral("It is larger than %1 MB, far more than the app ever writes")
+                            .arg(maxBytes / (1024 * 1024));
+        return result;
+    };
+    if (st.st_size > maxBytes)
+        return tooLarge();
     QByteArray bytes;
-    bytes.reserve(qsizetype(st.st_size) + 1);
+    // Room past the end for the JSON reader, which reads ahead in blocks (see JsonDocument).
+    bytes.reserve(qsizetype(st.st_size) + readPadding);
     char buffer[65536];
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -172,6 +185,9 @@ FileRead readWholeFile(const QString &path) {
                 continue;
             return unreadable(errnoText(errno));
         }
+        // A file that grows while it is read stops at the cap all the same.
+        if (bytes.size() + n > maxBytes)
+            return tooLarge();
         bytes.append(buffer, qsizetype(n));
     }
     result.status = FileRead::Read;
@@ -179,16 +195,17 @@ FileRead readWholeFile(const QString &path) {
     return result;
 }
 
-std::optional<QByteArray> readFile(const QString &path) {
-    FileRead read = readWholeFile(path);
+std::optional<QByteArray> readFile(const QString &path, qint64 maxBytes) {
+    FileRead read = readWholeFile(path, maxBytes);
     if (read.status != FileRead::Read)
         return std::nullopt;
     return std::move(read.bytes);
 }
 
-void removeStaleTemporaries(const QString &folder, const std::function<bool(QStringView stem)> &isOurs) {
+void removeStaleTemporaries(const QString &folder, const std::function<bool(QStringView stem)> &isOurs,
+                            int settledSeconds) {
     constexpr qsizetype suffixLength = 6;
-    const QDateTime settled = QDateTime::currentDateTimeUtc().addSecs(-60);
+    const QDateTime settled = QDateTime::currentDateTimeUtc().addSecs(-settledSeconds);
     QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     while (it.hasNext()) {
         it.next();
@@ -204,17 +221,17 @@ void removeStaleTemporaries(const QString &folder, const std::function<bool(QStr
         if (!random || !isOurs(QStringView(name).left(dot)))
             continue;
         const QFileInfo info = it.fileInfo();
-        if (info.isSymLink() || info.lastModified() > settled)
+        if (info.isSymLink() || (settledSeconds > 0 && info.lastModified() > settled))
             continue;
         if (QFile::remove(it.filePath()))
             qCInfo(lcStore, "Removed %s, left by a save that was cut short", qPrintable(it.filePath()));
     }
 }
 
-void removeStaleTemporaries(const QString &filePath) {
+void removeStaleTemporaries(const QString &filePath, int settledSeconds) {
     const QFileInfo info(filePath);
     const QString name = info.fileName();
-    removeStaleTemporaries(info.absolutePath(), [&name](QStringView stem) { return stem == name; });
+    removeStaleTemporaries(info.absolutePath(), [&name](QStringView stem) { return stem == name; }, settledSeconds);
 }
 
 QString setAsideDamaged(const QString &path) {

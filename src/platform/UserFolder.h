@@ -29,24 +29,31 @@ bool writeFileAtomic(const QString &path, const QByteArray &bytes, QString *erro
 // What reading a whole file gave. Only Missing means "nothing stored": a file that is there
 // but cannot be read (no permission, a read error, a folder or other non-file in its place)
 // still holds the user's data, and must never be taken for an empty store.
+// A file larger than its reader's cap is TooLarge: it is never read (nor held in memory)
+// whole, and counts as damaged.
 struct FileRead {
-    enum Status { Read, Missing, Unreadable };
+    enum Status { Read, Missing, Unreadable, TooLarge };
     Status status = Missing;
     QByteArray bytes;  // when Read
-    QString reason;    // when Unreadable: why, in plain words
+    QString reason;    // when Unreadable or TooLarge: why, in plain words
 };
-// Never blocks on a pipe or device standing in the file's place.
-FileRead readWholeFile(const QString &path);
-// The bytes, or absent when the file is missing or cannot be read.
-std::optional<QByteArray> readFile(const QString &path);
+// The largest stored file read: far above anything the app writes (a long-time user's
+// problems document is a few megabytes).
+inline constexpr qint64 maxStoredFileBytes = qint64(64) << 20;
+// Never blocks on a pipe or device standing in the file's place; reads at most maxBytes.
+FileRead readWholeFile(const QString &path, qint64 maxBytes = maxStoredFileBytes);
+// The bytes, or absent when the file is missing, cannot be read or is too large.
+std::optional<QByteArray> readFile(const QString &path, qint64 maxBytes = maxStoredFileBytes);
 
 // Removes what a killed atomic write left behind in `folder`: files named <stem>.XXXXXX (six
 // letters or digits, as the temporary files of writeFileAtomic and QFile::copy are named) for
-// which isOurs(stem) holds, and not changed in the last minute (a write of another process
-// may be under way).
-void removeStaleTemporaries(const QString &folder, const std::function<bool(QStringView stem)> &isOurs);
-// The same for the temporaries of one file.
-void removeStaleTemporaries(const QString &filePath);
+// which isOurs(stem) holds. With `settledSeconds`, only those not changed for that long (a
+// write of another process or thread may be under way).
+void removeStaleTemporaries(const QString &folder, const std::function<bool(QStringView stem)> &isOurs,
+                            int settledSeconds = 0);
+// The same for the temporaries of one file, written by this app alone: one app runs at a
+// time, so whatever is left at its load is the leftover of a save cut short.
+void removeStaleTemporaries(const QString &filePath, int settledSeconds = 0);
 
 // Moves a file that could not be decoded out of the way ("<name>.damaged-<UTC stamp>"), so
 // the next save cannot overwrite what the user had. Returns the new path, or empty.

@@ -4,7 +4,7 @@
 // the whole document ("data.json", then its keychain copy) before returning.
 #include "problems/StarterCatalogue.h"
 #include "problems/UserData.h"
-#include "platform/DocumentStore.h"
+#include "platform/DocumentFile.h"
 
 #include <QHash>
 #include <QObject>

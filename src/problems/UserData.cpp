@@ -1,13 +1,13 @@
 #include "problems/UserData.h"
 
-#include <QJsonObject>
+#include "platform/RecordFields.h"
+
 #include <algorithm>
 #include <iterator>
 
 namespace problems {
 
 using platform::field;
-using platform::JsonFields;
 using platform::JsonWriter;
 using namespace Qt::StringLiterals;
 
@@ -48,12 +48,8 @@ void writeList(JsonWriter &w, QLatin1String key, const QList<T> &items) {
 
 // --- Problem -----------------------------------------------------------------------------
 
-std::optional<Problem> Problem::fromJson(const QJsonValue &value) {
+std::optional<Problem> Problem::fromJson(platform::JsonValue &value) {
     return platform::readRecord<Problem>(value, problemFields);
-}
-
-std::optional<Problem> Problem::fromJson(platform::JsonReader &reader) {
-    return platform::readRecord<Problem>(reader, problemFields);
 }
 
 void Problem::write(JsonWriter &w) const {
@@ -80,12 +76,8 @@ QList<Problem> ProblemSection::solvedProblems() const {
     return out;
 }
 
-std::optional<ProblemSection> ProblemSection::fromJson(const QJsonValue &value) {
+std::optional<ProblemSection> ProblemSection::fromJson(platform::JsonValue &value) {
     return platform::readRecord<ProblemSection>(value, sectionFields);
-}
-
-std::optional<ProblemSection> ProblemSection::fromJson(platform::JsonReader &reader) {
-    return platform::readRecord<ProblemSection>(reader, sectionFields);
 }
 
 void ProblemSection::write(JsonWriter &w) const {
@@ -94,12 +86,8 @@ void ProblemSection::write(JsonWriter &w) const {
 
 // --- DailyPick ---------------------------------------------------------------------------
 
-std::optional<DailyPick> DailyPick::fromJson(const QJsonValue &value) {
+std::optional<DailyPick> DailyPick::fromJson(platform::JsonValue &value) {
     return platform::readRecord<DailyPick>(value, pickFields);
-}
-
-std::optional<DailyPick> DailyPick::fromJson(platform::JsonReader &reader) {
-    return platform::readRecord<DailyPick>(reader, pickFields);
 }
 
 void DailyPick::write(JsonWriter &w) const {
@@ -120,12 +108,8 @@ std::optional<ProofMedia::Kind> ProofMedia::kindFromText(const QString &text) {
     return std::nullopt;
 }
 
-std::optional<ProofMedia> ProofMedia::fromJson(const QJsonValue &value) {
+std::optional<ProofMedia> ProofMedia::fromJson(platform::JsonValue &value) {
     return platform::readRecord<ProofMedia>(value, mediaFields);
-}
-
-std::optional<ProofMedia> ProofMedia::fromJson(platform::JsonReader &reader) {
-    return platform::readRecord<ProofMedia>(reader, mediaFields);
 }
 
 void ProofMedia::write(JsonWriter &w) const {
@@ -134,12 +118,8 @@ void ProofMedia::write(JsonWriter &w) const {
 
 // --- ProofEntry --------------------------------------------------------------------------
 
-std::optional<ProofEntry> ProofEntry::fromJson(const QJsonValue &value) {
+std::optional<ProofEntry> ProofEntry::fromJson(platform::JsonValue &value) {
     return platform::readRecord<ProofEntry>(value, proofFields);
-}
-
-std::optional<ProofEntry> ProofEntry::fromJson(platform::JsonReader &reader) {
-    return platform::readRecord<ProofEntry>(reader, proofFields);
 }
 
 void ProofEntry::write(JsonWriter &w) const {
@@ -147,22 +127,6 @@ void ProofEntry::write(JsonWriter &w) const {
 }
 
 // --- UserData ----------------------------------------------------------------------------
-
-std::optional<UserData> UserData::fromJson(const QJsonValue &value) {
-    JsonFields f(value);
-    if (!f.ok())
-        return std::nullopt;
-    UserData d;
-    platform::readIfPresent(f, "sections"_L1, d.sections);
-    platform::readIfPresent(f, "currentPick"_L1, d.currentPick);
-    platform::readIfPresent(f, "proofs"_L1, d.proofs);
-    platform::readIfPresent(f, "onboarded"_L1, d.onboarded);
-    platform::readIfPresent(f, "savings"_L1, d.savings);
-    platform::readIfPresent(f, "goals"_L1, d.goals);
-    if (!f.ok())
-        return std::nullopt;
-    return d;
-}
 
 void UserData::write(JsonWriter &w) const {
     w.beginObject();
@@ -182,36 +146,34 @@ void UserData::write(JsonWriter &w) const {
     w.endObject();
 }
 
-std::optional<UserData> UserData::decode(QByteArrayView bytes) {
-    using platform::JsonReader;
+std::optional<UserData> UserData::decode(const QByteArray &bytes) {
     using platform::fields::Got;
     using platform::fields::take;
-    // Straight from the text: no parse tree (for a long-time user, several times the file's
-    // size) and a fraction of the time.
-    JsonReader r(bytes);
-    if (r.beginDocument() != JsonReader::Type::Object)
-        return std::nullopt;
+    namespace json = platform::json;
     UserData d;
     Got got[6] = {};
     constexpr platform::NoBounds none;
-    r.enterObject();
-    while (r.nextMember()) {
-        if (r.keyIs("sections"_L1))
-            got[0] = take(r, d.sections, none);
-        else if (r.keyIs("currentPick"_L1))
-            got[1] = take(r, d.currentPick, none);
-        else if (r.keyIs("proofs"_L1))
-            got[2] = take(r, d.proofs, none);
-        else if (r.keyIs("onboarded"_L1))
-            got[3] = take(r, d.onboarded, none);
-        else if (r.keyIs("savings"_L1))
-            got[4] = take(r, d.savings, none);
-        else if (r.keyIs("goals"_L1))
-            got[5] = take(r, d.goals, none);
-        else
-            r.skip();
-    }
-    if (!r.endDocument() || std::find(std::begin(got), std::end(got), Got::Bad) != std::end(got))
+    const bool read = platform::readJsonObject(bytes, [&](json::object &object) {
+        platform::fields::forEachMember(object, [&](std::string_view key, json::value &v) {
+            if (json::keyIs(key, "sections"_L1))
+                got[0] = take(v, d.sections, none);
+            else if (json::keyIs(key, "currentPick"_L1))
+                got[1] = take(v, d.currentPick, none);
+            else if (json::keyIs(key, "proofs"_L1))
+                got[2] = take(v, d.proofs, none);
+            else if (json::keyIs(key, "onboarded"_L1))
+                got[3] = take(v, d.onboarded, none);
+            else if (json::keyIs(key, "savings"_L1))
+                got[4] = take(v, d.savings, none);
+            else if (json::keyIs(key, "goals"_L1))
+                got[5] = take(v, d.goals, none);
+            else
+                return false;
+            return true;
+        });
+        return true;
+    });
+    if (!read || std::find(std::begin(got), std::end(got), Got::Bad) != std::end(got))
         return std::nullopt;
     // Every key may be missing or null: its default then (a member named twice counts with its
     // last value, which may be that null).

@@ -7,14 +7,19 @@
 // Reading is strict per record: every top-level key may be missing or null, but one
 // malformed nested record rejects the whole document.
 #include "goals/SavingsGoal.h"
-#include "platform/DocumentStore.h"
+#include "platform/JsonWriter.h"
+#include "platform/Timestamp.h"
+#include "platform/UuidText.h"
 
 #include <QByteArray>
-#include <QJsonValue>
 #include <QList>
 #include <QString>
 #include <QUuid>
 #include <optional>
+
+namespace platform {
+class JsonValue;  // platform/JsonDocument.h
+}
 
 namespace problems {
 
@@ -33,8 +38,7 @@ struct Problem {
 
     bool isSolved() const { return solvedAt.has_value(); }
 
-    static std::optional<Problem> fromJson(const QJsonValue &value);
-    static std::optional<Problem> fromJson(platform::JsonReader &reader);
+    static std::optional<Problem> fromJson(platform::JsonValue &value);
     void write(platform::JsonWriter &w) const;
     friend bool operator==(const Problem &, const Problem &) = default;
     friend size_t qHash(const Problem &p, size_t seed = 0) {
@@ -53,8 +57,7 @@ struct ProblemSection {
     QList<Problem> openProblems() const;
     QList<Problem> solvedProblems() const;  // stored order, not by solve date
 
-    static std::optional<ProblemSection> fromJson(const QJsonValue &value);
-    static std::optional<ProblemSection> fromJson(platform::JsonReader &reader);
+    static std::optional<ProblemSection> fromJson(platform::JsonValue &value);
     void write(platform::JsonWriter &w) const;
     friend bool operator==(const ProblemSection &, const ProblemSection &) = default;
     friend size_t qHash(const ProblemSection &s, size_t seed = 0) {
@@ -72,8 +75,7 @@ struct DailyPick {
 
     QUuid id() const { return problemID; }
 
-    static std::optional<DailyPick> fromJson(const QJsonValue &value);
-    static std::optional<DailyPick> fromJson(platform::JsonReader &reader);
+    static std::optional<DailyPick> fromJson(platform::JsonValue &value);
     void write(platform::JsonWriter &w) const;
     friend bool operator==(const DailyPick &, const DailyPick &) = default;
 };
@@ -86,8 +88,7 @@ struct ProofMedia {
     static QString kindText(Kind kind);  // "photo", "video"
     static std::optional<Kind> kindFromText(const QString &text);
 
-    static std::optional<ProofMedia> fromJson(const QJsonValue &value);
-    static std::optional<ProofMedia> fromJson(platform::JsonReader &reader);
+    static std::optional<ProofMedia> fromJson(platform::JsonValue &value);
     void write(platform::JsonWriter &w) const;
     friend bool operator==(const ProofMedia &, const ProofMedia &) = default;
     friend size_t qHash(const ProofMedia &m, size_t seed = 0) { return qHashMulti(seed, kindText(m.kind), m.fileName); }
@@ -104,8 +105,7 @@ struct ProofEntry {
     bool solved = false;
     std::optional<bool> aiChecked;  // absent in entries that do not record it
 
-    static std::optional<ProofEntry> fromJson(const QJsonValue &value);
-    static std::optional<ProofEntry> fromJson(platform::JsonReader &reader);
+    static std::optional<ProofEntry> fromJson(platform::JsonValue &value);
     void write(platform::JsonWriter &w) const;
     // Records have no equality of their own; this compares every field (tests, round trips).
     friend bool operator==(const ProofEntry &, const ProofEntry &) = default;
@@ -119,14 +119,11 @@ struct UserData {
     std::optional<SavingsGoal> savings;
     QList<PersonalGoal> goals;
 
-    // From Qt's parse tree; decode() reads the same documents to the same data straight from
-    // the text.
-    static std::optional<UserData> fromJson(const QJsonValue &value);
     void write(platform::JsonWriter &w) const;
 
-    // The document's bytes; absent when the bytes are not a valid document (by Qt's reader's
-    // rules, see platform::JsonReader).
-    static std::optional<UserData> decode(QByteArrayView bytes);
+    // The document's bytes; absent when the bytes are not a valid document (see
+    // platform/JsonDocument.h and platform/RecordFields.h for the rules).
+    static std::optional<UserData> decode(const QByteArray &bytes);
     // Compact JSON; absent with a description in *error when a number has no JSON form.
     std::optional<QByteArray> encode(QString *error = nullptr) const;
 

@@ -1,10 +1,11 @@
 #include "scan/FoodServer.h"
+#include "platform/JsonDocument.h"
+#include "platform/JsonWriter.h"
 
 #include "platform/Settings.h"
 #include "platform/vision/Vision.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QMutex>
 #include <atomic>
 
@@ -127,9 +128,8 @@ std::optional<QList<FoodChoice>> decodeTable(const QJsonObject &reply) {
 QList<FoodChoice> cachedTable() {
     const auto data = platform::SettingsStore::standard().dataValue(QString::fromLatin1(tableKey));
     if (data) {
-        const QJsonDocument doc = QJsonDocument::fromJson(*data);
-        if (doc.isArray()) {
-            const auto rows = decodeRows(doc.array());
+        if (const std::optional<QJsonArray> array = platform::parseJsonArray(*data)) {
+            const auto rows = decodeRows(*array);
             if (rows && !rows->isEmpty())
                 return *rows;
         }
@@ -150,7 +150,7 @@ QCoro::Task<QList<FoodChoice>> refreshTable() {
     for (const FoodChoice &row : *rows)
         array.append(row.toJson());
     platform::SettingsStore::standard().setValue(QString::fromLatin1(tableKey),
-                                                 QJsonDocument(array).toJson(QJsonDocument::Compact));
+                                                 platform::JsonWriter::write(array));
     co_return *rows;
 }
 

@@ -2,8 +2,8 @@
 #include "goals/SavingsGoal.h"
 #include "goals/SavingsReminder.h"
 #include "platform/Notifications.h"
+#include "platform/RecordFields.h"
 
-#include <QJsonDocument>
 #include <QtTest>
 
 using goals::GoalPeriod;
@@ -22,8 +22,9 @@ SavingsGoal goal(double amount, std::optional<GoalPeriod> period, const QString 
     return g;
 }
 
-QJsonValue json(const char *text) {
-    return QJsonDocument::fromJson(QByteArray(text)).object();
+template <typename T>
+std::optional<T> decode(const QByteArray &text) {
+    return platform::decodeRecord<T>(text);
 }
 
 }  // namespace
@@ -121,19 +122,19 @@ private slots:
     void savingsJson() {
         QFETCH(QByteArray, text);
         QFETCH(bool, valid);
-        const std::optional<SavingsGoal> g = SavingsGoal::fromJson(QJsonDocument::fromJson(text).object());
+        const std::optional<SavingsGoal> g = decode<SavingsGoal>(text);
         QCOMPARE(g.has_value(), valid);
         if (!g)
             return;
         platform::JsonWriter w;
         g->write(w);
-        QCOMPARE(SavingsGoal::fromJson(QJsonDocument::fromJson(w.bytes()).object()), g);
+        QCOMPARE(decode<SavingsGoal>(w.bytes()), g);
         QCOMPARE(w.bytes().contains("\"target\""), g->target.has_value());
         QCOMPARE(w.bytes().contains("\"period\""), g->period.has_value());
     }
 
     void personalGoalJson() {
-        const auto g = PersonalGoal::fromJson(json(R"({"id":"0b6c1f9e-2d4a-4c55-9a1e-3f2b8c7d6e5f","title":"Read",
+        const auto g = decode<PersonalGoal>((R"({"id":"0b6c1f9e-2d4a-4c55-9a1e-3f2b8c7d6e5f","title":"Read",
             "period":"day","createdAt":790000000.5,"checkIns":{"2026-01-14":true,"2026-01-13":false}})"));
         QVERIFY(g);
         QCOMPARE(g->period, GoalPeriod(GoalPeriod::Day));
@@ -141,9 +142,9 @@ private slots:
         platform::JsonWriter w;
         g->write(w);
         QVERIFY(w.bytes().contains("\"0B6C1F9E-2D4A-4C55-9A1E-3F2B8C7D6E5F\""));
-        QCOMPARE(PersonalGoal::fromJson(QJsonDocument::fromJson(w.bytes()).object()), g);
+        QCOMPARE(decode<PersonalGoal>(w.bytes()), g);
         // The period is required on personal goals.
-        QVERIFY(!PersonalGoal::fromJson(json(R"({"id":"0B6C1F9E-2D4A-4C55-9A1E-3F2B8C7D6E5F","title":"Read",
+        QVERIFY(!decode<PersonalGoal>((R"({"id":"0B6C1F9E-2D4A-4C55-9A1E-3F2B8C7D6E5F","title":"Read",
             "createdAt":0,"checkIns":{}})")));
     }
 };

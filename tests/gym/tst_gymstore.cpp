@@ -61,6 +61,13 @@ struct ModesRestored {
 
 }  // namespace
 
+namespace {
+QByteArray writtenBefore(const QString &name) {
+    QFile f(QFINDTESTDATA(QStringLiteral("data/") + name));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+}  // namespace
+
 class TestGymStore : public QObject {
     Q_OBJECT
     StoreFixture fx;
@@ -145,6 +152,16 @@ private slots:
             QCOMPARE(StoreFixture::read(store.setAsidePath()), file);  // nothing of it is lost
         store.setLevel(GymLevel::mid);  // the next change recreates the file
         QCOMPARE(GymData::decode(StoreFixture::read(filePath()))->logs.size(), logs);
+    }
+
+    // A document the app wrote before its reader moved onto simdjson reads the same.
+    void documentWrittenBeforeReadsTheSame() {
+        const QByteArray bytes = writtenBefore(QStringLiteral("gym-written-before.json"));
+        const std::optional<GymData> d = GymData::decode(bytes);
+        QVERIFY(d);
+        QCOMPARE(d->encode(), std::optional<QByteArray>(bytes));
+        QCOMPARE(d->level, GymLevel::mid);
+        QCOMPARE(d->logs.at(0).seconds, 1234);
     }
 
     void nextWorkout_data() {

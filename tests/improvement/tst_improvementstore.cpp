@@ -1,6 +1,7 @@
 // The improvement store on real files: done marks, the carried chat, and the keychain copy
 // that holds only the marks.
 #include "improvement/ImprovementStore.h"
+#include "platform/DocumentStoreProblems.h"
 #include "problems/StoreFixture.h"
 
 #include <QSignalSpy>
@@ -27,6 +28,13 @@ const QByteArray fileWithChat = R"({"done":{"s-eye":789000000.5,"x-unknown":7890
   "chatSystem":"be kind"})";
 const QByteArray mirrorMarks = R"({"d-help":789000009})";
 
+}  // namespace
+
+namespace {
+QByteArray writtenBefore(const QString &name) {
+    QFile f(QFINDTESTDATA(QStringLiteral("data/") + name));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
 }  // namespace
 
 class TestImprovementStore : public QObject {
@@ -89,6 +97,22 @@ private slots:
         QVERIFY(!StoreFixture::read(filePath()).contains("null"));
     }
 
+    // Documents the app wrote before its reader moved onto simdjson read the same: the file and
+    // the keychain copy of its marks.
+    void documentsWrittenBeforeReadTheSame() {
+        const QByteArray bytes = writtenBefore(QStringLiteral("improvement-written-before.json"));
+        const std::optional<ImprovementData> d = ImprovementData::decode(bytes);
+        QVERIFY(d);
+        QCOMPARE(d->encode(), std::optional<QByteArray>(bytes));
+        QCOMPARE(d->chat.at(0).raw, std::optional<QByteArray>(QByteArray("\x00\x01\xff raw", 8)));
+        QCOMPARE(d->chatSystem, std::optional<QString>(QStringLiteral("Be brief.")));
+        const QByteArray marks = writtenBefore(QStringLiteral("improvement-marks-written-before.json"));
+        const std::optional<DoneMarks> done = decodeDoneMarks(marks);
+        QVERIFY(done);
+        QCOMPARE(*done, d->done);
+        QCOMPARE(encodeDoneMarks(*done), std::optional<QByteArray>(marks));
+    }
+
     void decoding_data() {
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<bool>("valid");
@@ -118,7 +142,8 @@ private slots:
         }
     }
 
-    // Unreadable or undecodable files fall back to the marks of the copy, with an empty chat.
+    // Unreadable or undecodable files fall back to the marks of the copy, with an empty chat; a
+    // damaged file is told, with what came back and what did not.
     void fallbackToTheMarks_data() {
         QTest::addColumn<QByteArray>("file");  // empty: no file
         QTest::addColumn<bool>("mirror");
@@ -144,6 +169,14 @@ private slots:
         QVERIFY(store.data().chat.isEmpty() && !store.data().chatSystem);
         const QStringList kept = QDir(QFileInfo(filePath()).path()).entryList({QStringLiteral("improvement.json.damaged-*")});
         QCOMPARE(kept.size(), setAside ? 1 : 0);
+        platform::StoreProblems &problems = *platform::StoreProblems::instance();
+        QCOMPARE(problems.pending(), setAside);
+        if (setAside) {
+            QVERIFY2(problems.message().contains(kept.first()), qPrintable(problems.message()));
+            QVERIFY2(problems.message().contains(helpDone ? QStringLiteral("the chat is not in the backup copy")
+                                                          : QStringLiteral("There is no backup copy")),
+                     qPrintable(problems.message()));
+        }
     }
 
     void failingWriteStillCopiesTheMarks() {

@@ -38,6 +38,13 @@ QString filePath() {
 
 }  // namespace
 
+namespace {
+QByteArray writtenBefore(const QString &name) {
+    QFile f(QFINDTESTDATA(QStringLiteral("data/") + name));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+}  // namespace
+
 class TestTrackerStore : public QObject {
     Q_OBJECT
     StoreFixture fx;
@@ -200,6 +207,20 @@ private slots:
         QCOMPARE(store.today().entries.size(), 1);
         store.add(food(QStringLiteral("later"), 2));  // later saves still work
         QCOMPARE(decodeDays(StoreFixture::read(filePath()))->value(QStringLiteral("2026-01-14")).entries.size(), 2);
+    }
+
+    // A log the app wrote before its reader moved onto simdjson reads to the same days: the
+    // same bytes again when written back.
+    void logWrittenBeforeReadsTheSame() {
+        const QByteArray bytes = writtenBefore(QStringLiteral("tracker-written-before.json"));
+        const std::optional<DayMap> days = decodeDays(bytes);
+        QVERIFY(days);
+        QCOMPARE(encodeDays(*days), std::optional<QByteArray>(bytes));
+        const FoodEntry &apple = days->value(QStringLiteral("2025-01-01")).entries.at(0);
+        QCOMPARE(apple.kcal, 52.0);
+        QCOMPARE(apple.carbs, 13.81);
+        QCOMPARE(apple.time.seconds, 786000000.75);
+        QCOMPARE(days->value(QStringLiteral("2025-01-01")).waterMl, 1500);
     }
 
     void readOrder_data() {

@@ -1,7 +1,11 @@
 #include "platform/Config.h"
+#include "platform/DocumentStoreProblems.h"
+#include "support/UnreadableFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -103,13 +107,45 @@ private slots:
         QCOMPARE(c.supabaseAnonKey, QLatin1String(keyInFile));
     }
 
-    void malformedFileIsIgnoredWithoutShowingIt() {
+    // A file that cannot be used leaves the built-in values, is told (naming the file, never
+    // what it holds) and is left as it is; a pipe or a folder in its place never holds the read.
+    void unusableFileIsToldAndLeft_data() {
+        QTest::addColumn<int>("how");  // testsupport::Unreadable, or -1: malformed, -2: too large
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("malformed") << -1 << u"It is not a JSON object"_qs;
+        QTest::newRow("too large") << -2 << u"It is larger than 1 MB"_qs;
+        QTest::newRow("folder") << int(testsupport::Unreadable::Folder) << u"A folder stands where"_qs;
+        QTest::newRow("pipe") << int(testsupport::Unreadable::Pipe) << u"Something other than a file"_qs;
+    }
+    void unusableFileIsToldAndLeft() {
+        QFETCH(int, how);
+        QFETCH(QString, reason);
+        platform::StoreProblems &problems = *platform::StoreProblems::instance();
+        problems.resetForTesting();
+        const QString path = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + u"/config.json"_qs;
+        if (how == -1)
+            writeConfig(QByteArray("{\"clientToken\": \"") + tokenInFile + "\", ");
+        else if (how == -2)
+            writeConfig(QByteArray("{\"clientToken\": \"") + tokenInFile + "\"}" + QByteArray(1 << 20, ' '));
+        else
+            QVERIFY(testsupport::putUnreadable(path, testsupport::Unreadable(how)));
         messages.clear();
-        writeConfig(QByteArray("{\"clientToken\": \"") + tokenInFile + "\", ");
+        QElapsedTimer timer;
+        timer.start();
         platform::Config::reload();
+        QVERIFY(timer.elapsed() < 1000);
         QVERIFY(platform::Config::get().clientToken.isEmpty());
-        QVERIFY(!messages.isEmpty());  // the problem is reported ...
-        QVERIFY(messages.first().contains(u"config.json"_qs));  // ... naming the file
+        QCOMPARE(platform::Config::get().backendBaseUrl, QUrl(QStringLiteral(BRIMLOW_TEST_DEFAULT_BACKEND_URL)));
+        QVERIFY(!messages.isEmpty() && messages.first().contains(path));
+        QVERIFY(problems.pending());
+        QCOMPARE(problems.title(), u"The configuration couldn't be read"_qs);
+        QVERIFY2(problems.message().contains(reason) && problems.message().contains(path), qPrintable(problems.message()));
+        if (how >= 0)
+            QVERIFY(testsupport::stillUnreadable(path, testsupport::Unreadable(how)));
+        else
+            QVERIFY(QFileInfo(path).isFile());
+        QFile::remove(path);
+        QDir(path).removeRecursively();
     }
 
     void setForTesting() {

@@ -1,7 +1,8 @@
 // A store's file that cannot be saved, that cannot be read, or that was damaged with no copy
 // to fall back on, is told to the user once, with the reason and where the file is; a file
 // that cannot be read is never written over. What the documents' JSON writer writes is exact.
-#include "platform/DocumentStore.h"
+#include "platform/DocumentFile.h"
+#include "platform/JsonWriter.h"
 #include "platform/DocumentStoreProblems.h"
 #include "platform/Keychain.h"
 #include "support/InMemoryKeychain.h"
@@ -79,31 +80,49 @@ private slots:
         QVERIFY(problems.pending());
     }
 
-    void damagedFileWithoutCopyIsToldWithWhereItIsKept_data() {
+    // A damaged file, or one too large to be read, is set aside and told with where it is
+    // kept and what is shown instead: the keychain copy when it decodes, else nothing.
+    void damagedFileIsToldWithWhereItIsKept_data() {
         QTest::addColumn<QByteArray>("copy");  // empty: none
-        QTest::addColumn<bool>("told");
-        QTest::newRow("no copy") << QByteArray() << true;
-        QTest::newRow("copy that does not decode") << QByteArray("bad") << true;
+        QTest::addColumn<bool>("tooLarge");
+        QTest::newRow("no copy") << QByteArray() << false;
+        QTest::newRow("copy that does not decode") << QByteArray("bad") << false;
         QTest::newRow("good copy") << QByteArray("ok copy") << false;
+        QTest::newRow("too large, good copy") << QByteArray("ok copy") << true;
+        QTest::newRow("too large, no copy") << QByteArray() << true;
     }
-    void damagedFileWithoutCopyIsToldWithWhereItIsKept() {
+    void damagedFileIsToldWithWhereItIsKept() {
         QFETCH(QByteArray, copy);
-        QFETCH(bool, told);
+        QFETCH(bool, tooLarge);
         DocumentFile file(user, QStringLiteral("data.json"), QStringLiteral("problems."));
-        QVERIFY(writeFileAtomic(file.filePath(), "damaged"));
+        if (tooLarge) {
+            // Sparse: as large as it says, without the disk it would take.
+            QFile big(file.filePath());
+            QVERIFY(big.open(QIODevice::WriteOnly));
+            QVERIFY(big.resize(maxStoredFileBytes + 1));
+        } else {
+            QVERIFY(writeFileAtomic(file.filePath(), "damaged"));
+        }
         if (!copy.isEmpty())
             keychain->items.insert(file.mirrorAccount(), copy);
 
+        if (tooLarge)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("was not read: It is larger than 64 MB")));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("did not decode; kept as")));
         const std::optional<QByteArray> loaded = file.load<QByteArray>(decode, decode);
-        QCOMPARE(loaded.has_value(), !told);
+        const bool recovered = copy.startsWith("ok");
+        QCOMPARE(loaded.has_value(), recovered);
         QVERIFY(!file.setAsidePath().isEmpty());
-        QCOMPARE(read(file.setAsidePath()), QByteArray("damaged"));
-        QCOMPARE(problems.pending(), told);
-        if (told) {
-            QCOMPARE(problems.title(), QStringLiteral("A data file was damaged"));
-            QVERIFY2(problems.message().contains(file.setAsidePath()), qPrintable(problems.message()));
-        }
+        QVERIFY(!QFileInfo::exists(file.filePath()));
+        if (!tooLarge)
+            QCOMPARE(read(file.setAsidePath()), QByteArray("damaged"));
+        QCOMPARE(QFileInfo(file.setAsidePath()).size(), tooLarge ? maxStoredFileBytes + 1 : 7);
+        QVERIFY(problems.pending());
+        QCOMPARE(problems.title(), QStringLiteral("A data file was damaged"));
+        QVERIFY2(problems.message().contains(file.setAsidePath()), qPrintable(problems.message()));
+        QVERIFY2(problems.message().contains(recovered ? QStringLiteral("The backup copy is shown in its place.")
+                                                       : QStringLiteral("There is no backup copy")),
+                 qPrintable(problems.message()));
     }
 
     // The exact bytes of a written text: escapes for what JSON needs escaped, UTF-8 for the

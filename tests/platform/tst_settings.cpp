@@ -122,6 +122,26 @@ private slots:
         QCOMPARE(read, expected);
     }
 
+    // A file the app wrote before its reader moved onto simdjson reads to the same values,
+    // each of its type.
+    void fileWrittenBeforeReadsTheSame() {
+        QDir().mkpath(QFileInfo(file()).path());
+        QFile::remove(file());
+        QVERIFY(QFile::copy(QFINDTESTDATA("data/settings-written-before.json"), file()));
+        SettingsStore store(file());
+        const QDateTime at = QDateTime::fromMSecsSinceEpoch(1700000000123, QTimeZone::utc());
+        const QList<std::pair<const char *, QVariant>> expected = {
+            {"flag", true}, {"count", qint64(42)}, {"big", qint64(9007199254740993)}, {"ratio", 0.25},
+            {"whole", 3.0}, {"text", QStringLiteral("héllo \"q\"")}, {"when", at}, {"bytes", QByteArray("\x01\x02\x03")},
+            {"list", QVariantList{qint64(1), 2.5, QStringLiteral("x"), false}},
+            {"map", QVariantMap{{QStringLiteral("a"), qint64(1)}, {QStringLiteral("b"), QStringLiteral("two")}}}};
+        for (const auto &[key, value] : expected) {
+            const QVariant read = store.value(QString::fromLatin1(key));
+            QCOMPARE(read.metaType(), value.metaType());
+            QCOMPARE(read, value);
+        }
+    }
+
     void nanSurvives() {
         SettingsStore(file()).setValue(QStringLiteral("n"), std::numeric_limits<double>::quiet_NaN());
         QVERIFY(std::isnan(SettingsStore(file()).value(QStringLiteral("n")).toDouble()));

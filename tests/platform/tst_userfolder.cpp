@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -178,8 +179,15 @@ private slots:
         QCOMPARE(read.reason, reason);
     }
 
-    // Only the leftovers of atomic writes of the named file go, and only once settled.
+    // Only the leftovers of atomic writes of the named file go: all of them when this app is
+    // the file's only writer, and only settled ones when another may be writing it now.
+    void staleTemporariesAreRemoved_data() {
+        QTest::addColumn<int>("settledSeconds");
+        QTest::newRow("this app's own file") << 0;
+        QTest::newRow("a file other processes write") << 60;
+    }
     void staleTemporariesAreRemoved() {
+        QFETCH(int, settledSeconds);
         QTemporaryDir tmp;
         const auto put = [&tmp](const QString &name, bool old) {
             const QString path = tmp.filePath(name);
@@ -190,18 +198,39 @@ private slots:
                 QVERIFY(f.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-120), QFileDevice::FileModificationTime));
             }
         };
-        const QStringList kept{u"gym.json"_qs, u"gym.json.damaged-20260101T000000Z"_qs, u"gym.json.Ab3"_qs,
-                               u"gym.json.ZkT-PO"_qs, u"tracker.json.ZkTYPO"_qs, u"gym.json.Fresh1"_qs};
+        QStringList kept{u"gym.json"_qs, u"gym.json.damaged-20260101T000000Z"_qs, u"gym.json.Ab3"_qs,
+                         u"gym.json.ZkT-PO"_qs, u"tracker.json.ZkTYPO"_qs};
         for (const QString &name : kept)
-            put(name, name != u"gym.json.Fresh1"_qs);
+            put(name, true);
         put(u"gym.json.ZkTYPO"_qs, true);
         put(u"gym.json.a1B2c3"_qs, true);
-        platform::removeStaleTemporaries(tmp.filePath(u"gym.json"_qs));
+        put(u"gym.json.Fresh1"_qs, false);
+        if (settledSeconds > 0)
+            kept.append(u"gym.json.Fresh1"_qs);
+        platform::removeStaleTemporaries(tmp.filePath(u"gym.json"_qs), settledSeconds);
         QStringList left = QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden);
-        QStringList expected = kept;
         left.sort();
-        expected.sort();
-        QCOMPARE(left, expected);
+        kept.sort();
+        QCOMPARE(left, kept);
+    }
+
+    // A file larger than the reader's cap is not read.
+    void largeFileIsNotRead() {
+        QTemporaryDir tmp;
+        const QString path = tmp.filePath(u"doc.json"_qs);
+        QVERIFY(platform::writeFileAtomic(path, QByteArray(100, 'x')));
+        QCOMPARE(platform::readWholeFile(path, 100).status, platform::FileRead::Read);
+        const platform::FileRead read = platform::readWholeFile(path, 99);
+        QCOMPARE(read.status, platform::FileRead::TooLarge);
+        QVERIFY(read.bytes.isEmpty());
+        QVERIFY(!platform::readFile(path, 99));
+        // A sparse file far past the cap answers at once.
+        QFile sparse(tmp.filePath(u"sparse.json"_qs));
+        QVERIFY(sparse.open(QIODevice::WriteOnly) && sparse.resize(qint64(2) << 30));
+        QElapsedTimer timer;
+        timer.start();
+        QCOMPARE(platform::readWholeFile(sparse.fileName()).status, platform::FileRead::TooLarge);
+        QVERIFY(timer.elapsed() < 1000);
     }
 
     void damagedFileIsSetAside() {

@@ -1,7 +1,10 @@
 // The problems document's JSON form: defaults, strict per-record reading, exact round trips.
 #include "problems/UserData.h"
 
+#include <QCryptographicHash>
 #include <QJsonDocument>
+#include <QJsonObject>
+#include <simdjson.h>
 #include <QRandomGenerator>
 #include <QtTest>
 
@@ -20,31 +23,43 @@ QByteArray replaced(const char *from, const char *to) {
     return doc.replace(at, qsizetype(qstrlen(from)), to);
 }
 
-// What decoding gave when it went through Qt's parse tree: the reference for reading the
-// text directly.
-std::optional<UserData> throughQtsTree(const QByteArray &bytes) {
-    QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
-    if (error.error != QJsonParseError::NoError || !doc.isObject())
-        return std::nullopt;
-    return UserData::fromJson(doc.object());
+// What the app made of each text below before its reader moved onto simdjson (the reader
+// written to match Qt's, whose leniencies it shared): per row, a hash of the document read
+// (encoded again) or "-" for refused. data/userdata-before.tsv, written by that build.
+QHash<QByteArray, QByteArray> before;
+
+QByteArray outcome(const QByteArray &bytes) {
+    const std::optional<UserData> d = UserData::decode(bytes);
+    return d ? QCryptographicHash::hash(*d->encode(), QCryptographicHash::Sha1).toHex().left(16) : QByteArray("-");
 }
 
-// Both refuse the bytes, or both read the same data, to the last bit of every number (the
-// encoded form tells -0 from 0).
-bool sameAsQt(const QByteArray &bytes, QString *why) {
-    const std::optional<UserData> ours = UserData::decode(bytes);
-    const std::optional<UserData> qts = throughQtsTree(bytes);
-    if (ours.has_value() != qts.has_value()) {
-        *why = QStringLiteral("decoded: ours %1, through Qt's tree %2").arg(ours.has_value()).arg(qts.has_value());
-        return false;
-    }
-    if (ours && (*ours != *qts || ours->encode() != qts->encode())) {
-        *why = QStringLiteral("different data: %1 against %2")
-                   .arg(QString::fromUtf8(ours->encode().value_or("?")), QString::fromUtf8(qts->encode().value_or("?")));
-        return false;
-    }
-    return true;
+// Valid JSON by the full parser, which checks all of it; the old reader also took a few forms
+// that are not (".5", "\q", raw control characters in a text ...).
+bool validJson(const QByteArray &bytes) {
+    simdjson::dom::parser parser;
+    return !parser.parse(bytes.constData(), size_t(bytes.size())).error();
+}
+
+// Rows read differently on purpose: a number below the smallest double is valid JSON and
+// reads as 0 (the old reader refused it), and a leading U+FEFF in a text or a key is kept as
+// the character it is (the old reader dropped it from a text without escapes, and so merged
+// keys that differed by it). The app writes neither.
+bool changedOnPurpose(const QByteArray &name, const QByteArray &bytes) {
+    return (name.endsWith("= 1e-400") && bytes.contains(": 1e-400"))
+        || (bytes.contains("\xEF\xBB\xBF") && !bytes.startsWith("\xEF\xBB\xBF"));
+}
+
+// Read to the same data as before, or refused where the old reader took what is no JSON.
+bool asBefore(const QByteArray &name, const QByteArray &bytes, QString *why) {
+    const QByteArray then = before.value(name);
+    const QByteArray now = outcome(bytes);
+    if (then.isEmpty())
+        *why = QStringLiteral("no record of the row");
+    else if (now == then || (now == "-" && !validJson(bytes)) || changedOnPurpose(name, bytes))
+        return true;
+    else
+        *why = QStringLiteral("before %1, now %2").arg(QString::fromLatin1(then), QString::fromLatin1(now));
+    return false;
 }
 
 }  // namespace
@@ -57,6 +72,13 @@ private slots:
         QFile file(QFINDTESTDATA("data/userdata-full.json"));
         QVERIFY(file.open(QIODevice::ReadOnly));
         fullDocument = file.readAll();
+        QFile outcomes(QFINDTESTDATA("data/userdata-before.tsv"));
+        QVERIFY(outcomes.open(QIODevice::ReadOnly));
+        while (!outcomes.atEnd()) {
+            const QList<QByteArray> parts = outcomes.readLine().trimmed().split('\t');
+            if (parts.size() == 2)
+                before.insert(QByteArray::fromHex(parts[0]), parts[1]);
+        }
     }
 
     void missingAndNullKeysTakeDefaults_data() {
@@ -118,6 +140,34 @@ private slots:
         QJsonParseError error{};
         QJsonDocument::fromJson(*bytes, &error);
         QCOMPARE(error.error, QJsonParseError::NoError);
+    }
+
+    // Documents the app wrote before its reader moved onto simdjson read to the same data: the
+    // same bytes again when written back, integers and fractions alike.
+    void documentsWrittenBeforeReadTheSame_data() {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("full") << QStringLiteral("data/written-before.json");
+        QTest::newRow("new user") << QStringLiteral("data/written-before-minimal.json");
+    }
+    void documentsWrittenBeforeReadTheSame() {
+        QFETCH(QString, file);
+        QFile f(QFINDTESTDATA(file));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        const std::optional<UserData> d = UserData::decode(bytes);
+        QVERIFY(d);
+        QCOMPARE(d->encode(), std::optional<QByteArray>(bytes));
+        if (d->sections.isEmpty())
+            return;
+        QCOMPARE(d->sections[0].problems[2].timesWorked, 9007199254740993);
+        QCOMPARE(d->sections[0].problems[2].createdAt.seconds, -1234.5);
+        QCOMPARE(d->sections[0].name, QStringLiteral("Fitness — \"daily\"\n\\ 💪 ünïcode"));
+        QCOMPARE(d->currentPick->pickedAt.seconds, 786200000.999);
+        QCOMPARE(d->savings->checkIns.value(QStringLiteral("2025-W6")), 1e21);
+        QCOMPARE(d->savings->checkIns.value(QStringLiteral("2025-W5")), 1e-7);
+        QCOMPARE(d->savings->target, std::optional<double>(300));
+        QCOMPARE(d->goals[0].checkIns.value(QStringLiteral("2025-02"), true), false);
+        QVERIFY(!d->proofs[1].aiChecked);
     }
 
     void uuidsAreWrittenUpperCase() {
@@ -185,10 +235,10 @@ private slots:
         QVERIFY(!UserData::decode(badSection));
     }
 
-    // The decoder reads the text itself; it must take and refuse exactly what it took and
-    // refused through Qt's parse tree, with the same data: valid documents, damaged ones and
-    // hostile ones.
-    void readsLikeQtsTree_data() {
+    // Valid documents, damaged ones and hostile ones read to the same data as before, or are
+    // refused as before; a text the old reader took by a leniency, though no valid JSON, is
+    // refused now.
+    void readsAsBefore_data() {
         QTest::addColumn<QByteArray>("text");
         const auto row = [](const QByteArray &name, const QByteArray &text) {
             QTest::newRow(name.constData()) << text;
@@ -315,19 +365,20 @@ private slots:
         row("extra brace", R"({}})");
         row("members unseparated", R"({"x":1 "y":2})");
     }
-    void readsLikeQtsTree() {
+    void readsAsBefore() {
         QFETCH(QByteArray, text);
         QString why;
-        QVERIFY2(sameAsQt(text, &why), qPrintable(why));
+        QVERIFY2(asBefore(QTest::currentDataTag(), text, &why), qPrintable(why));
     }
 
     // The full document cut at every byte, and damaged at random (a fixed seed), reads as
-    // through Qt's tree.
-    void cutAndDamagedReadLikeQtsTree() {
+    // before.
+    void cutAndDamagedReadAsBefore() {
         QString why;
         for (qsizetype n = 0; n <= fullDocument.size(); ++n) {
             const QByteArray cut = fullDocument.left(n);
-            QVERIFY2(sameAsQt(cut, &why), qPrintable(QStringLiteral("cut at %1: %2").arg(n).arg(why)));
+            QVERIFY2(asBefore("cut " + QByteArray::number(n), cut, &why),
+                     qPrintable(QStringLiteral("cut at %1: %2").arg(n).arg(why)));
         }
         QRandomGenerator random(28);
         const QByteArray alphabet("{}[]:,\"\\ -+.eE0123456789aflnrstu\x80\xC3\xFF");
@@ -343,7 +394,8 @@ private slots:
                 default: damaged.remove(at, 1);
                 }
             }
-            QVERIFY2(sameAsQt(damaged, &why), qPrintable(why + QStringLiteral("\n") + QString::fromLatin1(damaged.toHex())));
+            QVERIFY2(asBefore("round " + QByteArray::number(round), damaged, &why),
+                     qPrintable(why + QStringLiteral("\n") + QString::fromLatin1(damaged.toHex())));
             decodedOnes += UserData::decode(damaged).has_value();
         }
         // Both kinds were tried.
@@ -376,7 +428,7 @@ private slots:
         QVERIFY2(back, bytes.constData());
         QCOMPARE(back->sections[0].name, text);
         QCOMPARE(back->sections[0].createdAt.seconds, seconds);
-        // Qt's own reader agrees with ours.
+        // Qt's own reader reads what we wrote alike.
         const QJsonObject viaQt = QJsonDocument::fromJson(bytes).object()[QLatin1String("sections")][0].toObject();
         QCOMPARE(viaQt[QLatin1String("name")].toString(), text);
         QCOMPARE(viaQt[QLatin1String("id")].toString(), platform::uuidText(s.id));

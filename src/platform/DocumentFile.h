@@ -1,0 +1,88 @@
+#pragma once
+// The file and keychain-copy persistence of the per-user document stores (problems, food log,
+// gym, improvement).
+#include "platform/UserFolder.h"
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+#include <optional>
+
+namespace platform {
+
+// One JSON document of a per-user store: <user folder>/<fileName>, with a copy of (some of)
+// its bytes in the keychain account "backup." + mirrorWord + the user id unchanged.
+class DocumentFile {
+public:
+    DocumentFile(const QString &userId, const QString &fileName, const QString &mirrorWord);
+
+    QString folder() const { return m_folder; }      // empty when the id cannot name a folder
+    QString filePath() const { return m_filePath; }  // empty likewise
+    QString mirrorAccount() const { return m_mirrorAccount; }
+
+    // The read order of every store: the file; when it is missing or cannot be read, or when
+    // it was read but does not decode (or is too large to be read), the keychain copy (decoded
+    // with decodeMirror). A file that does not decode is first moved aside, so that the next
+    // save cannot destroy what it held; a file that cannot be read is never written over
+    // while this store lives (nor is its keychain copy). Either is told to the user, with what
+    // is shown instead: the copy, or nothing. Leftovers of saves cut short are removed.
+    // Absent when nothing decodes; the store then starts from its defaults.
+    template <typename T>
+    std::optional<T> load(const std::function<std::optional<T>(const QByteArray &)> &decodeFile,
+                          const std::function<std::optional<T>(const QByteArray &)> &decodeMirror) {
+        removeStaleTemporaries();
+        FileRead read = readFileForLoad();
+        if (read.status == FileRead::Read) {
+            if (std::optional<T> doc = decodeFile(read.bytes))
+                return doc;
+        }
+        if (read.status == FileRead::Read || read.status == FileRead::TooLarge)
+            setAside();
+        read = {};  // the file's bytes are not needed any more
+        std::optional<T> doc;
+        if (std::optional<QByteArray> copy = readMirror())
+            doc = decodeMirror(*copy);
+        reportLoadProblem(doc.has_value());
+        return doc;
+    }
+
+    // What the user is told the keychain copy brings back when the file is damaged; by
+    // default the whole document.
+    void setCopyRecoveryText(const QString &text) { m_copyRecoveryText = text; }
+
+    // Removes the temporary files of saves that a kill cut short.
+    void removeStaleTemporaries() const;
+    std::optional<QByteArray> readFile() const;
+    std::optional<QByteArray> readMirror() const;
+    // Atomic write; false with a description in *error when it failed (old file untouched).
+    // A failure is told to the user once (StoreProblems) until a write works again. Refused
+    // while a damaged file could not be moved aside: writing would destroy it.
+    // While the file could not be read at the last load, nothing is written until nothing at
+    // all stands in its place any more.
+    bool write(const QByteArray &bytes, QString *error = nullptr);
+    // For a store whose document could not even be encoded: told like a failed write.
+    void reportUnsaved(const QString &reason) const;
+    // Queues the keychain copy; never waits for the keyring. Not while the file could not be
+    // read: the copy may be all that is left of what it holds.
+    void mirror(const QByteArray &bytes) const;
+    // Path the damaged file was moved to at the last load, or empty.
+    QString setAsidePath() const { return m_setAsidePath; }
+    // The file was there at the last load but could not be read: nothing is saved.
+    bool unreadable() const { return !m_unreadableReason.isEmpty(); }
+
+private:
+    FileRead readFileForLoad();
+    bool unreadableGone();
+    void setAside();
+    void reportLoadProblem(bool fromCopy) const;
+    bool m_damaged = false;      // the file did not decode at the last load
+    bool m_keptInPlace = false;  // ... and could not be moved aside
+    QString m_unreadableReason;  // the file could not be read at the last load: why
+    QString m_folder;
+    QString m_filePath;
+    QString m_mirrorAccount;
+    QString m_setAsidePath;
+    QString m_copyRecoveryText;
+};
+
+}  // namespace platform
