@@ -97,7 +97,7 @@ Given given(const QString &mode, const QString &sample) {
 Shown show(QQmlEngine &engine, QQuickWindow &window, Given given) {
     Shown s;
     s.owner = std::move(given.owner);
-    QQmlComponent c(&engine, QUrl(QStringLiteral("qrc:/Brimlow/Scan/FoodScanPreview.qml")));
+    QQmlComponent c(&engine, QUrl(QStringLiteral("qrc:/Brimlow/Dev/FoodScanPreview.qml")));
     s.root = qobject_cast<QQuickItem *>(c.createWithInitialProperties(given.properties));
     if (!s.root) {
         std::fprintf(stderr, "%s\n", qPrintable(c.errorString()));

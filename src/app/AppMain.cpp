@@ -1,7 +1,7 @@
 #include "app/AppMain.h"
 
 #include "app/AppStartup.h"
-#include "app/DevModes.h"
+#include "app/Commands.h"
 #include "app/SingleInstance.h"
 #include "kit/Frames.h"
 #include "kit/Symbols.h"
@@ -18,7 +18,6 @@
 #include <QQmlComponent>
 #include <QQuickWindow>
 #include <cstdio>
-#include <cstring>
 
 namespace app {
 
@@ -27,6 +26,11 @@ namespace {
 int runApp(int argc, char **argv) {
     prepareProcess();
     QGuiApplication app(argc, argv);
+    // What is left once Qt took its own options (-platform ...) names no command.
+    if (const QStringList rest = app.arguments().mid(1); !rest.isEmpty()) {
+        std::fprintf(stderr, "brimlow: unknown command \"%s\" (see brimlow --help)\n", qPrintable(rest.first()));
+        return 2;
+    }
     // Before anything reads or writes the user's data: a second start hands over and exits.
     SingleInstance instance(platform::applicationSupportDir());
     if (!instance.claim())
@@ -65,39 +69,18 @@ int runApp(int argc, char **argv) {
     return app.exec();
 }
 
-int printHelp(int, char **);
-
-// Subcommands of the executable: the first argument picks one. Add a line per command.
-struct Subcommand {
-    const char *name;
-    int (*run)(int argc, char **argv);
-    const char *help;
-};
-const Subcommand subcommands[] = {
-    {"--self-test", runSelfTest, "load every screen on a throw-away data folder; fail on any QML warning"},
-    {"--screenshot", runScreenshot, "<name> <out.png> [--size WxH] [--delay ms] | --list: render a screen to PNG"},
-    {"shield-view", managedsettingsui::host::shieldViewMain, "[application|application-category|webdomain|webdomain-category] [--screenshot out.png]: draw the shield extension's shield"},
+// The commands a user runs beside the app (the Shortcuts intents among them).
+const char usage[] = "usage: brimlow [command]\n\nWithout a command the app starts. Commands:\n";
+const Command commands[] = {
     {"intent", lock::LockIntents::runIntentCommand, "get-lock-status | lock-check | open-tacklewise: run a Shortcuts intent"},
+    {"shield-view", managedsettingsui::host::shieldViewMain, "[application|application-category|webdomain|webdomain-category] [--screenshot out.png]: draw the shield extension's shield"},
     {"shield-state", lock::LockIntents::runShieldStateCommand, "print the Screen Time state: authorisation, shield store, daily schedule"},
-    {"--help", printHelp, "this text"},
 };
-
-int printHelp(int, char **) {
-    std::printf("usage: brimlow [command]\n\nWithout a command the app starts. Commands:\n");
-    for (const Subcommand &c : subcommands)
-        std::printf("  %-14s %s\n", c.name, c.help);
-    return 0;
-}
 
 }  // namespace
 
 int run(int argc, char **argv) {
-    if (argc > 1) {
-        for (const Subcommand &c : subcommands)
-            if (std::strcmp(argv[1], c.name) == 0)
-                return c.run(argc, argv);
-    }
-    return runApp(argc, argv);
+    return runCommand(commands, usage, runApp, argc, argv);
 }
 
 }  // namespace app

@@ -1,4 +1,4 @@
-// Entry point: the app itself, and the developer subcommands that share its executable.
+// Entry point: the app itself, and the commands a user runs beside it.
 #include "app/AppMain.h"
 
 int main(int argc, char **argv) {

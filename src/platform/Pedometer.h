@@ -5,7 +5,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <vector>
 
 namespace platform {
 
@@ -34,24 +33,6 @@ public:
     Authorization authorizationStatus() const override { return Authorization::notDetermined; }
     void query(const QDateTime &, Handler) override {}
     void startUpdates(const QDateTime &, Handler) override {}
-};
-
-// Records the requests; a test delivers results through the handlers it kept.
-class FakePedometer : public Pedometer {
-public:
-    struct Request {
-        QDateTime from;
-        Handler handler;
-    };
-    bool available = true;
-    Authorization authorization = Authorization::authorized;
-    std::vector<Request> queries;
-    std::vector<Request> live;
-
-    bool isStepCountingAvailable() const override { return available; }
-    Authorization authorizationStatus() const override { return authorization; }
-    void query(const QDateTime &from, Handler handler) override { queries.push_back({from, std::move(handler)}); }
-    void startUpdates(const QDateTime &from, Handler handler) override { live.push_back({from, std::move(handler)}); }
 };
 
 }  // namespace platform

@@ -172,7 +172,7 @@ public:
     Q_INVOKABLE void close();
     // Screenshots, the self-test and the benchmark: fills the sheet with a sample state
     // ("label", "labelServing", "food", "foodEmpty", "plate200" with 200 foods, "working",
-    // "failed"). Written with the other samples, in Previews.cpp.
+    // "failed"). Written in FoodScanSamples.cpp.
     Q_INVOKABLE void showSample(const QString &state);
 
     // Written by the scan pipeline, for the current token only.

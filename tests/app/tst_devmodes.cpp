@@ -1,4 +1,5 @@
-// The app's developer modes, run as separate processes on isolated folders.
+// The development executable's modes, and the product's commands, run as separate processes
+// on isolated folders.
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -18,10 +19,11 @@ class TstDevModes : public QObject {
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         return env;
     }
-    int runApp(const QStringList &args, QByteArray *err = nullptr) {
+    int runApp(const QStringList &args, QByteArray *err = nullptr, QByteArray *out = nullptr,
+               const QString &program = QStringLiteral(BRIMLOW_DEV_PATH)) {
         QProcess p;
         p.setProcessEnvironment(isolated());
-        p.start(QStringLiteral(BRIMLOW_APP_PATH), args);
+        p.start(program, args);
         if (!p.waitForFinished(120000)) {
             p.kill();
             p.waitForFinished();
@@ -29,11 +31,44 @@ class TstDevModes : public QObject {
         }
         if (err)
             *err = p.readAllStandardError();
+        if (out)
+            *out = p.readAllStandardOutput();
         return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     }
 
 private slots:
     void initTestCase() { QVERIFY(dir.isValid()); }
+
+    // The product's help names what a user runs; the development modes are only in
+    // brimlow-dev, and the product refuses them rather than start the app.
+    void eachExecutableTakesItsOwnCommands_data() {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QStringList>("commands");
+        QTest::addColumn<QStringList>("absent");
+        QTest::newRow("brimlow") << QStringLiteral(BRIMLOW_APP_PATH)
+                                 << QStringList{QStringLiteral("intent"), QStringLiteral("shield-view"), QStringLiteral("shield-state")}
+                                 << QStringList{QStringLiteral("--self-test"), QStringLiteral("--screenshot")};
+        QTest::newRow("brimlow-dev") << QStringLiteral(BRIMLOW_DEV_PATH)
+                                     << QStringList{QStringLiteral("--self-test"), QStringLiteral("--screenshot")}
+                                     << QStringList{QStringLiteral("intent"), QStringLiteral("shield-view")};
+    }
+    void eachExecutableTakesItsOwnCommands() {
+        QFETCH(QString, program);
+        QFETCH(QStringList, commands);
+        QFETCH(QStringList, absent);
+        QByteArray help;
+        QCOMPARE(runApp({QStringLiteral("--help")}, nullptr, &help, program), 0);
+        const auto listed = [&help](const QString &c) { return help.contains("\n  " + c.toUtf8() + ' '); };
+        for (const QString &c : commands)
+            QVERIFY2(listed(c), help.constData());
+        for (const QString &c : absent) {
+            QVERIFY2(!listed(c), help.constData());
+            QByteArray err;
+            QCOMPARE(runApp({c}, &err, nullptr, program), 2);
+            QVERIFY2(err.contains("unknown command"), err.constData());
+        }
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("home/.local/share/Brimlow"))));
+    }
 
     void screenshotOfRootIsAPhoneSizedPng() {
         const QString out = dir.filePath(QStringLiteral("root.png"));

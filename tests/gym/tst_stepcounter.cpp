@@ -2,7 +2,7 @@
 // counts applied on the counter's thread, denial, and results that arrive too late.
 #include "gym/StepCounter.h"
 #include "platform/Clock.h"
-#include "platform/Pedometer.h"
+#include "support/FakePedometer.h"
 
 #include <QSignalSpy>
 #include <QtTest>

@@ -18,7 +18,7 @@ using namespace scan;
 
 class TstScanSheetScreens : public QObject {
     Q_OBJECT
-    QmlTestHost m_host{QStringLiteral("qrc:/Brimlow/Scan/")};
+    QmlTestHost m_host{QStringLiteral("qrc:/Brimlow/Dev/")};  // the sheet as its preview shows it
     QObject *m_owner = nullptr;
     QQuickItem *m_root = nullptr;
 

@@ -1,5 +1,5 @@
 #pragma once
-// Named screens for `brimlow --screenshot <name> <out.png>`: each is a QML file plus the
+// Named screens for `brimlow-dev --screenshot <name> <out.png>`: each is a QML file plus the
 // initial properties (sample data) it is created with.
 #include "app/AppStartup.h"
 

@@ -1,7 +1,7 @@
 #include "app/AppStartup.h"
-#include "app/DevModes.h"
-#include "app/DevSandbox.h"
-#include "app/DevScreens.h"
+#include "app/dev/DevModes.h"
+#include "app/dev/DevSandbox.h"
+#include "app/dev/DevScreens.h"
 
 #include "kit/Theme.h"
 
@@ -23,8 +23,8 @@ namespace {
 
 int usage() {
     std::fprintf(stderr,
-                 "usage: brimlow --screenshot <name> <out.png> [--size WxH] [--delay ms]\n"
-                 "       brimlow --screenshot --list\n");
+                 "usage: brimlow-dev --screenshot <name> <out.png> [--size WxH] [--delay ms]\n"
+                 "       brimlow-dev --screenshot --list\n");
     return 2;
 }
 

@@ -1,4 +1,4 @@
-#include "app/DevScreens.h"
+#include "app/dev/DevScreens.h"
 
 #include "accounts/AuthService.h"
 #include "accounts/Previews.h"
@@ -81,7 +81,7 @@ const std::vector<DevScreen> &devScreens() {
     static const std::vector<DevScreen> screens = {
         {"root", "qrc:/Brimlow/App/Main.qml", appObjects},  // the window as the app starts
         {"store-problem", "qrc:/Brimlow/App/Main.qml", damagedStore},
-        {"gallery", "qrc:/Brimlow/App/dev/Gallery.qml", none},
+        {"gallery", "qrc:/Brimlow/Dev/Gallery.qml", none},
         {"shell", "qrc:/Brimlow/App/MainTabView.qml", shell},
         {"message", "qrc:/Brimlow/Goals/DailyMessageView.qml", longMessage},  // shoot with --delay 3000
         {"signin", "qrc:/Brimlow/Accounts/AuthView.qml", [](const DevScreenContext &c) { return accounts::Previews::signIn(c.objects.auth, c.objects.lock, c.owner, accounts::Previews::Plain); }},
@@ -125,14 +125,14 @@ const std::vector<DevScreen> &devScreens() {
         {"hero-locked", "qrc:/Brimlow/Problems/TacklewiseView.qml", [](const DevScreenContext &c) { return problems::TabPreviews::tab(c.objects.lock, c.owner, problems::TabPreviews::Tab::Locked); }},
         {"hero-bypass", "qrc:/Brimlow/Problems/TacklewiseView.qml", [](const DevScreenContext &c) { return problems::TabPreviews::tab(c.objects.lock, c.owner, problems::TabPreviews::Tab::Bypass); }},
         {"hero-worked", "qrc:/Brimlow/Problems/TacklewiseView.qml", [](const DevScreenContext &c) { return problems::TabPreviews::tab(c.objects.lock, c.owner, problems::TabPreviews::Tab::Worked); }},
-        {"savings-card", "qrc:/Brimlow/Problems/GoalCardPreview.qml", [](const DevScreenContext &c) { return problems::GoalPreviews::savingsCard(c.owner, problems::GoalPreviews::Savings::Question); }},
-        {"savings-card-empty", "qrc:/Brimlow/Problems/GoalCardPreview.qml", [](const DevScreenContext &c) { return problems::GoalPreviews::savingsCard(c.owner, problems::GoalPreviews::Savings::Empty); }},
-        {"savings-card-saved", "qrc:/Brimlow/Problems/GoalCardPreview.qml", [](const DevScreenContext &c) { return problems::GoalPreviews::savingsCard(c.owner, problems::GoalPreviews::Savings::Saved); }},
-        {"savings-card-monthly", "qrc:/Brimlow/Problems/GoalCardPreview.qml", [](const DevScreenContext &c) { return problems::GoalPreviews::savingsCard(c.owner, problems::GoalPreviews::Savings::Monthly); }},
-        {"savings-editor", "qrc:/Brimlow/Problems/GoalCardPreview.qml", [](const DevScreenContext &c) { return problems::GoalPreviews::savingsEditor(c.owner); }},  // shoot with --delay 600
-        {"personal-goals", "qrc:/Brimlow/Problems/GoalCardPreview.qml", [](const DevScreenContext &c) { return problems::GoalPreviews::personalGoals(c.owner, false); }},
-        {"personal-goals-new", "qrc:/Brimlow/Problems/GoalCardPreview.qml", [](const DevScreenContext &c) { return problems::GoalPreviews::newGoalSheet(c.owner); }},  // shoot with --delay 600
-        {"personal-goals-empty", "qrc:/Brimlow/Problems/GoalCardPreview.qml", [](const DevScreenContext &c) { return problems::GoalPreviews::personalGoals(c.owner, true); }},
+        {"savings-card", "qrc:/Brimlow/Dev/GoalCardPreview.qml", [](const DevScreenContext &c) { return problems::GoalPreviews::savingsCard(c.owner, problems::GoalPreviews::Savings::Question); }},
+        {"savings-card-empty", "qrc:/Brimlow/Dev/GoalCardPreview.qml", [](const DevScreenContext &c) { return problems::GoalPreviews::savingsCard(c.owner, problems::GoalPreviews::Savings::Empty); }},
+        {"savings-card-saved", "qrc:/Brimlow/Dev/GoalCardPreview.qml", [](const DevScreenContext &c) { return problems::GoalPreviews::savingsCard(c.owner, problems::GoalPreviews::Savings::Saved); }},
+        {"savings-card-monthly", "qrc:/Brimlow/Dev/GoalCardPreview.qml", [](const DevScreenContext &c) { return problems::GoalPreviews::savingsCard(c.owner, problems::GoalPreviews::Savings::Monthly); }},
+        {"savings-editor", "qrc:/Brimlow/Dev/GoalCardPreview.qml", [](const DevScreenContext &c) { return problems::GoalPreviews::savingsEditor(c.owner); }},  // shoot with --delay 600
+        {"personal-goals", "qrc:/Brimlow/Dev/GoalCardPreview.qml", [](const DevScreenContext &c) { return problems::GoalPreviews::personalGoals(c.owner, false); }},
+        {"personal-goals-new", "qrc:/Brimlow/Dev/GoalCardPreview.qml", [](const DevScreenContext &c) { return problems::GoalPreviews::newGoalSheet(c.owner); }},  // shoot with --delay 600
+        {"personal-goals-empty", "qrc:/Brimlow/Dev/GoalCardPreview.qml", [](const DevScreenContext &c) { return problems::GoalPreviews::personalGoals(c.owner, true); }},
         {"profile", "qrc:/Brimlow/Profile/ProfileView.qml", [](const DevScreenContext &c) { return profile::Previews::profile(c.owner, profile::Previews::Profile::Free); }},  // --size 390x1700 shows it whole
         {"profile-strong-on", "qrc:/Brimlow/Profile/ProfileView.qml", [](const DevScreenContext &c) { return profile::Previews::profile(c.owner, profile::Previews::Profile::StrongOn); }},
         {"profile-shortcuts", "qrc:/Brimlow/Profile/ProfileView.qml", [](const DevScreenContext &c) { return profile::Previews::profile(c.owner, profile::Previews::Profile::Shortcuts); }},
@@ -160,23 +160,23 @@ const std::vector<DevScreen> &devScreens() {
         {"skill-not-done", "qrc:/Brimlow/Improvement/SkillDetailView.qml", [](const DevScreenContext &c) { return improvement::Previews::skill(c.owner, QStringLiteral("d-wrist"), false); }},
         {"diet-guide", "qrc:/Brimlow/Improvement/DietGuideView.qml", [](const DevScreenContext &) { return improvement::Previews::dietGuide({}); }},  // --size 390x2200 shows it whole
         {"diet-guide-plan", "qrc:/Brimlow/Improvement/DietGuideView.qml", [](const DevScreenContext &) { return improvement::Previews::dietGuide(QStringLiteral("lose")); }},
-        {"nutrition-card-empty", "qrc:/Brimlow/Nutrition/NutritionPreview.qml", [](const DevScreenContext &c) { return nutrition::Previews::preview(c.owner, QStringLiteral("card"), nutrition::Previews::Log::Empty, false); }},
-        {"nutrition-card", "qrc:/Brimlow/Nutrition/NutritionPreview.qml", [](const DevScreenContext &c) { return nutrition::Previews::preview(c.owner, QStringLiteral("card"), nutrition::Previews::Log::Day, true); }},
+        {"nutrition-card-empty", "qrc:/Brimlow/Dev/NutritionPreview.qml", [](const DevScreenContext &c) { return nutrition::Previews::preview(c.owner, QStringLiteral("card"), nutrition::Previews::Log::Empty, false); }},
+        {"nutrition-card", "qrc:/Brimlow/Dev/NutritionPreview.qml", [](const DevScreenContext &c) { return nutrition::Previews::preview(c.owner, QStringLiteral("card"), nutrition::Previews::Log::Day, true); }},
         {"calculator-empty", "qrc:/Brimlow/Nutrition/NutritionCalculatorView.qml", [](const DevScreenContext &) { return nutrition::Previews::calculator(nutrition::Previews::Calculator::Empty); }},
         {"calculator-metric", "qrc:/Brimlow/Nutrition/NutritionCalculatorView.qml", [](const DevScreenContext &) { return nutrition::Previews::calculator(nutrition::Previews::Calculator::Metric); }},
         {"calculator-imperial-teen", "qrc:/Brimlow/Nutrition/NutritionCalculatorView.qml", [](const DevScreenContext &) { return nutrition::Previews::calculator(nutrition::Previews::Calculator::ImperialTeen); }},
         {"tracker-no-plan", "qrc:/Brimlow/Nutrition/TrackerView.qml", [](const DevScreenContext &c) { return nutrition::Previews::tracker(c.owner, nutrition::Previews::Log::Empty, false); }},
         {"tracker", "qrc:/Brimlow/Nutrition/TrackerView.qml", [](const DevScreenContext &c) { return nutrition::Previews::tracker(c.owner, nutrition::Previews::Log::DayAndWeek, true); }},  // --size 390x2100 shows it whole
-        {"custom-food", "qrc:/Brimlow/Nutrition/NutritionPreview.qml", [](const DevScreenContext &c) { return nutrition::Previews::preview(c.owner, QStringLiteral("custom"), nutrition::Previews::Log::Day, true); }},
-        {"scan-pick-label", "qrc:/Brimlow/Scan/FoodScanPreview.qml", [](const DevScreenContext &c) { return scan::Previews::sheet(c.owner, QStringLiteral("label"), QStringLiteral("pick")); }},
-        {"scan-pick-food", "qrc:/Brimlow/Scan/FoodScanPreview.qml", [](const DevScreenContext &c) { return scan::Previews::sheet(c.owner, QStringLiteral("food"), QStringLiteral("pick")); }},
-        {"scan-working", "qrc:/Brimlow/Scan/FoodScanPreview.qml", [](const DevScreenContext &c) { return scan::Previews::sheet(c.owner, QStringLiteral("food"), QStringLiteral("working")); }},
-        {"scan-failed", "qrc:/Brimlow/Scan/FoodScanPreview.qml", [](const DevScreenContext &c) { return scan::Previews::sheet(c.owner, QStringLiteral("label"), QStringLiteral("failed")); }},
-        {"scan-label", "qrc:/Brimlow/Scan/FoodScanPreview.qml", [](const DevScreenContext &c) { return scan::Previews::sheet(c.owner, QStringLiteral("label"), QStringLiteral("label")); }},
-        {"scan-label-serving", "qrc:/Brimlow/Scan/FoodScanPreview.qml", [](const DevScreenContext &c) { return scan::Previews::sheet(c.owner, QStringLiteral("label"), QStringLiteral("labelServing")); }},
-        {"scan-food", "qrc:/Brimlow/Scan/FoodScanPreview.qml", [](const DevScreenContext &c) { return scan::Previews::sheet(c.owner, QStringLiteral("food"), QStringLiteral("food")); }},
-        {"scan-food-empty", "qrc:/Brimlow/Scan/FoodScanPreview.qml", [](const DevScreenContext &c) { return scan::Previews::sheet(c.owner, QStringLiteral("food"), QStringLiteral("foodEmpty")); }},
-        {"scan-add-food", "qrc:/Brimlow/Scan/FoodScanPreview.qml", [](const DevScreenContext &c) { return scan::Previews::sheet(c.owner, QStringLiteral("food"), QStringLiteral("addFood")); }},
+        {"custom-food", "qrc:/Brimlow/Dev/NutritionPreview.qml", [](const DevScreenContext &c) { return nutrition::Previews::preview(c.owner, QStringLiteral("custom"), nutrition::Previews::Log::Day, true); }},
+        {"scan-pick-label", "qrc:/Brimlow/Dev/FoodScanPreview.qml", [](const DevScreenContext &c) { return scan::Previews::sheet(c.owner, QStringLiteral("label"), QStringLiteral("pick")); }},
+        {"scan-pick-food", "qrc:/Brimlow/Dev/FoodScanPreview.qml", [](const DevScreenContext &c) { return scan::Previews::sheet(c.owner, QStringLiteral("food"), QStringLiteral("pick")); }},
+        {"scan-working", "qrc:/Brimlow/Dev/FoodScanPreview.qml", [](const DevScreenContext &c) { return scan::Previews::sheet(c.owner, QStringLiteral("food"), QStringLiteral("working")); }},
+        {"scan-failed", "qrc:/Brimlow/Dev/FoodScanPreview.qml", [](const DevScreenContext &c) { return scan::Previews::sheet(c.owner, QStringLiteral("label"), QStringLiteral("failed")); }},
+        {"scan-label", "qrc:/Brimlow/Dev/FoodScanPreview.qml", [](const DevScreenContext &c) { return scan::Previews::sheet(c.owner, QStringLiteral("label"), QStringLiteral("label")); }},
+        {"scan-label-serving", "qrc:/Brimlow/Dev/FoodScanPreview.qml", [](const DevScreenContext &c) { return scan::Previews::sheet(c.owner, QStringLiteral("label"), QStringLiteral("labelServing")); }},
+        {"scan-food", "qrc:/Brimlow/Dev/FoodScanPreview.qml", [](const DevScreenContext &c) { return scan::Previews::sheet(c.owner, QStringLiteral("food"), QStringLiteral("food")); }},
+        {"scan-food-empty", "qrc:/Brimlow/Dev/FoodScanPreview.qml", [](const DevScreenContext &c) { return scan::Previews::sheet(c.owner, QStringLiteral("food"), QStringLiteral("foodEmpty")); }},
+        {"scan-add-food", "qrc:/Brimlow/Dev/FoodScanPreview.qml", [](const DevScreenContext &c) { return scan::Previews::sheet(c.owner, QStringLiteral("food"), QStringLiteral("addFood")); }},
     };
     return screens;
 }

@@ -1,4 +1,4 @@
-#include "app/DevSandbox.h"
+#include "app/dev/DevSandbox.h"
 
 #include "platform/Keychain.h"
 #include "support/InMemoryKeychain.h"

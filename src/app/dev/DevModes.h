@@ -1,15 +1,15 @@
 #pragma once
-// Developer modes of the app's executable (not features of the product). Each takes the
+// The development executable's modes (not features of the product). Each takes the
 // whole command line and returns the process's exit status.
 class QQuickWindow;
 
 namespace app {
 
-// brimlow --self-test: builds the root window on a throw-away data folder, loads every QML
+// brimlow-dev --self-test: builds the root window on a throw-away data folder, loads every QML
 // component of every Brimlow module, and fails on any QML error or warning.
 int runSelfTest(int argc, char **argv);
 
-// brimlow --screenshot <name> <out.png> [--size WxH] [--delay ms] | --screenshot --list
+// brimlow-dev --screenshot <name> <out.png> [--size WxH] [--delay ms] | --screenshot --list
 int runScreenshot(int argc, char **argv);
 
 // Runs the event loop until `window` has shown `frames` frames (false on time-out).

@@ -1,6 +1,6 @@
 #include "app/AppStartup.h"
-#include "app/DevModes.h"
-#include "app/DevSandbox.h"
+#include "app/dev/DevModes.h"
+#include "app/dev/DevSandbox.h"
 
 #include "accounts/AuthService.h"
 #include "lock/LockManager.h"
@@ -215,8 +215,9 @@ int runSelfTest(int argc, char **argv) {
     pump(100);
     flushAtQuit();
     const int problems = g_problems;
-    std::fprintf(stderr, "self-test: %lld QML files, %d created, %d compiled only, %d failed, %d warnings\n",
-                 static_cast<long long>(files.size() + 1), created, compiledOnly, failures, problems);
+    // The root window is the first screen created.
+    std::fprintf(stderr, "self-test: %lld QML files: created %d screens, compiled the other %d; %d failed, %d warnings\n",
+                 static_cast<long long>(files.size() + 1), created + 1, compiledOnly, failures, problems);
     qInstallMessageHandler(g_previous);
     return (failures == 0 && problems == 0) ? 0 : 1;
 }
