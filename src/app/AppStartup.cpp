@@ -2,19 +2,24 @@
 
 #include "accounts/AuthService.h"
 #include "app/Logging.h"
+#include "app/SingleInstance.h"
 #include "gym/Exercise3D.h"
 #include "kit/Frames.h"
 #include "kit/Symbols.h"
 #include "kit/Theme.h"
+#include "lock/AppInstance.h"
 #include "lock/LockBackup.h"
 #include "lock/LockManager.h"
 #include "platform/AfterFirstFrame.h"
 #include "platform/Keychain.h"
+#include "platform/QuitSignals.h"
 #include "platform/Settings.h"
+#include "platform/UserFolder.h"
 #include "problems/ProblemStore.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QPointer>
 #include <QSet>
 #include <QGuiApplication>
 #include <QQmlComponent>
@@ -94,7 +99,7 @@ void prepareProcess() {
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     // Bars are configured before any window exists.
     kit::Theme::configureAppearance();
-    kit::installFonts();
+    kit::installFonts();  // before the application: the font alone (the icon font needs the application)
     kit::drawChangesAtOnce();
     // Settings the exercise page's web view needs, made before the application exists.
     gym::Exercise3D::prepareProcess();
@@ -114,24 +119,23 @@ AppObjects createAppObjects(QObject *owner) {
     return o;
 }
 
-void loadFirstScreenFonts(const AppObjects &objects) {
-    if (!objects.auth || !objects.auth->userId().isEmpty())
-        return;
-    // The sign-in screen's text sizes (AuthView.qml and the kit items it shows), the default
-    // size first: a size left out here is made as its text is laid out, as before.
-    kit::loadFontEngines({
+const std::vector<kit::FontSize> &firstScreenFonts() {
+    static const std::vector<kit::FontSize> sizes = {
         {17}, {11}, {12}, {13}, {15}, {16},
         {12, QFont::Bold}, {14, QFont::Bold}, {16, QFont::Bold}, {18, QFont::Bold},
         {15, QFont::Black}, {30, QFont::Black},
         {29, QFont::Bold, true},  // its two symbols, 24 points bold
-    });
+    };
+    return sizes;
 }
 
+namespace {
 void prefetchStartupSecrets() {
     // A signed-in user's document starts loading as soon as the keyring names them.
     accounts::SessionStore::prefetch([](const accounts::AppUser &user) { problems::ProblemStore::preload(user.id); });
     lock::LockBackup::prefetchIfNeeded();
 }
+}  // namespace
 
 void configureEngine(QQmlEngine &engine) { engine.addImportPath(QStringLiteral("qrc:/")); }
 
@@ -139,18 +143,19 @@ namespace {
 const char *const mainWindowUrl = "qrc:/Brimlow/App/Main.qml";
 }
 
-std::unique_ptr<QQmlComponent> compileRootWindow(QQmlEngine &engine) {
-    configureEngine(engine);
-    // Asynchronous: the loader's thread compiles while this one goes on (a component made
-    // with the default mode waits for it).
-    return std::make_unique<QQmlComponent>(&engine, QUrl(QString::fromLatin1(mainWindowUrl)),
-                                           QQmlComponent::Asynchronous);
+RootWindow::RootWindow(QQmlEngine &engine) : m_engine(engine) { configureEngine(engine); }
+
+RootWindow::~RootWindow() = default;
+
+void RootWindow::compile() {
+    m_compiling = std::make_unique<QQmlComponent>(&m_engine, QUrl(QString::fromLatin1(mainWindowUrl)),
+                                                  QQmlComponent::Asynchronous);
 }
 
-std::unique_ptr<QQuickWindow> loadRootWindow(QQmlEngine &engine, const AppObjects &objects) {
-    configureEngine(engine);
-    QQmlComponent component(&engine, QUrl(QString::fromLatin1(mainWindowUrl)), QQmlComponent::PreferSynchronous);
-    std::unique_ptr<QObject> root(component.isReady() ? component.beginCreate(engine.rootContext()) : nullptr);
+std::unique_ptr<QQuickWindow> RootWindow::create(const AppObjects &objects) {
+    QQmlComponent component(&m_engine, QUrl(QString::fromLatin1(mainWindowUrl)), QQmlComponent::PreferSynchronous);
+    m_compiling.reset();
+    std::unique_ptr<QObject> root(component.isReady() ? component.beginCreate(m_engine.rootContext()) : nullptr);
     if (root) {
         component.setInitialProperties(root.get(), {{QStringLiteral("auth"), QVariant::fromValue(objects.auth)},
                                                     {QStringLiteral("lock"), QVariant::fromValue(objects.lock)}});
@@ -160,7 +165,7 @@ std::unique_ptr<QQuickWindow> loadRootWindow(QQmlEngine &engine, const AppObject
         // at once, so a first frame waited for list rows and parts below the fold it does not
         // show.
         if (auto *window = qobject_cast<QQuickWindow *>(root.get()))
-            engine.setIncubationController(window->incubationController());
+            m_engine.setIncubationController(window->incubationController());
         component.completeCreate();
         if (component.isError())
             root.reset();
@@ -178,6 +183,14 @@ std::unique_ptr<QQuickWindow> loadRootWindow(QQmlEngine &engine, const AppObject
     return std::unique_ptr<QQuickWindow>(window);
 }
 
+namespace {
+
+// BRIMLOW_REPORT_FIRST_FRAME: "first-frame-monotonic-ns <n>" (CLOCK_MONOTONIC) and
+// "first-frame-peak-rss-kb <n>" on stderr when `window` first shows a frame; with the value
+// "exit" the app then quits. BRIMLOW_REPORT_LIBRARIES: one "first-frame-library <path>" line
+// for every shared library mapped by then. BRIMLOW_DEV_MIRROR_PROBE=<account>: shortly after
+// the first frame, a keychain mirror write of "probe <pid>" to that account is queued and
+// "mirror-probe-queued" printed (to test that quitting writes what is queued).
 void reportFirstFrame(QQuickWindow *window) {
     const QByteArray mode = qgetenv("BRIMLOW_REPORT_FIRST_FRAME");
     const bool libraries = qEnvironmentVariableIsSet("BRIMLOW_REPORT_LIBRARIES");
@@ -203,6 +216,8 @@ void reportFirstFrame(QQuickWindow *window) {
     }, Qt::DirectConnection);
 }
 
+}  // namespace
+
 void releaseAfterFirstFrame(QQuickWindow *window) {
     // frameSwapped may come from the render thread; the held work runs on the main thread.
     // Several frames can be queued before the first call runs: only that one releases.
@@ -220,6 +235,74 @@ void releaseAfterFirstFrame(QQuickWindow *window) {
 void flushAtQuit() {
     platform::SettingsStore::flushAll();
     platform::Keychain::flush();
+}
+
+AppStart::AppStart() = default;
+
+AppStart::~AppStart() {
+    m_window.reset();
+    m_engine.reset();
+}
+
+bool AppStart::open() {
+    // 3.
+    m_instance = std::make_unique<SingleInstance>(platform::applicationSupportDir());
+    if (!m_instance->claim()) {
+        m_status = m_instance->handOver();
+        return false;
+    }
+    // 4.
+    platform::quitOnSignals();
+    platform::AfterFirstFrame::hold();
+    // 5.
+    prefetchStartupSecrets();
+    // 6.
+    m_engine = std::make_unique<QQmlEngine>();
+    RootWindow root(*m_engine);
+    root.compile();
+    // 7.
+    kit::loadIconFont();
+    // 8.
+    const AppObjects objects = createAppObjects(qApp);
+    // 9.
+    if (objects.auth->userId().isEmpty()) {
+        for (const kit::FontSize &size : firstScreenFonts())
+            kit::loadFontEngines({size});
+    }
+    // 10.
+    m_window = root.create(objects);
+    if (!m_window) {
+        platform::AfterFirstFrame::release();
+        flushAtQuit();
+        m_status = 1;
+        return false;
+    }
+    // 11. After the first frame: the fonts of the screens still to come, a size at a time,
+    // then the render thread's glyphs of their texts, a face at a time.
+    QQuickWindow *window = m_window.get();
+    reportFirstFrame(window);
+    platform::AfterFirstFrame::run([window = QPointer<QQuickWindow>(window), engine = m_engine.get()] {
+        kit::warmFontEngines([window, engine] { kit::warmGlyphCaches(window, engine); });
+    });
+    releaseAfterFirstFrame(window);
+    lock::AppInstance::raiseOnRequest(window);  // a second start, or "Open Tacklewise", brings it up
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { flushAtQuit(); });
+    return true;
+}
+
+int startApp(int argc, char **argv) {
+    // 1, 2.
+    prepareProcess();
+    QGuiApplication app(argc, argv);
+    // What is left once Qt took its own options (-platform ...) names no command.
+    if (const QStringList rest = QCoreApplication::arguments().mid(1); !rest.isEmpty()) {
+        std::fprintf(stderr, "brimlow: unknown command \"%s\" (see brimlow --help)\n", qPrintable(rest.first()));
+        return 2;
+    }
+    AppStart start;
+    if (!start.open())
+        return start.status();
+    return app.exec();
 }
 
 }  // namespace app

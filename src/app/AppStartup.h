@@ -1,10 +1,37 @@
 #pragma once
-// What every way of starting the app shares: process set-up before the application object,
-// the two app-wide objects, and loading the root window.
+// The app's start-up, in one place. startApp() runs it in this order; each step says what
+// it must come after and why. The development modes take the same steps (leaving out those
+// they do not need, never moving one).
+//
+//  1. prepareProcess()       names, style, appearance and the application font: before the
+//                            QGuiApplication, which reads them as it is made.
+//  2. the QGuiApplication    and the check that no stray argument is left.
+//  3. the data folder        claimed (SingleInstance): before anything reads or writes the
+//                            user's data. A second start hands over to the running app here.
+//  4. quit signals, and the hold on work that waits for the first frame (AfterFirstFrame):
+//                            before any object that queues such work is made.
+//  5. the keyring            asked for the saved session and the lock's copy
+//                            (prefetchStartupSecrets): it answers on its own thread during
+//                            6 to 9.
+//  6. RootWindow::compile()  Main.qml and what it imports compile on the QML loader's thread
+//                            during 7 to 9.
+//  7. the icon font          loaded once, now that the application exists and before any
+//                            text is laid out: a font added later makes every text lay out
+//                            (and load its fonts) anew.
+//  8. createAppObjects()     sign-in first (it restores the saved session, so a signed-in
+//                            user's first frame is already the shell), then the lock.
+//  9. the first screen's     font engines (firstScreenFonts()), made while 6 finishes; after
+//     fonts                  8, which decides whether the first screen is the sign-in screen.
+// 10. RootWindow::create()   the window, from 6's compilation, with 8's objects.
+// 11. the first frame        reported when asked (BRIMLOW_REPORT_FIRST_FRAME), then the held
+//                            work released and the later screens' fonts and glyphs warmed.
+#include "kit/Symbols.h"
+
 #include <QObject>
 #include <QString>
 #include <QVariantMap>
 #include <memory>
+#include <vector>
 
 class QGuiApplication;
 class QQmlComponent;
@@ -16,45 +43,65 @@ namespace lock { class LockManager; }
 
 namespace app {
 
-// Names, style and appearance; runs before the QGuiApplication exists.
+class SingleInstance;
+
+// Runs the app: the steps above, then the event loop. The exit status.
+int startApp(int argc, char **argv);
+
+// Step 1.
 void prepareProcess();
 
-// The app-wide objects, created in this order (sign-in restores the session first).
+// Step 8: the app-wide objects, in this order.
 struct AppObjects {
     accounts::AuthService *auth = nullptr;
     lock::LockManager *lock = nullptr;
 };
 AppObjects createAppObjects(QObject *owner);
 
-// Makes the font engines of the first screen's texts (the sign-in screen's; none for the
-// shell) while the window's files compile on the loader's thread; before loadRootWindow().
-void loadFirstScreenFonts(const AppObjects &objects);
-
-// Starts the keychain reads that creating the app-wide objects will make (the saved session,
-// a fresh installation's lock copy), so the keyring answers while the window compiles.
-void prefetchStartupSecrets();
-
-// Compiles Main.qml (and what it imports) ahead of loadRootWindow(); keep the component
-// until then.
-std::unique_ptr<QQmlComponent> compileRootWindow(QQmlEngine &engine);
+// Step 9: the text sizes of the sign-in screen (AuthView.qml and the kit items it shows), the
+// default size first. A size left out is made as its text is laid out, as before.
+const std::vector<kit::FontSize> &firstScreenFonts();
 
 // Lets `import Brimlow.<Feature>` find the modules' qmldir files in the resources.
 void configureEngine(QQmlEngine &engine);
 
-// Loads Main.qml with the app-wide objects; the root window (the caller's, to delete before
-// the engine), or nullptr on failure with the errors printed. A plain engine: the application
-// engine's file selector looks up every file's variant folders in the resources, and nothing
-// here has variants.
-std::unique_ptr<QQuickWindow> loadRootWindow(QQmlEngine &engine, const AppObjects &objects);
+// Steps 6 and 10: the root window, made in two steps around the app-wide objects. A plain
+// engine: the application engine's file selector looks up every file's variant folders in
+// the resources, and nothing here has variants.
+class RootWindow {
+public:
+    explicit RootWindow(QQmlEngine &engine);
+    ~RootWindow();
+    // Starts compiling Main.qml (and what it imports) on the loader's thread.
+    void compile();
+    // The window with the app-wide objects (the caller's, to delete before the engine), or
+    // nullptr on failure with the errors printed. Without compile() it compiles here.
+    std::unique_ptr<QQuickWindow> create(const AppObjects &objects);
 
-// Developer reports for the start-up benchmarks and tests, all on stderr when `window` first
-// shows a frame. With BRIMLOW_REPORT_FIRST_FRAME set: "first-frame-monotonic-ns <n>"
-// (CLOCK_MONOTONIC) and "first-frame-peak-rss-kb <n>"; with the value "exit" the app then
-// quits. With BRIMLOW_REPORT_LIBRARIES set: one "first-frame-library <path>" line for every
-// shared library mapped by then. With BRIMLOW_DEV_MIRROR_PROBE=<account>: shortly after the
-// first frame, a keychain mirror write of "probe <pid>" to that account is queued and
-// "mirror-probe-queued" printed (to test that quitting writes what is queued).
-void reportFirstFrame(QQuickWindow *window);
+private:
+    QQmlEngine &m_engine;
+    // The compilation under way, kept until create(): a component made asynchronously can
+    // only be waited for through the event loop, so create() makes its own, synchronous
+    // one, which finds the file this one compiles in the engine's cache (or waits for it).
+    std::unique_ptr<QQmlComponent> m_compiling;
+};
+
+// The app as started (steps 3 to 11) in an application that exists (steps 1 and 2).
+class AppStart {
+public:
+    AppStart();
+    ~AppStart();
+    // False when the app must not run; status() is then the exit status.
+    bool open();
+    int status() const { return m_status; }
+    QQuickWindow *window() const { return m_window.get(); }
+
+private:
+    std::unique_ptr<SingleInstance> m_instance;
+    std::unique_ptr<QQmlEngine> m_engine;
+    std::unique_ptr<QQuickWindow> m_window;  // deleted before the engine
+    int m_status = 0;
+};
 
 // Runs the start-up work held back for the first frame (platform/AfterFirstFrame.h) once
 // `window` has shown it.

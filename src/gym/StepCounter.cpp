@@ -10,9 +10,10 @@
 
 namespace gym {
 
-StepCounter::StepCounter(QObject *parent)
-    : QObject(parent), m_pedometer(platform::Pedometer::create()),
-      m_available(m_pedometer->isStepCountingAvailable()) {}
+StepCounter::StepCounter(QObject *parent) : StepCounter(platform::Pedometer::create(), parent) {}
+
+StepCounter::StepCounter(std::unique_ptr<platform::Pedometer> pedometer, QObject *parent)
+    : QObject(parent), m_pedometer(std::move(pedometer)), m_available(m_pedometer->isStepCountingAvailable()) {}
 
 StepCounter::~StepCounter() = default;
 

@@ -17,7 +17,8 @@ class StepCounter : public QObject {
     Q_PROPERTY(bool denied READ denied NOTIFY deniedChanged)
 
 public:
-    explicit StepCounter(QObject *parent = nullptr);
+    explicit StepCounter(QObject *parent = nullptr);  // over the machine's pedometer
+    explicit StepCounter(std::unique_ptr<platform::Pedometer> pedometer, QObject *parent = nullptr);
     ~StepCounter() override;
 
     int steps() const { return m_steps; }

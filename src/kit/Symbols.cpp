@@ -44,8 +44,10 @@ QString &iconFamily() {
     return family;
 }
 
+}  // namespace
+
 void loadIconFont() {
-    if (!iconFamily().isEmpty())
+    if (!iconFamily().isEmpty() || !QGuiApplication::instance())
         return;
     const int id = QFontDatabase::addApplicationFont(IconFontPath);
     const QStringList families = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
@@ -55,8 +57,6 @@ void loadIconFont() {
     }
     iconFamily() = families.first();
 }
-
-}  // namespace
 
 const QHash<QString, SymbolGlyph> &symbolTable() {
     static const QHash<QString, SymbolGlyph> table = loadTable();

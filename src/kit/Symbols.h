@@ -29,6 +29,8 @@ QString symbolFontFamily();
 // Makes Inter, with Noto Color Emoji for emoji, the application font and loads the icon font.
 // May be called before the QGuiApplication exists (the icon font then loads on first use).
 void installFonts();
+// The icon font alone, once; needs the application.
+void loadIconFont();
 // A size of the screens' text: a pixel size and weight of the application font, or the icon
 // font at that pixel size (Symbol draws it at 1.2 times its text's size).
 struct FontSize {

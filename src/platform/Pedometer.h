@@ -1,6 +1,6 @@
 #pragma once
 // Step counting. A desktop has no pedometer: the default one says so and is never asked for
-// data. Tests install a fake through setFactoryForTesting.
+// data. Tests hand a fake to the step counter.
 #include <QDateTime>
 #include <functional>
 #include <memory>
@@ -22,8 +22,8 @@ public:
     // Running totals counted from `from`, until the pedometer is destroyed.
     virtual void startUpdates(const QDateTime &from, Handler handler) = 0;
 
+    // The machine's pedometer.
     static std::unique_ptr<Pedometer> create();
-    static void setFactoryForTesting(std::function<std::unique_ptr<Pedometer>()> factory);
 };
 
 // What a machine without motion hardware has.

@@ -17,17 +17,19 @@ class TestStepCounter : public QObject {
     bool available = true;
     Auth authorization = Auth::authorized;
 
+    // A fake with this case's availability and authorisation, kept in `fake`.
+    std::unique_ptr<platform::Pedometer> pedometer() {
+        auto p = std::make_unique<platform::FakePedometer>();
+        p->available = available;
+        p->authorization = authorization;
+        fake = p.get();
+        return p;
+    }
+
 private slots:
     void initTestCase() {
         qputenv("TZ", "Europe/Amsterdam");
         platform::Clock::setFixedForTesting(QDateTime(QDate(2026, 1, 14), QTime(15, 30), Qt::LocalTime));
-        platform::Pedometer::setFactoryForTesting([this] {
-            auto p = std::make_unique<platform::FakePedometer>();
-            p->available = available;
-            p->authorization = authorization;
-            fake = p.get();
-            return p;
-        });
     }
     void init() {
         available = true;
@@ -35,23 +37,21 @@ private slots:
     }
 
     void desktopHasNone() {
-        platform::Pedometer::setFactoryForTesting({});
         StepCounter counter;
         QVERIFY(!counter.available());
         counter.start();
         QCOMPARE(counter.steps(), 0);
-        initTestCase();
     }
 
     void unavailableNeverAsks() {
         available = false;
-        StepCounter counter;
+        StepCounter counter(pedometer());
         counter.start();
         QVERIFY(fake->queries.empty() && fake->live.empty());
     }
 
     void countsFromMidnightOnce() {
-        StepCounter counter;
+        StepCounter counter(pedometer());
         QSignalSpy changed(&counter, &StepCounter::stepsChanged);
         counter.start();
         counter.start();
@@ -79,7 +79,7 @@ private slots:
         QFETCH(int, status);
         QFETCH(bool, denied);
         authorization = Auth(status);
-        StepCounter counter;
+        StepCounter counter(pedometer());
         counter.start();
         fake->queries[0].handler(120, true);  // data and an error: the count still applies
         QTRY_COMPARE(counter.steps(), 120);
@@ -87,7 +87,7 @@ private slots:
     }
 
     void lateResultsAreDropped() {
-        auto *counter = new StepCounter;
+        auto *counter = new StepCounter(pedometer());
         counter->start();
         platform::Pedometer::Handler h = fake->live[0].handler;
         h(50, false);  // queued for the counter

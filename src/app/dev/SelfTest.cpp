@@ -174,7 +174,7 @@ int runSelfTest(int argc, char **argv) {
 
     int failures = 0;
     QQmlEngine engine;
-    const std::unique_ptr<QQuickWindow> owned = loadRootWindow(engine, objects);
+    const std::unique_ptr<QQuickWindow> owned = RootWindow(engine).create(objects);
     QQuickWindow *window = owned.get();
     if (!window) {
         std::fprintf(stderr, "self-test: the root window did not load\n");
