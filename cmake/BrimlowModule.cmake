@@ -57,6 +57,27 @@ function(brimlow_add_module name)
   endif()
 endfunction()
 
+# A module loaded on first use, as a Qt plug-in (see src/platform/ModuleLoader.h).
+#   brimlow_add_plugin(videoframes FOR brimlow_proof SOURCES FfmpegFrames.cpp LIBS PkgConfig::FFMPEG)
+# Creates target brimlow_<name>, built into lib/brimlow/libbrimlow_<name>.so and installed
+# there. The FOR target is built with it and gets its build path as BRIMLOW_<NAME>_BUILT.
+function(brimlow_add_plugin name)
+  cmake_parse_arguments(P "" "FOR" "SOURCES;LIBS" ${ARGN})
+  set(target brimlow_${name})
+  add_library(${target} MODULE ${P_SOURCES})
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${target} PRIVATE Qt6::Core ${P_LIBS})
+  set_target_properties(${target} PROPERTIES
+    LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/lib/brimlow
+    CXX_VISIBILITY_PRESET hidden)
+  install(TARGETS ${target} LIBRARY DESTINATION lib/brimlow)
+  if(P_FOR)
+    string(TOUPPER ${name} upper)
+    add_dependencies(${P_FOR} ${target})
+    target_compile_definitions(${P_FOR} PRIVATE BRIMLOW_${upper}_BUILT="$<TARGET_FILE:${target}>")
+  endif()
+endfunction()
+
 # A QtTest executable run by CTest offscreen, with a private runtime folder.
 #   brimlow_add_test(tst_settings SOURCES tst_settings.cpp LIBS brimlow_platform)
 function(brimlow_add_test name)

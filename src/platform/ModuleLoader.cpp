@@ -5,36 +5,39 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QLibrary>
+#include <QPluginLoader>
 
 namespace platform {
 
-QList<QFunctionPointer> loadModule(const char *who, const QString &fileName, const char *builtPath,
-                                   std::initializer_list<const char *> symbols) {
+QObject *loadPluginInstance(const char *who, const QString &fileName, const char *builtPath, const char *iid) {
     QStringList candidates;
     if (QCoreApplication::instance())
         candidates << QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../lib/brimlow/") + fileName);
     if (builtPath && *builtPath)
         candidates << QString::fromUtf8(builtPath);
+    bool found = false;
     for (const QString &path : std::as_const(candidates)) {
         if (!QFileInfo::exists(path))
             continue;
-        // The library stays loaded for the life of the process, whoever unloads it; the QLibrary
-        // object itself need not outlive this call (one kept on the heap was a leak).
-        QLibrary library(path);
-        library.setLoadHints(QLibrary::PreventUnloadHint);
-        QList<QFunctionPointer> functions;
-        for (const char *symbol : symbols) {
-            const QFunctionPointer f = library.resolve(symbol);
-            if (!f)
-                break;
-            functions << f;
+        found = true;
+        // The loader object need not outlive this call: the library stays loaded for the life
+        // of the process, whoever unloads it, and with it the instance it made.
+        QPluginLoader loader(path);
+        loader.setLoadHints(QLibrary::PreventUnloadHint);
+        QObject *instance = loader.instance();
+        if (!instance) {
+            qCWarning(lcModules, "%s: %s", who, qPrintable(loader.errorString()));
+            continue;
         }
-        if (functions.size() == qsizetype(symbols.size()))
-            return functions;
-        qCWarning(lcModules, "%s: %s: %s", who, qPrintable(path), qPrintable(library.errorString()));
+        if (!instance->qt_metacast(iid)) {
+            qCWarning(lcModules, "%s: %s does not provide %s", who, qPrintable(path), iid);
+            continue;
+        }
+        return instance;
     }
-    return {};
+    if (!found)
+        qCWarning(lcModules, "%s: no %s in %s", who, qPrintable(fileName), qPrintable(candidates.join(QLatin1String(", "))));
+    return nullptr;
 }
 
 }  // namespace platform

@@ -1,18 +1,38 @@
 #pragma once
 // The app's own modules that load on first use (libbrimlow_*.so), so start-up never maps the
-// heavy libraries behind them. A module is found installed beside the app, under
-// ../lib/brimlow, or, when running from the build tree, at the path the build gives.
-#include <QList>
+// heavy libraries behind them. Each module is a Qt plug-in:
+//
+//   - its interface is a pure virtual class with Q_DECLARE_INTERFACE(Interface, "iid"), in a
+//     header both sides include (the caller never includes the heavy library's headers);
+//   - the module is one QObject class deriving from the interface, with
+//     Q_PLUGIN_METADATA(IID "iid") and Q_INTERFACES(Interface), built by
+//     brimlow_add_plugin(name SOURCES ... LIBS ...) (cmake/BrimlowModule.cmake) into
+//     lib/brimlow/libbrimlow_<name>.so, installed there too;
+//   - the caller asks once, keeps the pointer, and has an answer of its own for a missing
+//     module:
+//
+//       auto *frames = platform::loadPlugin<VideoFramesModule>(
+//           "VideoFrames", QStringLiteral("libbrimlow_videoframes.so"), BRIMLOW_VIDEOFRAMES_BUILT);
+//
+// A module is looked for installed, under ../lib/brimlow from the app's folder, then at the
+// path the build gives (`builtPath`, from $<TARGET_FILE:...>, for tests run from the tree).
+#include <QObject>
 #include <QString>
-#include <QtGlobal>
-#include <initializer_list>
 
 namespace platform {
 
-// Opens the first candidate of `fileName` in which every symbol resolves, keeps it loaded for
-// the life of the process, and gives the functions in the order of `symbols`. Empty when no
-// candidate has them all; each failed candidate is warned about under `who`.
-QList<QFunctionPointer> loadModule(const char *who, const QString &fileName, const char *builtPath,
-                                   std::initializer_list<const char *> symbols);
+// The untyped half of loadPlugin: the module's instance when it provides `iid`, else nullptr.
+QObject *loadPluginInstance(const char *who, const QString &fileName, const char *builtPath, const char *iid);
+
+// The first candidate of `fileName` that loads and provides interface I, as I. The module
+// stays loaded and its instance lives for the rest of the process (the pointer never
+// dangles); asking again gives the same instance. Null when no candidate does: each one that
+// exists but fails is warned about under brimlow.modules, naming `who`, as is finding none.
+// Safe from any thread, though a module's instance then lives in the thread that first
+// loaded it (interfaces are plain calls, not signals).
+template <class I>
+I *loadPlugin(const char *who, const QString &fileName, const char *builtPath) {
+    return qobject_cast<I *>(loadPluginInstance(who, fileName, builtPath, qobject_interface_iid<I *>()));
+}
 
 }  // namespace platform

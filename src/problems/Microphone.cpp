@@ -2,36 +2,23 @@
 
 #include "platform/ModuleLoader.h"
 #include "problems/Logging.h"
-
-#include <mutex>
+#include "problems/media/MediaModule.h"
 
 namespace problems {
 namespace {
-
-// The Qt Multimedia side (media/QtMedia.cpp), loaded once, on first use.
-struct MediaModule {
-    Microphone *(*makeMicrophone)() = nullptr;
-    bool (*hasCamera)() = nullptr;
-};
 
 #ifndef BRIMLOW_MEDIA_BUILT
 #define BRIMLOW_MEDIA_BUILT ""
 #endif
 
-const MediaModule &mediaModule() {
-    static MediaModule m;
-    static std::once_flag once;
-    std::call_once(once, [] {
-        const QList<QFunctionPointer> f = platform::loadModule(
-            "Media", QStringLiteral("libbrimlow_media.so"), BRIMLOW_MEDIA_BUILT,
-            {"brimlow_media_make_microphone", "brimlow_media_has_camera"});
-        if (f.isEmpty()) {
+// The Qt Multimedia side (media/QtMedia.cpp), loaded once, on first use.
+MediaModule *mediaModule() {
+    static MediaModule *const m = [] {
+        auto *loaded = platform::loadPlugin<MediaModule>("Media", QStringLiteral("libbrimlow_media.so"), BRIMLOW_MEDIA_BUILT);
+        if (!loaded)
             qCWarning(lcMedia, "Media: the media module is missing; no microphone and no camera");
-            return;
-        }
-        m.makeMicrophone = reinterpret_cast<decltype(m.makeMicrophone)>(f[0]);
-        m.hasCamera = reinterpret_cast<decltype(m.hasCamera)>(f[1]);
-    });
+        return loaded;
+    }();
     return m;
 }
 
@@ -51,14 +38,14 @@ public:
 }  // namespace
 
 std::unique_ptr<Microphone> QtMicrophoneFactory::make() {
-    if (const MediaModule &m = mediaModule(); m.makeMicrophone)
-        return std::unique_ptr<Microphone>(m.makeMicrophone());
+    if (MediaModule *m = mediaModule())
+        return m->makeMicrophone();
     return std::make_unique<AbsentMicrophone>();
 }
 
 bool cameraPresent() {
-    const MediaModule &m = mediaModule();
-    return m.hasCamera && m.hasCamera();
+    MediaModule *m = mediaModule();
+    return m && m->hasCamera();
 }
 
 }  // namespace problems

@@ -2,10 +2,10 @@
 
 #include "platform/ModuleLoader.h"
 #include "problems/Logging.h"
+#include "problems/speechdecoder/SpeechDecoderModule.h"
 
 #include <QCoreApplication>
 #include <QCoroFuture>
-#include <QFile>
 #include <QFuture>
 #include <QMutex>
 #include <QPromise>
@@ -16,18 +16,6 @@
 namespace problems {
 namespace {
 
-// The C side of the decoder module (speechdecoder/SphinxDecoder.cpp).
-struct DecoderModule {
-    void *(*open)(const char *) = nullptr;
-    void (*close)(void *) = nullptr;
-    int (*begin)(void *) = nullptr;
-    int (*process)(void *, const qint16 *, size_t) = nullptr;
-    int (*end)(void *) = nullptr;
-    const char *(*hypothesis)(void *) = nullptr;
-
-    bool complete() const { return open && close && begin && process && end && hypothesis; }
-};
-
 #ifndef BRIMLOW_SPEECHDECODER_BUILT
 #define BRIMLOW_SPEECHDECODER_BUILT ""
 #endif
@@ -36,22 +24,17 @@ struct DecoderModule {
 class DecoderWorker : public QObject {
     Q_OBJECT
 public:
-    ~DecoderWorker() override {
-        if (m_decoder)
-            m_module.close(m_decoder);
-    }
-
     bool load(const QString &modelDir) {
         if (m_decoder && modelDir == m_modelDir)
             return true;
-        if (!m_module.complete() && !loadModule())
+        if (!m_module && !loadModule())
             return false;
         if (m_decoder) {  // another model: whatever is being decoded ends here
             if (m_current)
                 end(m_current);
-            m_module.close(m_decoder);
+            m_decoder.reset();
         }
-        m_decoder = m_module.open(QFile::encodeName(modelDir).constData());
+        m_decoder = m_module->open(modelDir);
         m_modelDir = modelDir;
         return m_decoder != nullptr;
     }
@@ -66,7 +49,7 @@ public:
             m_carry.clear();
             m_lastText.clear();
             m_sinceHypothesis = 0;
-            if (m_module.begin(m_decoder) < 0) {
+            if (!m_decoder->begin()) {
                 fail(id);
                 return;
             }
@@ -76,7 +59,7 @@ public:
         if (bytes.size() % 2)  // a sample split across two buffers
             m_carry = bytes.right(1), bytes.chop(1);
         const size_t count = size_t(bytes.size()) / 2;
-        if (m_module.process(m_decoder, reinterpret_cast<const qint16 *>(bytes.constData()), count) < 0) {
+        if (!m_decoder->process(reinterpret_cast<const qint16 *>(bytes.constData()), count)) {
             fail(id);
             return;
         }
@@ -84,7 +67,7 @@ public:
         m_sinceHypothesis += count;
         if (m_sinceHypothesis >= 4000) {
             m_sinceHypothesis = 0;
-            const QString text = PocketSphinxEngine::formatted(QString::fromUtf8(m_module.hypothesis(m_decoder)));
+            const QString text = PocketSphinxEngine::formatted(m_decoder->hypothesis());
             if (text != m_lastText) {
                 m_lastText = text;
                 emit update(id, text, !text.isEmpty(), false);
@@ -101,11 +84,11 @@ public:
             return;
         }
         m_current = 0;
-        if (m_module.end(m_decoder) < 0) {
+        if (!m_decoder->end()) {
             emit update(id, m_lastText, !m_lastText.isEmpty(), true);
             return;
         }
-        const QString text = PocketSphinxEngine::formatted(QString::fromUtf8(m_module.hypothesis(m_decoder)));
+        const QString text = PocketSphinxEngine::formatted(m_decoder->hypothesis());
         emit update(id, text, !text.isEmpty(), true);
     }
 
@@ -114,33 +97,23 @@ signals:
 
 private:
     bool loadModule() {
-        const QList<QFunctionPointer> f = platform::loadModule(
-            "Speech", QStringLiteral("libbrimlow_speechdecoder.so"), BRIMLOW_SPEECHDECODER_BUILT,
-            {"brimlow_speech_open", "brimlow_speech_close", "brimlow_speech_begin", "brimlow_speech_process",
-             "brimlow_speech_end", "brimlow_speech_hypothesis"});
-        if (f.isEmpty()) {
+        m_module = platform::loadPlugin<SpeechDecoderModule>("Speech", QStringLiteral("libbrimlow_speechdecoder.so"),
+                                                             BRIMLOW_SPEECHDECODER_BUILT);
+        if (!m_module)
             qCWarning(lcSpeech, "Speech: the speech decoder module is missing; dictation is unavailable");
-            return false;
-        }
-        m_module.open = reinterpret_cast<decltype(m_module.open)>(f[0]);
-        m_module.close = reinterpret_cast<decltype(m_module.close)>(f[1]);
-        m_module.begin = reinterpret_cast<decltype(m_module.begin)>(f[2]);
-        m_module.process = reinterpret_cast<decltype(m_module.process)>(f[3]);
-        m_module.end = reinterpret_cast<decltype(m_module.end)>(f[4]);
-        m_module.hypothesis = reinterpret_cast<decltype(m_module.hypothesis)>(f[5]);
-        return true;
+        return m_module != nullptr;
     }
 
     // A decoding error ends the dictation with what was heard so far.
     void fail(quint64 id) {
         m_ended.insert(id);
         m_current = 0;
-        m_module.end(m_decoder);
+        m_decoder->end();
         emit update(id, m_lastText, !m_lastText.isEmpty(), true);
     }
 
-    DecoderModule m_module;
-    void *m_decoder = nullptr;
+    SpeechDecoderModule *m_module = nullptr;  // lives as long as the process
+    std::unique_ptr<SpeechDecoder> m_decoder;
     QString m_modelDir;
     quint64 m_current = 0;
     QSet<quint64> m_ended;  // late audio of an ended dictation must not open a new one

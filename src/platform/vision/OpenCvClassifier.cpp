@@ -1,5 +1,7 @@
 // Image classification with OpenCV's DNN module on an ImageNet-style ONNX classifier, in a
 // module loaded on first use. The network is read once per model file and kept.
+#include "platform/vision/VisionModules.h"
+
 #include <QFile>
 #include <QImage>
 #include <QList>
@@ -77,49 +79,54 @@ cv::Mat blobOf(const QImage &image) {
 
 }  // namespace
 
-extern "C" Q_DECL_EXPORT bool brimlow_classifier_classify(const QString &modelPath, const QString &labelsPath,
-                                                          const QImage &image, QStringList &ids,
-                                                          QList<double> &confidences) {
-    if (image.isNull())
-        return false;
-    std::lock_guard lock(g_mutex);
-    Model &m = model(modelPath, labelsPath);
-    if (!m.ok)
-        return false;
-    try {
-        m.net.setInput(blobOf(image));
-        cv::Mat out = m.net.forward().reshape(1, 1);
-        out.convertTo(out, CV_64F);
-        const int n = std::min<int>(out.cols, int(m.labels.size()));
-        if (n <= 0)
-            return false;
-        // Scores that are not already probabilities go through a softmax.
-        double sum = 0, low = 0, high = 0;
-        cv::minMaxLoc(out.colRange(0, n), &low, &high);
-        for (int i = 0; i < n; ++i)
-            sum += out.at<double>(0, i);
-        const bool probabilities = low >= 0 && high <= 1 && std::fabs(sum - 1) < 1e-3;
-        std::vector<double> p(static_cast<size_t>(n));
-        if (probabilities) {
+class OpenCvClassifier : public QObject, public platform::vision::ClassifierModule {
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID "app.brimlow.ClassifierModule/1")
+    Q_INTERFACES(platform::vision::ClassifierModule)
+
+public:
+    QList<platform::vision::Classification> classify(const QString &modelPath, const QString &labelsPath,
+                                                     const QImage &image) override {
+        if (image.isNull())
+            return {};
+        std::lock_guard lock(g_mutex);
+        Model &m = model(modelPath, labelsPath);
+        if (!m.ok)
+            return {};
+        try {
+            m.net.setInput(blobOf(image));
+            cv::Mat out = m.net.forward().reshape(1, 1);
+            out.convertTo(out, CV_64F);
+            const int n = std::min<int>(out.cols, int(m.labels.size()));
+            if (n <= 0)
+                return {};
+            // Scores that are not already probabilities go through a softmax.
+            double sum = 0, low = 0, high = 0;
+            cv::minMaxLoc(out.colRange(0, n), &low, &high);
             for (int i = 0; i < n; ++i)
-                p[size_t(i)] = out.at<double>(0, i);
-        } else {
-            double total = 0;
-            for (int i = 0; i < n; ++i)
-                total += p[size_t(i)] = std::exp(out.at<double>(0, i) - high);
-            for (double &v : p)
-                v /= total;
+                sum += out.at<double>(0, i);
+            const bool probabilities = low >= 0 && high <= 1 && std::fabs(sum - 1) < 1e-3;
+            std::vector<double> p(static_cast<size_t>(n));
+            if (probabilities) {
+                for (int i = 0; i < n; ++i)
+                    p[size_t(i)] = out.at<double>(0, i);
+            } else {
+                double total = 0;
+                for (int i = 0; i < n; ++i)
+                    total += p[size_t(i)] = std::exp(out.at<double>(0, i) - high);
+                for (double &v : p)
+                    v /= total;
+            }
+            QList<platform::vision::Classification> found;
+            for (int i = 0; i < n; ++i) {
+                if (std::isfinite(p[size_t(i)]))
+                    found.append({m.labels[i], p[size_t(i)]});
+            }
+            return found;
+        } catch (const cv::Exception &) {
+            return {};
         }
-        for (int i = 0; i < n; ++i) {
-            if (!std::isfinite(p[size_t(i)]))
-                continue;
-            ids.append(m.labels[i]);
-            confidences.append(p[size_t(i)]);
-        }
-        return true;
-    } catch (const cv::Exception &) {
-        ids.clear();
-        confidences.clear();
-        return false;
     }
-}
+};
+
+#include "OpenCvClassifier.moc"

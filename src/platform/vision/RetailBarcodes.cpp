@@ -8,6 +8,7 @@
 // decoder at two scales when nothing else was read. Whole-picture reads are the fallback for
 // codes the finder misses.
 #include "platform/vision/BarcodeReads.h"
+#include "platform/vision/VisionModules.h"
 
 #include <QImage>
 #include <QLoggingCategory>
@@ -241,15 +242,23 @@ QStringList detect(const QImage &image) {
 }  // namespace
 }  // namespace barcodes
 
-extern "C" Q_DECL_EXPORT void brimlow_barcodes_detect(const QImage &image, QStringList &out) {
-    try {
-        out = barcodes::detect(image);
-    } catch (const std::exception &e) {
-        // A failure to perform finds nothing, as the phone's request does.
-        qCWarning(lcBarcodes, "barcode detection failed, nothing found: %s", e.what());
-        out.clear();
-    } catch (...) {
-        qCWarning(lcBarcodes, "barcode detection failed with an unknown exception, nothing found");
-        out.clear();
+class RetailBarcodes : public QObject, public platform::vision::BarcodeModule {
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID "app.brimlow.BarcodeModule/1")
+    Q_INTERFACES(platform::vision::BarcodeModule)
+
+public:
+    QStringList detect(const QImage &image) override {
+        try {
+            return barcodes::detect(image);
+        } catch (const std::exception &e) {
+            // A failure to perform finds nothing, as the phone's request does.
+            qCWarning(lcBarcodes, "barcode detection failed, nothing found: %s", e.what());
+        } catch (...) {
+            qCWarning(lcBarcodes, "barcode detection failed with an unknown exception, nothing found");
+        }
+        return {};
     }
-}
+};
+
+#include "RetailBarcodes.moc"

@@ -8,6 +8,8 @@
 // evened out, the text is found, the picture is cut to it, turned level and scaled so its
 // letters have the size Tesseract was trained on. The pieces are Tesseract's words with their
 // boxes in that prepared picture; its own line guesses are not used.
+#include "platform/vision/VisionModules.h"
+
 #include <QImage>
 #include <QList>
 #include <QLoggingCategory>
@@ -388,31 +390,39 @@ std::vector<Word> words(tesseract::TessBaseAPI *api) {
 
 }  // namespace
 
-// Loads the engine and its language data, so the first label does not wait for them.
-extern "C" Q_DECL_EXPORT void brimlow_text_prepare() {
-    CLocaleHere c;
-    Engine &e = engine();
-    std::lock_guard lock(e.mutex);
-    e.get();
-}
+class TesseractText : public QObject, public platform::vision::TextModule {
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID "app.brimlow.TextModule/1")
+    Q_INTERFACES(platform::vision::TextModule)
 
-extern "C" Q_DECL_EXPORT bool brimlow_text_recognize(const QImage &image, QStringList &texts, QList<QRectF> &boxes) {
-    if (image.isNull() || image.width() < 3 || image.height() < 3)
-        return false;
-    const cv::Mat page = prepared(image);
-    if (page.cols < 3 || page.rows < 3)
-        return false;
-    CLocaleHere c;
-    omp_set_max_active_levels(0);
-    Engine &e = engine();
-    std::lock_guard lock(e.mutex);
-    tesseract::TessBaseAPI *api = e.get();
-    if (!api)
-        return false;
-    api->SetImage(page.data, page.cols, page.rows, 1, int(page.step));
-    api->SetSourceResolution(kResolution);
-    const bool ok = api->Recognize(nullptr) == 0;
-    if (ok) {
+public:
+    void prepare() override {
+        CLocaleHere c;
+        Engine &e = engine();
+        std::lock_guard lock(e.mutex);
+        e.get();
+    }
+
+    std::optional<QList<platform::vision::TextPiece>> recognize(const QImage &image) override {
+        if (image.isNull() || image.width() < 3 || image.height() < 3)
+            return std::nullopt;
+        const cv::Mat page = prepared(image);
+        if (page.cols < 3 || page.rows < 3)
+            return std::nullopt;
+        CLocaleHere c;
+        omp_set_max_active_levels(0);
+        Engine &e = engine();
+        std::lock_guard lock(e.mutex);
+        tesseract::TessBaseAPI *api = e.get();
+        if (!api)
+            return std::nullopt;
+        api->SetImage(page.data, page.cols, page.rows, 1, int(page.step));
+        api->SetSourceResolution(kResolution);
+        if (api->Recognize(nullptr) != 0) {
+            api->Clear();
+            return std::nullopt;
+        }
+        QList<platform::vision::TextPiece> pieces;
         const double w = page.cols;
         const double h = page.rows;
         for (const Word &word : words(api)) {
@@ -421,12 +431,13 @@ extern "C" Q_DECL_EXPORT bool brimlow_text_recognize(const QImage &image, QStrin
             const QString text = word.text.trimmed();
             if (text.isEmpty())
                 continue;
-            texts.append(text);
             // Bottom-left origin, normalised.
             const cv::Rect &b = word.box;
-            boxes.append(QRectF(b.x / w, 1.0 - (b.y + b.height) / h, b.width / w, b.height / h));
+            pieces.append({text, QRectF(b.x / w, 1.0 - (b.y + b.height) / h, b.width / w, b.height / h)});
         }
+        api->Clear();
+        return pieces;
     }
-    api->Clear();
-    return ok;
-}
+};
+
+#include "TesseractText.moc"

@@ -15,20 +15,6 @@
 namespace platform::vision {
 namespace {
 
-using DetectFn = void (*)(const QImage &, QStringList &);
-using RecognizeFn = bool (*)(const QImage &, QStringList &, QList<QRectF> &);
-using PrepareFn = void (*)();
-using ClassifyFn = bool (*)(const QString &, const QString &, const QImage &, QStringList &, QList<double> &);
-
-QFunctionPointer resolve(const char *fileName, const char *built, const char *symbol) {
-    const QList<QFunctionPointer> f = loadModule("vision", QLatin1String(fileName), built, {symbol});
-    if (f.isEmpty()) {
-        qCWarning(lcVision, "vision: the module %s is missing; its requests find nothing", fileName);
-        return nullptr;
-    }
-    return f[0];
-}
-
 #ifndef BRIMLOW_BARCODES_BUILT
 #define BRIMLOW_BARCODES_BUILT ""
 #endif
@@ -41,54 +27,47 @@ QFunctionPointer resolve(const char *fileName, const char *built, const char *sy
 
 std::atomic<bool> g_barcodesLoaded{false}, g_textLoaded{false}, g_classifierLoaded{false};
 
+// Loads a module once; null, after a warning, when it is missing.
+template <class Module>
+Module *load(std::atomic<bool> &loaded, const char *fileName, const char *built) {
+    loaded = true;
+    Module *m = loadPlugin<Module>("vision", QLatin1String(fileName), built);
+    if (!m)
+        qCWarning(lcVision, "vision: the module %s is missing; its requests find nothing", fileName);
+    return m;
+}
+
+BarcodeModule *barcodeModule() {
+    static BarcodeModule *const m = load<BarcodeModule>(g_barcodesLoaded, "libbrimlow_barcodes.so", BRIMLOW_BARCODES_BUILT);
+    return m;
+}
+
+TextModule *textModule() {
+    static TextModule *const m = load<TextModule>(g_textLoaded, "libbrimlow_text.so", BRIMLOW_TEXT_BUILT);
+    return m;
+}
+
+ClassifierModule *classifierModule() {
+    static ClassifierModule *const m =
+        load<ClassifierModule>(g_classifierLoaded, "libbrimlow_classifier.so", BRIMLOW_CLASSIFIER_BUILT);
+    return m;
+}
+
 class ModuleBarcodes : public BarcodeDetector {
 public:
     QStringList detect(const QImage &image) override {
-        static const auto fn = [] {
-            g_barcodesLoaded = true;
-            return reinterpret_cast<DetectFn>(
-                resolve("libbrimlow_barcodes.so", BRIMLOW_BARCODES_BUILT, "brimlow_barcodes_detect"));
-        }();
-        QStringList out;
-        if (fn && !image.isNull())
-            fn(image, out);
-        return out;
+        BarcodeModule *m = barcodeModule();
+        return m && !image.isNull() ? m->detect(image) : QStringList();
     }
 };
-
-struct TextModule {
-    RecognizeFn recognize = nullptr;
-    PrepareFn prepare = nullptr;
-};
-
-const TextModule &textModule() {
-    static const TextModule m = [] {
-        g_textLoaded = true;
-        const QList<QFunctionPointer> f = loadModule("vision", QStringLiteral("libbrimlow_text.so"), BRIMLOW_TEXT_BUILT,
-                                                     {"brimlow_text_recognize", "brimlow_text_prepare"});
-        if (f.size() != 2) {
-            qCWarning(lcVision, "vision: the module libbrimlow_text.so is missing; its requests find nothing");
-            return TextModule{};
-        }
-        return TextModule{reinterpret_cast<RecognizeFn>(f[0]), reinterpret_cast<PrepareFn>(f[1])};
-    }();
-    return m;
-}
 
 class ModuleText : public TextRecognizer {
 public:
     std::optional<QList<TextPiece>> recognize(const QImage &image) override {
-        const auto fn = textModule().recognize;
-        if (!fn || image.isNull())
+        TextModule *m = textModule();
+        if (!m || image.isNull())
             return std::nullopt;
-        QStringList texts;
-        QList<QRectF> boxes;
-        if (!fn(image, texts, boxes) || texts.size() != boxes.size())
-            return std::nullopt;
-        QList<TextPiece> pieces;
-        for (qsizetype i = 0; i < texts.size(); ++i)
-            pieces.append({texts[i], boxes[i]});
-        return pieces;
+        return m->recognize(image);
     }
 };
 
@@ -98,19 +77,8 @@ public:
         const ClassifierFiles files = classifierFiles();
         if (files.model.isEmpty() || files.labels.isEmpty() || image.isNull())
             return {};  // no model configured: nothing to load
-        static const auto fn = [] {
-            g_classifierLoaded = true;
-            return reinterpret_cast<ClassifyFn>(
-                resolve("libbrimlow_classifier.so", BRIMLOW_CLASSIFIER_BUILT, "brimlow_classifier_classify"));
-        }();
-        QStringList ids;
-        QList<double> confidences;
-        if (!fn || !fn(files.model, files.labels, image, ids, confidences) || ids.size() != confidences.size())
-            return {};
-        QList<Classification> out;
-        for (qsizetype i = 0; i < ids.size(); ++i)
-            out.append({ids[i], confidences[i]});
-        return out;
+        ClassifierModule *m = classifierModule();
+        return m ? m->classify(files.model, files.labels, image) : QList<Classification>();
     }
 };
 
@@ -171,8 +139,8 @@ void prepareText() {
     if (started.exchange(true))
         return;
     QThreadPool::globalInstance()->start([] {
-        if (const auto fn = textModule().prepare)
-            fn();
+        if (TextModule *m = textModule())
+            m->prepare();
     });
 }
 

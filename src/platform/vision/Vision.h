@@ -6,6 +6,8 @@
 //
 // The calls are synchronous and may take seconds; callers run them off the GUI thread
 // (see `run` below). Implementations are safe to call from several threads at once.
+#include "platform/vision/VisionModules.h"
+
 #include <QImage>
 #include <QList>
 #include <QRectF>
@@ -28,23 +30,11 @@ public:
     virtual QStringList detect(const QImage &image) = 0;
 };
 
-// One recognised piece of text. The box is normalised to 0..1 with the origin at the
-// bottom-left corner, so a larger y is higher on the picture.
-struct TextPiece {
-    QString text;
-    QRectF box;
-};
-
 class TextRecognizer {
 public:
     virtual ~TextRecognizer() = default;
     // Nothing when recognition could not run at all.
     virtual std::optional<QList<TextPiece>> recognize(const QImage &image) = 0;
-};
-
-struct Classification {
-    QString identifier;
-    double confidence = 0;
 };
 
 class ImageClassifier {

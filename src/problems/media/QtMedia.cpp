@@ -1,7 +1,7 @@
 // Everything of Qt Multimedia the app's C++ uses, in a module of its own that is loaded on
 // first use (MediaDevices.cpp): Qt Multimedia brings PulseAudio and a dozen codec libraries
 // that start-up must not wait for.
-#include "problems/Microphone.h"
+#include "problems/media/MediaModule.h"
 
 #include <QAudioDevice>
 #include <QAudioFormat>
@@ -130,11 +130,16 @@ void QtMicrophone::stop() {
 }  // namespace
 }  // namespace problems
 
-extern "C" {
-__attribute__((visibility("default"))) problems::Microphone *brimlow_media_make_microphone() {
-    return new problems::QtMicrophone;
-}
-__attribute__((visibility("default"))) bool brimlow_media_has_camera() {
-    return !QMediaDevices::videoInputs().isEmpty();
-}
-}
+class QtMediaModule : public QObject, public problems::MediaModule {
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID "app.brimlow.MediaModule/1")
+    Q_INTERFACES(problems::MediaModule)
+
+public:
+    std::unique_ptr<problems::Microphone> makeMicrophone() override {
+        return std::make_unique<problems::QtMicrophone>();
+    }
+    bool hasCamera() override { return !QMediaDevices::videoInputs().isEmpty(); }
+};
+
+#include "QtMedia.moc"

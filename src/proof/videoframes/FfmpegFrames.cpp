@@ -1,5 +1,7 @@
 // The FFmpeg side of proof/VideoFrames.h, built as a module of its own so that FFmpeg and
 // its codec libraries are only loaded when a proof first holds a video.
+#include "proof/videoframes/VideoFramesModule.h"
+
 #include <QImage>
 #include <QList>
 #include <QSize>
@@ -207,27 +209,37 @@ QImage toImage(const AVFrame &frame, int turn, QSize maxSize) {
 
 }  // namespace
 
-extern "C" Q_DECL_EXPORT double brimlow_video_duration(const QString &path) {
-    const FormatPtr format = open(path);
-    if (!format)
-        return 0;
-    const int index = av_find_best_stream(format.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-    return durationOf(*format, index >= 0 ? format->streams[index] : nullptr);
-}
+class FfmpegFrames : public QObject, public proof::VideoFramesModule {
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID "app.brimlow.VideoFramesModule/1")
+    Q_INTERFACES(proof::VideoFramesModule)
 
-extern "C" Q_DECL_EXPORT void brimlow_video_frames(const QString &path, const QList<double> &fractions,
-                                                   const QSize &maxSize, QList<QImage> &out) {
-    Decoder decoder;
-    if (!decoder.openFor(path) || maxSize.isEmpty())
-        return;
-    const double length = durationOf(*decoder.format, decoder.stream);
-    const int turn = turnOf(*decoder.stream);
-    for (double p : fractions) {
-        const FramePtr frame = decoder.frameAt(length * p);
-        if (!frame)
-            continue;
-        QImage image = toImage(*frame, turn, maxSize);
-        if (!image.isNull())
-            out.append(std::move(image));
+public:
+    double duration(const QString &path) override {
+        const FormatPtr format = open(path);
+        if (!format)
+            return 0;
+        const int index = av_find_best_stream(format.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+        return durationOf(*format, index >= 0 ? format->streams[index] : nullptr);
     }
-}
+
+    QList<QImage> frames(const QString &path, const QList<double> &fractions, QSize maxSize) override {
+        QList<QImage> out;
+        Decoder decoder;
+        if (!decoder.openFor(path) || maxSize.isEmpty())
+            return out;
+        const double length = durationOf(*decoder.format, decoder.stream);
+        const int turn = turnOf(*decoder.stream);
+        for (double p : fractions) {
+            const FramePtr frame = decoder.frameAt(length * p);
+            if (!frame)
+                continue;
+            QImage image = toImage(*frame, turn, maxSize);
+            if (!image.isNull())
+                out.append(std::move(image));
+        }
+        return out;
+    }
+};
+
+#include "FfmpegFrames.moc"

@@ -1,0 +1,53 @@
+#pragma once
+// The interfaces of the vision modules, loaded by Vision.cpp on first use: barcodes
+// (RetailBarcodes.cpp), text (TesseractText.cpp) and the classifier (OpenCvClassifier.cpp).
+// The meaning of each call is that of the request in Vision.h.
+#include <QImage>
+#include <QList>
+#include <QRectF>
+#include <QString>
+#include <QStringList>
+#include <QtPlugin>
+#include <optional>
+
+namespace platform::vision {
+
+// One recognised piece of text. The box is normalised to 0..1 with the origin at the
+// bottom-left corner, so a larger y is higher on the picture.
+struct TextPiece {
+    QString text;
+    QRectF box;
+};
+
+struct Classification {
+    QString identifier;
+    double confidence = 0;
+};
+
+class BarcodeModule {
+public:
+    virtual ~BarcodeModule() = default;
+    virtual QStringList detect(const QImage &image) = 0;
+};
+
+class TextModule {
+public:
+    virtual ~TextModule() = default;
+    // Loads the engine and its language data, so the first picture does not wait for them.
+    virtual void prepare() = 0;
+    virtual std::optional<QList<TextPiece>> recognize(const QImage &image) = 0;
+};
+
+class ClassifierModule {
+public:
+    virtual ~ClassifierModule() = default;
+    // With the model (ONNX) and its labels, one a line; the network is read once per model.
+    virtual QList<Classification> classify(const QString &modelPath, const QString &labelsPath,
+                                           const QImage &image) = 0;
+};
+
+}  // namespace platform::vision
+
+Q_DECLARE_INTERFACE(platform::vision::BarcodeModule, "app.brimlow.BarcodeModule/1")
+Q_DECLARE_INTERFACE(platform::vision::TextModule, "app.brimlow.TextModule/1")
+Q_DECLARE_INTERFACE(platform::vision::ClassifierModule, "app.brimlow.ClassifierModule/1")
