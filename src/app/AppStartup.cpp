@@ -198,13 +198,10 @@ void reportFirstFrame(QQuickWindow *window) {
     if ((mode.isEmpty() && !libraries && probe.isEmpty()) || !window)
         return;
     const bool exitAfter = mode == "exit";
-    auto *conn = new QMetaObject::Connection;
-    *conn = QObject::connect(window, &QQuickWindow::frameSwapped, window, [=] {
+    QObject::connect(window, &QQuickWindow::frameSwapped, window, [=] {
         timespec ts{};
         clock_gettime(CLOCK_MONOTONIC, &ts);
         const long long ns = static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
-        QObject::disconnect(*conn);
-        delete conn;
         if (libraries)
             printMappedLibraries();
         std::fprintf(stderr, "first-frame-monotonic-ns %lld\nfirst-frame-peak-rss-kb %lld\n", ns, peakResidentKb());
@@ -213,23 +210,16 @@ void reportFirstFrame(QQuickWindow *window) {
             QMetaObject::invokeMethod(qApp, [probe] { queueMirrorProbe(probe); }, Qt::QueuedConnection);
         if (exitAfter)
             QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
-    }, Qt::DirectConnection);
+    }, Qt::ConnectionType(Qt::DirectConnection | Qt::SingleShotConnection));
 }
 
 }  // namespace
 
 void releaseAfterFirstFrame(QQuickWindow *window) {
     // frameSwapped may come from the render thread; the held work runs on the main thread.
-    // Several frames can be queued before the first call runs: only that one releases.
-    auto conn = std::make_shared<QMetaObject::Connection>();
-    auto released = std::make_shared<bool>(false);
-    *conn = QObject::connect(window, &QQuickWindow::frameSwapped, qApp, [conn, released] {
-        if (*released)
-            return;
-        *released = true;
-        QObject::disconnect(*conn);
-        platform::AfterFirstFrame::release();
-    }, Qt::QueuedConnection);
+    // Single-shot: the connection goes as the first frame is signalled, so only one call is queued.
+    QObject::connect(window, &QQuickWindow::frameSwapped, qApp, &platform::AfterFirstFrame::release,
+                     Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
 }
 
 void flushAtQuit() {
