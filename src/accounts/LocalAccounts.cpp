@@ -3,8 +3,10 @@
 #include "platform/JsonWriter.h"
 
 #include "accounts/Logging.h"
+#include "accounts/crypto/CryptoModule.h"
 #include "platform/DocumentStoreProblems.h"
 #include "platform/Keychain.h"
+#include "platform/ModuleLoader.h"
 #include "platform/UserFolder.h"
 
 #include <QDir>
@@ -12,12 +14,6 @@
 #include <QJsonObject>
 #include <QMap>
 #include <QUuid>
-
-#include <dlfcn.h>
-#include <openssl/crypto.h>
-#include <openssl/evp.h>
-#include <openssl/opensslv.h>
-#include <openssl/rand.h>
 
 namespace accounts::LocalAccounts {
 
@@ -145,47 +141,29 @@ Status saveAll(const Loaded &loaded, const Table &table) {
     return std::nullopt;
 }
 
-// OpenSSL's libcrypto, loaded when an account is first made, logged into or reset rather
-// than with the app: it is large, and no first screen needs it.
-struct Crypto {
-    decltype(&RAND_bytes) randBytes = nullptr;
-    decltype(&PKCS5_PBKDF2_HMAC) pbkdf2 = nullptr;
-    decltype(&EVP_sha256) sha256 = nullptr;
-    decltype(&CRYPTO_memcmp) memcmp = nullptr;
-    bool ok() const { return randBytes && pbkdf2 && sha256 && memcmp; }
-};
+#ifndef BRIMLOW_CRYPTO_BUILT
+#define BRIMLOW_CRYPTO_BUILT ""
+#endif
 
-const Crypto &crypto() {
-    static const Crypto loaded = [] {
-        Crypto c;
-        const QByteArray name = "libcrypto.so." + QByteArray::number(OPENSSL_VERSION_MAJOR);
-        void *lib = dlopen(name.constData(), RTLD_NOW | RTLD_LOCAL);
-        if (!lib) {
-            qCWarning(lcAccounts, "Accounts: cannot load %s: %s", name.constData(), dlerror());
-            return c;
-        }
-        c.randBytes = reinterpret_cast<decltype(c.randBytes)>(dlsym(lib, "RAND_bytes"));
-        c.pbkdf2 = reinterpret_cast<decltype(c.pbkdf2)>(dlsym(lib, "PKCS5_PBKDF2_HMAC"));
-        c.sha256 = reinterpret_cast<decltype(c.sha256)>(dlsym(lib, "EVP_sha256"));
-        c.memcmp = reinterpret_cast<decltype(c.memcmp)>(dlsym(lib, "CRYPTO_memcmp"));
-        if (!c.ok())
-            qCWarning(lcAccounts, "Accounts: %s lacks a function the accounts need", name.constData());
-        return c;
+// OpenSSL, in a module loaded when an account is first made, logged into or reset.
+CryptoModule *crypto() {
+    static CryptoModule *const m = [] {
+        auto *loaded = platform::loadPlugin<CryptoModule>("Accounts", QStringLiteral("libbrimlow_crypto.so"),
+                                                          BRIMLOW_CRYPTO_BUILT);
+        if (!loaded)
+            qCWarning(lcAccounts, "Accounts: the crypto module is missing; accounts cannot be used");
+        return loaded;
     }();
-    return loaded;
+    return m;
 }
 
 std::optional<QByteArray> randomSalt() {
-    QByteArray salt(saltBytes, Qt::Uninitialized);
-    if (!crypto().ok() || crypto().randBytes(reinterpret_cast<unsigned char *>(salt.data()), saltBytes) != 1)
-        return std::nullopt;
-    return salt;
+    return crypto() ? crypto()->randomBytes(saltBytes) : std::nullopt;
 }
 
 bool sameHash(const QByteArray &a, const QByteArray &b) {
     // Only full-length keys compare: an empty one from a failed derivation never matches.
-    return crypto().ok() && a.size() == hashBytes && b.size() == hashBytes
-        && crypto().memcmp(a.constData(), b.constData(), size_t(hashBytes)) == 0;
+    return crypto() && a.size() == hashBytes && b.size() == hashBytes && crypto()->sameBytes(a, b);
 }
 
 AuthError noRandom() {
@@ -199,15 +177,9 @@ QString filePath() {
 }
 
 QByteArray pbkdf2(const QString &password, const QByteArray &salt) {
-    if (!crypto().ok())
+    if (!crypto())
         return {};
-    const QByteArray pw = password.toUtf8();
-    QByteArray out(hashBytes, '\0');
-    if (crypto().pbkdf2(pw.constData(), int(pw.size()), reinterpret_cast<const unsigned char *>(salt.constData()),
-                        int(salt.size()), rounds, crypto().sha256(), hashBytes,
-                        reinterpret_cast<unsigned char *>(out.data())) != 1)
-        return {};
-    return out;
+    return crypto()->pbkdf2Sha256(password.toUtf8(), salt, rounds, hashBytes);
 }
 
 Result<AppUser> registerAccount(const QString &email, const QString &password) {
