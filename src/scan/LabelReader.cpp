@@ -316,10 +316,12 @@ std::optional<Grams> gramsFound(const QStringList &keywords, const QStringList &
 // for print and for energy printed in kJ (fat counts 37 kJ, a little under 9 kcal). Polyols
 // count among the carbohydrates at little more than half, so a table that lists them, and any
 // other table (a US one counts fibre among the carbohydrates), is held to a looser bound.
-void checkEnergy(NutritionFacts &f, std::optional<Grams> &protein, std::optional<Grams> &carbs,
+//
+// True when the figures showed that a separator was lost: one of them alone explains it.
+bool checkEnergy(NutritionFacts &f, std::optional<Grams> &protein, std::optional<Grams> &carbs,
                  std::optional<Grams> &fat, bool europeanRule) {
     if (!f.kcal)
-        return;
+        return false;
     const double kcal = *f.kcal;
     auto fits = [&] {
         double least = 0, read = 0;
@@ -334,7 +336,7 @@ void checkEnergy(NutritionFacts &f, std::optional<Grams> &protein, std::optional
         return read <= kcal * 1.15 + 10;
     };
     if (fits())
-        return;
+        return false;
     QList<std::optional<Grams> *> lostComma;
     for (std::optional<Grams> *g : {&protein, &carbs, &fat})
         if (*g && (*g)->maybeLostComma)
@@ -349,16 +351,17 @@ void checkEnergy(NutritionFacts &f, std::optional<Grams> &protein, std::optional
     }
     if (explains.size() == 1) {
         explains.first()->reset();
-        return;
+        return true;
     }
     for (std::optional<Grams> *g : lostComma)
         g->reset();
     if (fits())
-        return;
+        return false;
     f.kcal.reset();
     protein.reset();
     carbs.reset();
     fat.reset();
+    return false;
 }
 
 // How the portion column relates to the 100 g one: its share of 100 g, between low and high.
@@ -409,11 +412,14 @@ bool agree(double kcal, double kj) {
     return std::fabs(kcal - expected) <= 0.05 * expected + 3;
 }
 
-std::optional<double> kcalOf(const QString &text, const QStringList &rows) {
+// `fromPair`: the kcal figure came from a kJ and kcal pair that agrees.
+std::optional<double> kcalOf(const QString &text, const QStringList &rows, bool &fromPair) {
+    fromPair = true;
     if (const auto pair = match(text, kjKcalPair))
         return pair->second && agree(*pair->second, pair->value) ? pair->second : std::nullopt;
     if (const auto pair = match(text, kcalKjPair))
         return pair->second && agree(pair->value, *pair->second) ? std::optional(pair->value) : std::nullopt;
+    fromPair = false;
     if (const auto kcal = first(text, kcalAfter))
         return kcal;
     if (const auto kcal = first(text, kcalBefore))
@@ -432,9 +438,12 @@ std::optional<double> kcalOf(const QString &text, const QStringList &rows) {
 // Energy in kcal: a printed kcal figure, else the first kJ figure converted. A kcal figure
 // that disagrees with the label's first kJ figure is another column's or misread, and
 // neither is taken.
-std::optional<double> energy(const QString &text, const QStringList &rows) {
+// `bothUnits`: the kcal figure was printed beside a kJ figure that agrees with it.
+std::optional<double> energy(const QString &text, const QStringList &rows, bool &bothUnits) {
     const auto kj = first(text, kilojoules);
-    const auto kcal = kcalOf(text, rows);
+    bool fromPair = false;
+    const auto kcal = kcalOf(text, rows, fromPair);
+    bothUnits = kcal && (fromPair || kj);
     if (kcal && kj && !agree(*kcal, *kj))
         return std::nullopt;
     if (kcal)
@@ -442,6 +451,103 @@ std::optional<double> energy(const QString &text, const QStringList &rows) {
     if (kj)
         return kcalFromKilojoules(*kj);
     return std::nullopt;
+}
+
+// A figure as it would read had the recogniser kept a decimal separator it dropped: "18"
+// as 1.8 (by 10), "125" as 12.5 or 1.25 (by 10 or 100).
+Grams shifted(const Grams &g, double by) {
+    Grams s = g;
+    s.value /= by;
+    s.amount = {g.amount.value / by, g.amount.low / by, g.amount.high / by};
+    return s;
+}
+
+// The table's own sign that the recogniser drops separators: a figure that cannot be as
+// printed. A gram figure written with a leading zero ("06 g"), in any column of a nutrient's
+// line; per 100 g, a nutrient's first figure above 100 g.
+bool impossibleFigureIn(const QStringList &rows, bool per100) {
+    static const QString gramFigure = QStringLiteral("(?<![\\d.,])(\\d+)(?:[.,]\\d+)?\\s*(?:g|gr|gram)(?![a-z])");
+    QStringList nutrientWords = proteinWords() + carbWords() + fatWords();
+    for (const QString &w : otherLineWords() + skipWords())
+        if (!w.startsWith(QLatin1String("energ")) && w != QLatin1String("brennwert") && w != QLatin1String("kcal") &&
+            w != QLatin1String("kj") && w != QLatin1String("calorie"))
+            nutrientWords << w;
+    for (const QString &row : rows) {
+        const QString text = composed(row);
+        if (!containsAny(text, nutrientWords))
+            continue;
+        UErrorCode status = U_ZERO_ERROR;
+        icu::RegexMatcher matcher(icuText(gramFigure), 0, status);
+        if (U_FAILURE(status))
+            return false;
+        const icu::UnicodeString input = icuText(text);
+        matcher.reset(input);
+        bool firstFigure = true;
+        while (matcher.find(status) && U_SUCCESS(status)) {
+            const QString whole = qtText(matcher.group(1, status));
+            const QString all = qtText(matcher.group(0, status));
+            if (whole.size() > 1 && whole.startsWith(QLatin1Char('0')))
+                return true;
+            const bool separated = all.contains(QLatin1Char('.')) || all.contains(QLatin1Char(','));
+            if (per100 && firstFigure && !separated && whole.toDouble() > 100)
+                return true;
+            firstFigure = false;
+        }
+    }
+    return false;
+}
+
+// Whether the printed energy and the three figures agree: they give no more than the energy
+// (the rule of checkEnergy), and not so much less that a large part of it is unaccounted for
+// (fibre, alcohol and the like add only a little).
+bool energyAgrees(double kcal, const std::optional<Grams> &protein, const std::optional<Grams> &carbs,
+                  const std::optional<Grams> &fat, bool europeanRule) {
+    double least = 0, read = 0, most = 0;
+    for (const auto &[g, factor] : {std::pair{&protein, 4.0}, std::pair{&carbs, 4.0}, std::pair{&fat, 9.0}})
+        if (*g) {
+            least += factor * (*g)->amount.low;
+            read += factor * (*g)->value;
+            most += factor * (*g)->amount.high;
+        }
+    const bool notTooMuch = europeanRule ? least <= (kcal + 0.5) * 1.03 : read <= kcal * 1.15 + 10;
+    return notTooMuch && most >= kcal * 0.8 - 5;
+}
+
+// Once a table has shown that separators were dropped, a whole figure of two or more digits
+// may be one that lost its own: it is kept only where something else on the label confirms
+// it as printed. Its portion column confirms it when it agrees with the figure as printed
+// and not with the figure shifted; the energy confirms the figures that agree with it when
+// shifting any one of them would break that agreement. Energy printed in kJ and kcal that
+// agree needs no more; energy printed once is confirmed by the figures in the same way.
+void confirmWholeFigures(NutritionFacts &f, bool energyFromBothUnits, std::optional<Grams> &protein,
+                         std::optional<Grams> &carbs, std::optional<Grams> &fat, const std::optional<Share> &share,
+                         bool europeanRule) {
+    const auto byColumn = [&share](const Grams &g) {
+        if (!share || !g.portion || !columnsAgree(g, *share))
+            return false;
+        return !columnsAgree(shifted(g, 10), *share) && (g.value < 100 || !columnsAgree(shifted(g, 100), *share));
+    };
+    const bool kcalSuspect = f.kcal && !energyFromBothUnits && *f.kcal >= 10 && *f.kcal == std::floor(*f.kcal);
+    const bool agree = f.kcal && energyAgrees(*f.kcal, protein, carbs, fat, europeanRule);
+    const bool kcalConfirmed = !kcalSuspect || (agree && !energyAgrees(*f.kcal / 10, protein, carbs, fat, europeanRule));
+    QList<std::optional<Grams> *> unconfirmed;
+    for (std::optional<Grams> *g : {&protein, &carbs, &fat}) {
+        if (!*g || !(*g)->maybeLostComma || byColumn(**g))
+            continue;
+        bool byEnergy = false;
+        if (agree && kcalConfirmed) {
+            const std::optional<Grams> kept = *g;
+            *g = shifted(*kept, 10);
+            byEnergy = !energyAgrees(*f.kcal, protein, carbs, fat, europeanRule);
+            *g = kept;
+        }
+        if (!byEnergy)
+            unconfirmed << g;
+    }
+    for (std::optional<Grams> *g : unconfirmed)
+        g->reset();
+    if (!kcalConfirmed)
+        f.kcal.reset();
 }
 
 }  // namespace
@@ -504,29 +610,41 @@ NutritionFacts parse(const QStringList &rows) {
         f.servingGrams = serving;
     f.per100 = hundred || !f.servingGrams;
 
-    f.kcal = energy(text, low);
+    bool energyFromBothUnits = false;
+    f.kcal = energy(text, low, energyFromBothUnits);
     auto protein = gramsFound(proteinWords(), low, {});
     auto carbs = gramsFound(carbWords(), low, skipWords());
     auto fat = gramsFound(fatWords(), low, skipWords());
-    // A figure that its own portion column contradicts was misread, in one column or the other.
-    if (const auto share = portionShare(low, hundred, f.servingGrams))
-        for (std::optional<Grams> *g : {&protein, &carbs, &fat})
-            if (*g && !columnsAgree(**g, *share))
-                g->reset();
-    checkEnergy(f, protein, carbs, fat, hundred && !containsAny(composedText, polyolWords()));
-    f.protein = protein ? std::optional(protein->value) : std::nullopt;
-    f.carbs = carbs ? std::optional(carbs->value) : std::nullopt;
-    f.fat = fat ? std::optional(fat->value) : std::nullopt;
-
+    // A figure that cannot be as printed shows that the recogniser drops separators.
+    bool lostSeparator = impossibleFigureIn(low, f.per100);
     if (f.per100) {
         // Nothing holds more than 900 kcal or 100 g of anything in 100 g: such a figure is
         // another column's, a kJ value or a figure that lost its decimal comma.
-        if (f.kcal && *f.kcal > kMaxKcalPer100)
+        if (f.kcal && *f.kcal > kMaxKcalPer100) {
             f.kcal.reset();
-        for (std::optional<double> *g : {&f.protein, &f.carbs, &f.fat})
-            if (*g && **g > 100)
+            lostSeparator = true;
+        }
+        for (std::optional<Grams> *g : {&protein, &carbs, &fat})
+            if (*g && (*g)->value > 100)
                 g->reset();
     }
+    // A figure that its own portion column contradicts was misread, in one column or the other;
+    // when the figure with a separator would agree, a separator was lost.
+    const auto share = portionShare(low, hundred, f.servingGrams);
+    if (share)
+        for (std::optional<Grams> *g : {&protein, &carbs, &fat})
+            if (*g && !columnsAgree(**g, *share)) {
+                lostSeparator = lostSeparator || ((*g)->maybeLostComma && columnsAgree(shifted(**g, 10), *share));
+                g->reset();
+            }
+    const bool europeanRule = hundred && !containsAny(composedText, polyolWords());
+    if (checkEnergy(f, protein, carbs, fat, europeanRule))
+        lostSeparator = true;
+    if (lostSeparator)
+        confirmWholeFigures(f, energyFromBothUnits, protein, carbs, fat, share, europeanRule);
+    f.protein = protein ? std::optional(protein->value) : std::nullopt;
+    f.carbs = carbs ? std::optional(carbs->value) : std::nullopt;
+    f.fat = fat ? std::optional(fat->value) : std::nullopt;
     return f;
 }
 

@@ -128,9 +128,31 @@ private slots:
             << "322" << "-" << "50.5" << "10.3" << true << "100";
         QTest::newRow("pair disagrees") << rows({"Energie kcal/kJ 13/1310"}) << "-" << "-" << "-" << "-" << true << "-";
         QTest::newRow("later row still read") << rows({"Protein 64 y", "Protein 8 g"}) << "-" << "8" << "-" << "-" << true << "-";
-        // Per 100 g nothing holds more than 900 kcal or 100 g.
+        // Per 100 g nothing holds more than 900 kcal or 100 g. Such a figure shows that the
+        // recogniser drops separators, so the table's other whole figures ("12 g" may be 1,2)
+        // count only where its energy or its portion column confirms them.
         QTest::newRow("impossible per 100 g") << rows({"per 100 g", "Energy 1046", "kcal 1046", "Fat 105 g", "Protein 12 g"})
-                                              << "-" << "12" << "-" << "-" << true << "-";
+                                              << "-" << "-" << "-" << "-" << true << "-";
+        QTest::newRow("separator lost, energy confirms")
+            << rows({"per 100 g", "Energie 1046 kJ / 250 kcal", "Vet 11 g", "waarvan verzadigd 06 g", "Koolhydraten 30 g",
+                     "Eiwit 8,5 g"})
+            << "250" << "8.5" << "30" << "11" << true << "-";
+        // Shifting fat would leave most of 600 kcal unexplained; carbohydrates and protein
+        // could be either.
+        QTest::newRow("separator lost, energy confirms one")
+            << rows({"per 100 g", "Energie 2510 kJ / 600 kcal", "Vet 50 g", "waarvan verzadigd 06 g", "Koolhydraten 20 g",
+                     "Eiwit 12 g"})
+            << "600" << "-" << "-" << "50" << true << "-";
+        QTest::newRow("separator lost, portion column confirms")
+            << rows({"Voedingswaarde per 100 g per portie van 25 g", "Vet 12 g 3,0 g", "waarvan verzadigd 06 g",
+                     "Eiwit 18 g"})
+            << "-" << "-" << "-" << "12" << true << "25";
+        QTest::newRow("energy printed once, confirmed by the figures")
+            << rows({"per 100 g", "Energy 63 kcal", "Fat 0,2 g", "Carbohydrate 4,0 g", "Protein 11 g", "Salt 012 g"})
+            << "63" << "11" << "4" << "0.2" << true << "-";
+        QTest::newRow("energy printed once, nothing confirms")
+            << rows({"per 100 g", "Energy 63 kcal", "Fat 0,2 g", "Protein 1,1 g", "Salt 012 g"})
+            << "-" << "1.1" << "-" << "0.2" << true << "-";
         QTest::newRow("more than 100 g") << rows({"Eiweiss 279g"}) << "-" << "-" << "-" << "-" << true << "-";
         QTest::newRow("per serving may") << rows({"Serving size 400 g", "Carbohydrate 120 g"}) << "-" << "-" << "120" << "-" << false << "400";
         QTest::newRow("serving only") << rows({"Serving size 30 g", "Calories 120"}) << "120" << "-" << "-" << "-" << false << "30";
