@@ -30,6 +30,8 @@ namespace SupabaseApi {
 
 namespace {
 std::chrono::milliseconds g_timeout = 20s;
+// The longest address mail can carry; the server's copy is shown on the profile.
+constexpr qsizetype maxEmailCharacters = 254;
 
 QJsonObject objectOf(const QByteArray &body) {
     const QJsonDocument doc = QJsonDocument::fromJson(body);
@@ -73,7 +75,7 @@ std::optional<RemoteUser> user(const QJsonObject &reply) {
     RemoteUser u{id.toString(), std::nullopt};
     const QJsonValue email = source.value(QStringLiteral("email"));
     if (email.isString())
-        u.email = email.toString();
+        u.email = platform::PlainText::oneLine(email.toString(), maxEmailCharacters);
     return u;
 }
 

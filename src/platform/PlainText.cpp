@@ -53,8 +53,15 @@ bool endsSentence(const QString &character) {
 
 }  // namespace
 
+// How much of a text is read for a cap of `maxCharacters`: room for every character to carry
+// marks and joiners, and for invisible characters that are dropped.
+constexpr qsizetype readPerCharacter = 64;
+
 QString oneLine(const QString &text, qsizetype maxCharacters) {
-    const QList<char32_t> in = codePoints(text);
+    if (maxCharacters <= 0)
+        return {};
+    const bool whole = maxCharacters >= text.size() / readPerCharacter + 1;
+    const QList<char32_t> in = codePoints(whole ? text : text.left(maxCharacters * readPerCharacter));
     QString out;
     out.reserve(text.size());
     char32_t kept = 0;  // the last code point written
@@ -84,22 +91,25 @@ QString oneLine(const QString &text, qsizetype maxCharacters) {
     return Graphemes::first(out, maxCharacters);
 }
 
-QString message(const QString &text) {
+QString message(const QString &text, qsizetype maxCharacters) {
+    if (maxCharacters <= 1)
+        return {};
     // However long the message, no more of it is read than could be shown.
-    const QString head = text.left(maxMessageCharacters * 64);
+    const QString head = text.left(maxCharacters * readPerCharacter);
     const QString clean = oneLine(head, head.size());
-    if (clean == text && Graphemes::count(clean) <= maxMessageCharacters)
+    if (clean == text && Graphemes::count(clean) <= maxCharacters)
         return text;
     const QStringList characters = Graphemes::split(clean.simplified());
-    if (characters.size() <= maxMessageCharacters)
+    if (characters.size() <= maxCharacters)
         return characters.join(QString());
-    for (qsizetype i = 0; i < maxMessageCharacters; ++i) {
+    // The sentences that fit, whole.
+    for (qsizetype i = maxCharacters - 1; i >= 0; --i) {
         if (endsSentence(characters.at(i)) && characters.at(i + 1) == QLatin1String(" "))
             return characters.mid(0, i + 1).join(QString());
     }
     // No sentence ends in time: whole words up to the limit, and a mark that more was said.
-    qsizetype end = maxMessageCharacters - 1;
-    for (qsizetype i = end; i > maxMessageCharacters / 2; --i) {
+    qsizetype end = maxCharacters - 1;
+    for (qsizetype i = end; i > maxCharacters / 2; --i) {
         if (characters.at(i) == QLatin1String(" ")) {
             end = i;
             break;

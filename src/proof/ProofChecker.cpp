@@ -1,5 +1,7 @@
 #include "proof/ProofChecker.h"
 
+#include "platform/PlainText.h"
+
 #include <QJsonArray>
 
 namespace proof::ProofChecker {
@@ -90,7 +92,12 @@ std::optional<Verdict> Verdict::fromJson(const QJsonObject &object) {
     const QJsonValue tip = object.value(QLatin1String("tip"));
     if (!verdict.isString() || !confidence.isDouble() || !reason.isString() || !tip.isString())
         return std::nullopt;
-    Verdict v{verdict.toString(), confidence.toDouble(), reason.toString(), tip.toString(), std::nullopt};
+    // The reason and the tip are shown on a rejection: a few plain sentences at most, whatever
+    // the server sent.
+    constexpr qsizetype maxShownCharacters = 300;
+    Verdict v{verdict.toString(), confidence.toDouble(),
+              platform::PlainText::message(reason.toString(), maxShownCharacters),
+              platform::PlainText::message(tip.toString(), maxShownCharacters), std::nullopt};
     const QJsonValue details = object.value(QLatin1String("details"));
     if (!details.isUndefined() && !details.isNull()) {
         if (!details.isObject())

@@ -39,6 +39,8 @@ Card {
             color: Theme.text
             font.pixelSize: 14
             wrapMode: Text.Wrap
+            maximumLineCount: 10
+            elide: Text.ElideRight
         }
         RowLayout {
             visible: card.tip !== ""
@@ -54,6 +56,8 @@ Card {
                 font.pixelSize: 13
                 font.weight: Font.DemiBold
                 wrapMode: Text.Wrap
+                maximumLineCount: 10
+                elide: Text.ElideRight
             }
         }
         Text {

@@ -134,10 +134,18 @@ std::optional<QUrl> address(const QString &barcode) {
 }
 
 QCoro::Task<std::optional<NutritionFacts>> product(QString barcode) {
+    QCoro::Task<ProductLookup> looking = lookUp(std::move(barcode));
+    const ProductLookup found = co_await looking;
+    co_return found.facts;
+}
+
+QCoro::Task<ProductLookup> lookUp(QString barcode) {
+    const ProductLookup failed{ProductLookup::Failed, std::nullopt};
+    const ProductLookup unknown{ProductLookup::Unknown, std::nullopt};
     const auto url = address(barcode);
     if (!url) {
         qCWarning(lcScan) << "Product lookup failed: no usable address for the barcode and host";
-        co_return std::nullopt;
+        co_return failed;
     }
     platform::HttpRequest request;
     request.url = *url;
@@ -150,29 +158,31 @@ QCoro::Task<std::optional<NutritionFacts>> product(QString barcode) {
     // A product the database does not know is an answer; a lookup that failed is not.
     if (!reply.answered()) {
         qCWarning(lcScan) << "Product lookup failed: no reply from Open Food Facts";
-        co_return std::nullopt;
+        co_return failed;
     }
     if (reply.status == 404) {
         qCInfo(lcScan) << "Product not found in Open Food Facts:" << barcode;
-        co_return std::nullopt;
+        co_return unknown;
     }
     if (reply.status != 200) {
         qCWarning(lcScan) << "Product lookup failed: Open Food Facts answered with status" << reply.status;
-        co_return std::nullopt;
+        co_return failed;
     }
     if (reply.error == platform::HttpError::TooLarge) {
         qCWarning(lcScan) << "Product lookup failed: the answer is longer than any product record";
-        co_return std::nullopt;
+        co_return failed;
     }
     const QJsonDocument doc = QJsonDocument::fromJson(reply.body);
     if (!doc.isObject()) {
         qCWarning(lcScan) << "Product lookup failed: the answer is not a JSON object";
-        co_return std::nullopt;
+        co_return failed;
     }
     std::optional<NutritionFacts> found = facts(doc.object());
-    if (!found)
+    if (!found) {
         qCInfo(lcScan) << "Product not found in Open Food Facts, or without energy and protein:" << barcode;
-    co_return found;
+        co_return unknown;
+    }
+    co_return ProductLookup::found(*found);
 }
 
 void setTimeoutForTesting(std::chrono::milliseconds timeout) {

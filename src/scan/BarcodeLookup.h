@@ -18,6 +18,8 @@ namespace scan::BarcodeLookup {
 QCoro::Task<std::optional<QString>> code(Photo photo);
 // The facts of the product with that barcode (per 100 g, with kcal or protein).
 QCoro::Task<std::optional<NutritionFacts>> product(QString barcode);
+// The same, telling a product without facts from a lookup that got no usable answer.
+QCoro::Task<ProductLookup> lookUp(QString barcode);
 
 // The steps, for tests.
 std::optional<QString> firstCode(const QStringList &payloads);     // 8 or more ASCII digits

@@ -13,6 +13,16 @@
 
 namespace scan {
 
+CoachError CoachError::status(int status) {
+    CoachError e(Kind::Server, QStringLiteral("Error ") + QString::number(status));
+    e.m_statusOnly = true;
+    return e;
+}
+
+QString CoachError::screenText() const {
+    return m_statusOnly ? QString() : description();
+}
+
 QString CoachError::description() const {
     switch (m_kind) {
     case Kind::Server:
@@ -126,7 +136,7 @@ QCoro::Task<CoachResult<QJsonObject>> send(QJsonObject body, QString apiKey, std
         if (message.isString())
             co_return CoachError::server(platform::PlainText::message(message.toString()));
     }
-    co_return CoachError::server(QStringLiteral("Error ") + QString::number(status));
+    co_return CoachError::status(status);
 }
 
 QString text(const QJsonObject &reply) {

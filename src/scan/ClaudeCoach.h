@@ -16,17 +16,25 @@ public:
     enum class Kind { Server, NoKey, BadKey, RateLimited, Busy, Refused, Network };
 
     static CoachError server(const QString &text) { return CoachError(Kind::Server, text); }
+    // A reply with a status the client has no case for and no message of its own: a server
+    // error carrying "Error " and the status.
+    static CoachError status(int status);
     static CoachError of(Kind kind) { return CoachError(kind, {}); }
 
     Kind kind() const { return m_kind; }
     QString text() const { return m_text; }  // the carried text of Server
     QString description() const;
+    // What a screen can show: the description, or nothing for an error that only names a
+    // status code (a redirect, a teapot): a number tells the user nothing, and the screen
+    // shows its own text for the failure instead.
+    QString screenText() const;
     friend bool operator==(const CoachError &, const CoachError &) = default;
 
 private:
     CoachError(Kind kind, QString text) : m_kind(kind), m_text(std::move(text)) {}
     Kind m_kind;
     QString m_text;
+    bool m_statusOnly = false;
 };
 
 template <typename T>

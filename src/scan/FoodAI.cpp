@@ -141,11 +141,18 @@ NutritionFacts FoodAI::labelFacts(const QJsonObject &a) {
     // A per-serving column holds at most what its serving weighs; without a printed size,
     // at most what any serving can.
     const double foodGrams = f.per100 ? 100 : f.servingGrams.value_or(Outside::maxServingGrams);
-    // Missing, negative or impossible: 0.
-    f.kcal = Outside::energy(number(a, "kcal"), foodGrams).value_or(0);
-    f.protein = Outside::nutrient(number(a, "protein_g"), foodGrams).value_or(0);
-    f.carbs = Outside::nutrient(number(a, "carbs_g"), foodGrams).value_or(0);
-    f.fat = Outside::nutrient(number(a, "fat_g"), foodGrams).value_or(0);
+    // A figure left out reads as 0, as nothing printed; one that is there but cannot be meant
+    // (not a number, negative, more than the food can hold) was misread and stays missing.
+    const auto figure = [&a, foodGrams](const char *key, auto check) -> std::optional<double> {
+        const QJsonValue v = a.value(QLatin1String(key));
+        if (v.isUndefined() || v.isNull())
+            return 0.0;
+        return check(number(a, key), foodGrams);
+    };
+    f.kcal = figure("kcal", Outside::energy);
+    f.protein = figure("protein_g", Outside::nutrient);
+    f.carbs = figure("carbs_g", Outside::nutrient);
+    f.fat = figure("fat_g", Outside::nutrient);
     f.fromAI = true;
     f.fromBarcode = false;
     return f;
@@ -160,7 +167,7 @@ FoodEstimate FoodAI::plateEstimate(const QJsonObject &a) {
     const QJsonValue isFood = a.value(QStringLiteral("is_food"));
     e.isFood = (!isFood.isBool() || isFood.toBool()) && !e.items.isEmpty();
     const QJsonValue note = a.value(QStringLiteral("note"));
-    e.note = note.isString() ? note.toString() : QString();
+    e.note = note.isString() ? Outside::remark(note.toString()) : QString();
     return e;
 }
 

@@ -90,6 +90,9 @@ Column {
                 color: Theme.muted
                 font.pixelSize: 12
                 wrapMode: Text.Wrap
+                // The note comes cut to one short sentence; this bounds its drawing too.
+                maximumLineCount: 4
+                elide: Text.ElideRight
             }
             SectionLabel { text: "What is it?" }
             FieldInput {

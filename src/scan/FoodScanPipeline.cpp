@@ -9,6 +9,18 @@ QString ScanTexts::lookingUp(const QString &code) {
     return QStringLiteral("Looking up barcode ") + code + QStringLiteral("…");
 }
 
+QString ScanTexts::barcodeUnknown(const QString &code) {
+    return QStringLiteral("Open Food Facts has no nutrition values for barcode ") + code +
+           QStringLiteral(", and the nutrition table couldn't be read. Take a sharper photo of the table, straight "
+                          "on, with good light.");
+}
+
+QString ScanTexts::barcodeLookupFailed(const QString &code) {
+    return QStringLiteral("Couldn't look up barcode ") + code +
+           QStringLiteral(" in Open Food Facts, and the nutrition table couldn't be read. Try again, or take a "
+                          "sharper photo of the table, straight on, with good light.");
+}
+
 QString ScanTexts::stage(const platform::BackendJob::Stage &stage) {
     using Stage = platform::BackendJob::Stage;
     switch (stage.kind) {
@@ -53,14 +65,19 @@ QCoro::Task<> analyze(QPointer<FoodScanModel> sheet, Photo photo, ScanMode mode,
         NutritionFacts facts;
         auto codeTask = sources.findBarcode(photo);
         const std::optional<QString> code = co_await std::move(codeTask);
+        // What the barcode came to, for the failure text: a photo whose code was read is not
+        // told that no barcode was found.
+        QString fixedFailure = ScanTexts::labelFailed;
         if (code) {
             if (!current())
                 co_return;
             sheet->setWorkingText(ScanTexts::lookingUp(*code));
             auto productTask = sources.lookUpProduct(*code);
-            const std::optional<NutritionFacts> product = co_await std::move(productTask);
-            if (product)
-                facts = *product;
+            const ProductLookup product = co_await std::move(productTask);
+            if (product.facts)
+                facts = *product.facts;
+            fixedFailure = product.outcome == ProductLookup::Failed ? ScanTexts::barcodeLookupFailed(*code)
+                                                                   : ScanTexts::barcodeUnknown(*code);
         }
         if (!facts.hasNumbers()) {
             if (!current())
@@ -87,7 +104,7 @@ QCoro::Task<> analyze(QPointer<FoodScanModel> sheet, Photo photo, ScanMode mode,
         if (facts.hasNumbers())
             showFacts(sheet, facts);
         else
-            sheet->fail(labelError ? failureText(*labelError, ScanTexts::labelFailed) : ScanTexts::labelFailed);
+            sheet->fail(labelError ? failureText(*labelError, fixedFailure) : fixedFailure);
         co_return;
     }
 

@@ -28,7 +28,7 @@ struct ScanSources {
     // Read once per scan.
     std::function<std::optional<QString>()> savedKey;
     std::function<QCoro::Task<std::optional<QString>>(Photo)> findBarcode;
-    std::function<QCoro::Task<std::optional<NutritionFacts>>(QString code)> lookUpProduct;
+    std::function<QCoro::Task<ProductLookup>(QString code)> lookUpProduct;
     std::function<QCoro::Task<QStringList>(Photo)> readLabelRows;
     std::function<NutritionFacts(QStringList rows)> parseLabel;
     std::function<QCoro::Task<Attempt<NutritionFacts>>(QString key, Photo)> claudeLabel;
@@ -52,6 +52,10 @@ inline const QString foodFailed = QStringLiteral(
     "Couldn't recognise this food. Try a clearer photo from above, scan the packaging, or use Custom.");
 inline const QString readingTable = QStringLiteral("Reading the nutrition table…");
 QString lookingUp(const QString &code);
+// Nothing read, although the photo's barcode was: the lookup answered without values, or it
+// got no usable answer.
+QString barcodeUnknown(const QString &code);
+QString barcodeLookupFailed(const QString &code);
 // How far the backend has got with a plate.
 QString stage(const platform::BackendJob::Stage &stage);
 }  // namespace ScanTexts

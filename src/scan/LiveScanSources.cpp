@@ -13,11 +13,19 @@ namespace scan {
 
 namespace {
 
+QString screenText(const CoachError &error) {
+    return error.screenText();
+}
+
+QString screenText(const FoodScanError &error) {
+    return error.description();
+}
+
 template <typename T, typename E>
 Attempt<T> attempt(const std::variant<T, E> &result) {
     if (const auto *value = std::get_if<T>(&result))
         return *value;
-    return SourceFailure{std::get<E>(result).description()};
+    return SourceFailure{screenText(std::get<E>(result))};
 }
 
 // The reader lives in this frame for as long as its request runs.
@@ -44,7 +52,7 @@ ScanSources FoodScanService::liveSources() {
     ScanSources s;
     s.savedKey = &ClaudeCoach::savedKey;
     s.findBarcode = &BarcodeLookup::code;
-    s.lookUpProduct = &BarcodeLookup::product;
+    s.lookUpProduct = &BarcodeLookup::lookUp;
     s.readLabelRows = &LabelReader::rows;
     s.parseLabel = [](QStringList rows) { return LabelParser::parse(rows); };
     s.claudeLabel = &claudeLabel;

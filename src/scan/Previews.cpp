@@ -15,7 +15,7 @@ ScanSources idle() {
     ScanSources s;
     s.savedKey = [] { return std::optional<QString>(); };
     s.findBarcode = [](Photo) -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; };
-    s.lookUpProduct = [](QString) -> QCoro::Task<std::optional<NutritionFacts>> { co_return std::nullopt; };
+    s.lookUpProduct = [](QString) -> QCoro::Task<ProductLookup> { co_return ProductLookup{}; };
     s.readLabelRows = [](Photo) -> QCoro::Task<QStringList> { co_return QStringList{}; };
     s.parseLabel = [](QStringList) { return NutritionFacts{}; };
     s.server = [](Photo, QString, std::function<void(platform::BackendJob::Stage)>) -> QCoro::Task<Attempt<FoodEstimate>> {

@@ -160,6 +160,10 @@ QString name(const QString &text) {
     return platform::PlainText::oneLine(text, maxNameCharacters);
 }
 
+QString remark(const QString &text) {
+    return platform::PlainText::message(text);
+}
+
 }  // namespace Outside
 
 double kcalFromKilojoules(double kilojoules) {
@@ -273,7 +277,7 @@ std::optional<FoodChoice> FoodChoice::fromJson(const QJsonValue &value) {
     for (const QJsonValue &alias : aliases.toArray()) {
         if (!alias.isString())
             return std::nullopt;
-        c.aliases.append(alias.toString());
+        c.aliases.append(Outside::name(alias.toString()));
     }
     c.name = Outside::name(name.toString());
     c.portion = *portion;

@@ -33,6 +33,19 @@ struct NutritionFacts {
     static NutritionFacts fromJson(const QJsonObject &object);
 };
 
+// What a barcode's product lookup came to.
+struct ProductLookup {
+    enum Outcome {
+        Found,    // facts with numbers
+        Unknown,  // the database answered: no such product, or one without kcal and protein
+        Failed,   // no usable answer: no connection, an error status, a body that is no record
+    };
+    Outcome outcome = Unknown;
+    std::optional<NutritionFacts> facts;  // Found
+
+    static ProductLookup found(NutritionFacts f) { return {Found, std::move(f)}; }
+};
+
 // kcal and grams; a plate item's values per 100 g, a label's as eaten.
 using Macros = nutrition::Macros;
 
@@ -122,6 +135,9 @@ std::optional<double> servingSize(std::optional<double> grams);
 // Without control and invisible formatting characters, on one line, at most
 // maxNameCharacters long.
 QString name(const QString &text);
+// A remark meant as one short sentence (a plate's note): cleaned as a name is, and cut to
+// its sentences or words that fit in a message's length.
+QString remark(const QString &text);
 
 }  // namespace Outside
 

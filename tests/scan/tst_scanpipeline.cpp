@@ -17,6 +17,7 @@ struct Script {
     bool key = false;
     std::optional<QString> code;
     std::optional<NutritionFacts> product;
+    bool lookupFailed = false;  // no product: the lookup got no usable answer
     NutritionFacts parsed;
     std::optional<Attempt<NutritionFacts>> claudeLabel;
     std::optional<Attempt<FoodEstimate>> claudeFood;
@@ -63,9 +64,11 @@ ScanSources scripted(const Script &s, QStringList *log) {
         log->append(QStringLiteral("barcode"));
         co_return s.code;
     };
-    src.lookUpProduct = [s, log](QString) -> QCoro::Task<std::optional<NutritionFacts>> {
+    src.lookUpProduct = [s, log](QString) -> QCoro::Task<ProductLookup> {
         log->append(QStringLiteral("product"));
-        co_return s.product;
+        if (s.product && s.product->hasNumbers())
+            co_return ProductLookup::found(*s.product);
+        co_return ProductLookup{s.lookupFailed ? ProductLookup::Failed : ProductLookup::Unknown, std::nullopt};
     };
     src.readLabelRows = [log](Photo) -> QCoro::Task<QStringList> {
         log->append(QStringLiteral("rows"));
@@ -159,6 +162,25 @@ private slots:
         s.parsed = facts(std::nullopt, 3);
         QTest::newRow("product without numbers: the label is read") << L << s
             << QStringList{"key", "barcode", "product", "rows"} << QStringList{looking, reading} << label << QString();
+        // A barcode was read: the failure says what its lookup came to, not that none was found.
+        s.parsed = facts(std::nullopt, std::nullopt);
+        QTest::newRow("code without values, label unread") << L << s
+            << QStringList{"key", "barcode", "product", "rows"} << QStringList{looking, reading} << failed
+            << ScanTexts::barcodeUnknown(QStringLiteral("8710398527141"));
+        s.product.reset();
+        s.lookupFailed = true;
+        QTest::newRow("lookup failed, label unread") << L << s
+            << QStringList{"key", "barcode", "product", "rows"} << QStringList{looking, reading} << failed
+            << ScanTexts::barcodeLookupFailed(QStringLiteral("8710398527141"));
+        s.key = true;
+        s.claudeLabel = Attempt<NutritionFacts>(SourceFailure{});
+        QTest::newRow("lookup failed, Claude fails without a text") << L << s
+            << QStringList{"key", "barcode", "product", "rows", "claudeLabel sk-test"} << QStringList{looking, reading}
+            << failed << ScanTexts::barcodeLookupFailed(QStringLiteral("8710398527141"));
+        s.claudeLabel = Attempt<NutritionFacts>(SourceFailure{keyFailure});
+        QTest::newRow("lookup failed, Claude's own text") << L << s
+            << QStringList{"key", "barcode", "product", "rows", "claudeLabel sk-test"} << QStringList{looking, reading}
+            << failed << keyFailure;
         s = {};
         s.parsed = facts(std::nullopt, std::nullopt);  // carbs and fat only
         QTest::newRow("carbs and fat only, no key") << L << s << QStringList{"key", "barcode", "rows"}
