@@ -233,6 +233,18 @@ Sheet {
         }
     }
 
+    // While the plate's rows move after a removal, no tap in the list acts: the pointer now
+    // lies over whatever slid under it (another row's cross, the name field), and a quick
+    // second tap meant for the row that went must not land there. Scrolling passes through.
+    MouseArea {
+        objectName: "scanListShield"
+        x: list.x
+        y: list.y
+        width: list.width
+        height: list.height
+        enabled: sheet.plate && !itemGate.open
+    }
+
     // The covers over the sheet: the photo library, the camera and the food picker. The
     // library and the picker are made on their first opening, not with this sheet.
     Loader {

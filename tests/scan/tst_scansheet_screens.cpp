@@ -2,6 +2,8 @@
 // QML warning and shows its parts; Close logs nothing; a plate is edited and logged; the food
 // picker searches and adds.
 #include <QFont>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QStandardPaths>
 #include <QTextLayout>
 #include <QTemporaryDir>
@@ -10,6 +12,8 @@
 #include "support/QmlTestHost.h"
 #include "nutrition/TrackerStore.h"
 #include "platform/Haptics.h"
+#include "platform/PlainText.h"
+#include "scan/FoodAI.h"
 #include "scan/FoodScanModel.h"
 #include "scan/Previews.h"
 
@@ -143,6 +147,8 @@ private slots:
         scrollToEnd();
         QQuickItem *add = m_host.waitFor(QStringLiteral("addToToday"));
         QTRY_VERIFY(add->mapToScene(QPointF(0, add->height())).y() < 844);
+        // Taps reach the list again once it stood still after the removal.
+        QTRY_VERIFY(!sheet()->findChild<QQuickItem *>(QStringLiteral("scanListShield"))->property("enabled").toBool());
         const auto logged = tracker()->today().entries.size();
         m_host.tap(add);
         QTRY_VERIFY(!sheet()->property("visible").toBool());
@@ -150,6 +156,132 @@ private slots:
         QCOMPARE(entries.size(), logged + 1);
         QCOMPARE(entries.last().name, QStringLiteral("Chicken with rice and broccoli"));
         QCOMPARE(entries.last().kcal, kcal);
+    }
+
+    // A quick double tap on a row's cross, scrolled to the end: the first tap removes the row
+    // and the content slides down under the still pointer, by the row's height; the second
+    // tap, real mouse events through the window, acts on nothing that slid there (another
+    // row's cross or step button, the name field) until the list has stood still.
+    void doubleTapRemovesOneRowOnly() {
+        QVERIFY(open(QStringLiteral("food"), QStringLiteral("food")));
+        QVERIFY(m_host.waitFor(QStringLiteral("foodItemRow")));
+        QQuickItem *list = m_host.find(QStringLiteral("scanList"));
+        QQuickItem *shield = sheet()->findChild<QQuickItem *>(QStringLiteral("scanListShield"));
+        QVERIFY(shield);
+        QStringList ids;
+        for (const FoodItem &item : model()->items()->items())
+            ids << item.id.toString(QUuid::WithoutBraces);
+        // A row on show for an item of the plate (the view keeps released rows for reuse).
+        const auto rowOf = [&](QQuickItem *item) -> QQuickItem * {
+            for (QQuickItem *i = item; i; i = i->parentItem())
+                if (i->objectName() == QLatin1String("foodItemRow"))
+                    return i;
+            return nullptr;
+        };
+        const auto live = [&](QQuickItem *item) {
+            QQuickItem *row = rowOf(item);
+            return !row || ids.contains(QUuid(row->property("itemId").toString()).toString(QUuid::WithoutBraces));
+        };
+        // What a press at `at` reaches, topmost first as drawn, the shield left aside: whether
+        // it is something that acts (a mouse area, a text field).
+        const auto actsAt = [&](QPointF at, QQuickItem *besides) {
+            const std::function<QQuickItem *(QQuickItem *)> top = [&](QQuickItem *item) -> QQuickItem * {
+                QList<QQuickItem *> kids = item->childItems();
+                std::stable_sort(kids.begin(), kids.end(), [](QQuickItem *a, QQuickItem *b) { return a->z() < b->z(); });
+                for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
+                    QQuickItem *k = *it;
+                    if (k == shield || !k->isVisible() || !live(k))
+                        continue;
+                    if (QQuickItem *found = top(k))
+                        return found;
+                }
+                return item->contains(item->mapFromScene(at)) ? item : nullptr;
+            };
+            QQuickItem *hit = top(m_host.window->contentItem());
+            if (!hit || (besides && rowOf(hit) == besides))
+                return false;
+            bool acts = false;
+            for (QQuickItem *i = hit; i; i = i->parentItem()) {
+                if (i->objectName() == QLatin1String("removeItem"))
+                    return false;  // crosses wait for the list on their own
+                acts = acts || i->inherits("QQuickMouseArea") || i->inherits("QQuickTextInput");
+            }
+            return acts;
+        };
+        // A cross on show whose row's height brings something that acts under the pointer; rows
+        // go one by one, as a user removes them, until there is one.
+        const auto tapWhenStill = [&](QQuickItem *item) {
+            QTest::qWait(500);  // the hand aims again once the list stood still
+            const int before = model()->items()->count();
+            QTest::mouseClick(m_host.window.get(), Qt::LeftButton, Qt::NoModifier, QmlTestHost::centre(item));
+            QTRY_COMPARE(model()->items()->count(), before - 1);
+            ids.clear();
+            for (const FoodItem &item : model()->items()->items())
+                ids << item.id.toString(QUuid::WithoutBraces);
+        };
+        QQuickItem *cross = nullptr;
+        while (!cross && model()->items()->count() > 1) {
+            scrollToEnd();
+            QmlTestHost::settle(m_host.window.get());
+            QQuickItem *lowest = nullptr;
+            const std::function<void(QQuickItem *)> look = [&](QQuickItem *item) {
+                if (cross || !item->isVisible() || !live(item))
+                    return;
+                if (item->objectName() == QLatin1String("removeItem")) {
+                    const QPointF at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+                    const qreal slide = rowOf(item)->height();
+                    const QRectF shown = list->mapRectToScene(QRectF(0, 0, list->width(), list->height()));
+                    if (shown.contains(at) && (!lowest || at.y() > lowest->mapToScene(QPointF()).y()))
+                        lowest = item;
+                    if (shown.contains(at) && shown.contains(at - QPointF(0, slide)) &&
+                        actsAt(at - QPointF(0, slide), rowOf(item)))
+                        cross = item;
+                    return;
+                }
+                for (QQuickItem *child : item->childItems())
+                    look(child);
+            };
+            look(list);
+            if (!cross && lowest)
+                tapWhenStill(lowest);
+        }
+        QVERIFY2(cross, "no row whose removal slides something that acts under the pointer");
+        const QPoint at = QmlTestHost::centre(cross);
+        tapWhenStill(cross);
+        // The list lays out anew and slides before the hand comes down again.
+        QmlTestHost::settle(m_host.window.get());
+        QTest::qWait(50);
+        QVERIFY(actsAt(at, nullptr));
+        const QList<FoodItem> before = model()->items()->items();
+        const QString name = model()->name();
+        QTest::mouseDClick(m_host.window.get(), Qt::LeftButton, Qt::NoModifier, at);
+        QTest::qWait(100);
+        QCOMPARE(model()->items()->items(), before);  // nothing removed, nothing stepped
+        QCOMPARE(model()->name(), name);
+        QQuickItem *focused = m_host.window->activeFocusItem();
+        QVERIFY2(!focused || !focused->inherits("QQuickTextInput"), focused->metaObject()->className());
+        // Once the list stands still, taps act again.
+        QTRY_VERIFY(!shield->property("enabled").toBool());
+    }
+
+    // A plate's note from outside: three million characters as one word or as words, and
+    // characters that reorder the text, ring or steer a terminal, or break the line. The sheet
+    // gets it cleaned and cut to one short sentence, so its layout is bounded.
+    void outsideNoteIsBounded() {
+        QVERIFY(open(QStringLiteral("food"), QStringLiteral("food")));
+        QVERIFY(m_host.waitFor(QStringLiteral("estimateNote")));
+        const QString hostile = QStringLiteral("\u202Eevil\u202C\u0007\u001B[2J\nline");
+        for (const QString &note : {QString(3'000'000, QLatin1Char('x')), QStringLiteral("evil ").repeated(600'000), hostile}) {
+            QJsonObject answer = QJsonDocument::fromJson(R"({"is_food":true,"dish":"Rice","items":[{"name":"Rice","grams":100}]})").object();
+            answer.insert(QStringLiteral("note"), note);
+            model()->showEstimate(FoodAI::plateEstimate(answer));
+            QVERIFY(model()->estimateNote().size() <= platform::PlainText::maxMessageCharacters);
+            QQuickItem *shown = m_host.waitFor(QStringLiteral("estimateNote"));
+            QVERIFY(shown);
+            QCOMPARE(shown->property("text").toString(), model()->estimateNote());
+            QVERIFY(shown->property("lineCount").toInt() <= 4);
+        }
+        QCOMPARE(m_host.text(QStringLiteral("estimateNote")), QStringLiteral("evil[2J line"));
     }
 
     // A food's values wrap only between their pairs: "C" and its number never part, at any width.
