@@ -4,6 +4,7 @@
 #include "app/Logging.h"
 #include "app/SingleInstance.h"
 #include "gym/Exercise3D.h"
+#include "kit/Fmt.h"
 #include "kit/Frames.h"
 #include "kit/Symbols.h"
 #include "kit/Theme.h"
@@ -110,8 +111,11 @@ AppObjects createAppObjects(QObject *owner) {
     o.auth = new accounts::AuthService(owner);
     // A signed-in user's first screen needs their document: it is read and decoded on a worker
     // while the lock starts and the window's files compile.
-    if (const QString id = o.auth->userId(); !id.isEmpty())
+    // The shell shows times (the next lock's) in its first frame.
+    if (const QString id = o.auth->userId(); !id.isEmpty()) {
         problems::ProblemStore::preload(id);
+        kit::Fmt::prepareShortTime();
+    }
     o.lock = new lock::LockManager(owner);
     // C++ owns both for the life of the process; QML must never collect them.
     QQmlEngine::setObjectOwnership(o.auth, QQmlEngine::CppOwnership);
@@ -132,7 +136,10 @@ const std::vector<kit::FontSize> &firstScreenFonts() {
 namespace {
 void prefetchStartupSecrets() {
     // A signed-in user's document starts loading as soon as the keyring names them.
-    accounts::SessionStore::prefetch([](const accounts::AppUser &user) { problems::ProblemStore::preload(user.id); });
+    accounts::SessionStore::prefetch([](const accounts::AppUser &user) {
+        problems::ProblemStore::preload(user.id);
+        kit::Fmt::prepareShortTime();
+    });
     lock::LockBackup::prefetchIfNeeded();
 }
 }  // namespace

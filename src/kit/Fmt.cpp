@@ -2,9 +2,8 @@
 
 #include "platform/Clock.h"
 #include "platform/Graphemes.h"
-#include "platform/TimeStyle.h"
 
-#include <QTimeZone>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <charconv>
@@ -12,9 +11,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <set>
-#include <unicode/decimfmt.h>
-#include <unicode/dtfmtsym.h>
+#include <unicode/datefmt.h>
 #include <unicode/dtptngen.h>
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
@@ -30,111 +27,103 @@ QString fromIcu(const icu::UnicodeString &s) {
     return QString(reinterpret_cast<const QChar *>(s.getBuffer()), s.length());
 }
 
+// Every formatter here is given the local wall time as if in UTC, so its text follows Qt's
+// local time (and a change of TZ) and ICU never looks up a zone: a formatter's calendar starts
+// in ICU's default zone, whose finding reads ICU's zone data (some 300 KB of a start's
+// memory), so that default is UTC, before the first formatter is made. (Elsewhere ICU's
+// default zone is only a fallback for a system whose zone Qt cannot name.)
+void useUtcAsIcuDefaultZone() {
+    static std::once_flag once;
+    std::call_once(once, [] { icu::TimeZone::adoptDefault(icu::TimeZone::getGMT()->clone()); });
+}
+
+UDate wallTime(const QDateTime &date) {
+    const QDateTime local = date.toLocalTime();
+    return UDate(QDateTime(local.date(), local.time(), Qt::UTC).toMSecsSinceEpoch());
+}
+
 // Formats with the locale's own pattern for a set of fields (an ICU skeleton), so the
-// order and punctuation come from the locale as the platform would choose them. An empty
-// skeleton means the locale's short time style. Building a formatter costs far more than
-// using one, and lists format thousands of dates, so formatters are kept per thread.
-std::unique_ptr<icu::SimpleDateFormat> makeFormatter(const QString &skeleton, const icu::Locale &icuLocale,
-                                                     const QByteArray &zoneId) {
+// order and punctuation come from the locale as the platform would choose them. Building a
+// formatter costs far more than using one, and lists format thousands of dates, so
+// formatters are kept per thread.
+std::unique_ptr<icu::SimpleDateFormat> makeFormatter(const QString &skeleton, const icu::Locale &icuLocale) {
+    useUtcAsIcuDefaultZone();
     UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::SimpleDateFormat> formatter;
-    if (skeleton.isEmpty()) {
-        // The time style needs no pattern generator, the costly part (most of a start's ICU
-        // work when only a time is shown).
-        std::unique_ptr<icu::DateFormat> style(icu::DateFormat::createTimeInstance(icu::DateFormat::kShort, icuLocale));
-        if (dynamic_cast<icu::SimpleDateFormat *>(style.get()))
-            formatter.reset(static_cast<icu::SimpleDateFormat *>(style.release()));
-    }
-    if (!formatter) {
-        std::unique_ptr<icu::DateTimePatternGenerator> generator(
-            icu::DateTimePatternGenerator::createInstance(icuLocale, status));
-        if (U_FAILURE(status) || !generator)
-            return nullptr;
-        const icu::UnicodeString pattern =
-            generator->getBestPattern(skeleton.isEmpty() ? icu::UnicodeString(u"jmm") : toIcu(skeleton), status);
-        formatter = std::make_unique<icu::SimpleDateFormat>(pattern, icuLocale, status);
-        if (U_FAILURE(status))
-            return nullptr;
-    }
-    formatter->adoptTimeZone(zoneId.isEmpty()
-                                 ? icu::TimeZone::createDefault()
-                                 : icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(zoneId.constData())));
+    std::unique_ptr<icu::DateTimePatternGenerator> generator(
+        icu::DateTimePatternGenerator::createInstance(icuLocale, status));
+    if (U_FAILURE(status) || !generator)
+        return nullptr;
+    const icu::UnicodeString pattern = generator->getBestPattern(toIcu(skeleton), status);
+    auto formatter = std::make_unique<icu::SimpleDateFormat>(pattern, icuLocale, status);
+    if (U_FAILURE(status))
+        return nullptr;
     return formatter;
 }
 
 QString formatSkeleton(const QDateTime &date, const QString &skeleton, const QLocale &locale) {
     thread_local std::map<QString, std::unique_ptr<icu::SimpleDateFormat>> cache;
-    const QByteArray zoneId = QTimeZone::systemTimeZoneId();  // follows a change of TZ
-    const QString key = locale.name() + QLatin1Char('|') + skeleton + QLatin1Char('|') + QString::fromLatin1(zoneId);
+    const QString key = locale.name() + QLatin1Char('|') + skeleton;
     auto it = cache.find(key);
     if (it == cache.end())
-        it = cache.emplace(key, makeFormatter(skeleton, icu::Locale(locale.name().toLatin1().constData()), zoneId)).first;
+        it = cache.emplace(key, makeFormatter(skeleton, icu::Locale(locale.name().toLatin1().constData()))).first;
     if (!it->second)
         return locale.toString(date.toLocalTime(), QLocale::ShortFormat);
     icu::UnicodeString out;
-    it->second->format(UDate(date.toMSecsSinceEpoch()), out);
+    it->second->format(wallTime(date), out);
     return fromIcu(out);
 }
 
-QString timeStyleKey(const QLocale &locale) {
-    return locale.name() + QLatin1Char('|') + QLatin1String(U_ICU_VERSION);
+// The locale's short time style, as ICU's formatter gives it (Qt's own tables differ in
+// places: the C locale's carries seconds, en_US has a plain space before the day period,
+// zh_TW's flexible day period is missing). Making one loads ICU's calendar, number and symbol
+// data, some milliseconds and megabytes, so each locale's is made once a process, on a worker
+// when a start is known to show a time. ICU's formatters may not format on two threads at
+// once: a mutex takes turns.
+struct TimeFormatter {
+    std::once_flag made;
+    std::unique_ptr<icu::DateFormat> format;  // null where ICU had none
+    std::mutex use;
+};
+
+TimeFormatter &timeFormatter(const QString &localeName) {
+    static std::mutex mutex;
+    static std::map<QString, std::unique_ptr<TimeFormatter>> formatters;
+    std::lock_guard lock(mutex);
+    std::unique_ptr<TimeFormatter> &f = formatters[localeName];
+    if (!f)
+        f = std::make_unique<TimeFormatter>();
+    return *f;
 }
 
-// The style ICU's short time formatter for `locale` follows, kept for the next start when
-// the plain formatting gives its very texts: every hour at four minutes each.
-void rememberTimeStyle(const QLocale &locale, const QString &key) {
-    static std::mutex mutex;
-    static std::set<QString> done;
-    {
-        std::lock_guard lock(mutex);
-        if (!done.insert(key).second)
-            return;
-    }
-    const std::unique_ptr<icu::SimpleDateFormat> icuFormat =
-        makeFormatter(QString(), icu::Locale(locale.name().toLatin1().constData()), QByteArrayLiteral("UTC"));
-    if (!icuFormat)
-        return;
-    platform::TimeStyle style;
-    icu::UnicodeString pattern;
-    style.pattern = fromIcu(icuFormat->toPattern(pattern));
-    int32_t count = 0;
-    const icu::UnicodeString *dayPeriods = icuFormat->getDateFormatSymbols()->getAmPmStrings(count);
-    const auto *numbers = dynamic_cast<const icu::DecimalFormat *>(icuFormat->getNumberFormat());
-    if (!dayPeriods || count < 2 || !numbers)
-        return;
-    style.am = fromIcu(dayPeriods[0]);
-    style.pm = fromIcu(dayPeriods[1]);
-    for (int32_t digit = 0; digit < 10; ++digit) {
-        const icu::UnicodeString &d = numbers->getDecimalFormatSymbols()->getConstDigitSymbol(digit);
-        if (d.length() != 1)
-            return;
-        style.digits += fromIcu(d);
-    }
-    for (int hour = 0; hour < 24; ++hour) {
-        for (int minute : {0, 5, 30, 59}) {
-            icu::UnicodeString out;
-            icuFormat->format(UDate((hour * 60 + minute) * 60000.0), out);
-            if (style.format(QTime(hour, minute)) != std::optional<QString>(fromIcu(out)))
-                return;
-        }
-    }
-    platform::TimeStyle::remember(key, style);
+TimeFormatter &madeTimeFormatter(const QString &localeName) {
+    TimeFormatter &f = timeFormatter(localeName);
+    // A second caller waits here until the first has made it.
+    std::call_once(f.made, [&] {
+        useUtcAsIcuDefaultZone();
+        f.format.reset(icu::DateFormat::createTimeInstance(icu::DateFormat::kShort,
+                                                          icu::Locale(localeName.toLatin1().constData())));
+    });
+    return f;
 }
 
 }  // namespace
 
+void prepareShortTime(const QLocale &locale) {
+    const QString name = locale.name();
+    // The global pool's threads are waited for when the application ends.
+    QThreadPool::globalInstance()->start([name] { madeTimeFormatter(name); });
+}
+
 QString shortTime(const QDateTime &date, const QLocale &locale) {
-    // The locale's short time style: hours and minutes. (Qt's own short format for the C
-    // locale carries seconds, so ask ICU like the weekday branch does.) A style ICU gave
-    // before formats without it: a start that shows a time loads none of its date formatting.
-    const QString key = timeStyleKey(locale);
-    if (const std::optional<platform::TimeStyle> style = platform::TimeStyle::remembered(key)) {
-        if (std::optional<QString> text = style->format(date.toLocalTime().time()))
-            return *text;
+    TimeFormatter &f = madeTimeFormatter(locale.name());
+    if (!f.format)
+        return locale.toString(date.toLocalTime().time(), QLocale::ShortFormat);
+    icu::UnicodeString out;
+    {
+        std::lock_guard lock(f.use);
+        f.format->format(wallTime(date), out);
     }
-    const QString text = formatSkeleton(date, QString(), locale);
-    rememberTimeStyle(locale, key);
-    return text;
+    return fromIcu(out);
 }
 
 QString day(const QDateTime &date, const QLocale &locale) {

@@ -14,6 +14,9 @@ QString day(const QDateTime &date, const QLocale &locale = QLocale::system());
 
 // The locale's short time: hours and minutes only ("5:00 PM", "17:00"), never seconds.
 QString shortTime(const QDateTime &date, const QLocale &locale = QLocale::system());
+// Makes the locale's short time formatter on a worker thread, for a start that will show a
+// time: its first frame then waits for the formatter only if the worker is not done yet.
+void prepareShortTime(const QLocale &locale = QLocale());
 
 // "Today " or "Tomorrow " plus the locale's short time, else the full weekday with the time.
 // The two words are fixed English; the rest follows the locale.

@@ -1,7 +1,6 @@
 // Palette, section colours, date texts and section initials.
 #include "kit/Fmt.h"
 #include "kit/Theme.h"
-#include "platform/TimeStyle.h"
 
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -31,8 +30,6 @@ private slots:
     void shortTimeIsHoursAndMinutes();
     void shortTimeKeepsIcuTexts_data();
     void shortTimeKeepsIcuTexts();
-    void timeStyleFormats_data();
-    void timeStyleFormats();
     void dayHasNoYearOrTime_data();
     void dayHasNoYearOrTime();
 };
@@ -190,57 +187,22 @@ void TstTheme::shortTimeKeepsIcuTexts_data() {
 }
 
 void TstTheme::shortTimeKeepsIcuTexts() {
-    // Every text, from ICU's formatter at first and from the style it left after, is ICU's.
+    // Every text is ICU's, from a formatter made on a worker and used here.
     QFETCH(QLocale, locale);
+    kit::Fmt::prepareShortTime(locale);
     std::unique_ptr<icu::DateFormat> icuFormat(
         icu::DateFormat::createTimeInstance(icu::DateFormat::kShort, icu::Locale(locale.name().toLatin1().constData())));
     QVERIFY(icuFormat);
     icuFormat->adoptTimeZone(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(QTimeZone::systemTimeZoneId().constData())));
     const QTimeZone here = QTimeZone::systemTimeZone();
-    for (int round = 0; round < 2; ++round) {
-        for (const QTime time : {QTime(0, 0), QTime(0, 7), QTime(9, 5), QTime(11, 59), QTime(12, 0), QTime(12, 30),
-                                 QTime(13, 7), QTime(23, 59)}) {
-            const QDateTime date(QDate(2026, 3, 29), time, here);  // a change to summer time that morning
-            icu::UnicodeString expected;
-            icuFormat->format(UDate(date.toMSecsSinceEpoch()), expected);
-            QCOMPARE(kit::Fmt::shortTime(date, locale),
-                     QString(reinterpret_cast<const QChar *>(expected.getBuffer()), expected.length()));
-        }
+    for (const QTime time : {QTime(0, 0), QTime(0, 7), QTime(9, 5), QTime(11, 59), QTime(12, 0), QTime(12, 30),
+                             QTime(13, 7), QTime(23, 59)}) {
+        const QDateTime date(QDate(2026, 3, 29), time, here);  // a change to summer time that morning
+        icu::UnicodeString expected;
+        icuFormat->format(UDate(date.toMSecsSinceEpoch()), expected);
+        QCOMPARE(kit::Fmt::shortTime(date, locale),
+                 QString(reinterpret_cast<const QChar *>(expected.getBuffer()), expected.length()));
     }
-    if (locale.name() == QLatin1String("en_US"))  // a style plain formatting takes is kept
-        QVERIFY(platform::TimeStyle::remembered(locale.name() + QLatin1Char('|') + QLatin1String(U_ICU_VERSION)));
-}
-
-void TstTheme::timeStyleFormats_data() {
-    QTest::addColumn<QString>("pattern");
-    QTest::addColumn<QString>("digits");
-    QTest::addColumn<QTime>("time");
-    QTest::addColumn<QString>("expected");  // "-": left to ICU
-    const QString latin = QStringLiteral("0123456789");
-    QTest::newRow("midnight, 12-hour") << "h:mm a" << latin << QTime(0, 5) << "12:05 AM";
-    QTest::newRow("noon, 12-hour") << "h:mm a" << latin << QTime(12, 0) << "12:00 PM";
-    QTest::newRow("afternoon, 12-hour") << "h:mm a" << latin << QTime(13, 7) << "1:07 PM";
-    QTest::newRow("padded 24-hour") << "HH:mm" << latin << QTime(9, 5) << "09:05";
-    QTest::newRow("0-11 hours") << "K:mm" << latin << QTime(12, 30) << "0:30";
-    QTest::newRow("1-24 hours") << "kk:mm" << latin << QTime(0, 10) << "24:10";
-    QTest::newRow("quoted text and a quote") << "H'h''r'mm'' a" << latin << QTime(9, 5) << "9h'r05' AM";
-    QTest::newRow("day period first") << "a h:mm" << latin << QTime(23, 59) << "PM 11:59";
-    QTest::newRow("other digits") << "h:mm a" << QStringLiteral("\u0660\u0661\u0662\u0663\u0664\u0665\u0666\u0667\u0668\u0669")
-                                  << QTime(13, 7) << QStringLiteral("\u0661:\u0660\u0667 PM");
-    QTest::newRow("seconds") << "HH:mm:ss" << latin << QTime(9, 5) << "-";
-    QTest::newRow("flexible day period") << "Bh:mm" << latin << QTime(9, 5) << "-";
-    QTest::newRow("wide day period") << "h:mm aaaa" << latin << QTime(9, 5) << "-";
-    QTest::newRow("unclosed quote") << "HH'h" << latin << QTime(9, 5) << "-";
-    QTest::newRow("too few digits") << "HH:mm" << QStringLiteral("012345678") << QTime(9, 5) << "-";
-}
-
-void TstTheme::timeStyleFormats() {
-    QFETCH(QString, pattern);
-    QFETCH(QString, digits);
-    QFETCH(QTime, time);
-    QFETCH(QString, expected);
-    const platform::TimeStyle style{pattern, QStringLiteral("AM"), QStringLiteral("PM"), digits};
-    QCOMPARE(style.format(time), expected == QLatin1String("-") ? std::nullopt : std::optional<QString>(expected));
 }
 
 void TstTheme::dayHasNoYearOrTime_data() {
