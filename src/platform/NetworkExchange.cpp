@@ -2,13 +2,14 @@
 
 #include "platform/HttpTransport.h"
 #include "platform/Logging.h"
+#include "platform/ModuleLoader.h"
 #include "platform/Network.h"
-#include "platform/http/CurlTransport.h"
 
 #include <QCoroFuture>
 #include <QDeadlineTimer>
 #include <QJsonDocument>
 #include <QScopeGuard>
+#include <QtConcurrent>
 
 namespace platform {
 
@@ -51,9 +52,14 @@ bool mayReuse(const QByteArray &method) {
     return method == "GET" || method == "HEAD";
 }
 
-HttpTransport *transport() {
-    static http::CurlTransport curl;
-    return &curl;
+// The transport's module (libcurl and the libraries behind it) loads with the first request,
+// on a worker thread, so that neither the start nor the window's thread waits for it.
+QCoro::Task<HttpTransport *> transport() {
+    static const QFuture<HttpTransport *> loaded = QtConcurrent::run([] {
+        return loadPlugin<HttpTransport>("HTTP", QStringLiteral("libbrimlow_http.so"), BRIMLOW_HTTP_BUILT);
+    });
+    QFuture<HttpTransport *> loading = loaded;
+    co_return co_await loading;
 }
 
 HttpResponse failed(HttpError error, const char *why) {
@@ -115,12 +121,17 @@ QCoro::Task<HttpResponse> follow(HttpRequest request) {
         if (deadline.hasExpired())
             co_return failed(HttpError::TimedOut, "the request's time ran out");
 
+        QCoro::Task<HttpTransport *> loading = transport();
+        HttpTransport *via = co_await loading;
+        if (!via)
+            co_return failed(HttpError::Unreachable, "the HTTP module could not be loaded");
+
         HttpHop h;
         h.request = request;
         h.deadline = deadline;
         h.freshConnection = !mayReuse(request.method);
         h.extraAuthorities = extraAuthorities();
-        QCoro::Task<HttpHopReply> sending = hop(transport(), std::move(h), request.context);
+        QCoro::Task<HttpHopReply> sending = hop(via, std::move(h), request.context);
         HttpHopReply reply = co_await sending;
         HttpResponse &response = reply.response;
 

@@ -1,5 +1,6 @@
 #pragma once
-// platform::HttpTransport over libcurl's multi interface, on a thread of its own.
+// platform::HttpTransport over libcurl's multi interface, on a thread of its own: the module
+// libbrimlow_http.so, loaded with the app's first request (platform::loadPlugin).
 //
 // Why a thread: everything libcurl does for a request (resolving, connecting, the TLS
 // handshake with its certificate checks, reading) then happens away from the window's thread,
@@ -20,6 +21,7 @@ namespace platform::http {
 
 class CurlTransport : public QObject, public HttpTransport {
     Q_OBJECT
+    Q_PLUGIN_METADATA(IID "app.brimlow.HttpTransport/1")
     Q_INTERFACES(platform::HttpTransport)
 public:
     CurlTransport();
