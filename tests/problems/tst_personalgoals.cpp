@@ -17,7 +17,8 @@ const QString user = QStringLiteral("local-60A15000-0000-4000-8000-0000000000C3"
 class TestPersonalGoals : public QObject {
     Q_OBJECT
     TabWorld world;
-    QmlHost host;
+    // The goal cards are shown in the development module's preview of them.
+    QmlTestHost host{QStringLiteral("qrc:/Brimlow/Dev/")};
 
     QQuickItem *must(QQuickItem *root, const QString &name) {
         QQuickItem *item = nullptr;

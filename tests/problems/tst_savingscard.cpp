@@ -17,7 +17,8 @@ const QString user = QStringLiteral("local-5A71C000-0000-4000-8000-0000000000B2"
 class TestSavingsCard : public QObject {
     Q_OBJECT
     TabWorld world;
-    QmlHost host;
+    // The goal cards are shown in the development module's preview of them.
+    QmlTestHost host{QStringLiteral("qrc:/Brimlow/Dev/")};
 
     QQuickItem *must(const QString &name) {
         QQuickItem *item = nullptr;
