@@ -23,6 +23,9 @@
 // keyring shows stays its to close.
 
 namespace platform {
+
+void keepRunningWhenSessionBusCloses();  // SessionBus.cpp
+
 namespace {
 
 // How long a read waits for its answer from when it was asked for (a read started ahead at
@@ -46,6 +49,8 @@ public:
             m_context = new QObject;
             m_context->moveToThread(m_thread);
             m_thread->start();
+            // Before the first job, so libsecret finds the session connection already set.
+            QMetaObject::invokeMethod(m_context, [] { keepRunningWhenSessionBusCloses(); }, Qt::QueuedConnection);
         });
         QMetaObject::invokeMethod(m_context, [request, done = std::move(done)] { run(request, done); },
                                   Qt::QueuedConnection);
