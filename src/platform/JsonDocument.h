@@ -139,22 +139,22 @@ private:
 void readDocument(const QByteArray &bytes, void (*read)(simdjson::ondemand::document &, void *), void *context);
 }  // namespace json
 
-template <typename Read>
-bool readJsonValue(const QByteArray &bytes, Read &&read) {
+namespace json {
+// Runs `read` on the document's root as `Root` gives it; false when the text is broken or
+// `read` says so.
+template <typename Root, typename Read>
+bool readRoot(const QByteArray &bytes, Read &read) {
     bool ok = false;
     struct Context {
         Read &read;
         bool &ok;
     } context{read, ok};
     try {
-        json::readDocument(
+        readDocument(
             bytes,
             [](simdjson::ondemand::document &doc, void *c) {
                 auto &ctx = *static_cast<Context *>(c);
-                const auto t = json::must(doc.type());
-                if (t != simdjson::ondemand::json_type::object && t != simdjson::ondemand::json_type::array)
-                    throw JsonBroken{};
-                JsonValue root(json::must(doc.get_value()));
+                auto root = Root::of(doc);
                 ctx.ok = ctx.read(root);
             },
             &context);
@@ -164,26 +164,28 @@ bool readJsonValue(const QByteArray &bytes, Read &&read) {
     return ok;
 }
 
+// The root as a value: an object or an array, nothing else.
+struct ValueRoot {
+    static JsonValue of(simdjson::ondemand::document &doc) {
+        const auto t = must(doc.type());
+        if (t != simdjson::ondemand::json_type::object && t != simdjson::ondemand::json_type::array)
+            throw JsonBroken{};
+        return JsonValue(must(doc.get_value()));
+    }
+};
+struct ObjectRoot {
+    static object of(simdjson::ondemand::document &doc) { return must(doc.get_object()); }
+};
+}  // namespace json
+
+template <typename Read>
+bool readJsonValue(const QByteArray &bytes, Read &&read) {
+    return json::readRoot<json::ValueRoot>(bytes, read);
+}
+
 template <typename Read>
 bool readJsonObject(const QByteArray &bytes, Read &&read) {
-    bool ok = false;
-    struct Context {
-        Read &read;
-        bool &ok;
-    } context{read, ok};
-    try {
-        json::readDocument(
-            bytes,
-            [](simdjson::ondemand::document &doc, void *c) {
-                auto &ctx = *static_cast<Context *>(c);
-                json::object object = json::must(doc.get_object());
-                ctx.ok = ctx.read(object);
-            },
-            &context);
-    } catch (const JsonBroken &) {
-        return false;
-    }
-    return ok;
+    return json::readRoot<json::ObjectRoot>(bytes, read);
 }
 
 }  // namespace platform
