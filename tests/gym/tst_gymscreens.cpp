@@ -30,10 +30,9 @@ class TestGymScreens : public QObject {
                                                             {QStringLiteral("tracker"), QVariant::fromValue(tracker.get())}});
     }
     // A screen that has just appeared is laid out on its first frame: until then its items
-    // may all stand at the origin, so a tap waits for that frame, as a finger would.
+    // may all stand at the origin, so a tap waits for that layout (host.tap), as a finger would.
     void tap(const QString &name) {
-        QTest::qWait(100);
-        QQuickItem *item = host.find(name);
+        QQuickItem *item = host.waitFor(name);
         QVERIFY2(item, qPrintable(name));
         host.tap(item);
     }
@@ -43,11 +42,10 @@ class TestGymScreens : public QObject {
         QQuickItem *item = host.find(name);
         QVERIFY2(item, qPrintable(name));
         auto *flick = host.find(QStringLiteral("gymFlick"));
-        QTest::qWait(50);  // let the page lay out
+        QmlTestHost::settle(host.window.get());
         const qreal y = item->mapToItem(flick->property("contentItem").value<QQuickItem *>(), QPointF()).y();
         const qreal maxY = qMax(0.0, flick->property("contentHeight").toReal() - flick->height());
         flick->setProperty("contentY", qBound(0.0, y - flick->height() / 2, maxY));
-        QTest::qWait(50);
         host.tap(item);
     }
     // The page on top of the tab's stack. Pushed pages are children of the stack's view, so
@@ -114,6 +112,9 @@ private slots:
         QmlTestHost::settle(host.window.get());
         const QPointF chipAt = chip->mapToScene(QPointF(chip->width() / 2, chip->height() / 2));
         auto *content = flick->property("contentItem").value<QQuickItem *>();
+        const QObject *gate = QmlTestHost::gateOf(button);
+        QVERIFY(gate);
+        const int taps = gate->property("taps").toInt();
         for (const QPointF &at : {QPointF(120, header->height() / 2), chipAt}) {
             // Scroll until the card's button lies under this point of the header.
             const qreal y = button->mapToItem(content, QPointF(0, button->height() / 2)).y();
@@ -124,7 +125,8 @@ private slots:
             QTest::mouseClick(host.window.get(), Qt::LeftButton, Qt::NoModifier, QPoint(int(under.center().x()), int(at.y())));
             QTest::mouseClick(host.window.get(), Qt::LeftButton, Qt::NoModifier, at.toPoint());
         }
-        QTest::qWait(600);  // past the buttons' 0.4 s
+        // The button acts only through its gate, which took no tap.
+        QCOMPARE(gate->property("taps").toInt(), taps);
         QCOMPARE(host.find("gymStack")->property("depth").toInt(), 1);
     }
 

@@ -45,16 +45,7 @@ class TestImprovementView : public QObject {
     // Taps an item, first scrolling it into view inside its Flickable.
     void tap(QQuickItem *item) const {
         QVERIFY(item);
-        QTest::qWait(20);  // layouts settle at the next frame
-        for (QQuickItem *p = item->parentItem(); p; p = p->parentItem()) {
-            if (p->inherits("QQuickFlickable")) {
-                auto *content = p->property("contentItem").value<QQuickItem *>();
-                const qreal maxY = qMax<qreal>(0, p->property("contentHeight").toReal() - p->height());
-                p->setProperty("contentY", qBound<qreal>(0, item->mapToItem(content, QPointF()).y() - p->height() / 3, maxY));
-                break;
-            }
-        }
-        QTest::qWait(20);
+        host.reveal(item);
         host.tap(item);
     }
     bool stackBusy() const { return view->property("stack").value<QObject *>()->property("busy").toBool(); }
@@ -234,7 +225,7 @@ private slots:
         QVERIFY(store->isDone(id));
         QCOMPARE(haptics->played, QStringList{QStringLiteral("success")});
 
-        QTest::qWait(450);  // past the press gate
+        QVERIFY(QmlTestHost::waitActed(button));  // the gate takes the next tap
         tap(button);
         QTRY_COMPARE(text("doneButton"), notDone);
         QVERIFY(!store->isDone(id));

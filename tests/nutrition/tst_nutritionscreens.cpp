@@ -56,18 +56,15 @@ class TestNutritionScreens : public QObject {
     // The text of `name`, scrolled into view on the tracker's page.
     QString text(const QString &name) {
         QQuickItem *item = nullptr;
-        QDeadlineTimer deadline(5000);
-        while (!(item = findOrScroll(name)) && !deadline.hasExpired())
-            QTest::qWait(10);
+        QTest::qWaitFor([&] { return (item = findOrScroll(name)) != nullptr; }, 5000);
         return item ? item->property("text").toString() : QStringLiteral("<%1 not shown>").arg(name);
     }
-    // Taps a kit button and waits out its 0.4 s.
+    // Taps a kit button and waits until its action has run.
     void press(const QString &name) {
         QQuickItem *item = must(name);
         QVERIFY(item);
         host.reveal(item);
-        host.tap(item);
-        QTest::qWait(450);
+        QVERIFY2(host.press(item), qPrintable(name));
     }
     void type(const QString &field, const QString &text) {
         QQuickItem *item = must(field);
@@ -393,7 +390,7 @@ private slots:
         for (int tap = 1; tap <= 3; ++tap) {
             QTest::mouseClick(host.window.get(), Qt::LeftButton, Qt::NoModifier, at);
             QTRY_COMPARE(store->today().entries.size(), tap);
-            QTest::qWait(450);  // the button's own pause, and the line's fading in
+            QTRY_COMPARE(line->opacity(), 1.0);  // the line has faded in
             QmlTestHost::settle(host.window.get());
             QCOMPARE(QmlTestHost::centre(must(QStringLiteral("food:Eggs"))), at);
         }
@@ -465,9 +462,15 @@ private slots:
         QVERIFY(!logged().contains(QStringLiteral("Oats")));
         // The eggs' trash button slid under the pointer; a tap on it deletes nothing yet.
         QmlTestHost::settle(host.window.get());
-        QCOMPARE(centre(trash(QStringLiteral("Eggs"))), at);
+        QQuickItem *eggs = trash(QStringLiteral("Eggs"));
+        QCOMPARE(centre(eggs), at);
+        const QObject *eggsGate = QmlTestHost::gateOf(eggs);
+        QVERIFY(eggsGate);
+        const int taps = eggsGate->property("taps").toInt();
         QTest::mouseClick(host.window.get(), Qt::LeftButton, Qt::NoModifier, at);
-        QTest::qWait(700);
+        // The button's action runs only through its gate, which took no tap.
+        QCOMPARE(eggsGate->property("taps").toInt(), taps);
+        QVERIFY(!eggsGate->property("waiting").toBool());
         QCOMPARE(logged().size(), 7);
 
         // Once the list stands still, a tap deletes the row under it.
@@ -507,9 +510,13 @@ private slots:
         type(QStringLiteral("customCarbs"), QStringLiteral("abc"));
         QQuickItem *add = must(QStringLiteral("customAdd"));
         host.reveal(add);
+        QObject *gate = QmlTestHost::gateOf(add);
+        QVERIFY(gate);
+        QSignalSpy acted(gate, SIGNAL(triggered()));
         host.tap(add);
         host.tap(add);  // a second tap while the first acts adds nothing more
-        QTest::qWait(450);
+        QCOMPARE(gate->property("taps").toInt(), 1);
+        QVERIFY(acted.wait());
         QTRY_VERIFY(!host.find(QStringLiteral("customName")));
         QCOMPARE(store->today().entries.size(), 1);
         const FoodEntry e = store->today().entries.first();

@@ -29,8 +29,7 @@ class TestPersonalGoals : public QObject {
     void press(QQuickItem *root, const QString &name) {
         QQuickItem *item = must(root, name);
         QVERIFY(item);
-        host.tap(item);
-        QTest::qWait(450);
+        QVERIFY2(host.press(item), qPrintable(name));
     }
     void popup(const QString &name, bool open) {
         // Menus are found among the row's children; wait for the first one in that state.
@@ -41,11 +40,8 @@ class TestPersonalGoals : public QObject {
             return false;
         }(), qPrintable(name));
     }
-    // The open menu's list is on show once it has scaled in.
-    void menuShown() {
-        QVERIFY(must(QStringLiteral("goalMenu")));
-        QTest::qWait(200);
-    }
+    // The open menu takes taps once it has scaled in.
+    void menuShown() { QVERIFY(host.waitOpened(QStringLiteral("goalMenu"))); }
     // The row's menu, then one of its actions.
     void menuAction(QQuickItem *row, const QString &action) {
         press(row, QStringLiteral("goalMenuButton"));

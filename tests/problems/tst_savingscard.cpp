@@ -25,24 +25,11 @@ class TestSavingsCard : public QObject {
         [&] { QTRY_VERIFY2((item = host.find(name)), qPrintable(name)); }();
         return item;
     }
-    // Taps a kit button and waits out its 0.4 s.
+    // Taps a kit button and waits until its action has run.
     void press(const QString &name) {
         QQuickItem *item = must(name);
         QVERIFY(item);
-        // A sheet slides in: wait until the target is on screen, however slow the machine.
-        const auto onScreen = [&] {
-            const QPointF c = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-            return QRectF(QPointF(0, 0), QSizeF(host.window->size())).contains(c);
-        };
-        QTRY_VERIFY(onScreen());
-        for (int i = 0; i < 40; ++i) {  // and until it has stopped moving
-            const QPointF before = item->mapToScene(QPointF());
-            QTest::qWait(50);
-            if (item->mapToScene(QPointF()) == before)
-                break;
-        }
-        host.tap(item);
-        QTest::qWait(450);
+        QVERIFY2(host.press(item), qPrintable(name));
     }
     void type(const QString &field, const QString &text) {
         QQuickItem *item = must(field);

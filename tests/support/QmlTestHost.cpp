@@ -1,6 +1,7 @@
 #include "QmlTestHost.h"
 
 #include <algorithm>
+#include <functional>
 #include <QMutex>
 #include <QSignalSpy>
 #include <QtQuickTest/quicktest.h>
@@ -126,7 +127,18 @@ QQuickItem *QmlTestHost::waitFor(const QString &name, int ms) const {
 
 bool QmlTestHost::waitOpened(const QString &name, int ms) const {
     return QTest::qWaitFor([&] {
-        const QList<QObject *> popups = window->findChildren<QObject *>(name);
+        QList<QObject *> popups = window->findChildren<QObject *>(name);
+        // A popup declared in a view's delegate is no object child of the window: look among
+        // the objects of every item on show too.
+        const std::function<void(QQuickItem *)> collect = [&](QQuickItem *item) {
+            for (QObject *child : item->children()) {
+                if (child->objectName() == name)
+                    popups.append(child);
+            }
+            for (QQuickItem *kid : item->childItems())
+                collect(kid);
+        };
+        collect(window->contentItem());
         return std::any_of(popups.cbegin(), popups.cend(), [](QObject *p) { return p->property("opened").toBool(); });
     }, ms);
 }
@@ -155,6 +167,12 @@ void QmlTestHost::settle(QQuickWindow *window) {
     frame.wait(5000);
 }
 
+void QmlTestHost::drawFrame() const {
+    QSignalSpy swapped(window.get(), &QQuickWindow::frameSwapped);
+    window->requestUpdate();
+    swapped.wait(5000);
+}
+
 void QmlTestHost::reveal(QQuickItem *item) const {
     settle(window.get());
     for (QQuickItem *p = item->parentItem(); p; p = p->parentItem()) {
@@ -175,6 +193,64 @@ QPoint QmlTestHost::centre(const QQuickItem *item) {
 void QmlTestHost::tap(QQuickItem *item) const {
     settle(window.get());
     QTest::mouseClick(window.get(), Qt::LeftButton, Qt::NoModifier, centre(item));
+}
+
+QObject *QmlTestHost::gateOf(QQuickItem *item) {
+    // A kit button keeps its gate as a plain child of its root item.
+    for (QQuickItem *button = item; button; button = button->parentItem()) {
+        for (QObject *child : button->children()) {
+            if (child->inherits("kit::PressGate"))
+                return child;
+        }
+    }
+    return nullptr;
+}
+
+bool QmlTestHost::press(QQuickItem *item, int ms) const {
+    QObject *gate = item ? gateOf(item) : nullptr;
+    if (!gate) {
+        qWarning() << "press: no kit button at" << item;
+        return false;
+    }
+    // A tap during a popup's entry misses: wait for the popup holding the button to open.
+    for (QObject *popup : window->findChildren<QObject *>()) {
+        auto *content = popup->inherits("QQuickPopup") ? popup->property("contentItem").value<QQuickItem *>() : nullptr;
+        if (content && (content == item || content->isAncestorOf(item))) {
+            QTest::qWaitFor([&] { return popup->property("opened").toBool() || !popup->property("visible").toBool(); }, ms);
+            break;
+        }
+    }
+    QSignalSpy acted(gate, SIGNAL(triggered()));
+    const int taps = gate->property("taps").toInt();
+    tap(item);
+    if (gate->property("taps").toInt() == taps) {
+        qWarning() << "press: the tap on" << item << "was not taken";
+        return false;
+    }
+    // The spy was connected after the button's own handler, so it counts once the action ran.
+    if (!QTest::qWaitFor([&] { return !acted.isEmpty(); }, ms)) {
+        qWarning() << "press: the action of" << item << "did not run within" << ms << "ms";
+        return false;
+    }
+    return true;
+}
+
+bool QmlTestHost::waitActed(QQuickItem *item, int ms) {
+    QObject *gate = item ? gateOf(item) : nullptr;
+    return gate && QTest::qWaitFor([&] { return !gate->property("waiting").toBool(); }, ms);
+}
+
+bool QmlTestHost::actionsPending() const {
+    // Over the visual tree: a view's delegates have no object parent.
+    const std::function<bool(QQuickItem *)> pending = [&](QQuickItem *item) {
+        for (QObject *child : item->children()) {
+            if (child->inherits("kit::PressGate") && child->property("waiting").toBool())
+                return true;
+        }
+        const QList<QQuickItem *> kids = item->childItems();
+        return std::any_of(kids.cbegin(), kids.cend(), pending);
+    };
+    return pending(window->contentItem());
 }
 
 void QmlTestHost::close() {

@@ -70,6 +70,18 @@ public:
     // A tap in the middle of an item; kit buttons act 0.4 s later. Waits first for a pending
     // layout pass, so the tap lands where the item will be drawn.
     void tap(QQuickItem *item) const;
+    // Taps a kit button and waits (up to `ms`) until its action has run: the button's gate
+    // fires 0.4 s after the tap, later on a loaded machine. `item` is the button or an item
+    // inside its label. False, with the reason printed, when the item is no kit button, the
+    // tap was not taken (disabled, covered, within an earlier tap's 0.4 s) or nothing ran.
+    bool press(QQuickItem *item, int ms = 5000) const;
+    // The gate (kit::PressGate) of the kit button `item` is or sits in; null if none.
+    static QObject *gateOf(QQuickItem *item);
+    // Waits up to `ms` until that gate holds no pending tap; whether it was so in time.
+    static bool waitActed(QQuickItem *item, int ms = 5000);
+    // Whether a kit button in the window took a tap whose action has yet to run. Kit buttons
+    // act only through their gates, so none pending means no tap reached one to act later.
+    bool actionsPending() const;
     // The middle of an item, in the window.
     static QPoint centre(const QQuickItem *item);
     // Scrolls the flickable holding the item until the item is on screen (after the pending
@@ -78,6 +90,10 @@ public:
     // Runs the window's pending layout pass, if any: items just shown or resized sit at their
     // old place until it has run, which on a loaded machine can be hundreds of ms later.
     static void settle(QQuickWindow *window);
+
+    // Draws one frame and waits until it is on screen: pending layouts run, animations take
+    // a step and the scene renders, so what a frame would print is printed by then.
+    void drawFrame() const;
 
     // Call from cleanup(): what was shown goes (the last added first, the window last, then
     // a per-case engine), and the case fails on any warning printed since the last finish().
