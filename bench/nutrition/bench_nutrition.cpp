@@ -166,7 +166,7 @@ int main(int argc, char **argv) {
 
     // The tracker is pushed from a tab that shows the nutrition hub card (its "Log food"), so
     // the window has drawn that tab, rings and all, before the push; it stays beneath.
-    QQmlComponent tabComponent(&engine, QUrl(QStringLiteral("qrc:/Brimlow/Nutrition/NutritionPreview.qml")));
+    QQmlComponent tabComponent(&engine, QUrl(QStringLiteral("qrc:/Brimlow/Dev/NutritionPreview.qml")));
     std::unique_ptr<QQuickItem> tab(qobject_cast<QQuickItem *>(
         tabComponent.createWithInitialProperties({{QStringLiteral("tracker"), QVariant::fromValue<QObject *>(&store)}})));
     if (!tab) {
