@@ -71,17 +71,30 @@ Item {
         initialItem: rootPage
         path: routes
         // The pushed pages compile when first opened, not with the tab.
-        pageFor: (kind) => Qt.resolvedUrl(kind === GymPath.Workout ? "WorkoutDetailView.qml" : "GymNutritionPage.qml")
-        propertiesFor: (kind, payload) => kind === GymPath.Workout
-                       ? { "workoutId": payload }
-                       : { "kind": kind, "tracker": view.tracker, "scanSheet": view.scanSheet }
+        pageFor: (kind) => {
+            switch (kind) {
+            case GymPath.Workout: return Qt.resolvedUrl("WorkoutDetailView.qml")
+            case GymPath.Calculator: return Qt.resolvedUrl("qrc:/Brimlow/Nutrition/NutritionCalculatorView.qml")
+            default: return Qt.resolvedUrl("qrc:/Brimlow/Nutrition/TrackerView.qml")
+            }
+        }
+        propertiesFor: (kind, payload) => {
+            if (kind === GymPath.Workout)
+                return { "workoutId": payload }
+            if (kind === GymPath.Tracker)
+                return { "tracker": view.tracker, "scanSheet": view.scanSheet }
+            return {}
+        }
+        // The pages are made from their files: their signals are not known here.
+        // qmllint disable type
         onOpened: (page, kind) => {
             page.back.connect(() => routes.pop())
             if (kind === GymPath.Workout)
                 page.start.connect(() => view.playing = page.workoutId)
-            else
-                page.openCalculator.connect(() => routes.push(GymPath.Calculator))
+            else if (kind === GymPath.Tracker)
+                page.calculatorRequested.connect(() => routes.push(GymPath.Calculator))
         }
+        // qmllint enable type
     }
 
     Item {

@@ -34,7 +34,6 @@ Item {
 
     Rectangle { anchors.fill: parent; color: Theme.bg }
 
-    // The nutrition screens go back by popping the stack themselves: the path follows.
     NavStack {
         id: navigation
         objectName: "improvementStack"
@@ -95,13 +94,17 @@ Item {
     }
     Component {
         id: calculatorPage
-        NutritionCalculatorView {}
+        NutritionCalculatorView {
+            onBack: routes.pop()
+        }
     }
     Component {
         id: trackerPage
         TrackerView {
             tracker: tab.tracker
             scanSheet: tab.scanSheet
+            onBack: routes.pop()
+            onCalculatorRequested: routes.push(ImprovementPath.Calculator)
         }
     }
 

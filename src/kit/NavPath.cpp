@@ -29,11 +29,4 @@ void NavPath::clear() {
     emit depthChanged();
 }
 
-void NavPath::keep(int depth) {
-    if (depth < 0 || depth >= m_routes.size())
-        return;
-    m_routes.resize(depth);
-    emit depthChanged();
-}
-
 }  // namespace kit

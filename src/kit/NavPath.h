@@ -1,8 +1,9 @@
 #pragma once
 // A tab's navigation path: the routes above the tab's root screen. The tab's stack follows it
-// (NavStack: a push here pushes a page there, the back button pops both), so the screen on
-// show is one value that a test can read back and compare. Each tab names its route kinds in
-// a subclass (GymPath, ImprovementPath) and builds the page of each kind itself.
+// (NavStack: a push here pushes a page there, a pop here pops it), and no screen pushes or
+// pops the stack itself: a page asks its tab, which changes the path. So the screen on show
+// is one value that a test can read back and compare. Each tab names its route kinds in a
+// subclass (GymPath, ProblemsPath, ...) and builds the page of each kind itself.
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -35,9 +36,6 @@ public:
     Q_INVOKABLE void pop();
     // Back to the root.
     Q_INVOKABLE void clear();
-    // Drops the routes beyond the first `depth`, for screens that went back by themselves
-    // (no popped() signal: their pages are gone already).
-    Q_INVOKABLE void keep(int depth);
 
 signals:
     void pushed(int kind, const QString &payload);

@@ -3,8 +3,8 @@ import QtQuick.Controls.Basic
 import Brimlow.Kit
 
 // A tab's navigation stack that follows the tab's NavPath: a route pushed on the path pushes
-// that route's page, the path's pop and clear pop pages, and a screen that pops the stack by
-// itself takes its route along.
+// that route's page, the path's pop and clear pop pages. Pages never push or pop it
+// themselves: their back and open signals go to the tab, which changes the path.
 //
 // Properties
 //   path: the tab's NavPath.
@@ -31,5 +31,4 @@ StackView {
         function onPopped() { stack.pop() }
         function onCleared() { stack.pop(null) }
     }
-    onDepthChanged: if (path) path.keep(depth - 1)
 }

@@ -6,15 +6,15 @@ import Brimlow.Platform
 import Brimlow.Nutrition
 
 // The nutrition calculator: the personal inputs, each stored the moment it changes, and the
-// daily targets they make. Pushed on a navigation stack.
+// daily targets they make. Pushed on a tab's navigation stack; its host goes back.
 Item {
     id: screen
     objectName: "nutritionCalculator"
     readonly property NutritionCalculatorModel model: NutritionCalculatorModel {}
     // True while the weight or the cm field has the keyboard.
     readonly property bool typing: weightField.activeFocus || cmField.activeFocus
-    // Off where a host shows its own bar over this screen.
-    property bool showsBar: true
+    // The bar's back button: the host changes its path.
+    signal back()
 
     Rectangle { anchors.fill: parent; color: Theme.bg }
 
@@ -161,11 +161,11 @@ Item {
         spacing: 0
 
         NavBar {
+            objectName: "calculatorNavBar"
             Layout.fillWidth: true
-            visible: screen.showsBar
             title: "Nutrition calculator"
             showBack: screen.StackView.view !== null && screen.StackView.index > 0
-            onBack: screen.StackView.view.pop()
+            onBack: screen.back()
         }
 
         Flickable {

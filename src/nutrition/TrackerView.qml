@@ -7,8 +7,8 @@ import Brimlow.Nutrition
 import Brimlow.Platform
 
 // The food tracker: today against the plan, water, quick add with search, the custom and
-// scan sheets, today's log and the protein of the last seven days. Pushed on a navigation
-// stack; it pushes the calculator on the same stack.
+// scan sheets, today's log and the protein of the last seven days. Pushed on a tab's
+// navigation stack; its host goes back and opens the calculator on that stack.
 Item {
     id: screen
     objectName: "trackerView"
@@ -16,19 +16,14 @@ Item {
     // Makes the food-scan sheet: created with `mode` ("label" or "food") and `tracker`, it is
     // a Sheet that closes itself. The shell always hands one in; previews go without.
     property Component scanSheet: null
-    // Off where a host shows its own bar over this screen.
-    property bool showsBar: true
     // The mode of the scan sheet on show, "" while none is.
     property string scanMode: ""
     readonly property TrackerModel model: TrackerModel { tracker: screen.tracker }
-    // Tells a host without a navigation stack that the calculator was asked for.
+    // The bar's back button and the calculator's links: the host changes its path.
+    signal back()
     signal calculatorRequested()
 
-    function openCalculator() {
-        calculatorRequested()
-        if (StackView.view)
-            StackView.view.push(calculatorPage)
-    }
+    function openCalculator() { calculatorRequested() }
     function openCustom() {
         const sheet = customSheet.createObject(screen, { tracker: screen.tracker })
         // At teardown the sheet may already be gone when it reports closing.
@@ -57,7 +52,6 @@ Item {
     // this screen is read, not when a scan button is tapped.
     Component.onCompleted: if (scanSheet) MediaLibraries.loadWhenIdle(screen)
 
-    Component { id: calculatorPage; NutritionCalculatorView {} }
     Component { id: customSheet; CustomFoodSheet {} }
 
     Rectangle { anchors.fill: parent; color: Theme.bg }
@@ -66,11 +60,11 @@ Item {
         anchors.fill: parent
         spacing: 0
         NavBar {
+            objectName: "trackerNavBar"
             Layout.fillWidth: true
-            visible: screen.showsBar
             title: "Food tracker"
             showBack: screen.StackView.view !== null && screen.StackView.index > 0
-            onBack: screen.StackView.view.pop()
+            onBack: screen.back()
             BarButton {
                 objectName: "trackerCalculator"
                 symbol: "function"

@@ -110,7 +110,7 @@ private slots:
         QTest::newRow("defense") << "defenseTile" << int(ImprovementPath::Track) << "defense" << "skillTrackView";
         QTest::newRow("coach") << "coachTile" << int(ImprovementPath::Coach) << "" << "comingSoonView";
         QTest::newRow("diet") << "dietTile" << int(ImprovementPath::Diet) << "" << "dietGuideView";
-        // The nutrition card's button; the calculator goes back by itself.
+        // The nutrition card's button.
         QTest::newRow("calculator") << "hubSetUp" << int(ImprovementPath::Calculator) << "" << "nutritionCalculator";
     }
     void tilesPushTheirRoutes() {
@@ -273,6 +273,25 @@ private slots:
         tap(QmlTestHost::find(page, QStringLiteral("trackButton")));
         QTRY_COMPARE(path()->depth(), 2);
         QCOMPARE(path()->routes().last(), (ImprovementRoute{ImprovementPath::Tracker, {}}));
+    }
+
+    // The tracker's calculator button stacks the calculator as a second route of the path;
+    // each back button takes its own route away, to the tracker, then to the hub.
+    void trackerOpensTheCalculatorOnThePath() {
+        QVERIFY(showTab());
+        QQuickItem *tracker = open(ImprovementPath::Tracker, {}, "trackerView");
+        QVERIFY(tracker);
+        tap(QmlTestHost::find(tracker, QStringLiteral("trackerCalculator")));
+        QTRY_COMPARE(path()->depth(), 2);
+        QCOMPARE(path()->routes().last(), (ImprovementRoute{ImprovementPath::Calculator, {}}));
+        QTRY_VERIFY(current()->objectName() == QLatin1String("nutritionCalculator") && !stackBusy());
+
+        tap(QmlTestHost::find(current(), QStringLiteral("backButton")));
+        QTRY_VERIFY(current() == tracker && !stackBusy());
+        QCOMPARE(path()->routes(), (QList<ImprovementRoute>{{ImprovementPath::Tracker, {}}}));
+        tap(QmlTestHost::find(tracker, QStringLiteral("backButton")));
+        QTRY_COMPARE(current()->objectName(), QStringLiteral("improvementRoot"));
+        QCOMPARE(path()->depth(), 0);
     }
 
     // Every sample-day row but the last is followed by a full-width rule that touches no text,

@@ -1,5 +1,5 @@
 // A tab's route path: only its own kinds are pushed, a payload stays only on the kinds that
-// carry one, and pop, clear and keep take routes away with the signals the stack follows.
+// carry one, and pop and clear take routes away with the signals the stack follows.
 #include "kit/NavPath.h"
 
 #include <QSignalSpy>
@@ -28,7 +28,7 @@ private slots:
         QCOMPARE(pushed.last(), (QVariantList{int(ThreeKinds::Plain), QString()}));
     }
 
-    void popClearAndKeep() {
+    void popAndClear() {
         ThreeKinds path;
         QSignalSpy popped(&path, &kit::NavPath::popped);
         QSignalSpy cleared(&path, &kit::NavPath::cleared);
@@ -40,22 +40,14 @@ private slots:
         for (int kind : {ThreeKinds::Plain, ThreeKinds::WithId, ThreeKinds::Other})
             path.push(kind, QStringLiteral("x"));
         path.pop();
-        QCOMPARE(path.depth(), 2);
-        QCOMPARE(popped.size(), 1);
-
-        // A screen that went back by itself: the path drops its route without asking the stack.
-        path.keep(2);
-        path.keep(5);
-        path.keep(-1);
-        QCOMPARE(path.depth(), 2);
-        path.keep(1);
-        QCOMPARE(path.routes(), (QList<kit::Route>{{ThreeKinds::Plain, {}}}));
+        QCOMPARE(path.routes(), (QList<kit::Route>{{ThreeKinds::Plain, {}}, {ThreeKinds::WithId, QStringLiteral("x")}}));
         QCOMPARE(popped.size(), 1);
 
         path.clear();
         QCOMPARE(path.depth(), 0);
         QCOMPARE(cleared.size(), 1);
-        QCOMPARE(depth.size(), 3 + 1 + 1 + 1);
+        QCOMPARE(popped.size(), 1);
+        QCOMPARE(depth.size(), 3 + 1 + 1);
     }
 };
 
