@@ -9,7 +9,8 @@ import Brimlow.Profile
 // The profile tab: progress figures, the days left before the app must be refreshed, the
 // savings goal, the daily and strong lock sections with their alerts and the Shortcuts
 // setup sheet, the web site, the way into the proof log, and the account with log-out and
-// the version. It is the navigation root of the proof log and its details.
+// the version. It is the navigation root of the proof log and its details: each is a route of
+// `path`, and the tab's stack follows the path.
 Item {
     id: profile
     required property QtObject auth
@@ -26,6 +27,7 @@ Item {
     property bool showShortcutsSetup: false
 
     readonly property ProfileModel model: profileModel
+    readonly property ProfilePath path: routes
     readonly property StackView stack: navigation
 
     ProfileModel {
@@ -43,7 +45,7 @@ Item {
         default: showDisableConfirm = true; break
         }
     }
-    function openProofLog() { navigation.push(proofLog) }
+    function openProofLog() { routes.push(ProfilePath.ProofLog) }
 
     // Time-dependent figures follow the lock manager's refresh and every return to the tab.
     Connections {
@@ -55,11 +57,16 @@ Item {
 
     Rectangle { anchors.fill: parent; color: Theme.bg }
 
-    StackView {
+    ProfilePath { id: routes }
+
+    NavStack {
         id: navigation
         objectName: "profileStack"
         anchors.fill: parent
         initialItem: rootPage
+        path: routes
+        pageFor: (kind) => kind === ProfilePath.Proof ? proofDetail : proofLog
+        propertiesFor: (kind, payload) => kind === ProfilePath.Proof ? { proofID: payload } : {}
     }
 
     component Stat: Card {
@@ -291,15 +298,15 @@ Item {
         id: proofLog
         ProofLogView {
             store: profile.store
-            onBack: navigation.pop()
-            onOpenProof: (proofID) => navigation.push(proofDetail, { proofID: proofID })
+            onBack: routes.pop()
+            onOpenProof: (proofID) => routes.push(ProfilePath.Proof, proofID)
         }
     }
     Component {
         id: proofDetail
         ProofDetailView {
             store: profile.store
-            onBack: navigation.pop()
+            onBack: routes.pop()
         }
     }
 

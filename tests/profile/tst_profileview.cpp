@@ -20,6 +20,7 @@
 #include "platform/UrlOpener.h"
 #include "problems/ProblemStore.h"
 #include "profile/ProfileModel.h"
+#include "profile/ProfilePath.h"
 #include "profile/RefreshModel.h"
 
 #include <QGuiApplication>
@@ -30,6 +31,8 @@ using locktest::local;
 using locktest::FakeActivity;
 using locktest::FakeAuthorization;
 using locktest::FakeStore;
+using profile::ProfilePath;
+using profile::ProfileRoute;
 namespace LockSettings = lockrules::LockSettings;
 
 class TstProfileView : public QObject {
@@ -406,18 +409,54 @@ private slots:
         QCOMPARE(host.text("accountKind"), QStringLiteral("Saved on this phone"));
     }
 
+    // The solved row and the log's rows push routes; each back button takes its route and
+    // its page away, down to the profile.
     void proofLogOnTheProfileStack() {
         logProof(true);
-        QVERIFY(showProfile());
+        const QString proofID = store->data().proofs.last().id.toString(QUuid::WithoutBraces).toUpper();
+        QQuickItem *view = showProfile();
+        QVERIFY(view);
+        auto *path = view->property("path").value<ProfilePath *>();
         auto *stack = host.find("profileStack");
         QVERIFY(host.tap("solvedRow"));
         QTRY_COMPARE(stack->property("depth").toInt(), 2);
+        QCOMPARE(path->routes(), (QList<ProfileRoute>{{ProfilePath::ProofLog, {}}}));
         QTRY_VERIFY(!stack->property("busy").toBool());
         QVERIFY(host.tap("proofRow"));
         QTRY_COMPARE(stack->property("depth").toInt(), 3);
+        QCOMPARE(path->routes().last(), (ProfileRoute{ProfilePath::Proof, proofID}));
         QTRY_VERIFY(!stack->property("busy").toBool());
+        QCOMPARE(host.text("detailProblem"), QStringLiteral("Homework late 0"));
         QVERIFY(host.tap("backButton"));
         QTRY_COMPARE(stack->property("depth").toInt(), 2);
+        QCOMPARE(path->depth(), 1);
+        QTRY_VERIFY(!stack->property("busy").toBool());
+        QVERIFY(host.tap("backButton"));
+        QTRY_VERIFY(host.find("profileRoot"));
+        QCOMPARE(path->depth(), 0);
+        QCOMPARE(stack->property("depth").toInt(), 1);
+    }
+
+    // A proof opened on the path from outside the tab shows its details over the log, and
+    // stays while the tab is away.
+    void pathOpensAProofAndKeepsItAcrossATabSwitch() {
+        logProof(true);
+        const QString proofID = store->data().proofs.last().id.toString(QUuid::WithoutBraces).toUpper();
+        QQuickItem *view = showProfile();
+        QVERIFY(view);
+        auto *path = view->property("path").value<ProfilePath *>();
+        path->push(ProfilePath::ProofLog);
+        path->push(ProfilePath::Proof, proofID);
+        auto *stack = host.find("profileStack");
+        QTRY_COMPARE(stack->property("depth").toInt(), 3);
+        QTRY_COMPARE(host.text("detailProblem"), QStringLiteral("Homework late 0"));
+        view->setVisible(false);
+        view->setVisible(true);
+        QCOMPARE(path->depth(), 2);
+        QTRY_COMPARE(host.text("detailProblem"), QStringLiteral("Homework late 0"));
+        path->clear();
+        QTRY_VERIFY(host.find("profileRoot"));
+        QCOMPARE(stack->property("depth").toInt(), 1);
     }
 
     void webLinks() {
