@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import QtQuick.Shapes
 import Brimlow.Kit
@@ -7,9 +6,10 @@ import Brimlow.Goals
 import Brimlow.Problems
 
 // The problems tab: the top bar with the streak, the hero card, today's message, the card
-// that asks for the strong lock, and the user's sections with a way to make one. It changes
-// data only through the store; rolling, proof and the lock belong to the screens the shell
-// opens when the tab calls one of its four actions.
+// that asks for the strong lock, and the user's sections with a way to make one. A section's
+// screen is a route of `path`, and the tab's stack follows the path. It changes data only
+// through the store; rolling, proof and the lock belong to the screens the shell opens when
+// the tab calls one of its four actions.
 Item {
     id: view
     required property ProblemStore store
@@ -22,8 +22,7 @@ Item {
     signal openMessage()
 
     readonly property ProblemsTabModel model: tabModel
-    // Section ids of the pages pushed on the tab's stack, oldest first.
-    property var path: []
+    readonly property ProblemsPath path: routes
     // Today's pick whose problem sheet is open; null while none is.
     property var tipsPick: null
     property bool showNewSection: false
@@ -37,21 +36,7 @@ Item {
         function onRefreshed() { tabModel.reevaluate() }
     }
 
-    // The section screen and the problem sheet come from their files, compiled when first
-    // opened, not with the tab.
-    function openSection(sectionID) {
-        const page = stack.push(Qt.resolvedUrl("SectionDetailView.qml"),
-                                { objectName: "sectionPage", store: view.store, sectionID: sectionID })
-        // Made from its file: its signal is not known here.
-        page.dismiss.connect(view.goBack) // qmllint disable type
-        path = path.concat([sectionID])
-    }
-    function goBack() {
-        if (stack.depth <= 1)
-            return
-        stack.pop()
-        path = path.slice(0, -1)
-    }
+    function openSection(sectionID) { routes.push(ProblemsPath.Section, sectionID) }
     function openTips() {
         const pick = tabModel.currentPick()
         // A pick is a map, empty when there is none: its keys have no declared type.
@@ -77,11 +62,20 @@ Item {
 
     Rectangle { anchors.fill: parent; color: Theme.bg }
 
-    StackView {
+    ProblemsPath { id: routes }
+
+    // The section screen and the problem sheet come from their files, compiled when first
+    // opened, not with the tab.
+    NavStack {
         id: stack
         objectName: "problemsStack"
         anchors.fill: parent
         initialItem: rootPage
+        path: routes
+        pageFor: (kind) => Qt.resolvedUrl("SectionDetailView.qml")
+        propertiesFor: (kind, payload) => ({ objectName: "sectionPage", store: view.store, sectionID: payload })
+        // Made from its file: its signal is not known here.
+        onOpened: (page) => page.dismiss.connect(() => routes.pop()) // qmllint disable type
     }
 
     Item {

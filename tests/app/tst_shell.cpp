@@ -8,6 +8,8 @@
 #include "app/UserSession.h"
 #include "nutrition/TrackerStore.h"
 #include "improvement/ImprovementStore.h"
+#include "problems/ProblemsPath.h"
+#include "profile/ProfilePath.h"
 #include "support/QmlTestHost.h"
 
 #include <QImage>
@@ -313,6 +315,40 @@ private slots:
             if (item->property("store").isValid())
                 QCOMPARE(item->property("store").value<QObject *>(), store());
         }
+    }
+
+    // Each tab keeps its own path while another is shown: a section opened on the problems
+    // tab and the proof log opened on the profile are both still there after switching.
+    void pushedScreensSurviveATabSwitch() {
+        prepareUser(true, false);
+        ShellFixture::setMessageDue(false);
+        build();
+        const problems::ProblemSection school = store()->addSection(QStringLiteral("School"));
+        const QString schoolID = school.id.toString(QUuid::WithoutBraces).toUpper();
+        auto *problemsPath = page(0)->property("path").value<problems::ProblemsPath *>();
+        QVERIFY(problemsPath);
+        problemsPath->push(problems::ProblemsPath::Section, schoolID);
+        QTRY_VERIFY(findNamed(page(0), QStringLiteral("sectionPage")));
+
+        QMetaObject::invokeMethod(page(0), "openSettings");
+        QTRY_VERIFY(page(3));
+        auto *profilePath = page(3)->property("path").value<profile::ProfilePath *>();
+        QVERIFY(profilePath);
+        profilePath->push(profile::ProfilePath::ProofLog);
+        QObject *profileStack = page(3)->property("stack").value<QObject *>();
+        QTRY_COMPARE(profileStack->property("depth").toInt(), 2);
+
+        shell->setProperty("tab", 0);
+        QTRY_VERIFY(page(0)->isVisible());
+        QCOMPARE(problemsPath->routes(), (QList<kit::Route>{{problems::ProblemsPath::Section, schoolID}}));
+        QQuickItem *section = findNamed(page(0), QStringLiteral("sectionPage"));
+        QVERIFY(section && section->isVisible());
+        QCOMPARE(section->property("sectionID").toString(), schoolID);
+
+        shell->setProperty("tab", 3);
+        QTRY_VERIFY(page(3)->isVisible());
+        QCOMPARE(profilePath->routes(), (QList<kit::Route>{{profile::ProfilePath::ProofLog, {}}}));
+        QCOMPARE(profileStack->property("depth").toInt(), 2);
     }
 
     void tabTitlesAndSymbols() {

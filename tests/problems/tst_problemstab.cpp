@@ -2,6 +2,7 @@
 // with a real store and a stand-in lock, shows and does what the user expects when tapped.
 #include "ProblemsTabFixture.h"
 #include "QmlHost.h"
+#include "problems/ProblemsPath.h"
 #include "problems/ProblemsTabModel.h"
 #include "problems/SectionListModel.h"
 
@@ -70,7 +71,14 @@ class TestProblemsTab : public QObject {
         QTRY_VERIFY((item = host.find(QLatin1String(name))));
         host.tap(item);
     }
-    static QStringList pathOf(QQuickItem *view) { return view->property("path").toStringList(); }
+    static ProblemsPath *routesOf(QQuickItem *view) { return view->property("path").value<ProblemsPath *>(); }
+    // The section ids on the tab's path, oldest first.
+    static QStringList pathOf(QQuickItem *view) {
+        QStringList ids;
+        for (const ProblemsRoute &route : routesOf(view)->routes())
+            ids << (route.kind == ProblemsPath::Section ? route.payload : QStringLiteral("?"));
+        return ids;
+    }
     // Waits out the stack's slide and the sheet's rise, so taps land where items rest.
     static void settle(QQuickItem *view) {
         QObject *stack = view->findChild<QObject *>(QStringLiteral("problemsStack"));
@@ -256,6 +264,28 @@ private slots:
         host.tap(row1);
         QTRY_COMPARE(textOf("sectionPageTitle"), QStringLiteral("Gym"));
         QCOMPARE(pathOf(view), QStringList{idText(gym.id)});
+    }
+
+    // A section pushed on the path from outside the tab shows its page; its own way out (the
+    // section deleted from its menu) takes the route away too, back to the list.
+    void pathOpensSectionAndItsDeleteGoesBack() {
+        ProblemStore store(user);
+        TabWorld::addSection(store, QStringLiteral("School"), 1);
+        const ProblemSection sleep = TabWorld::addSection(store, QStringLiteral("Sleep"), 1);
+        QQuickItem *view = open(store);
+        QVERIFY(view);
+        routesOf(view)->push(ProblemsPath::Section, idText(sleep.id));
+        QTRY_COMPARE(textOf("sectionPageTitle"), QStringLiteral("Sleep"));
+        settle(view);
+
+        tap("sectionMenuButton");
+        tap("deleteSectionAction");
+        tap("confirmDeleteSection");
+        QTRY_VERIFY(shown("problemsRoot") && !shown("sectionPage"));
+        QCOMPARE(pathOf(view), QStringList());
+        QCOMPARE(store.data().sections.size(), 1);
+        settle(view);
+        QCOMPARE(textOf("sectionsHeader"), QStringLiteral("Your sections · 1"));
     }
 
     // A long list builds only the rows near the screen, keeps the block's 10-point gaps from
