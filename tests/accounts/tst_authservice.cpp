@@ -201,9 +201,12 @@ private slots:
             QVERIFY(expected != saved.id);
         }
         QSignalSpy changed(&auth, &AuthService::userChanged);
+        // Heard after the service's own handler: the unlocked keyring's answer for the session.
+        QSignalSpy answered(platform::Keychain::events(), &platform::KeychainEvents::answered);
         env.keychain->unlock();
-        QTRY_COMPARE(auth.userId(), expected);
-        QTest::qWait(50);
+        QTRY_VERIFY(std::any_of(answered.cbegin(), answered.cend(),
+                                [](const QList<QVariant> &args) { return args.first().toString() == QLatin1String(SessionStore::key); }));
+        QCOMPARE(auth.userId(), expected);
         QCOMPARE(changed.size(), signInMeanwhile ? 0 : 1);
         // The sign-in made while the keyring was locked reached it once unlocked.
         QCOMPARE(SessionStore::load()->id, expected);

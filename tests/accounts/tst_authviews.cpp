@@ -47,7 +47,7 @@ private slots:
         QVERIFY(child(view, "confirmField")->isVisible());
         model->setMode(SignInModel::Login);
         QVERIFY(!child(view, "confirmField")->isVisible());
-        QTest::qWait(50);
+        host.drawFrame();
     }
 
     // The terms and privacy links tell the user when no browser opened them, at once or a
@@ -73,8 +73,7 @@ private slots:
 
         urls->fails = false;
         platform::UrlOpener::instance()->reportFailure(QUrl(QStringLiteral("https://elsewhere.example")));
-        QTest::qWait(50);
-        QVERIFY(!host.find(QStringLiteral("linkAlertField")));
+        QVERIFY(!host.find(QStringLiteral("linkAlertField")));  // failures are reported at once
         platform::UrlOpener::instance()->reportFailure(model->privacyUrl());
         QTRY_VERIFY(host.find(QStringLiteral("linkAlertField")));
         QCOMPARE(host.text(QStringLiteral("linkAlertField")), model->privacyUrl().toString());
@@ -122,7 +121,7 @@ private slots:
         QTRY_VERIFY((field = host.window->findChild<QQuickItem *>(QStringLiteral("resetEmailField"))));
         QCOMPARE(field->property("text").toString(), QStringLiteral("other@b.co"));
         model->setShowReset(false);
-        QTest::qWait(400);
+        QTRY_VERIFY(!sheet->property("visible").toBool());  // it has slid away
     }
 
     void resetSheetSteps_data() {
@@ -143,7 +142,7 @@ private slots:
             modelOf<ResetPasswordModel>(view)->showCodeStepForPreview(QStringLiteral("a@b.co"));
         QCOMPARE(child(view, "codeField")->isVisible(), codeStep);
         QCOMPARE(child(view, "resetEmailField")->isVisible(), !codeStep);
-        QTest::qWait(50);
+        host.drawFrame();
     }
 
     void pullingTheBarDownClosesTheSheet() {

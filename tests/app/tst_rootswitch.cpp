@@ -135,7 +135,7 @@ private slots:
         QVERIFY(in && in != out);
         QCOMPARE(in->objectName(), QStringLiteral("in"));
         QVERIFY(out);
-        QTest::qWait(100);  // mid-fade
+        QTRY_VERIFY(pageOpacity(in) > 0.0);  // mid-fade
         QVERIFY(out);
         QCOMPARE(liveContents(), 2);
         QVERIFY(pageOpacity(in) > 0.0 && pageOpacity(in) < 1.0);
@@ -175,10 +175,11 @@ private slots:
 
     void switchDuringAFadeSettlesOnTheLast() {
         build();
+        // Each switch comes once the fade before it is under way.
         auth->setUser(user(QStringLiteral("local-1")));
-        QTest::qWait(60);
+        QTRY_VERIFY(pageOpacity(current()) > 0.0);
         auth->setUser(user(QStringLiteral("local-2")));
-        QTest::qWait(60);
+        QTRY_VERIFY(pageOpacity(current()) > 0.0);
         auth->logout();
         QPointer<QQuickItem> last = current();
         QTRY_COMPARE(liveContents(), 1);

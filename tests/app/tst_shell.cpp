@@ -86,21 +86,26 @@ class TstShell : public QObject {
         if (picked)
             ShellFixture::pickSomething(prepared);
     }
-    // Waits long enough for any cover that would open to be on screen.
-    static void waitOutCovers() { QTest::qWait(450); }
-    // Where an item sliding into the window comes to rest: its centre, once it is in the window
-    // and has not moved for a tenth of a second (a fixed wait can end before or during the
-    // slide on a loaded machine).
-    static QPointF restingCentre(QQuickItem *item) {
-        QPointF last(-1e9, -1e9);
-        for (int i = 0; i < 100; ++i) {
-            const QPointF now = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-            if (now == last && item->window() && now.y() < item->window()->height())
-                break;
-            last = now;
-            QTest::qWait(100);
+    // Waits until the cover layer shows the router's cover. The router decides on each
+    // trigger at once, and after a cover has finished sliding away; a cover not up once the
+    // layer has caught up never comes.
+    void waitOutCovers() const {
+        QQuickItem *layer = nullptr;
+        for (QQuickItem *item : shell->findChildren<QQuickItem *>()) {
+            if (item->metaObject()->indexOfProperty("coverSource") >= 0)
+                layer = item;
         }
-        return last;
+        QVERIFY(layer);
+        QTRY_COMPARE(layer->property("shownRoute").toString(), router()->cover());
+    }
+    // Where the proof sheet's grabber comes to rest: its centre once the sheet's card has
+    // risen to the layer's top gap.
+    static QPointF restingCentre(QQuickItem *grabber) {
+        QQuickItem *card = grabber->parentItem();
+        const qreal top = card->parentItem()->property("topGap").toReal();
+        if (!QTest::qWaitFor([&] { return card->y() == top; }, 5000))
+            return {-1e9, -1e9};
+        return grabber->mapToScene(QPointF(grabber->width() / 2, grabber->height() / 2));
     }
 
 private slots:
@@ -291,7 +296,7 @@ private slots:
         QCOMPARE(auth->logouts, 0);
         QQuickItem *confirm = nullptr;
         QTRY_VERIFY((confirm = findNamed(host.window->contentItem(), QStringLiteral("logoutConfirmAction"))) && confirm->isVisible());
-        QTest::qWait(250);  // the confirmation fades in
+        QVERIFY(host.waitOpened(QStringLiteral("logoutConfirm")));
         host.tap(confirm);
         QTRY_COMPARE(auth->logouts, 1);
     }

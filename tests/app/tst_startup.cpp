@@ -58,6 +58,18 @@ bool waitForLine(QProcess &p, const QByteArray &prefix, QByteArray *seen, int ti
     }
 }
 
+// Whether the process catches `signal` (its SigCgt mask); false once it has ended.
+bool catches(qint64 pid, int signal) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("SigCgt:"))
+            return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (signal - 1)) & 1;
+    }
+    return false;
+}
+
 // Every file under `folder` with its size and time of change.
 QStringList snapshot(const QString &folder) {
     QStringList files;
@@ -176,7 +188,8 @@ private slots:
         QVERIFY(::kill(pid_t(keyring), SIGSTOP) == 0);
         const bool queued = waitForLine(p, "mirror-probe-queued", &seen);
         ::kill(pid_t(pid), signal);
-        QThread::msleep(300);
+        // Let the keyring go once the app has begun quitting: it lets go of its quit signals then.
+        QVERIFY(QTest::qWaitFor([&] { return !catches(pid, signal); }, 30000));
         ::kill(pid_t(keyring), SIGCONT);
         QVERIFY2(queued, seen.constData());
         QVERIFY(p.waitForFinished(30000));
@@ -204,8 +217,8 @@ private slots:
         second.setProcessEnvironment(environment(shellHome));
         second.start(QStringLiteral(BRIMLOW_APP_PATH), {});
         QVERIFY(second.waitForStarted());
-        while (second.state() != QProcess::NotRunning)  // the socket is answered from this loop
-            QTest::qWait(20);
+        // The socket is answered from this loop.
+        QVERIFY(QTest::qWaitFor([&] { return second.state() == QProcess::NotRunning; }, 60000));
         const QByteArray err = second.readAllStandardError();
         QCOMPARE(second.exitCode(), 0);
         QVERIFY2(err.contains("Steadfell is already running; its window was brought to the front."), err.constData());

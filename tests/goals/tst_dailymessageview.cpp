@@ -47,9 +47,9 @@ private slots:
         QQuickItem *view = host.show(QStringLiteral("DailyMessageView.qml"), {{QStringLiteral("message"), message}});
         QVERIFY(view);
         view->setWidth(800);
-        QTest::qWait(50);
+        QmlTestHost::settle(host.window.get());
         view->setWidth(390);
-        QTest::qWait(50);
+        QmlTestHost::settle(host.window.get());
         const QList<QQuickItem *> lines = lineItems(view);
         QCOMPARE(lines.size(), message.count(QLatin1Char('\n')) + 1);
         bool wrapped = false;

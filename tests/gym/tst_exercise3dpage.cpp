@@ -58,9 +58,10 @@ private slots:
 
         QJsonObject read;
         QTRY_VERIFY_WITH_TIMEOUT(([&] {
-            screen->setProperty("result", QString());
+            const QString asked = QStringLiteral("(asked)");
+            screen->setProperty("result", asked);
             QMetaObject::invokeMethod(screen, "probe", Q_ARG(QVariant, QVariant::fromValue(page)));
-            QTest::qWait(300);
+            QTest::qWaitFor([&] { return screen->property("result").toString() != asked; }, 5000);
             read = QJsonDocument::fromJson(screen->property("result").toString().toUtf8()).object();
             return read.value(QStringLiteral("state")).toObject().value(QStringLiteral("frames")).toInt() > 2;
         }()), 30000);

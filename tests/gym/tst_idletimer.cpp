@@ -5,7 +5,25 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusPendingCallWatcher>
 #include <QtTest>
+
+namespace {
+// Makes `n` calls to the bus itself, each once the one before has answered. The bus answers a
+// connection in order, so by then every call made before the last of them has had its answer,
+// also one made on an answer to an earlier one (up to n - 1 deep).
+bool busRoundTrips(int n) {
+    for (int i = 0; i < n; ++i) {
+        QDBusMessage ping = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                                                           QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetId"));
+        QDBusPendingCallWatcher watcher(QDBusConnection::sessionBus().asyncCall(ping));
+        QSignalSpy answered(&watcher, &QDBusPendingCallWatcher::finished);
+        if (!watcher.isFinished() && !answered.wait(10000))
+            return false;
+    }
+    return true;
+}
+}  // namespace
 
 class FakeScreenSaver : public QObject {
     Q_OBJECT
@@ -34,9 +52,9 @@ private slots:
         engine->setIdleTimerDisabled(true);
         engine->setIdleTimerDisabled(false);
         engine->setIdleTimerDisabled(true);
-        QTest::qWait(200);  // the replies (errors) come and change nothing
+        // The replies (errors) to the portal and then to the screen saver come and change nothing.
+        QVERIFY(busRoundTrips(3));
         engine.reset();
-        QTest::qWait(50);
     }
 
     void screenSaverHoldsOneInhibition() {

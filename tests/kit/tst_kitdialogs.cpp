@@ -191,9 +191,9 @@ void TstKitDialogs::barsTakeEveryTap() {
     for (const QPointF &at : onBar)
         QTest::mouseClick(m_host.window.get(), Qt::LeftButton, Qt::NoModifier, at.toPoint());
     m_host.tap(badge);
-    QTest::qWait(50);
     QCOMPARE(root->property("taps").toInt(), 0);
-    // Just under the bar the page takes the tap.
+    // Just under the bar the page takes the tap; it counts once the taps before it were
+    // handled, so a tap on the bar that reached the page would show here as a second one.
     QTest::mouseClick(m_host.window.get(), Qt::LeftButton, Qt::NoModifier, QPoint(195, int(h) + 4));
     QTRY_COMPARE(root->property("taps").toInt(), 1);
 }

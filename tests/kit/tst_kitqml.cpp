@@ -5,6 +5,7 @@
 #include "kit/Symbols.h"
 #include "support/QmlTestHost.h"
 
+#include <QAbstractAnimation>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QPainter>
@@ -16,6 +17,18 @@
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTest>
+
+namespace {
+// Counts the turns of the animation clock that kit views such as the confetti tick with.
+class ClockTurns : public QAbstractAnimation {
+public:
+    int duration() const override { return -1; }
+    int turns = 0;
+
+protected:
+    void updateCurrentTime(int) override { ++turns; }
+};
+}  // namespace
 
 class TstKitQml : public QObject {
     Q_OBJECT
@@ -90,16 +103,20 @@ Item {
     QVERIFY(button);
     const QPoint centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint();
 
+    const QObject *gate = QmlTestHost::gateOf(button);
+    QVERIFY(gate);
     const double tappedAt = double(QDateTime::currentMSecsSinceEpoch());
     QTest::mouseClick(m_host.window.get(), Qt::LeftButton, {}, centre);
-    QTest::qWait(100);
+    QVERIFY(gate->property("waiting").toBool());
     QTest::mouseClick(m_host.window.get(), Qt::LeftButton, {}, centre);  // inside the window: dropped
+    QCOMPARE(gate->property("taps").toInt(), 1);
     QCOMPARE(root->property("runs").toInt(), 0);
     QTRY_COMPARE_WITH_TIMEOUT(root->property("runs").toInt(), 1, 2000);
     QVERIFY(root->property("firstRunAt").toDouble() - tappedAt >= 400);
     QVERIFY(button->property("light").toDouble() > 0);  // the flash is still on
 
-    QTest::qWait(200);
+    // Once the action has run, the next tap counts.
+    QVERIFY(!gate->property("waiting").toBool());
     QTest::mouseClick(m_host.window.get(), Qt::LeftButton, {}, centre);
     QTRY_COMPARE_WITH_TIMEOUT(root->property("runs").toInt(), 2, 2000);
     QTRY_COMPARE_WITH_TIMEOUT(button->property("light").toDouble(), 0.0, 2000);
@@ -224,12 +241,22 @@ void TstKitQml::confettiFallsAndStops() {
     QSignalSpy frames(confetti, &kit::ConfettiView::frame);
     const double end = kit::Confetti::endTime(confetti->particles(), 120);
     QVERIFY(end > 0.3 && end < 1.3);
-    QTRY_VERIFY_WITH_TIMEOUT(!confetti->running(), 3000);
-    QVERIFY(confetti->elapsed() >= end);
-    QVERIFY(frames.count() > 5);
+    // The view's own clock, moved on a step with each frame it draws.
+    double now = 0;
+    confetti->setClockForTesting([&] { return now; });
+    for (int step = 1; step <= 6; ++step) {
+        QVERIFY(frames.wait());
+        QVERIFY(confetti->running());
+        now = end * step / 7;
+    }
+    now = end + 0.001;
+    QTRY_VERIFY(!confetti->running());
     QVERIFY(kit::Confetti::piecesAt(confetti->particles(), confetti->elapsed(), 390, 120).isEmpty());
+    // Stopped, it draws no more frames while the animation clock goes on.
     const qsizetype framesAtStop = frames.count();
-    QTest::qWait(200);
+    ClockTurns clock;
+    clock.start();
+    QTRY_VERIFY(clock.turns >= 3);
     QCOMPARE(frames.count(), framesAtStop);
 }
 
@@ -293,7 +320,7 @@ void TstKitQml::galleryLoads() {
     QVERIFY(QTest::qWaitForWindowExposed(view.get()));
     QCOMPARE(view->rootObject()->width(), 390.0);
     QCOMPARE(view->rootObject()->height(), 844.0);
-    QTest::qWait(100);
+    QmlTestHost::settle(view.get());
     const QImage frame = view->grabWindow();
     QVERIFY(!frame.isNull());
     // For looking at it: KIT_GALLERY_PNG=/path/gallery.png
@@ -304,7 +331,7 @@ void TstKitQml::galleryLoads() {
         auto *flick = view->rootObject()->findChild<QQuickItem *>(QStringLiteral("galleryFlick"));
         QVERIFY(flick);
         flick->setProperty("contentY", flick->property("contentHeight").toDouble() - flick->height());
-        QTest::qWait(100);
+        QmlTestHost::settle(view.get());
         QVERIFY(view->grabWindow().save(QString(out).replace(QStringLiteral(".png"), QStringLiteral("-end.png"))));
     }
 }

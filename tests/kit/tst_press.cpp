@@ -6,10 +6,25 @@
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 using kit::DeleteGate;
 using kit::PressFeedback;
 using kit::PressGate;
+
+namespace {
+// Runs the event loop until every timer started so far with a delay of at most `ms` has run:
+// a precise timer of that delay started now comes after them in Qt's timer order, however
+// late a loaded machine runs them all.
+bool runTimersDueWithin(int ms) {
+    QTimer last;
+    last.setSingleShot(true);
+    last.setTimerType(Qt::PreciseTimer);
+    QSignalSpy done(&last, &QTimer::timeout);
+    last.start(ms);
+    return done.wait(ms + 10000);
+}
+}  // namespace
 
 class TstPress : public QObject {
     Q_OBJECT
@@ -35,7 +50,6 @@ void TstPress::tapsInsideTheWindowAreDropped() {
 
     QVERIFY(gate.tap());
     QVERIFY(gate.waiting());
-    QTest::qWait(150);
     QVERIFY(!gate.tap());
     QVERIFY(!gate.tap());
     QCOMPARE(gate.taps(), 1);
@@ -44,7 +58,8 @@ void TstPress::tapsInsideTheWindowAreDropped() {
     QTRY_COMPARE_WITH_TIMEOUT(fired.count(), 1, 2000);
     QVERIFY2(firedAt >= 400, qPrintable(QString::number(firedAt)));
     QVERIFY(!gate.waiting());
-    QTest::qWait(500);
+    // The dropped taps left nothing pending.
+    QVERIFY(runTimersDueWithin(gate.delay()));
     QCOMPARE(fired.count(), 1);
 }
 
@@ -52,8 +67,8 @@ void TstPress::tapsFurtherApartBothRun() {
     PressGate gate;
     QSignalSpy fired(&gate, &PressGate::triggered);
     QVERIFY(gate.tap());
-    QTest::qWait(500);
-    QCOMPARE(fired.count(), 1);
+    QVERIFY(fired.wait(2000));
+    QVERIFY(!gate.waiting());
     QVERIFY(gate.tap());
     QTRY_COMPARE_WITH_TIMEOUT(fired.count(), 2, 2000);
     QCOMPARE(gate.taps(), 2);
@@ -63,8 +78,14 @@ namespace {
 struct Recorder {
     explicit Recorder(PressFeedback &f)
         : reset(&f, &PressFeedback::resetRipple), ripple(&f, &PressFeedback::animateRipple),
-          light(&f, &PressFeedback::animateLight), fade(&f, &PressFeedback::fadeOut) {}
+          light(&f, &PressFeedback::animateLight), fade(&f, &PressFeedback::fadeOut) {
+        clock.start();
+        QObject::connect(&f, &PressFeedback::fadeOut, &f, [this] { fadedAt.append(clock.elapsed()); });
+    }
     QSignalSpy reset, ripple, light, fade;
+    // When each fade came, in ms since the recorder was made.
+    QElapsedTimer clock;
+    QList<qint64> fadedAt;
     QList<qreal> lightTargets() const {
         QList<qreal> out;
         for (const auto &args : light)
@@ -89,25 +110,26 @@ void TstPress::quickTapFlashesThenFadesOnce() {
     QCOMPARE(rec.ripple.first().at(1).toInt(), PressFeedback::RippleMs);
 
     now += 120;
+    const qint64 tappedAt = rec.clock.elapsed();
     f.setPressed(false);
     f.tapped();
     QCOMPARE(f.tappedRound(), 1);
     QCOMPARE(rec.lightTargets(), (QList<qreal>{0.3, 1.0}));
-    QTest::qWait(400);  // past the release check: it sees the tap and keeps the glow
-    QCOMPARE(rec.fade.count(), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(rec.fade.count(), 1, 1000);
-    QTest::qWait(300);
+    // The release check runs first; it sees the tap and keeps the glow. The one fade comes
+    // after the tap's own delay.
+    QVERIFY(runTimersDueWithin(PressFeedback::TapFadeDelayMs));
     QCOMPARE(rec.fade.count(), 1);
+    QVERIFY2(rec.fadedAt.first() - tappedAt >= PressFeedback::TapFadeDelayMs, qPrintable(QString::number(rec.fadedAt.first() - tappedAt)));
 }
 
 void TstPress::cancelledPressFadesAfterRelease() {
     PressFeedback f;
     Recorder rec(f);
     f.setPressed(true);
+    const qint64 releasedAt = rec.clock.elapsed();
     f.setPressed(false);
-    QTest::qWait(200);
-    QCOMPARE(rec.fade.count(), 0);
     QTRY_COMPARE_WITH_TIMEOUT(rec.fade.count(), 1, 1000);
+    QVERIFY2(rec.fadedAt.first() - releasedAt >= PressFeedback::ReleaseFadeDelayMs, qPrintable(QString::number(rec.fadedAt.first() - releasedAt)));
     QCOMPARE(f.tappedRound(), -1);
     QCOMPARE(rec.lightTargets(), QList<qreal>{0.3});
 }
@@ -136,8 +158,8 @@ void TstPress::longPressStartsFreshEpisode() {
     QCOMPARE(f.round(), 2);
     QCOMPARE(f.tappedRound(), 2);
     QCOMPARE(rec.reset.count(), 2);
-    QTRY_COMPARE_WITH_TIMEOUT(rec.fade.count(), 1, 1000);
-    QTest::qWait(200);
+    // The first episode's release check finds a newer episode and leaves the glow alone.
+    QVERIFY(runTimersDueWithin(PressFeedback::TapFadeDelayMs));
     QCOMPARE(rec.fade.count(), 1);
 
     // Exactly one second is not "more than one second".
@@ -160,18 +182,17 @@ void TstPress::secondPressDuringWindowKeepsFirstActionAndFadesOnce() {
     f.setPressed(true);
     f.setPressed(false);
     QVERIFY(gate.tap());
-    QTest::qWait(150);
+    QVERIFY(gate.waiting());
     f.setPressed(true);  // a new episode: ripple and glow restart
     QCOMPARE(f.round(), 2);
     f.setPressed(false);
     QVERIFY(!gate.tap());  // dropped: no flash
     QCOMPARE(rec.lightTargets(), (QList<qreal>{0.3, 1.0, 0.3}));
 
-    QTRY_COMPARE_WITH_TIMEOUT(fired.count(), 1, 1000);
-    QTRY_COMPARE_WITH_TIMEOUT(rec.fade.count(), 1, 1000);
-    QTest::qWait(400);
-    QCOMPARE(rec.fade.count(), 1);
+    // Past the gate, both release checks and the first tap's fade: one action, one fade.
+    QVERIFY(runTimersDueWithin(PressFeedback::TapFadeDelayMs));
     QCOMPARE(fired.count(), 1);
+    QCOMPARE(rec.fade.count(), 1);
 }
 
 // From an accepted delete tap until the list has stood still, every further delete tap is

@@ -2,6 +2,7 @@
 #include "platform/UrlOpener.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -76,7 +77,8 @@ private slots:
             QTRY_COMPARE(failed.count(), 1);
             QCOMPARE(failed.first().first().toUrl(), url);
         } else {
-            QTest::qWait(300);
+            // xdg-open has ended and its end been handled: the opener lets go of it then.
+            QTRY_VERIFY(UrlOpener::instance()->findChildren<QProcess *>().isEmpty());
             QCOMPARE(failed.count(), 0);
         }
         QFile args(bin.filePath(u"args"_qs));

@@ -566,9 +566,7 @@ private slots:
                 keyring.write(password);
                 keyring.closeWriteChannel();
             }
-            for (int i = 0; i < 100 && !bus.hasOwner(u"org.freedesktop.secrets"_qs); ++i)
-                QTest::qWait(50);
-            return bus.hasOwner(u"org.freedesktop.secrets"_qs);
+            return QTest::qWaitFor([&] { return bus.hasOwner(u"org.freedesktop.secrets"_qs); }, 5000);
         };
         auto stop = [](QProcess &p) {
             p.terminate();

@@ -6,6 +6,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 using namespace problems;
 
@@ -141,8 +143,15 @@ private slots:
         QFETCH(int, setAside);
         StoreFixture::write(dataPath(), documentWithSection(QStringLiteral("early")));
         fx.keychain->items.insert(account, documentWithSection(QStringLiteral("copy")));
+        // The change comes once the early read has closed the file: surely later.
+        const int reads = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        QVERIFY(reads >= 0);
+        QVERIFY(inotify_add_watch(reads, QFile::encodeName(dataPath()).constData(), IN_CLOSE_NOWRITE) >= 0);
         ProblemStore::preload(user);
-        QTest::qWait(50);  // let the early read finish first, so the change is surely later
+        char event[sizeof(inotify_event) + NAME_MAX + 1];
+        const bool read = QTest::qWaitFor([&] { return ::read(reads, event, sizeof event) > 0; }, 5000);
+        ::close(reads);
+        QVERIFY(read);
         if (change == QLatin1String("same-stamp")) {
             const QDateTime modified = QFileInfo(dataPath()).lastModified();
             StoreFixture::write(dataPath(), documentWithSection(QStringLiteral("later")));

@@ -48,6 +48,14 @@ class TestRollFlow : public QObject {
         QQuickItem *i = host.find(QLatin1String(name));
         return i ? i->property("text").toString() : QStringLiteral("<none>");
     }
+    // Waits until the landed screen has risen into place (the way out with it).
+    void waitRisen() const {
+        QQuickItem *screen = host.waitFor(QStringLiteral("workIt"));
+        while (screen && screen->metaObject()->indexOfProperty("appear") < 0)
+            screen = screen->parentItem();
+        QVERIFY(screen);
+        QTRY_COMPARE(screen->property("appear").toReal(), 1.0);
+    }
 
 private slots:
     void initTestCase() {
@@ -163,7 +171,7 @@ private slots:
         lock.setLocked(false);
         QCOMPARE(textOf("landedCaption"), QStringLiteral("Come back with a photo or video as proof when you're done."));
 
-        QTest::qWait(600);  // the way out rises into place first
+        waitRisen();  // the way out rises into place first
         host.tap(host.find(QStringLiteral("workIt")));
         QTRY_COMPARE(dismissed.count(), 1);
         QCOMPARE(store.data().currentPick->sectionID, sleep.id);  // closing changes nothing
@@ -266,7 +274,7 @@ private slots:
         QCOMPARE(store.data().currentPick->problemID, s.problems[0].id);
         QCOMPARE(world.haptics->played.count(QStringLiteral("rigid")), 14);
         QCOMPARE(host.find(QStringLiteral("reelText"))->property("font").value<QFont>().pixelSize(), 22);
-        QTest::qWait(600);  // the landing animations run without a warning
+        waitRisen();  // the landing animations run without a warning
     }
 };
 

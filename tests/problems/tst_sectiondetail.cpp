@@ -125,7 +125,7 @@ class TestSectionDetail : public QObject {
     void waitGone(const char *name) { QTRY_VERIFY_WITH_TIMEOUT(!host.find(QLatin1String(name)), 3000); }
     // Press, drag sideways in steps, release: a swipe over the middle of the item.
     void swipe(QQuickItem *item, qreal dx, int stepMs = 10) {
-        QTest::qWait(50);  // let the list lay out the row first
+        QmlTestHost::settle(host.window.get());  // the list lays out the row first
         QWindow *w = host.window.get();
         const QPoint start = item->mapToScene(QPointF(dx > 0 ? 10 : item->width() - 10, item->height() / 2)).toPoint();
         QTest::mousePress(w, Qt::LeftButton, {}, start);
@@ -462,8 +462,11 @@ private slots:
         swipe(need("openRow1"), -300);
         QTRY_COMPARE(texts(sectionOf(store, s.id).problems), QStringList{"a"});
         // A short, slow swipe does nothing.
-        swipe(need("openRow0"), 60, 60);
-        QTest::qWait(100);
+        QQuickItem *row = need("openRow0");
+        swipe(row, 60, 60);
+        // Back at rest; a swipe that went through would have acted before its row closed.
+        QTRY_COMPARE(row->property("swipe").value<QObject *>()->property("position").toReal(), 0.0);
+        QVERIFY(!host.actionsPending());  // nor was it taken for a tap
         QCOMPARE(texts(sectionOf(store, s.id).problems), QStringList{"a"});
         QVERIFY(!sectionOf(store, s.id).problems[0].isSolved());
     }
@@ -474,10 +477,11 @@ private slots:
         FakeRecognizer rec;
         QVERIFY(showScreen(store, s.id, &rec));
         const auto hold = [&](QQuickItem *item) {
-            QTest::qWait(50);
+            QmlTestHost::settle(host.window.get());
             const QPoint at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+            QSignalSpy held(item, SIGNAL(pressAndHold()));
             QTest::mousePress(host.window.get(), Qt::LeftButton, {}, at);
-            QTest::qWait(1000);  // past the platform's press-and-hold time
+            QVERIFY(held.wait());  // the platform's press-and-hold time has passed
             QTest::mouseRelease(host.window.get(), Qt::LeftButton, {}, at);
         };
         hold(need("openRow0"));
@@ -541,7 +545,7 @@ private slots:
         host.tap(need("confirmDeleteSection"));
         QTRY_COMPARE(dismissed.count(), 1);
         QVERIFY(store.data().sections.isEmpty());
-        QTest::qWait(300);
+        waitGone("deleteConfirm");
     }
 
     void microphoneAlertClearsOnOk() {
@@ -618,7 +622,7 @@ private slots:
         QVERIFY(host.show(QStringLiteral("SectionDetailView.qml"),
                           SectionPreviews::section(&owner, SectionPreviews::Section(state))));
         QVERIFY(need(qPrintable(shown)));
-        QTest::qWait(50);
+        host.drawFrame();
         host.window.reset();
     }
 

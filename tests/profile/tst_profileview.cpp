@@ -81,8 +81,22 @@ class TstProfileView : public QObject {
         store->submitProof(*store->data().currentPick, QStringLiteral("Did it"), {}, solved, true);
     }
 
+    // Waits until the screen's alerts have gone, one that just closed finishing its leaving:
+    // until then it takes the taps meant for the screen.
+    bool alertsGone() const {
+        return QTest::qWaitFor([&] {
+            for (const char *name : {"enableAlert", "disableAlert", "cantDisableAlert"}) {
+                const QObject *alert = host.window->findChild<QObject *>(QLatin1String(name));
+                if (alert && alert->property("visible").toBool())
+                    return false;
+            }
+            return true;
+        }, 5000);
+    }
+
     bool toggleStrongLock() {
-        QTest::qWait(300);  // let an alert that just closed finish leaving
+        if (!alertsGone())
+            return false;
         QQuickItem *toggle = host.find(QStringLiteral("strongLockToggle"));
         if (!toggle)
             return false;
@@ -206,7 +220,7 @@ private slots:
         QCOMPARE(host.text("strongLockSubtitle"),
                  QStringLiteral("On. TikTok, YouTube, games… bounce you back here after 17:00."));
 
-        QTest::qWait(400);  // the sheet slides up
+        QVERIFY(host.waitOpened(QStringLiteral("shortcutsSetupPopup")));
         QVERIFY(host.tap("shortcutsDone"));
         QTRY_VERIFY(!host.find("shortcutsSetupSheet"));
         QVERIFY(platform::SettingsStore::standard().boolValue(profile::shortcutsSetupDoneKey));
@@ -227,7 +241,7 @@ private slots:
         QTRY_VERIFY(host.find("enableAllow"));
         QVERIFY(host.tap("enableAllow"));
         QTRY_VERIFY(lock->strongLock());
-        QTest::qWait(100);
+        // The sheet would have been asked for as the lock went on.
         QVERIFY(!host.find("shortcutsSetupSheet"));
     }
 
@@ -252,8 +266,7 @@ private slots:
         QVERIFY(showProfile());
         QCOMPARE(host.text("shortcutsSetupButton"), QStringLiteral("Do the setup (2 min)"));
         QVERIFY(host.tap("shortcutsSetupButton"));
-        QTRY_VERIFY(host.find("shortcutsSetupSheet"));
-        QTest::qWait(400);  // the sheet slides up
+        QVERIFY(host.waitOpened(QStringLiteral("shortcutsSetupPopup")));
         QVERIFY(host.tap("shortcutsLater"));
         QTRY_VERIFY(!host.find("shortcutsSetupSheet"));
         QVERIFY(!platform::SettingsStore::standard().boolValue(profile::shortcutsSetupDoneKey));
@@ -272,16 +285,14 @@ private slots:
         QTRY_VERIFY(lock->fullLock());
         QCOMPARE(authorization->requests, 1);
         QTRY_VERIFY(host.find("fullLockContent"));
-        QTest::qWait(100);
         QVERIFY(!host.find("shortcutsSetupSheet"));
         QCOMPARE(host.text("lockBadge"), QStringLiteral("Full lock"));
         QCOMPARE(host.text("lockError"), QStringLiteral("Couldn't schedule the daily lock: The schedule store is read-only."));
         QCOMPARE(host.text("allowSummary"), QStringLiteral("Pick Somtoday, Calculator & other school apps"));
 
-        QTest::qWait(300);  // the alert finishes leaving
+        QVERIFY(alertsGone());
         QVERIFY(host.tap("allowPickerButton"));
-        QTRY_VERIFY(host.find("allowPickerSheet"));
-        QTest::qWait(400);  // the sheet slides up
+        QVERIFY(host.waitOpened(QStringLiteral("allowPickerPopup")));
         QTRY_VERIFY(host.find("allowRow:education"));
         QVERIFY(host.tap("allowRow:education"));
         QTRY_COMPARE(lock->allowedSelection().categoryTokens, QStringList{QStringLiteral("education")});
@@ -315,7 +326,7 @@ private slots:
         QVERIFY(host.tap("enableAllow"));
         QTRY_VERIFY(host.find("allowButton"));
         QVERIFY(!lock->strongLock());
-        QTest::qWait(300);  // the alert finishes leaving
+        QVERIFY(alertsGone());
         QVERIFY(host.tap("allowButton"));
         QTRY_VERIFY(lock->fullLock());
         QTRY_VERIFY(host.find("fullLockContent"));
@@ -366,7 +377,7 @@ private slots:
         QTRY_VERIFY(host.find("enableAllow"));
         QVERIFY(host.tap("enableAllow"));
         QTRY_COMPARE(authorization->requests, 1);
-        QTest::qWait(100);
+        QTRY_VERIFY(!lock->screenTimeFailure().isEmpty());  // the answer has been taken in
         QVERIFY(!lock->strongLock());
         QVERIFY(!host.find("strongLockToggle")->property("checked").toBool());
         QVERIFY(!host.find("shortcutsSetupSheet"));
@@ -483,8 +494,7 @@ private slots:
         platform::UrlOpener::instance()->reportFailure(QUrl(QStringLiteral("https://elsewhere.example")));
         QVERIFY(host.tap("privacyLink"));
         QTRY_COMPARE(urls->opened.size(), 2);
-        QTest::qWait(50);
-        QVERIFY(!host.find("linkAlertField"));
+        QVERIFY(!host.find("linkAlertField"));  // failures are reported at once
         platform::UrlOpener::instance()->reportFailure(urls->opened.last());
         QTRY_VERIFY(host.find("linkAlertField"));
         QCOMPARE(host.text("linkAlertField"), QStringLiteral("https://steadfell.app/privacy.html"));
@@ -532,7 +542,7 @@ private slots:
         QFETCH(QVariantMap, props);
         profile::RefreshModel::setExpirationForTesting(now.addDays(9));
         QVERIFY(host.show(url, props));
-        QTest::qWait(50);
+        host.drawFrame();
     }
 };
 

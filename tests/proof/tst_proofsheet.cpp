@@ -405,7 +405,7 @@ private slots:
         }
         if (state.isEmpty())
             QCOMPARE(screen.text(QStringLiteral("checkButton")), QStringLiteral("Check proof & unlock"));
-        QTest::qWait(100);
+        screen.drawFrame();
         screen.finish();
     }
 };

@@ -171,7 +171,7 @@ private:
             // The card sits below the fold: scroll the form to its end first.
             QQuickItem *form = screen.find(QStringLiteral("proofForm"));
             form->setProperty("contentY", form->property("contentHeight").toReal() - form->height());
-            QTest::qWait(50);
+            QmlTestHost::settle(screen.window.get());
             tap(QStringLiteral("submitUnchecked"));
         }
         QTRY_VERIFY(screen.find(QStringLiteral("celebration")));

@@ -211,7 +211,7 @@ private slots:
         // A cross on show whose row's height brings something that acts under the pointer; rows
         // go one by one, as a user removes them, until there is one.
         const auto tapWhenStill = [&](QQuickItem *item) {
-            QTest::qWait(500);  // the hand aims again once the list stood still
+            QTRY_VERIFY(!shield->property("enabled").toBool());  // the hand aims again once the list stood still
             const int before = model()->items()->count();
             QTest::mouseClick(m_host.window.get(), Qt::LeftButton, Qt::NoModifier, QmlTestHost::centre(item));
             QTRY_COMPARE(model()->items()->count(), before - 1);
@@ -249,13 +249,12 @@ private slots:
         const QPoint at = QmlTestHost::centre(cross);
         tapWhenStill(cross);
         // The list lays out anew and slides before the hand comes down again.
-        QmlTestHost::settle(m_host.window.get());
-        QTest::qWait(50);
-        QVERIFY(actsAt(at, nullptr));
+        QTRY_VERIFY(actsAt(at, nullptr));
         const QList<FoodItem> before = model()->items()->items();
         const QString name = model()->name();
         QTest::mouseDClick(m_host.window.get(), Qt::LeftButton, Qt::NoModifier, at);
-        QTest::qWait(100);
+        QVERIFY(shield->property("enabled").toBool());  // still moving: the shield took both taps
+        QVERIFY(!m_host.actionsPending());  // and no kit button under it took one to act later
         QCOMPARE(model()->items()->items(), before);  // nothing removed, nothing stepped
         QCOMPARE(model()->name(), name);
         QQuickItem *focused = m_host.window->activeFocusItem();
