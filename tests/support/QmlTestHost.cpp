@@ -191,8 +191,24 @@ QPoint QmlTestHost::centre(const QQuickItem *item) {
 }
 
 void QmlTestHost::tap(QQuickItem *item) const {
+    // A tap during a popup's entry misses (it slides or scales in): wait until the popup
+    // holding the item has opened.
+    if (QObject *popup = popupOf(item))
+        QTest::qWaitFor([popup] { return popup->property("opened").toBool() || !popup->property("visible").toBool(); }, 5000);
     settle(window.get());
     QTest::mouseClick(window.get(), Qt::LeftButton, Qt::NoModifier, centre(item));
+}
+
+QObject *QmlTestHost::popupOf(QQuickItem *item) {
+    // The popup that declared the item or one of the items it lies in (a view's delegate
+    // has no object parent, the view does).
+    for (QQuickItem *in = item; in; in = in->parentItem()) {
+        for (QObject *o = in->parent(); o; o = o->parent()) {
+            if (o->inherits("QQuickPopup"))
+                return o;
+        }
+    }
+    return nullptr;
 }
 
 QObject *QmlTestHost::gateOf(QQuickItem *item) {
@@ -211,14 +227,6 @@ bool QmlTestHost::press(QQuickItem *item, int ms) const {
     if (!gate) {
         qWarning() << "press: no kit button at" << item;
         return false;
-    }
-    // A tap during a popup's entry misses: wait for the popup holding the button to open.
-    for (QObject *popup : window->findChildren<QObject *>()) {
-        auto *content = popup->inherits("QQuickPopup") ? popup->property("contentItem").value<QQuickItem *>() : nullptr;
-        if (content && (content == item || content->isAncestorOf(item))) {
-            QTest::qWaitFor([&] { return popup->property("opened").toBool() || !popup->property("visible").toBool(); }, ms);
-            break;
-        }
     }
     QSignalSpy acted(gate, SIGNAL(triggered()));
     const int taps = gate->property("taps").toInt();

@@ -67,14 +67,17 @@ public:
     // The `text` of that item, or a marker naming it when none is on show.
     QString text(const QString &name) const;
 
-    // A tap in the middle of an item; kit buttons act 0.4 s later. Waits first for a pending
-    // layout pass, so the tap lands where the item will be drawn.
+    // A tap in the middle of an item; kit buttons act 0.4 s later. Waits first for a popup
+    // holding the item to finish opening and for a pending layout pass, so the tap lands
+    // where the item will be drawn.
     void tap(QQuickItem *item) const;
     // Taps a kit button and waits (up to `ms`) until its action has run: the button's gate
     // fires 0.4 s after the tap, later on a loaded machine. `item` is the button or an item
     // inside its label. False, with the reason printed, when the item is no kit button, the
     // tap was not taken (disabled, covered, within an earlier tap's 0.4 s) or nothing ran.
     bool press(QQuickItem *item, int ms = 5000) const;
+    // The popup (sheet, menu, dialog) `item` lies in; null if none.
+    static QObject *popupOf(QQuickItem *item);
     // The gate (kit::PressGate) of the kit button `item` is or sits in; null if none.
     static QObject *gateOf(QQuickItem *item);
     // Waits up to `ms` until that gate holds no pending tap; whether it was so in time.
