@@ -70,7 +70,7 @@ private slots:
         QSignalSpy settled(&m, &MilestoneModel::stateChanged);
         m.load();
         QVERIFY(m.loading());
-        QVERIFY(settled.wait(5000));
+        QTRY_VERIFY_WITH_TIMEOUT(!settled.isEmpty(), 5000);
         QVERIFY(!m.loading());
         QCOMPARE(m.playVideo(), video);
         QCOMPARE(server->requests().value(0).method, QByteArray("HEAD"));
@@ -83,7 +83,8 @@ private slots:
         MilestoneModel m;
         QSignalSpy settled(&m, &MilestoneModel::stateChanged);
         m.load();
-        QVERIFY(settled.wait(9000));
+        // The refusal can come before a wait for a new signal would begin.
+        QTRY_VERIFY_WITH_TIMEOUT(!settled.isEmpty(), 9000);
         QVERIFY(!m.playVideo());
     }
 
