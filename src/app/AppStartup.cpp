@@ -124,11 +124,12 @@ AppObjects createAppObjects(QObject *owner) {
 }
 
 const std::vector<kit::FontSize> &firstScreenFonts() {
+    using T = kit::ThemeObject;
     static const std::vector<kit::FontSize> sizes = {
-        {17}, {11}, {12}, {13}, {15}, {16},
-        {12, QFont::Bold}, {14, QFont::Bold}, {16, QFont::Bold}, {18, QFont::Bold},
-        {15, QFont::Black}, {30, QFont::Black},
-        {29, QFont::Bold, true},  // its two symbols, 24 points bold
+        {T::Body}, {T::Caption2}, {T::Caption}, {T::Footnote}, {T::Subheadline}, {T::Callout},
+        {T::Caption, QFont::Bold}, {T::LargeFootnote, QFont::Bold}, {T::Callout, QFont::Bold},
+        {T::Headline, QFont::Bold}, {T::Subheadline, QFont::Black}, {T::LargeTitle, QFont::Black},
+        {kit::symbolPixelSize(T::LargeTitle2), QFont::Bold, true},  // its two symbols (size 24), bold
     };
     return sizes;
 }

@@ -58,8 +58,9 @@ struct AppObjects {
 };
 AppObjects createAppObjects(QObject *owner);
 
-// Step 9: the text sizes of the sign-in screen (AuthView.qml and the kit items it shows), the
-// default size first. A size left out is made as its text is laid out, as before.
+// Step 9: the text sizes of the sign-in screen (AuthView.qml and the kit items it shows), as
+// roles of the type scale at their weights, the default size first. A size left out is made
+// as its text is laid out, as before.
 const std::vector<kit::FontSize> &firstScreenFonts();
 
 // Lets `import Brimlow.<Feature>` find the modules' qmldir files in the resources.

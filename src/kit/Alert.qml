@@ -99,7 +99,7 @@ T.Popup {
 
     FontMetrics {
         id: metrics
-        font.pixelSize: 17
+        font.pixelSize: Theme.Body
         font.weight: Font.DemiBold
     }
 
@@ -118,7 +118,7 @@ T.Popup {
             elide: Text.ElideRight
             textFormat: Text.PlainText
             color: button.modelData.role === "destructive" ? Theme.bad : Theme.accent
-            font.pixelSize: 17
+            font.pixelSize: Theme.Body
             font.weight: alert._bold(button.modelData) ? Font.DemiBold : Font.Normal
             text: button.modelData.text
             // The MouseArea takes the touch for itself, so nothing under the alert sees it.
@@ -144,11 +144,11 @@ T.Popup {
             wrapMode: Text.Wrap
             textFormat: Text.PlainText
             color: Theme.text
-            font.pixelSize: 17
+            font.pixelSize: Theme.Body
             font.weight: Font.DemiBold
             text: alert.title
         }
-        Text {
+        FootnoteText {
             visible: alert.message !== ""
             width: parent.width
             topPadding: 4
@@ -158,7 +158,6 @@ T.Popup {
             wrapMode: Text.Wrap
             textFormat: Text.PlainText
             color: Theme.text
-            font.pixelSize: 13
             text: alert.message
         }
         Item {
@@ -178,7 +177,7 @@ T.Popup {
                 readOnly: alert.fieldReadOnly
                 selectByMouse: true
                 color: Theme.text
-                font.pixelSize: 13
+                font.pixelSize: Theme.Footnote
                 selectionColor: Theme.accent
                 selectedTextColor: "white"
                 onAccepted: alert._returnKey()

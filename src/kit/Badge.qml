@@ -20,7 +20,7 @@ Item {
         anchors.centerIn: parent
         text: badge.text
         color: badge.color
-        font.pixelSize: 10
+        font.pixelSize: Theme.Tiny
         font.weight: Font.ExtraBold
         font.letterSpacing: 0.5
         font.capitalization: Font.AllUppercase

@@ -5,6 +5,6 @@ import Brimlow.Kit
 // confirming action ("Done", "Save"), drawn semibold; the kit's press delay applies.
 DefaultButton {
     property bool confirm: false
-    fontSize: 17
+    fontSize: Theme.Body
     fontWeight: confirm ? Font.DemiBold : Font.Normal
 }

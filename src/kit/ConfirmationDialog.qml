@@ -63,7 +63,7 @@ T.Popup {
             Column {
                 id: group
                 width: parent.width
-                Text {
+                FootnoteText {
                     visible: dialog.title !== ""
                     width: parent.width
                     topPadding: 14
@@ -74,7 +74,6 @@ T.Popup {
                     wrapMode: Text.Wrap
                     textFormat: Text.PlainText
                     color: Theme.muted
-                    font.pixelSize: 13
                     font.weight: Font.DemiBold
                     text: dialog.title
                 }
@@ -102,7 +101,7 @@ T.Popup {
                             elide: Text.ElideRight
                             textFormat: Text.PlainText
                             color: action.modelData.role === "destructive" ? Theme.bad : Theme.accent
-                            font.pixelSize: 20
+                            font.pixelSize: Theme.Title3
                             text: action.modelData.text
                             MouseArea {
                                 anchors.fill: parent
@@ -127,7 +126,7 @@ T.Popup {
                 verticalAlignment: Text.AlignVCenter
                 textFormat: Text.PlainText
                 color: Theme.accent
-                font.pixelSize: 20
+                font.pixelSize: Theme.Title3
                 font.weight: Font.DemiBold
                 text: dialog.cancelText
                 MouseArea { anchors.fill: parent; onClicked: dialog.close() }

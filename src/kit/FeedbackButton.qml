@@ -17,7 +17,7 @@ Item {
     property string text
     property string symbol
     property color textColor: Theme.text
-    property real fontSize: 15
+    property real fontSize: Theme.Subheadline
     property int fontWeight: Font.Normal
     property real radius: 10                   // corner radius of the feedback shape
     property color glowColor: Theme.accent     // wash inside the label

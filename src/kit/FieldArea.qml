@@ -43,7 +43,7 @@ FocusScope {
             placeholderTextColor: Theme.muted
             selectionColor: Theme.accent
             selectedTextColor: "white"
-            font.pixelSize: 16
+            font.pixelSize: Theme.Callout
             wrapMode: TextEdit.Wrap
 
             Text {

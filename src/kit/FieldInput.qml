@@ -15,7 +15,7 @@ T.TextField {
     placeholderTextColor: Theme.muted
     selectionColor: Theme.accent
     selectedTextColor: "white"
-    font.pixelSize: 16
+    font.pixelSize: Theme.Callout
     verticalAlignment: TextInput.AlignVCenter
 
     Text {

@@ -11,7 +11,7 @@ FeedbackButton {
     glowColor: "white"
     rippleColor: Theme.accent
     textColor: Theme.accent2
-    fontSize: 15
+    fontSize: Theme.Subheadline
     fontWeight: Font.Bold
     implicitHeight: 46
     Layout.fillWidth: true

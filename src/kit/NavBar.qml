@@ -50,7 +50,7 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             symbol: "chevron.left"
             text: bar.backText
-            fontSize: 17
+            fontSize: Theme.Body
             onClicked: bar.back()
         }
     }
@@ -73,7 +73,7 @@ Rectangle {
         elide: Text.ElideRight
         maximumLineCount: 1
         color: Theme.navBarTitle
-        font.pixelSize: 17
+        font.pixelSize: Theme.Body
         font.weight: Font.DemiBold
     }
     Rectangle {

@@ -86,13 +86,12 @@ Sheet {
             text: String(place.up) !== "" ? MediaFiles.folderName(place.up) : ""
             onClicked: picker.folder = place.up
         }
-        Text {
+        FootnoteText {
             anchors.right: parent.right
             anchors.rightMargin: 16
             anchors.verticalCenter: parent.verticalCenter
             textFormat: Text.PlainText
             color: Theme.muted
-            font.pixelSize: 13
             text: picker.selection.length > 0
                   ? picker.selection.length + " of " + picker.limit + " chosen"
                   : "Choose up to " + picker.limit
@@ -172,13 +171,12 @@ Sheet {
                         size: 26
                         color: cell.fileIsDir ? Theme.accent : Theme.muted
                     }
-                    Text {
+                    CaptionText {
                         width: parent.width
                         horizontalAlignment: Text.AlignHCenter
                         elide: Text.ElideMiddle
                         textFormat: Text.PlainText
                         color: Theme.text
-                        font.pixelSize: 12
                         text: cell.fileName
                     }
                 }
@@ -208,12 +206,11 @@ Sheet {
                 color: cell.order >= 0 ? Theme.accent : Qt.rgba(0, 0, 0, 0.35)
                 border.width: 1.5
                 border.color: "white"
-                Text {
+                FootnoteText {
                     anchors.centerIn: parent
                     visible: cell.order >= 0
                     text: cell.order + 1
                     color: "white"
-                    font.pixelSize: 13
                     font.weight: Font.Bold
                 }
             }
@@ -233,7 +230,7 @@ Sheet {
         visible: files.status === FolderListModel.Ready && files.count === 0
         textFormat: Text.PlainText
         color: Theme.muted
-        font.pixelSize: 14
+        font.pixelSize: Theme.LargeFootnote
         text: picker.photosOnly ? "No photos here." : "No photos or videos here."
     }
 }

@@ -11,7 +11,7 @@ FeedbackButton {
     glowColor: Theme.accent2
     rippleColor: "white"
     textColor: "white"
-    fontSize: 16
+    fontSize: Theme.Callout
     fontWeight: Font.Bold
     disabledOpacity: 0.45
     implicitHeight: 52

@@ -10,7 +10,7 @@ FeedbackButton {
     radius: 12
     glowColor: Theme.accent
     textColor: Theme.text
-    fontSize: 15
+    fontSize: Theme.Subheadline
     fontWeight: Font.DemiBold
     implicitHeight: 48
     Layout.fillWidth: true

@@ -25,7 +25,7 @@ Item {
     property real stepSize: 1
     property string text: String(value)
     property color textColor: Theme.text
-    property real fontSize: 15
+    property real fontSize: Theme.Subheadline
     property int fontWeight: Font.DemiBold
     property string decrementName: "stepperMinus"
     property string incrementName: "stepperPlus"

@@ -22,7 +22,7 @@ Surface {
         Text {
             text: String(badge.days)
             color: Theme.text
-            font.pixelSize: 14
+            font.pixelSize: Theme.LargeFootnote
             font.weight: Font.ExtraBold
             anchors.verticalCenter: parent.verticalCenter
         }

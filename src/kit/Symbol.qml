@@ -6,14 +6,12 @@ import Brimlow.Kit
 Text {
     id: symbol
     property string name
-    property real size: 17
+    property real size: Theme.Body
     readonly property bool known: text !== ""
 
     text: Symbols.glyph(name)
     font.family: Symbols.fontFamily
-    // The icon glyphs sit in a 24-unit square with 2 units of margin; scaling the em by 1.2
-    // makes a glyph about as tall as a capital of the text beside it.
-    font.pixelSize: Math.max(1, Math.round(size * 1.2))
+    font.pixelSize: Symbols.pixelSize(size)
     color: Theme.text
     textFormat: Text.PlainText
     verticalAlignment: Text.AlignVCenter

@@ -9,7 +9,7 @@ Item {
     property string symbol
     property color color: Theme.text
     property color symbolColor: color
-    property real fontSize: 15
+    property real fontSize: Theme.Subheadline
     property int fontWeight: Font.Normal
     property real spacing: 6
     property int alignment: Qt.AlignHCenter

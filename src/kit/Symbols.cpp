@@ -2,6 +2,7 @@
 #include "platform/JsonDocument.h"
 
 #include "kit/Logging.h"
+#include "kit/Theme.h"
 
 #include <QFile>
 #include <QFont>
@@ -11,6 +12,7 @@
 #include <QFontMetricsF>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -77,11 +79,13 @@ QString symbolFontFamily() {
     return iconFamily();
 }
 
+int symbolPixelSize(double textSize) { return std::max(1, int(std::lround(textSize * 1.2))); }
+
 void installFonts() {
     // Inter throughout, emoji from Noto; the default size is the platform's body text.
     QFont font = QGuiApplication::instance() ? QGuiApplication::font() : QFont();
     font.setFamilies({QStringLiteral("Inter"), QStringLiteral("Noto Color Emoji")});
-    font.setPixelSize(17);
+    font.setPixelSize(ThemeObject::Body);
     QGuiApplication::setFont(font);
     // The icon font needs the application; before it exists it loads on first use.
     if (QGuiApplication::instance())
@@ -128,15 +132,13 @@ void warmFontEngines(std::function<void()> done) {
     }
     if (!warmer) {
         warmer = new Warmer;
-        // The pixel sizes and weights of the screens' texts, and the icon font at the sizes
-        // Symbol draws it (1.2 times the text's size).
-        static const int sizes[] = {9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 20, 21, 22, 24, 26, 28, 30};
+        // The type scale's sizes at the screens' weights, and the icon font beside each size.
         static const QFont::Weight weights[] = {QFont::Normal, QFont::DemiBold, QFont::Bold, QFont::ExtraBold,
                                                 QFont::Black};
-        for (int size : sizes) {
+        for (int size : Theme::textSizes()) {
             for (QFont::Weight weight : weights)
                 warmer->todo.append(FontSize{size, weight});
-            warmer->todo.append(FontSize{int(std::lround(size * 1.2)), QFont::Normal, true});
+            warmer->todo.append(FontSize{symbolPixelSize(size), QFont::Normal, true});
         }
         auto *ticker = new QTimer(QCoreApplication::instance());
         ticker->setInterval(0);

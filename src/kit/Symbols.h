@@ -31,8 +31,12 @@ QString symbolFontFamily();
 void installFonts();
 // The icon font alone, once; needs the application.
 void loadIconFont();
+// The icon font's pixel size for a symbol beside text of `textSize` pixels: the icon glyphs sit
+// in a 24-unit square with 2 units of margin, so 1.2 times the em makes a glyph about as tall
+// as a capital of the text beside it.
+int symbolPixelSize(double textSize);
 // A size of the screens' text: a pixel size and weight of the application font, or the icon
-// font at that pixel size (Symbol draws it at 1.2 times its text's size).
+// font at that pixel size (see symbolPixelSize()).
 struct FontSize {
     int pixelSize = 17;
     QFont::Weight weight = QFont::Normal;
@@ -41,7 +45,8 @@ struct FontSize {
 // Makes the font engines of `sizes` at once, on this thread, and keeps them for the life of
 // the process: for the first screen's texts, while this thread waits for its files to compile.
 void loadFontEngines(std::initializer_list<FontSize> sizes);
-// Makes the font engines of the sizes and weights the screens use, one each turn of the event
+// Makes the font engines of the type scale's sizes (Theme::textSizes()) at the weights the
+// screens use, and of the icon font beside each size, one each turn of the event
 // loop, so that a screen opened later does not stop to match each new size and weight in
 // fontconfig (about 1.5 M instructions each). Calls `done` when all are made; a second call
 // while it runs only adds its `done`. The engines stay for the life of the process.
@@ -58,6 +63,7 @@ public:
     Q_INVOKABLE QString glyph(const QString &name) const { return symbolText(name); }
     Q_INVOKABLE bool has(const QString &name) const { return symbolTable().contains(name); }
     Q_INVOKABLE bool mirrored(const QString &name) const { return symbolTable().value(name).mirrored; }
+    Q_INVOKABLE int pixelSize(double textSize) const { return symbolPixelSize(textSize); }
     QString fontFamily() const { return symbolFontFamily(); }
 };
 

@@ -1,6 +1,8 @@
 #include "kit/Theme.h"
 
+#include <QMetaEnum>
 #include <QQmlEngine>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -73,6 +75,18 @@ void configureAppearance() {
 }
 
 BarAppearance barAppearance() { return bars(); }
+
+const QList<int> &textSizes() {
+    static const QList<int> sizes = [] {
+        const QMetaEnum scale = QMetaEnum::fromType<ThemeObject::TextSize>();
+        QList<int> out;
+        for (int i = 0; i < scale.keyCount(); ++i)
+            out.append(scale.value(i));
+        std::sort(out.begin(), out.end());
+        return out;
+    }();
+    return sizes;
+}
 
 }  // namespace kit::Theme
 

@@ -1,6 +1,6 @@
 #pragma once
-// The app's dark palette, the section colours and the look of the bars. All colours are fixed
-// sRGB values; there is no light variant.
+// The app's dark palette, the section colours, the type scale and the look of the bars. All
+// colours are fixed sRGB values; there is no light variant.
 #include <QColor>
 #include <QList>
 #include <QObject>
@@ -51,6 +51,9 @@ struct BarAppearance {
 void configureAppearance();
 BarAppearance barAppearance();
 
+// Every pixel size of the type scale (ThemeObject::TextSize), smallest first.
+const QList<int> &textSizes();
+
 }  // namespace kit::Theme
 
 namespace kit {
@@ -83,6 +86,36 @@ class ThemeObject : public QObject {
     Q_PROPERTY(QColor navBarShadow READ navBarShadow NOTIFY appearanceChanged)
     Q_PROPERTY(QColor navBarTitle READ navBarTitle NOTIFY appearanceChanged)
 public:
+    // The type scale: every size the screens' text is set in, one named role each. The roles
+    // take the platform's text style names where the size is one of them (Caption2 ... Body,
+    // Title3, Title2, Title); "Large" names the step above a role, "Small" the step below. A
+    // role's value is its pixel size: QML writes `font.pixelSize: Theme.Caption`, and the
+    // fonts made ahead of time are made for these sizes.
+    enum TextSize {
+        Micro = 9,
+        Tiny = 10,
+        Caption2 = 11,
+        Caption = 12,
+        Footnote = 13,
+        LargeFootnote = 14,
+        Subheadline = 15,
+        Callout = 16,
+        Body = 17,  // the application font's own size
+        Headline = 18,
+        LargeHeadline = 19,
+        Title3 = 20,
+        LargeTitle3 = 21,
+        Title2 = 22,
+        LargeTitle2 = 24,
+        SmallTitle = 26,
+        Title = 28,
+        LargeTitle = 30,
+        Display = 40,
+        LargeDisplay = 52,
+        HugeDisplay = 64,
+    };
+    Q_ENUM(TextSize)
+
     explicit ThemeObject(QObject *parent = nullptr);
     ~ThemeObject() override;
     static ThemeObject *create(QQmlEngine *, QJSEngine *);

@@ -140,16 +140,15 @@ Item {
             Text {
                 text: bar.title
                 color: Theme.text
-                font.pixelSize: 17
+                font.pixelSize: Theme.Body
                 font.weight: Font.Bold
                 wrapMode: Text.Wrap
                 textFormat: Text.PlainText
                 Layout.fillWidth: true
             }
-            Text {
+            CaptionText {
                 text: bar.subtitle
                 color: Theme.muted
-                font.pixelSize: 12
                 maximumLineCount: 1
                 elide: Text.ElideRight
                 textFormat: Text.PlainText

@@ -45,22 +45,20 @@ GlowButton {
             ColumnLayout {
                 Layout.fillWidth: true
                 spacing: 2
-                Text {
+                SubheadlineText {
                     objectName: "websiteHost"
                     Layout.fillWidth: true
                     text: site.host
                     textFormat: Text.PlainText
                     color: Theme.text
-                    font.pixelSize: 15
                     font.weight: Font.Bold
                     elide: Text.ElideRight
                 }
-                Text {
+                CaptionText {
                     Layout.fillWidth: true
                     text: "Our website · share the app with friends"
                     textFormat: Text.PlainText
                     color: Theme.muted
-                    font.pixelSize: 12
                     wrapMode: Text.Wrap
                 }
             }

@@ -16,10 +16,10 @@ namespace {
 
 constexpr qreal Window = 390;
 
-// A symbol's width beside text of `size` points (the kit draws it at 1.2 times that size).
+// A symbol's width beside text of `size` points, at the size the kit draws it.
 qreal symbolWidth(const QString &name, qreal size) {
     QFont font(kit::symbolFontFamily());
-    font.setPixelSize(qRound(size * 1.2));
+    font.setPixelSize(kit::symbolPixelSize(size));
     return QFontMetricsF(font).horizontalAdvance(kit::symbolText(name));
 }
 
