@@ -107,23 +107,22 @@ Item {
                         Text {
                             text: "Steadfell"
                             color: "white"
-                            font.pixelSize: 30
+                            font.pixelSize: Theme.LargeTitle
                             font.weight: Font.Black
                         }
                         Text {
                             text: "Zezid Or Arizi"
                             color: "white"
                             opacity: 0.8
-                            font.pixelSize: 18
+                            font.pixelSize: Theme.Headline
                             font.weight: Font.Bold
                         }
                     }
-                    Text {
+                    SubheadlineText {
                         Layout.fillWidth: true
                         text: "List your problems. Roll one every day. Prove you worked it."
                         color: "white"
                         opacity: 0.88
-                        font.pixelSize: 15
                         wrapMode: Text.Wrap
                     }
                 }
@@ -162,7 +161,7 @@ Item {
                             contentItem: Text {
                                 text: modeButton.modelData.title
                                 color: modeButton.current ? "white" : Theme.muted
-                                font.pixelSize: 14
+                                font.pixelSize: Theme.LargeFootnote
                                 font.weight: Font.Bold
                                 horizontalAlignment: Text.AlignHCenter
                                 verticalAlignment: Text.AlignVCenter
@@ -226,7 +225,7 @@ Item {
                     symbol: "exclamationmark.triangle.fill"
                     text: view.model.errorText
                     color: Theme.bad
-                    fontSize: 14
+                    fontSize: Theme.LargeFootnote
                     fontWeight: Font.DemiBold
                     alignment: Qt.AlignLeft
                 }
@@ -239,7 +238,7 @@ Item {
                     symbol: "envelope.badge.fill"
                     text: view.model.infoText
                     color: Theme.good
-                    fontSize: 14
+                    fontSize: Theme.LargeFootnote
                     fontWeight: Font.DemiBold
                     alignment: Qt.AlignLeft
                 }
@@ -269,7 +268,7 @@ Item {
                 visible: view.model.loginMode
                 sourceComponent: DefaultButton {
                     text: "Forgot password?"
-                    fontSize: 15
+                    fontSize: Theme.Subheadline
                     fontWeight: Font.DemiBold
                     onClicked: view.model.showReset = true
                 }
@@ -307,25 +306,22 @@ Item {
                             Layout.fillWidth: true
                             Layout.alignment: Qt.AlignTop
                             spacing: 6
-                            Text {
+                            SubheadlineText {
                                 text: "100% private"
                                 color: Theme.text
-                                font.pixelSize: 15
                                 font.weight: Font.Black
                             }
-                            Text {
+                            FootnoteText {
                                 Layout.fillWidth: true
                                 text: view.model.storageText
                                 color: Theme.text
                                 opacity: 0.9
-                                font.pixelSize: 13
                                 wrapMode: Text.Wrap
                             }
-                            Text {
+                            CaptionText {
                                 Layout.fillWidth: true
                                 text: "We can't see or access your phone, your other apps, your messages or your Apple ID. Proof photos are only sent to our AI checker to check them, and we never save them."
                                 color: Theme.muted
-                                font.pixelSize: 12
                                 wrapMode: Text.Wrap
                             }
                         }
@@ -344,41 +340,36 @@ Item {
             Column {
                 Layout.fillWidth: true
                 spacing: 4
-                Text {
+                Caption2Text {
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: view.model.footerLine
                     color: Theme.muted
-                    font.pixelSize: 11
                 }
                 Row {
                     anchors.horizontalCenter: parent.horizontalCenter
                     spacing: 4
-                    Text {
+                    Caption2Text {
                         objectName: "termsLink"
                         text: "Terms (EULA)"
                         color: Theme.accent
-                        font.pixelSize: 11
                         TapHandler { onTapped: UrlOpener.open(view.model.termsUrl) }
                     }
-                    Text {
+                    Caption2Text {
                         text: "and"
                         color: Theme.muted
-                        font.pixelSize: 11
                     }
-                    Text {
+                    Caption2Text {
                         objectName: "privacyPolicyLink"
                         text: "Privacy policy"
                         color: Theme.accent
-                        font.pixelSize: 11
                         TapHandler { onTapped: UrlOpener.open(view.model.privacyUrl) }
                     }
                 }
                 Item { width: 1; height: 0 }  // with the spacing: 4 points lower
-                Text {
+                Caption2Text {
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: "© 2026 Steadfell. All rights reserved."
                     color: Theme.muted
-                    font.pixelSize: 11
                 }
             }
         }

@@ -62,7 +62,7 @@ Item {
                     Layout.fillWidth: true
                     text: sheet.model.title
                     color: Theme.text
-                    font.pixelSize: 26
+                    font.pixelSize: Theme.SmallTitle
                     font.weight: Font.Black
                     wrapMode: Text.Wrap
                 }
@@ -71,7 +71,7 @@ Item {
                     text: sheet.model.subtitle
                     textFormat: Text.PlainText
                     color: Theme.muted
-                    font.pixelSize: 14
+                    font.pixelSize: Theme.LargeFootnote
                     wrapMode: Text.Wrap
                 }
             }
@@ -120,7 +120,7 @@ Item {
                     text: sheet.model.code
                     onTextEdited: sheet.model.code = text
                     inputMethodHints: Qt.ImhDigitsOnly | Qt.ImhNoPredictiveText
-                    font.pixelSize: 22
+                    font.pixelSize: Theme.Title2
                     font.weight: Font.Bold
                     font.family: "monospace"
                 }
@@ -159,7 +159,7 @@ Item {
                     Layout.alignment: Qt.AlignHCenter
                     enabled: !sheet.model.busy
                     text: "Send a new code"
-                    fontSize: 14
+                    fontSize: Theme.LargeFootnote
                     fontWeight: Font.DemiBold
                     onClicked: sheet.model.sendCode()
                 }
@@ -171,7 +171,7 @@ Item {
                 symbol: "exclamationmark.triangle.fill"
                 text: sheet.model.errorText
                 color: Theme.bad
-                fontSize: 14
+                fontSize: Theme.LargeFootnote
                 fontWeight: Font.DemiBold
                 alignment: Qt.AlignLeft
             }
@@ -181,16 +181,15 @@ Item {
                 symbol: "envelope.badge.fill"
                 text: sheet.model.infoText
                 color: Theme.good
-                fontSize: 14
+                fontSize: Theme.LargeFootnote
                 fontWeight: Font.DemiBold
                 alignment: Qt.AlignLeft
             }
 
-            Text {
+            CaptionText {
                 Layout.fillWidth: true
                 text: "Your email is only used to send you this code. We don't save it."
                 color: Theme.muted
-                font.pixelSize: 12
                 wrapMode: Text.Wrap
                 horizontalAlignment: Text.AlignHCenter
             }

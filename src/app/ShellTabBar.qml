@@ -51,7 +51,7 @@ Rectangle {
                         anchors.horizontalCenter: parent.horizontalCenter
                         text: item.modelData.title
                         color: item.tint
-                        font.pixelSize: 10
+                        font.pixelSize: Theme.Tiny
                         font.weight: Font.Medium
                     }
                 }

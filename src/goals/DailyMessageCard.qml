@@ -36,10 +36,9 @@ GlowButton {
             ColumnLayout {
                 Layout.fillWidth: true
                 spacing: 2
-                Text {
+                CaptionText {
                     text: "Today's message"
                     color: Theme.muted
-                    font.pixelSize: 12
                     font.weight: Font.DemiBold
                     textFormat: Text.PlainText
                 }
@@ -50,7 +49,7 @@ GlowButton {
                     // (Qt 6.4's qmllint knows Qt.application only as QtQml's, which has no state.)
                     text: { Qt.application.state; return DailyMessages.todayAsParagraph() } // qmllint disable type
                     color: Theme.text
-                    font.pixelSize: 14
+                    font.pixelSize: Theme.LargeFootnote
                     font.weight: Font.Bold
                     horizontalAlignment: Text.AlignLeft
                     wrapMode: Text.Wrap

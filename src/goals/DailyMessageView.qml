@@ -52,19 +52,17 @@ Item {
 
         RowLayout {
             Layout.fillWidth: true
-            Text {
+            CaptionText {
                 text: "TODAY'S MESSAGE"
                 color: Theme.accent
-                font.pixelSize: 12
                 font.weight: Font.ExtraBold
                 font.letterSpacing: 2
                 textFormat: Text.PlainText
             }
             Item { Layout.fillWidth: true }
-            Text {
+            CaptionText {
                 text: DailyMessages.headerDate()
                 color: Theme.muted
-                font.pixelSize: 12
                 font.weight: Font.DemiBold
                 textFormat: Text.PlainText
             }
@@ -96,7 +94,7 @@ Item {
                     width: linesColumn.width
                     text: modelData
                     color: "white"
-                    font.pixelSize: index === 0 && view.lines.length > 3 ? 30 : 26
+                    font.pixelSize: index === 0 && view.lines.length > 3 ? Theme.LargeTitle : Theme.SmallTitle
                     font.weight: Font.ExtraBold
                     wrapMode: Text.Wrap
                     textFormat: Text.PlainText
@@ -112,17 +110,15 @@ Item {
             Layout.fillWidth: true
             Layout.bottomMargin: 20
             spacing: 4
-            Text {
+            SubheadlineText {
                 text: "steadfell"
                 color: Qt.rgba(1, 1, 1, 0.9)
-                font.pixelSize: 15
                 font.weight: Font.DemiBold
                 textFormat: Text.PlainText
             }
-            Text {
+            FootnoteText {
                 text: "zezid or arizi"
                 color: Theme.muted
-                font.pixelSize: 13
                 textFormat: Text.PlainText
             }
         }

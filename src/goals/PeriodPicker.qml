@@ -50,12 +50,11 @@ Rectangle {
                         opacity: option.selected ? 1 : 0
                         Behavior on opacity { NumberAnimation { duration: 200; easing.type: Easing.InOutQuad } }
                     }
-                    Text {
+                    FootnoteText {
                         anchors.centerIn: parent
                         text: GoalTexts.everyLabel(option.modelData)
                         textFormat: Text.PlainText
                         color: option.selected ? "white" : Theme.muted
-                        font.pixelSize: 13
                         font.weight: Font.Bold
                         Behavior on color { ColorAnimation { duration: 200; easing.type: Easing.InOutQuad } }
                     }

@@ -1,5 +1,6 @@
 import QtQuick
 import Brimlow.Lock
+import Brimlow.Kit
 
 // The question the system would ask before an app may use Screen Time, as our own dialog:
 // shown over the whole window while the lock manager's request is pending. Lay it over the
@@ -63,11 +64,11 @@ Item {
                         wrapMode: Text.WordWrap
                         textFormat: Text.PlainText
                         color: "#FFFFFF"
-                        font.pixelSize: 17
+                        font.pixelSize: Theme.Body
                         font.weight: Font.DemiBold
                         text: "“Steadfell” Would Like to Access Screen Time"
                     }
-                    Text {
+                    FootnoteText {
                         width: parent.width
                         topPadding: 4
                         bottomPadding: 20
@@ -77,7 +78,6 @@ Item {
                         wrapMode: Text.WordWrap
                         textFormat: Text.PlainText
                         color: "#FFFFFF"
-                        font.pixelSize: 13
                         text: "Allowing “Steadfell” to use Screen Time lets it shield your apps and websites and keep apps from being deleted while you are locked."
                     }
                 }
@@ -110,7 +110,7 @@ Item {
                         verticalAlignment: Text.AlignVCenter
                         textFormat: Text.PlainText
                         color: "#0A84FF"
-                        font.pixelSize: 17
+                        font.pixelSize: Theme.Body
                         text: "Don't Allow"
                         TapHandler { onTapped: root.prompt.answer(false) }
                     }
@@ -122,7 +122,7 @@ Item {
                         verticalAlignment: Text.AlignVCenter
                         textFormat: Text.PlainText
                         color: "#0A84FF"
-                        font.pixelSize: 17
+                        font.pixelSize: Theme.Body
                         font.weight: Font.DemiBold
                         text: "Allow"
                         TapHandler { onTapped: root.prompt.answer(true) }

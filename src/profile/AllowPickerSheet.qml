@@ -30,7 +30,7 @@ Rectangle {
         }
     }
 
-    Text {
+    CaptionText {
         id: summary
         objectName: "allowPickerSummary"
         anchors.top: bar.bottom
@@ -40,7 +40,6 @@ Rectangle {
         text: choices.summary
         textFormat: Text.PlainText
         color: Theme.muted
-        font.pixelSize: 12
         wrapMode: Text.Wrap
     }
 
@@ -112,17 +111,16 @@ Rectangle {
                             text: row.name.charAt(0).toUpperCase()
                             textFormat: Text.PlainText
                             color: Theme.muted
-                            font.pixelSize: 14
+                            font.pixelSize: Theme.LargeFootnote
                             font.weight: Font.Bold
                         }
                     }
                 }
-                Text {
+                SubheadlineText {
                     Layout.fillWidth: true
                     text: row.name
                     textFormat: Text.PlainText
                     color: Theme.text
-                    font.pixelSize: 15
                     elide: Text.ElideRight
                 }
                 Symbol {

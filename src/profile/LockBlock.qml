@@ -28,23 +28,21 @@ ColumnLayout {
             ColumnLayout {
                 Layout.fillWidth: true
                 spacing: 2
-                Text {
+                SubheadlineText {
                     objectName: "lockTitle"
                     Layout.fillWidth: true
                     text: block.model.lockTitle
                     textFormat: Text.PlainText
                     color: Theme.text
-                    font.pixelSize: 15
                     font.weight: Font.Bold
                     wrapMode: Text.Wrap
                 }
-                Text {
+                CaptionText {
                     objectName: "lockStatus"
                     Layout.fillWidth: true
                     text: block.model.lockStatus
                     textFormat: Text.PlainText
                     color: block.locked ? Theme.warn : Theme.muted
-                    font.pixelSize: 12
                     wrapMode: Text.Wrap
                 }
             }

@@ -90,14 +90,13 @@ Item {
                 text: stat.value
                 textFormat: Text.PlainText
                 color: Theme.text
-                font.pixelSize: 22
+                font.pixelSize: Theme.Title2
                 font.weight: Font.ExtraBold
             }
-            Text {
+            Caption2Text {
                 text: stat.label
                 textFormat: Text.PlainText
                 color: Theme.muted
-                font.pixelSize: 11
                 font.weight: Font.DemiBold
             }
         }
@@ -164,23 +163,21 @@ Item {
                             ColumnLayout {
                                 Layout.fillWidth: true
                                 spacing: 2
-                                Text {
+                                SubheadlineText {
                                     objectName: "solvedTitle"
                                     Layout.fillWidth: true
                                     text: profileModel.solvedTitle
                                     textFormat: Text.PlainText
                                     color: Theme.text
-                                    font.pixelSize: 15
                                     font.weight: Font.Bold
                                     wrapMode: Text.Wrap
                                 }
-                                Text {
+                                CaptionText {
                                     objectName: "solvedDetail"
                                     Layout.fillWidth: true
                                     text: profileModel.solvedDetail
                                     textFormat: Text.PlainText
                                     color: Theme.muted
-                                    font.pixelSize: 12
                                     wrapMode: Text.Wrap
                                 }
                             }
@@ -207,23 +204,21 @@ Item {
                                 ColumnLayout {
                                     Layout.fillWidth: true
                                     spacing: 2
-                                    Text {
+                                    SubheadlineText {
                                         objectName: "accountEmail"
                                         Layout.fillWidth: true
                                         text: profileModel.email
                                         textFormat: Text.PlainText
                                         color: Theme.text
-                                        font.pixelSize: 15
                                         font.weight: Font.Bold
                                         elide: Text.ElideRight
                                     }
-                                    Text {
+                                    CaptionText {
                                         objectName: "accountKind"
                                         Layout.fillWidth: true
                                         text: profileModel.accountKind
                                         textFormat: Text.PlainText
                                         color: Theme.muted
-                                        font.pixelSize: 12
                                     }
                                 }
                             }
@@ -241,14 +236,13 @@ Item {
                         Layout.fillWidth: true
                         spacing: 4
                         opacity: 0.5
-                        Text {
+                        Caption2Text {
                             objectName: "versionLine"
                             Layout.fillWidth: true
                             horizontalAlignment: Text.AlignHCenter
                             text: "Steadfell " + profileModel.version
                             textFormat: Text.PlainText
                             color: Theme.muted
-                            font.pixelSize: 11
                         }
                         Item {
                             Layout.fillWidth: true
@@ -266,14 +260,14 @@ Item {
                                 DefaultButton {
                                     objectName: "eulaLink"
                                     text: "Terms (EULA)"
-                                    fontSize: 11
+                                    fontSize: Theme.Caption2
                                     textColor: Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.8)
                                     onClicked: site.open("/eula.html")
                                 }
                                 DefaultButton {
                                     objectName: "privacyLink"
                                     text: "Privacy"
-                                    fontSize: 11
+                                    fontSize: Theme.Caption2
                                     textColor: Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.8)
                                     onClicked: site.open("/privacy.html")
                                 }

@@ -69,7 +69,7 @@ Card {
                 text: String(refreshModel.days)
                 textFormat: Text.PlainText
                 color: Theme.text
-                font.pixelSize: 20
+                font.pixelSize: Theme.Title3
                 font.weight: Font.Black
             }
         }
@@ -83,16 +83,15 @@ Card {
                 text: refreshModel.title
                 textFormat: Text.PlainText
                 color: Theme.text
-                font.pixelSize: 16
+                font.pixelSize: Theme.Callout
                 font.weight: Font.ExtraBold
                 wrapMode: Text.Wrap
             }
-            Text {
+            CaptionText {
                 Layout.fillWidth: true
                 text: "Plug your iPhone into your PC to refresh it and get the newest version."
                 textFormat: Text.PlainText
                 color: Theme.muted
-                font.pixelSize: 12
                 wrapMode: Text.Wrap
             }
         }

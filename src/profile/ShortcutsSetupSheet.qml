@@ -30,23 +30,21 @@ Rectangle {
             width: 22
             height: 22
             radius: 11
-            Text {
+            CaptionText {
                 anchors.centerIn: parent
                 text: String(step.number)
                 textFormat: Text.PlainText
                 color: "white"
-                font.pixelSize: 12
                 font.weight: Font.ExtraBold
             }
         }
-        Text {
+        FootnoteText {
             id: body
             x: 32
             width: step.width - 32
             text: step.text
             textFormat: Text.MarkdownText
             color: Theme.text
-            font.pixelSize: 13
             wrapMode: Text.Wrap
         }
     }
@@ -87,7 +85,7 @@ Rectangle {
                     text: "Strong lock setup"
                     textFormat: Text.PlainText
                     color: Theme.text
-                    font.pixelSize: 26
+                    font.pixelSize: Theme.SmallTitle
                     font.weight: Font.ExtraBold
                     wrapMode: Text.Wrap
                 }
@@ -96,7 +94,7 @@ Rectangle {
                     text: "Do this once. After that, the strong lock switch in Profile turns the bounce-back on and off by itself. It uses Shortcuts, Apple's own app that's already on every iPhone: nothing extra to install."
                     textFormat: Text.PlainText
                     color: Theme.muted
-                    font.pixelSize: 14
+                    font.pixelSize: Theme.LargeFootnote
                     wrapMode: Text.Wrap
                 }
             }
@@ -114,15 +112,14 @@ Rectangle {
                         text: "Shortcuts isn't on this iPhone"
                         symbol: "exclamationmark.triangle.fill"
                         color: Theme.warn
-                        fontSize: 15
+                        fontSize: Theme.Subheadline
                         fontWeight: Font.Bold
                     }
-                    Text {
+                    FootnoteText {
                         Layout.fillWidth: true
                         text: "It's Apple's free built-in app; it was probably deleted. Get it back in one tap, then come back here."
                         textFormat: Text.PlainText
                         color: Theme.text
-                        font.pixelSize: 13
                         wrapMode: Text.Wrap
                     }
                     SecondaryButton {
@@ -154,14 +151,13 @@ Rectangle {
                 }
             }
 
-            Text {
+            CaptionText {
                 objectName: "shortcutsHint"
                 Layout.preferredWidth: column.width
                 visible: setup.hint !== ""
                 text: setup.hint
                 textFormat: Text.MarkdownText
                 color: Theme.muted
-                font.pixelSize: 12
                 wrapMode: Text.Wrap
             }
 
@@ -182,12 +178,11 @@ Rectangle {
                     sheet.dismiss()
                 }
             }
-            Text {
+            Caption2Text {
                 Layout.fillWidth: true
                 text: "Tip: when the strong lock is off or your apps are free, the automation does nothing. No need to delete it. Already made the old 6-step version? That keeps working too."
                 textFormat: Text.PlainText
                 color: Theme.muted
-                font.pixelSize: 11
                 wrapMode: Text.Wrap
             }
         }

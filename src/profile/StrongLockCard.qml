@@ -75,22 +75,20 @@ ColumnLayout {
                         // Room for the switch.
                         Layout.rightMargin: toggle.indicator.width + toggle.spacing
                         spacing: 2
-                        Text {
+                        SubheadlineText {
                             Layout.fillWidth: true
                             text: "Enable strong lock"
                             textFormat: Text.PlainText
                             color: Theme.text
-                            font.pixelSize: 15
                             font.weight: Font.Bold
                             wrapMode: Text.Wrap
                         }
-                        Text {
+                        CaptionText {
                             objectName: "strongLockSubtitle"
                             Layout.fillWidth: true
                             text: block.model.strongLockSubtitle
                             textFormat: Text.PlainText
                             color: Theme.muted
-                            font.pixelSize: 12
                             wrapMode: Text.Wrap
                         }
                     }
@@ -119,12 +117,11 @@ ColumnLayout {
                                 size: 11
                                 color: Theme.good
                             }
-                            Text {
+                            CaptionText {
                                 Layout.fillWidth: true
                                 text: modelData
                                 textFormat: Text.PlainText
                                 color: Theme.text
-                                font.pixelSize: 12
                                 wrapMode: Text.Wrap
                             }
                         }
@@ -162,17 +159,16 @@ ColumnLayout {
                                     text: "Always open (school apps)"
                                     textFormat: Text.PlainText
                                     color: Theme.text
-                                    font.pixelSize: 14
+                                    font.pixelSize: Theme.LargeFootnote
                                     font.weight: Font.DemiBold
                                     elide: Text.ElideRight
                                 }
-                                Text {
+                                CaptionText {
                                     objectName: "allowSummary"
                                     Layout.fillWidth: true
                                     text: block.model.allowSummary
                                     textFormat: Text.PlainText
                                     color: Theme.muted
-                                    font.pixelSize: 12
                                     wrapMode: Text.Wrap
                                 }
                             }
@@ -192,13 +188,12 @@ ColumnLayout {
                 visible: block.model.strongContent === ProfileModel.AwaitingAccess
                 Layout.fillWidth: true
                 spacing: 12
-                Text {
+                CaptionText {
                     objectName: "screenTimeWarning"
                     Layout.fillWidth: true
                     text: block.model.screenTimeWarning
                     textFormat: Text.PlainText
                     color: Theme.warn
-                    font.pixelSize: 12
                     wrapMode: Text.Wrap
                 }
                 PrimaryButton {
@@ -223,13 +218,12 @@ ColumnLayout {
                         size: 12
                         color: block.model.shortcutsSetupDone ? Theme.good : Theme.warn
                     }
-                    Text {
+                    CaptionText {
                         objectName: "shortcutsLine"
                         Layout.fillWidth: true
                         text: block.model.shortcutsLine
                         textFormat: Text.PlainText
                         color: block.model.shortcutsSetupDone ? Theme.text : Theme.warn
-                        font.pixelSize: 12
                         font.weight: Font.DemiBold
                         wrapMode: Text.Wrap
                     }
@@ -245,14 +239,13 @@ ColumnLayout {
         }
     }
 
-    Text {
+    CaptionText {
         objectName: "lockError"
         Layout.fillWidth: true
         visible: text !== ""
         text: block.model.lastError
         textFormat: Text.PlainText
         color: Theme.bad
-        font.pixelSize: 12
         wrapMode: Text.Wrap
     }
 }

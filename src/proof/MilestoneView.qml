@@ -108,7 +108,7 @@ Rectangle {
                     Layout.fillWidth: true
                     text: milestone.badgeText
                     color: Theme.text
-                    font.pixelSize: 52
+                    font.pixelSize: Theme.LargeDisplay
                     font.weight: Font.Black
                     horizontalAlignment: Text.AlignHCenter
                 }
@@ -118,7 +118,7 @@ Rectangle {
                     text: milestone.message
                     textFormat: Text.PlainText
                     color: Theme.muted
-                    font.pixelSize: 17
+                    font.pixelSize: Theme.Body
                     font.weight: Font.DemiBold
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.Wrap
@@ -155,7 +155,7 @@ Rectangle {
                 text: milestone.badgeText
                 symbol: "flame.fill"
                 color: "white"
-                fontSize: 14
+                fontSize: Theme.LargeFootnote
                 fontWeight: Font.ExtraBold
             }
         }

@@ -30,7 +30,7 @@ Item {
                 Layout.fillWidth: true
                 text: party.model && party.model.unlockedApps ? "UNLOCKED" : "PROBLEM WORKED"
                 color: Theme.text
-                font.pixelSize: 30
+                font.pixelSize: Theme.LargeTitle
                 font.weight: Font.Black
                 horizontalAlignment: Text.AlignHCenter
             }
@@ -43,17 +43,16 @@ Item {
                 text: party.messageOverride !== "" ? party.messageOverride : party.model ? party.model.message : ""
                 textFormat: Text.PlainText
                 color: Theme.text
-                font.pixelSize: 21
+                font.pixelSize: Theme.LargeTitle3
                 font.weight: Font.Bold
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
             }
-            Text {
+            SubheadlineText {
                 objectName: "celebrationStatus"
                 Layout.fillWidth: true
                 text: party.model ? party.model.statusLine : ""
                 color: Theme.muted
-                font.pixelSize: 15
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
             }
@@ -65,7 +64,7 @@ Item {
                 text: (party.model ? party.model.streak : 0) + " day streak"
                 symbol: "flame.fill"
                 color: Theme.orange
-                fontSize: 15
+                fontSize: Theme.Subheadline
                 fontWeight: Font.Bold
             }
             SecondaryButton {

@@ -44,18 +44,17 @@ Item {
                 Layout.fillWidth: true
                 text: overlay.stageTitle
                 color: Theme.text
-                font.pixelSize: 18
+                font.pixelSize: Theme.Headline
                 font.weight: Font.ExtraBold
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
             }
-            Text {
+            FootnoteText {
                 objectName: "stageQuestion"
                 Layout.fillWidth: true
                 text: "Does it really show \"" + overlay.problemText + "\"?\nThe AI looks at every photo carefully. This takes about a minute, keep the app open."
                 textFormat: Text.PlainText
                 color: Theme.muted
-                font.pixelSize: 13
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
             }

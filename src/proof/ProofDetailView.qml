@@ -56,12 +56,11 @@ Rectangle {
                 ColumnLayout {
                     Layout.fillWidth: true
                     spacing: 2
-                    Text {
+                    CaptionText {
                         Layout.fillWidth: true
                         text: proof.sectionName
                         textFormat: Text.PlainText
                         color: Theme.muted
-                        font.pixelSize: 12
                         font.weight: Font.DemiBold
                     }
                     Text {
@@ -70,7 +69,7 @@ Rectangle {
                         text: proof.problemText
                         textFormat: Text.PlainText
                         color: Theme.text
-                        font.pixelSize: 18
+                        font.pixelSize: Theme.Headline
                         font.weight: Font.ExtraBold
                         wrapMode: Text.Wrap
                     }
@@ -86,11 +85,10 @@ Rectangle {
                 visible: proof.note !== ""
                 padding: 14
                 radius: 14
-                Text {
+                SubheadlineText {
                     text: proof.note
                     textFormat: Text.PlainText
                     color: Theme.text
-                    font.pixelSize: 15
                     wrapMode: Text.Wrap
                 }
             }
@@ -133,11 +131,10 @@ Rectangle {
                             RowLayout {
                                 spacing: 6
                                 Symbol { Layout.alignment: Qt.AlignTop; name: "exclamationmark.triangle"; size: 12; color: Theme.muted }
-                                Text {
+                                CaptionText {
                                     Layout.fillWidth: true
                                     text: slot.modelData.text
                                     color: Theme.muted
-                                    font.pixelSize: 12
                                     wrapMode: Text.Wrap
                                 }
                             }

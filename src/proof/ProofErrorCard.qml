@@ -27,17 +27,16 @@ Card {
                 text: card.text
                 textFormat: Text.PlainText
                 color: Theme.warn
-                font.pixelSize: 14
+                font.pixelSize: Theme.LargeFootnote
                 font.weight: Font.DemiBold
                 wrapMode: Text.Wrap
             }
         }
-        Text {
+        CaptionText {
             visible: card.offerUnchecked
             Layout.fillWidth: true
             text: "Our checker is down right now. That's not your fault, so this time you can submit without it."
             color: Theme.muted
-            font.pixelSize: 12
             wrapMode: Text.Wrap
         }
         SecondaryButton {

@@ -35,15 +35,14 @@ Rectangle {
                 Layout.fillWidth: true
                 text: box.value
                 color: box.valueColor
-                font.pixelSize: 22
+                font.pixelSize: Theme.Title2
                 font.weight: Font.ExtraBold
                 horizontalAlignment: Text.AlignHCenter
             }
-            Text {
+            Caption2Text {
                 Layout.fillWidth: true
                 text: box.label
                 color: Theme.muted
-                font.pixelSize: 11
                 font.weight: Font.DemiBold
                 horizontalAlignment: Text.AlignHCenter
             }
@@ -90,10 +89,9 @@ Rectangle {
                 Layout.rightMargin: 16
                 padding: 14
                 radius: 14
-                Text {
+                FootnoteText {
                     text: "Every problem you work shows up here with your proof."
                     color: Theme.muted
-                    font.pixelSize: 13
                     wrapMode: Text.Wrap
                 }
             }
@@ -135,17 +133,16 @@ Rectangle {
                             text: row.problemText
                             textFormat: Text.PlainText
                             color: Theme.text
-                            font.pixelSize: 14
+                            font.pixelSize: Theme.LargeFootnote
                             font.weight: Font.Bold
                             maximumLineCount: 2
                             wrapMode: Text.Wrap
                             elide: Text.ElideRight
                         }
-                        Text {
+                        CaptionText {
                             objectName: "dateLine"
                             text: row.dateLine
                             color: Theme.muted
-                            font.pixelSize: 12
                         }
                     }
                     Badge { visible: row.solved; text: "Solved"; color: Theme.good }

@@ -28,7 +28,7 @@ Card {
             text: "Proof not accepted"
             symbol: "xmark.shield.fill"
             color: Theme.bad
-            fontSize: 16
+            fontSize: Theme.Callout
             fontWeight: Font.ExtraBold
         }
         Text {
@@ -37,7 +37,7 @@ Card {
             text: card.reason
             textFormat: Text.PlainText
             color: Theme.text
-            font.pixelSize: 14
+            font.pixelSize: Theme.LargeFootnote
             wrapMode: Text.Wrap
             maximumLineCount: 10
             elide: Text.ElideRight
@@ -47,24 +47,22 @@ Card {
             Layout.fillWidth: true
             spacing: 6
             Symbol { Layout.alignment: Qt.AlignTop; name: "lightbulb.fill"; size: 13; color: Theme.warn }
-            Text {
+            FootnoteText {
                 objectName: "rejectionTip"
                 Layout.fillWidth: true
                 text: card.tip
                 textFormat: Text.PlainText
                 color: Theme.warn
-                font.pixelSize: 13
                 font.weight: Font.DemiBold
                 wrapMode: Text.Wrap
                 maximumLineCount: 10
                 elide: Text.ElideRight
             }
         }
-        Text {
+        CaptionText {
             Layout.fillWidth: true
             text: "Remove the old proof (tap the x on it), add a new photo or video, and check again."
             color: Theme.muted
-            font.pixelSize: 12
             wrapMode: Text.Wrap
         }
     }

@@ -90,7 +90,7 @@ Item {
                     Layout.fillWidth: true
                     text: "Prove you worked it"
                     color: Theme.text
-                    font.pixelSize: 28
+                    font.pixelSize: Theme.Title
                     font.weight: Font.ExtraBold
                     wrapMode: Text.Wrap
                 }
@@ -112,12 +112,11 @@ Item {
                                 size: 11
                                 color: Theme.warn
                             }
-                            Text {
+                            FootnoteText {
                                 Layout.fillWidth: true
                                 text: modelData
                                 textFormat: Text.PlainText
                                 color: Theme.muted
-                                font.pixelSize: 13
                                 wrapMode: Text.Wrap
                             }
                         }
@@ -139,12 +138,11 @@ Item {
                     ColumnLayout {
                         Layout.fillWidth: true
                         spacing: 3
-                        Text {
+                        CaptionText {
                             Layout.fillWidth: true
                             text: sheetModel.pick.sectionName || "" // qmllint disable type
                             textFormat: Text.PlainText
                             color: Theme.muted
-                            font.pixelSize: 12
                             font.weight: Font.DemiBold
                             elide: Text.ElideRight
                         }
@@ -154,7 +152,7 @@ Item {
                             text: sheetModel.pick.problemText || "" // qmllint disable type
                             textFormat: Text.PlainText
                             color: Theme.text
-                            font.pixelSize: 16
+                            font.pixelSize: Theme.Callout
                             font.weight: Font.Bold
                             wrapMode: Text.Wrap
                         }
@@ -216,7 +214,7 @@ Item {
                 visible: sheetModel.importing
                 spacing: 8
                 BusyIndicator { implicitWidth: 20; implicitHeight: 20; padding: 0; running: visible }  // Basic's padding would leave no dots
-                Text { text: "Loading…"; color: Theme.muted; font.pixelSize: 13 }
+                FootnoteText { text: "Loading…"; color: Theme.muted }
             }
 
             SectionLabel { text: "What did you do?" }
@@ -240,17 +238,15 @@ Item {
                     ColumnLayout {
                         Layout.fillWidth: true
                         spacing: 2
-                        Text {
+                        SubheadlineText {
                             text: "Marked as fully solved"
                             color: Theme.text
-                            font.pixelSize: 15
                             font.weight: Font.Bold
                         }
-                        Text {
+                        CaptionText {
                             Layout.fillWidth: true
                             text: "When your proof is accepted, this problem counts as solved and leaves the roll."
                             color: Theme.muted
-                            font.pixelSize: 12
                             wrapMode: Text.Wrap
                         }
                     }
@@ -282,12 +278,11 @@ Item {
                 onClicked: sheetModel.check()
             }
 
-            Text {
+            CaptionText {
                 objectName: "footnote"
                 Layout.fillWidth: true
                 text: sheetModel.footnote
                 color: Theme.muted
-                font.pixelSize: 12
                 wrapMode: Text.Wrap
                 horizontalAlignment: Text.AlignHCenter
             }

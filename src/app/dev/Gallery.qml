@@ -50,7 +50,7 @@ Rectangle {
             }
             RowLayout {
                 spacing: 18
-                DefaultButton { text: "New"; symbol: "plus"; fontSize: 13; fontWeight: Font.Bold }
+                DefaultButton { text: "New"; symbol: "plus"; fontSize: Theme.Footnote; fontWeight: Font.Bold }
                 DefaultButton { text: "Pressed"; forcePressed: true }
                 DefaultButton { text: "Delete"; symbol: "trash"; destructive: true }
                 DefaultButton { text: "Off"; enabled: false }
@@ -76,7 +76,7 @@ Rectangle {
                                 text: "New section"
                                 symbol: "plus"
                                 color: Theme.muted
-                                fontSize: 14
+                                fontSize: Theme.LargeFootnote
                                 fontWeight: Font.DemiBold
                             }
                         }
@@ -118,13 +118,13 @@ Rectangle {
             Card {
                 ColumnLayout {
                     spacing: 6
-                    Text { text: "Card"; color: Theme.text; font.pixelSize: 16; font.weight: Font.Bold }
-                    Text { text: Fmt.day(new Date()) + " · " + Fmt.relativeDay(new Date()); color: Theme.muted; font.pixelSize: 13 }
+                    Text { text: "Card"; color: Theme.text; font.pixelSize: Theme.Callout; font.weight: Font.Bold }
+                    FootnoteText { text: Fmt.day(new Date()) + " · " + Fmt.relativeDay(new Date()); color: Theme.muted }
                 }
             }
             FieldInput { placeholderText: "you@example.com" }
             Field {
-                TextInput { text: "Any input inside the field look"; color: Theme.text; font.pixelSize: 16 }
+                TextInput { text: "Any input inside the field look"; color: Theme.text; font.pixelSize: Theme.Callout }
             }
             FieldArea { text: "A note that runs over more than one line keeps its corners and border as it grows." }
 
