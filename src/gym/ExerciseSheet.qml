@@ -39,7 +39,7 @@ Sheet {
                     objectName: "exerciseName"
                     text: sheet.exercise.name
                     color: Theme.text
-                    font.pixelSize: 22
+                    font.pixelSize: Theme.Title2
                     font.weight: Font.Black
                     wrapMode: Text.Wrap
                     textFormat: Text.PlainText
@@ -95,10 +95,9 @@ Sheet {
                     ColumnLayout {
                         spacing: 6
                         SectionLabel { text: "Works" }
-                        Text {
+                        SubheadlineText {
                             text: sheet.exercise.muscles
                             color: Theme.text
-                            font.pixelSize: 15
                             font.weight: Font.DemiBold
                             wrapMode: Text.Wrap
                             textFormat: Text.PlainText
@@ -112,11 +111,10 @@ Sheet {
                     ColumnLayout {
                         spacing: 6
                         SectionLabel { text: "How to" }
-                        Text {
+                        SubheadlineText {
                             objectName: "howTo"
                             text: sheet.exercise.howTo
                             color: Theme.text
-                            font.pixelSize: 15
                             wrapMode: Text.Wrap
                             textFormat: Text.PlainText
                             Layout.fillWidth: true

@@ -52,16 +52,15 @@ ColumnLayout {
                                     Text {
                                         text: modelData.name
                                         color: Theme.text
-                                        font.pixelSize: 14
+                                        font.pixelSize: Theme.LargeFootnote
                                         font.weight: Font.DemiBold
                                         elide: Text.ElideRight
                                         textFormat: Text.PlainText
                                         Layout.fillWidth: true
                                     }
-                                    Text {
+                                    Caption2Text {
                                         text: modelData.muscles
                                         color: Theme.muted
-                                        font.pixelSize: 11
                                         elide: Text.ElideRight
                                         textFormat: Text.PlainText
                                         Layout.fillWidth: true

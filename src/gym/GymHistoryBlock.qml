@@ -15,10 +15,9 @@ ColumnLayout {
         visible: block.model.history.length === 0
         padding: 14
         radius: 14
-        Text {
+        FootnoteText {
             text: "Finish a workout and it shows up here."
             color: Theme.muted
-            font.pixelSize: 13
             wrapMode: Text.Wrap
             textFormat: Text.PlainText
         }
@@ -43,16 +42,15 @@ ColumnLayout {
                     Text {
                         text: modelData.name
                         color: Theme.text
-                        font.pixelSize: 14
+                        font.pixelSize: Theme.LargeFootnote
                         font.weight: Font.DemiBold
                         elide: Text.ElideRight
                         textFormat: Text.PlainText
                         Layout.fillWidth: true
                     }
-                    Text {
+                    Caption2Text {
                         text: modelData.subtitle
                         color: Theme.muted
-                        font.pixelSize: 11
                         textFormat: Text.PlainText
                     }
                 }

@@ -38,7 +38,7 @@ ColumnLayout {
                             anchors.centerIn: parent
                             text: GymCatalog.levelTitle(index)
                             color: picker.selection === index ? "white" : Theme.muted
-                            font.pixelSize: 14
+                            font.pixelSize: Theme.LargeFootnote
                             font.weight: Font.Bold
                             textFormat: Text.PlainText
                         }
@@ -47,11 +47,10 @@ ColumnLayout {
             }
         }
     }
-    Text {
+    CaptionText {
         objectName: "levelDescription"
         text: GymCatalog.levelDescription(picker.selection)
         color: Theme.muted
-        font.pixelSize: 12
         wrapMode: Text.Wrap
         textFormat: Text.PlainText
         Layout.fillWidth: true

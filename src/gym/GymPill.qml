@@ -17,7 +17,7 @@ Rectangle {
         text: pill.text
         symbol: pill.symbol
         color: "white"
-        fontSize: 12
+        fontSize: Theme.Caption
         fontWeight: Font.DemiBold
     }
 }

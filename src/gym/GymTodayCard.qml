@@ -37,7 +37,7 @@ Item {
         Text {
             text: "Today"
             color: "white"
-            font.pixelSize: 24
+            font.pixelSize: Theme.LargeTitle2
             font.weight: Font.Black
             textFormat: Text.PlainText
         }
@@ -61,15 +61,14 @@ Item {
                         text: "Steps"
                         symbol: "figure.walk"
                         color: Qt.rgba(1, 1, 1, 0.85)
-                        fontSize: 12
+                        fontSize: Theme.Caption
                         fontWeight: Font.DemiBold
                     }
                     Item { Layout.fillWidth: true }
-                    Text {
+                    SubheadlineText {
                         objectName: "stepsText"
                         text: card.model.stepsText
                         color: "white"
-                        font.pixelSize: 15
                         font.weight: Font.Black
                         textFormat: Text.PlainText
                     }
@@ -89,12 +88,11 @@ Item {
                         Behavior on width { NumberAnimation { duration: 250 } }
                     }
                 }
-                Text {
+                Caption2Text {
                     objectName: "stepsMessage"
                     visible: text !== ""
                     text: card.model.stepsMessage
                     color: card.model.stepsGoalReached ? "white" : Qt.rgba(1, 1, 1, 0.8)
-                    font.pixelSize: 11
                     font.weight: card.model.stepsGoalReached ? Font.DemiBold : Font.Normal
                     wrapMode: Text.Wrap
                     textFormat: Text.PlainText
@@ -131,28 +129,25 @@ Item {
                     ColumnLayout {
                         spacing: 2
                         Layout.fillWidth: true
-                        Text {
+                        Caption2Text {
                             text: "Next up"
                             color: Qt.rgba(1, 1, 1, 0.8)
-                            font.pixelSize: 11
                             font.weight: Font.DemiBold
                             textFormat: Text.PlainText
                         }
-                        Text {
+                        SubheadlineText {
                             objectName: "nextName"
                             text: card.model.next.name || ""
                             color: "white"
-                            font.pixelSize: 15
                             font.weight: Font.Bold
                             elide: Text.ElideRight
                             textFormat: Text.PlainText
                             Layout.fillWidth: true
                         }
                     }
-                    Text {
+                    CaptionText {
                         text: card.model.next.minutesText || ""
                         color: Qt.rgba(1, 1, 1, 0.85)
-                        font.pixelSize: 12
                         font.weight: Font.DemiBold
                         textFormat: Text.PlainText
                     }

@@ -19,7 +19,7 @@ Surface {
             objectName: "weekCount"
             text: chip.count
             color: Theme.text
-            font.pixelSize: 14
+            font.pixelSize: Theme.LargeFootnote
             font.weight: Font.Black
             textFormat: Text.PlainText
             anchors.verticalCenter: parent.verticalCenter

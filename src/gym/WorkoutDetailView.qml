@@ -62,10 +62,9 @@ Item {
                             color: Qt.rgba(1, 1, 1, 0.25)
                             size: 28
                         }
-                        Text {
+                        CaptionText {
                             text: view.workout.levelTitle || ""
                             color: Qt.rgba(1, 1, 1, 0.85)
-                            font.pixelSize: 12
                             font.weight: Font.Black
                             font.letterSpacing: 1
                             font.capitalization: Font.AllUppercase
@@ -75,7 +74,7 @@ Item {
                     Text {
                         text: view.workout.name || ""
                         color: "white"
-                        font.pixelSize: 26
+                        font.pixelSize: Theme.SmallTitle
                         font.weight: Font.Black
                         wrapMode: Text.Wrap
                         textFormat: Text.PlainText
@@ -84,7 +83,7 @@ Item {
                     Text {
                         text: view.workout.summary || ""
                         color: Qt.rgba(1, 1, 1, 0.88)
-                        font.pixelSize: 14
+                        font.pixelSize: Theme.LargeFootnote
                         wrapMode: Text.Wrap
                         textFormat: Text.PlainText
                         Layout.fillWidth: true
@@ -152,20 +151,18 @@ Item {
                             ColumnLayout {
                                 spacing: 2
                                 Layout.fillWidth: true
-                                Text {
+                                SubheadlineText {
                                     text: modelData.name
                                     color: Theme.text
-                                    font.pixelSize: 15
                                     font.weight: Font.Bold
                                     elide: Text.ElideRight
                                     textFormat: Text.PlainText
                                     Layout.fillWidth: true
                                 }
-                                Text {
+                                CaptionText {
                                     objectName: "itemDetail"
                                     text: modelData.detail
                                     color: Theme.muted
-                                    font.pixelSize: 12
                                     elide: Text.ElideRight
                                     textFormat: Text.PlainText
                                     Layout.fillWidth: true

@@ -103,18 +103,17 @@ Item {
                 Text {
                     text: model.workoutName
                     color: Theme.muted
-                    font.pixelSize: 14
+                    font.pixelSize: Theme.LargeFootnote
                     font.weight: Font.Bold
                     horizontalAlignment: Text.AlignHCenter
                     elide: Text.ElideRight
                     textFormat: Text.PlainText
                     Layout.fillWidth: true
                 }
-                Text {
+                FootnoteText {
                     objectName: "elapsed"
                     text: model.elapsedText
                     color: Theme.muted
-                    font.pixelSize: 13
                     font.weight: Font.DemiBold
                     horizontalAlignment: Text.AlignRight
                     textFormat: Text.PlainText
@@ -144,10 +143,9 @@ Item {
             visible: model.hasCurrent && !view.resting
             spacing: 16
             Layout.fillWidth: true
-            Text {
+            CaptionText {
                 text: model.stepLabel
                 color: Theme.muted
-                font.pixelSize: 12
                 font.weight: Font.Black
                 font.letterSpacing: 1.5
                 horizontalAlignment: Text.AlignHCenter
@@ -180,7 +178,7 @@ Item {
                         anchors.centerIn: parent
                         text: model.remaining
                         color: Theme.text
-                        font.pixelSize: 24
+                        font.pixelSize: Theme.LargeTitle2
                         font.weight: Font.Black
                         textFormat: Text.PlainText
                     }
@@ -190,7 +188,7 @@ Item {
                 objectName: "exerciseTitle"
                 text: model.exerciseName
                 color: Theme.text
-                font.pixelSize: 26
+                font.pixelSize: Theme.SmallTitle
                 font.weight: Font.Black
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
@@ -203,10 +201,9 @@ Item {
                 Badge { text: model.targetText; color: view.levelColor }
                 Badge { text: model.note; color: Theme.muted; visible: model.note !== "" }
             }
-            Text {
+            FootnoteText {
                 text: model.howTo
                 color: Theme.muted
-                font.pixelSize: 13
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
                 maximumLineCount: 3
@@ -227,7 +224,7 @@ Item {
             Text {
                 text: "REST"
                 color: Theme.accent
-                font.pixelSize: 14
+                font.pixelSize: Theme.LargeFootnote
                 font.weight: Font.Black
                 font.letterSpacing: 3
                 textFormat: Text.PlainText
@@ -247,7 +244,7 @@ Item {
                     anchors.centerIn: parent
                     text: model.remaining
                     color: Theme.text
-                    font.pixelSize: 64
+                    font.pixelSize: Theme.HugeDisplay
                     font.weight: Font.Black
                     textFormat: Text.PlainText
                 }
@@ -255,10 +252,9 @@ Item {
             ColumnLayout {
                 spacing: 4
                 Layout.fillWidth: true
-                Text {
+                CaptionText {
                     text: "Next up"
                     color: Theme.muted
-                    font.pixelSize: 12
                     font.weight: Font.DemiBold
                     textFormat: Text.PlainText
                     Layout.alignment: Qt.AlignHCenter
@@ -267,24 +263,22 @@ Item {
                     objectName: "nextUp"
                     text: model.nextUpText
                     color: Theme.text
-                    font.pixelSize: 17
+                    font.pixelSize: Theme.Body
                     font.weight: Font.Bold
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.Wrap
                     textFormat: Text.PlainText
                     Layout.fillWidth: true
                 }
-                Text {
+                CaptionText {
                     text: model.stepLabel
                     color: Theme.muted
-                    font.pixelSize: 12
                     textFormat: Text.PlainText
                     Layout.alignment: Qt.AlignHCenter
                 }
-                Text {
+                CaptionText {
                     text: model.restWarning
                     color: Theme.warn
-                    font.pixelSize: 12
                     font.weight: Font.DemiBold
                     textFormat: Text.PlainText
                     Layout.alignment: Qt.AlignHCenter
@@ -363,16 +357,15 @@ Item {
             Text {
                 text: "WORKOUT DONE"
                 color: Theme.text
-                font.pixelSize: 30
+                font.pixelSize: Theme.LargeTitle
                 font.weight: Font.Black
                 textFormat: Text.PlainText
                 Layout.alignment: Qt.AlignHCenter
             }
-            Text {
+            SubheadlineText {
                 objectName: "doneText"
                 text: model.doneText
                 color: Theme.muted
-                font.pixelSize: 15
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
                 textFormat: Text.PlainText

@@ -23,10 +23,9 @@ Card {
         ColumnLayout {
             spacing: 4
             Layout.fillWidth: true
-            Text {
+            SubheadlineText {
                 text: row.workout.name
                 color: Theme.text
-                font.pixelSize: 15
                 font.weight: Font.Bold
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
@@ -38,11 +37,10 @@ Card {
                     text: row.workout.goalTitle
                     color: row.goalColor
                 }
-                Text {
+                Caption2Text {
                     objectName: "rowLine"
                     text: row.workout.rowLine
                     color: Theme.muted
-                    font.pixelSize: 11
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     Layout.fillWidth: true

@@ -57,12 +57,11 @@ Rectangle {
                 }
             }
         }
-        Text {
+        FootnoteText {
             Layout.alignment: Qt.AlignHCenter
             text: "COMING SOON"
             textFormat: Text.PlainText
             color: Theme.warn
-            font.pixelSize: 13
             font.weight: Font.ExtraBold
             font.letterSpacing: 2
         }
@@ -72,19 +71,18 @@ Rectangle {
             text: page.title
             textFormat: Text.PlainText
             color: Theme.text
-            font.pixelSize: 30
+            font.pixelSize: Theme.LargeTitle
             font.weight: Font.ExtraBold
             wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignHCenter
         }
-        Text {
+        SubheadlineText {
             Layout.fillWidth: true
             Layout.leftMargin: 30
             Layout.rightMargin: 30
             text: page.message
             textFormat: Text.PlainText
             color: Theme.muted
-            font.pixelSize: 15
             wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignHCenter
         }

@@ -62,17 +62,16 @@ Rectangle {
                         text: guide.targets
                         textFormat: Text.PlainText
                         color: Theme.text
-                        font.pixelSize: 20
+                        font.pixelSize: Theme.Title3
                         font.weight: Font.ExtraBold
                         wrapMode: Text.Wrap
                     }
-                    Text {
+                    CaptionText {
                         objectName: "goalLine"
                         Layout.fillWidth: true
                         text: guide.goalLine
                         textFormat: Text.PlainText
                         color: Theme.muted
-                        font.pixelSize: 12
                         wrapMode: Text.Wrap
                     }
                 }
@@ -93,7 +92,7 @@ Rectangle {
                         text: "Set up your calculator first to get your own targets"
                         symbol: "function"
                         color: Theme.accent
-                        fontSize: 14
+                        fontSize: Theme.LargeFootnote
                         fontWeight: Font.DemiBold
                         alignment: Qt.AlignLeft
                     }
@@ -122,21 +121,19 @@ Rectangle {
                             Layout.fillWidth: true
                             Layout.alignment: Qt.AlignTop
                             spacing: 2
-                            Text {
+                            SubheadlineText {
                                 Layout.fillWidth: true
                                 text: rule.modelData.title
                                 textFormat: Text.PlainText
                                 color: Theme.text
-                                font.pixelSize: 15
                                 font.weight: Font.Bold
                                 wrapMode: Text.Wrap
                             }
-                            Text {
+                            CaptionText {
                                 Layout.fillWidth: true
                                 text: rule.modelData.text
                                 textFormat: Text.PlainText
                                 color: Theme.muted
-                                font.pixelSize: 12
                                 wrapMode: Text.Wrap
                             }
                         }
@@ -183,7 +180,7 @@ Rectangle {
                                         text: meal.modelData.time
                                         textFormat: Text.PlainText
                                         color: Theme.accent
-                                        font.pixelSize: 10
+                                        font.pixelSize: Theme.Tiny
                                         font.weight: Font.ExtraBold
                                         font.capitalization: Font.AllUppercase
                                     }
@@ -193,7 +190,7 @@ Rectangle {
                                         text: meal.modelData.name
                                         textFormat: Text.PlainText
                                         color: Theme.text
-                                        font.pixelSize: 14
+                                        font.pixelSize: Theme.LargeFootnote
                                         font.weight: Font.DemiBold
                                         wrapMode: Text.Wrap
                                     }
@@ -203,20 +200,18 @@ Rectangle {
                                     x: parent.width - 12 - width
                                     y: 12
                                     spacing: 2
-                                    Text {
+                                    CaptionText {
                                         anchors.right: parent.right
                                         text: meal.modelData.kcal
                                         textFormat: Text.PlainText
                                         color: Theme.text
-                                        font.pixelSize: 12
                                         font.weight: Font.Bold
                                     }
-                                    Text {
+                                    Caption2Text {
                                         anchors.right: parent.right
                                         text: meal.modelData.protein
                                         textFormat: Text.PlainText
                                         color: Theme.muted
-                                        font.pixelSize: 11
                                     }
                                 }
                             }
@@ -232,14 +227,13 @@ Rectangle {
                 }
             }
 
-            Text {
+            CaptionText {
                 objectName: "ratioLine"
                 Layout.fillWidth: true
                 visible: guide.hasPlan
                 text: guide.ratio
                 textFormat: Text.PlainText
                 color: Theme.muted
-                font.pixelSize: 12
                 wrapMode: Text.Wrap
             }
 
@@ -258,19 +252,17 @@ Rectangle {
                             required property var modelData
                             Layout.fillWidth: true
                             spacing: 2
-                            Text {
+                            FootnoteText {
                                 text: group.modelData.title
                                 textFormat: Text.PlainText
                                 color: Theme.text
-                                font.pixelSize: 13
                                 font.weight: Font.Bold
                             }
-                            Text {
+                            CaptionText {
                                 Layout.fillWidth: true
                                 text: group.modelData.items
                                 textFormat: Text.PlainText
                                 color: Theme.muted
-                                font.pixelSize: 12
                                 wrapMode: Text.Wrap
                             }
                         }
@@ -294,7 +286,7 @@ Rectangle {
                             text: modelData
                             symbol: "minus.circle.fill"
                             color: Theme.text
-                            fontSize: 13
+                            fontSize: Theme.Footnote
                             alignment: Qt.AlignLeft
                         }
                     }

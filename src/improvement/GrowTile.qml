@@ -49,7 +49,7 @@ GlowButton {
                         text: tile.badge
                         textFormat: Text.PlainText
                         color: Theme.bg
-                        font.pixelSize: 10
+                        font.pixelSize: Theme.Tiny
                         font.weight: Font.ExtraBold
                         font.letterSpacing: 0.8
                     }
@@ -60,17 +60,16 @@ GlowButton {
                 text: tile.title
                 textFormat: Text.PlainText
                 color: Theme.text
-                font.pixelSize: 16
+                font.pixelSize: Theme.Callout
                 font.weight: Font.ExtraBold
                 wrapMode: Text.Wrap
             }
-            Text {
+            Caption2Text {
                 objectName: "tileDetail"
                 Layout.fillWidth: true
                 text: tile.detail
                 textFormat: Text.PlainText
                 color: Theme.muted
-                font.pixelSize: 11
                 wrapMode: Text.Wrap
                 maximumLineCount: 2
                 elide: Text.ElideRight

@@ -72,7 +72,7 @@ Rectangle {
                         text: detail.title
                         textFormat: Text.PlainText
                         color: "white"
-                        font.pixelSize: 26
+                        font.pixelSize: Theme.SmallTitle
                         font.weight: Font.ExtraBold
                         wrapMode: Text.Wrap
                     }
@@ -81,7 +81,7 @@ Rectangle {
                         text: detail.why
                         textFormat: Text.PlainText
                         color: Qt.rgba(1, 1, 1, 0.9)
-                        font.pixelSize: 14
+                        font.pixelSize: Theme.LargeFootnote
                         wrapMode: Text.Wrap
                     }
                 }
@@ -108,13 +108,12 @@ Rectangle {
                                 implicitHeight: 22
                                 radius: 11
                                 color: detail.trackColor
-                                Text {
+                                CaptionText {
                                     objectName: "stepNumber"
                                     anchors.centerIn: parent
                                     text: String(step.index + 1)
                                     textFormat: Text.PlainText
                                     color: "white"
-                                    font.pixelSize: 12
                                     font.weight: Font.ExtraBold
                                 }
                             }
@@ -123,7 +122,7 @@ Rectangle {
                                 text: step.modelData
                                 textFormat: Text.PlainText
                                 color: Theme.text
-                                font.pixelSize: 14
+                                font.pixelSize: Theme.LargeFootnote
                                 wrapMode: Text.Wrap
                             }
                         }
@@ -142,7 +141,7 @@ Rectangle {
                         text: detail.actionTitle
                         symbol: "flag.checkered"
                         color: Theme.warn
-                        fontSize: 12
+                        fontSize: Theme.Caption
                         fontWeight: Font.ExtraBold
                         alignment: Qt.AlignLeft
                     }
@@ -151,7 +150,7 @@ Rectangle {
                         text: detail.action
                         textFormat: Text.PlainText
                         color: Theme.text
-                        font.pixelSize: 16
+                        font.pixelSize: Theme.Callout
                         font.weight: Font.Bold
                         wrapMode: Text.Wrap
                     }
@@ -165,14 +164,13 @@ Rectangle {
                 onClicked: detail.toggle()
             }
 
-            Text {
+            Caption2Text {
                 objectName: "defenseNote"
                 Layout.fillWidth: true
                 visible: detail.isDefense
                 text: "Practice slowly and gently with a partner. Never use these to start a fight. The goal is always to get away."
                 textFormat: Text.PlainText
                 color: Theme.muted
-                font.pixelSize: 11
                 wrapMode: Text.Wrap
             }
         }

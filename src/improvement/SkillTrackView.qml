@@ -62,12 +62,11 @@ Rectangle {
                         color: Theme.warn
                         size: 13
                     }
-                    Text {
+                    FootnoteText {
                         Layout.fillWidth: true
                         text: "Self-defense is about getting away safely, not winning a fight. Avoid \u2192 talk it down \u2192 escape \u2192 get help (112). Practice slowly with a friend, and take a real class (boxing, krav maga, judo, BJJ) to learn it properly."
                         textFormat: Text.PlainText
                         color: Theme.text
-                        font.pixelSize: 13
                         wrapMode: Text.Wrap
                     }
                 }
@@ -108,7 +107,7 @@ Rectangle {
                                     text: levelButton.modelData.title
                                     textFormat: Text.PlainText
                                     color: levelButton.selected ? "white" : Theme.muted
-                                    font.pixelSize: 14
+                                    font.pixelSize: Theme.LargeFootnote
                                     font.weight: Font.Bold
                                     Behavior on color { ColorAnimation { duration: 200; easing.type: Easing.InOutQuad } }
                                 }
@@ -146,22 +145,20 @@ Rectangle {
                             ColumnLayout {
                                 Layout.fillWidth: true
                                 spacing: 2
-                                Text {
+                                SubheadlineText {
                                     objectName: "rowTitle"
                                     Layout.fillWidth: true
                                     text: row.title
                                     textFormat: Text.PlainText
                                     color: Theme.text
-                                    font.pixelSize: 15
                                     font.weight: Font.Bold
                                     wrapMode: Text.Wrap
                                 }
-                                Text {
+                                CaptionText {
                                     Layout.fillWidth: true
                                     text: row.why
                                     textFormat: Text.PlainText
                                     color: Theme.muted
-                                    font.pixelSize: 12
                                     wrapMode: Text.Wrap
                                     maximumLineCount: 2
                                     elide: Text.ElideRight

@@ -22,7 +22,7 @@ Sheet {
         Layout.fillWidth: true
         Layout.preferredWidth: 1
         spacing: 4
-        Text { text: numberField.caption; textFormat: Text.PlainText; color: Theme.muted; font.pixelSize: 11; font.weight: Font.DemiBold }
+        Caption2Text { text: numberField.caption; textFormat: Text.PlainText; color: Theme.muted; font.weight: Font.DemiBold }
         FieldInput {
             id: input
             placeholderText: "0"
@@ -77,15 +77,14 @@ Sheet {
                     NumberField { caption: "Carbs g"; inputName: "customCarbs"; value: sheet.model.carbs; onEdited: (t) => sheet.model.carbs = t }
                     NumberField { caption: "Fat g"; inputName: "customFat"; value: sheet.model.fat; onEdited: (t) => sheet.model.fat = t }
                 }
-                Text {
+                Caption2Text {
                     Layout.fillWidth: true
                     text: "Tip: the numbers are on the package (per portion), or guess. Close enough is fine."
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     color: Theme.muted
-                    font.pixelSize: 11
                 }
-                Text {
+                FootnoteText {
                     objectName: "customError"
                     visible: sheet.model.error !== ""
                     Layout.fillWidth: true
@@ -93,7 +92,6 @@ Sheet {
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     color: Theme.bad
-                    font.pixelSize: 13
                     font.weight: Font.DemiBold
                 }
                 PrimaryButton {

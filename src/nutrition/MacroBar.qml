@@ -18,20 +18,18 @@ ColumnLayout {
 
     RowLayout {
         Layout.fillWidth: true
-        Text {
+        CaptionText {
             text: bar.title
             textFormat: Text.PlainText
             color: Theme.muted
-            font.pixelSize: 12
             font.weight: Font.DemiBold
         }
         Item { Layout.fillWidth: true }
-        Text {
+        CaptionText {
             objectName: "macroAmount"
             text: Fmt.whole(bar.value) + " / " + Fmt.whole(bar.target) + " " + bar.unit
             textFormat: Text.PlainText
             color: Theme.text
-            font.pixelSize: 12
             font.weight: Font.Bold
         }
     }

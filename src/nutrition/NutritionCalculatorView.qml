@@ -54,7 +54,7 @@ Item {
                         }
                     }
                     text: modelData
-                    fontSize: 13
+                    fontSize: Theme.Footnote
                     fontWeight: Font.Bold
                     textColor: seg.selected === option.index ? "white" : Theme.muted
                     onClicked: {
@@ -75,11 +75,10 @@ Item {
         Layout.rightMargin: 14
         Layout.minimumHeight: 50
         spacing: 8
-        Text {
+        SubheadlineText {
             text: inputRow.title
             textFormat: Text.PlainText
             color: Theme.text
-            font.pixelSize: 15
             font.weight: Font.DemiBold
         }
         Item { Layout.fillWidth: true }
@@ -92,7 +91,7 @@ Item {
         horizontalAlignment: TextInput.AlignRight
         color: Theme.text
         placeholderTextColor: Theme.muted
-        font.pixelSize: 17
+        font.pixelSize: Theme.Body
         background: null
         padding: 0
         implicitWidth: 120
@@ -114,19 +113,19 @@ Item {
             anchors.fill: parent
             anchors.margins: 10
             spacing: 2
-            Text { text: tile.title; textFormat: Text.PlainText; color: Qt.rgba(1, 1, 1, 0.8); font.pixelSize: 11; font.weight: Font.DemiBold }
+            Caption2Text { text: tile.title; textFormat: Text.PlainText; color: Qt.rgba(1, 1, 1, 0.8); font.weight: Font.DemiBold }
             Text {
                 Layout.fillWidth: true
                 text: tile.value
                 textFormat: Text.PlainText
                 color: "white"
-                font.pixelSize: 18
+                font.pixelSize: Theme.Headline
                 font.weight: Font.Black
                 fontSizeMode: Text.HorizontalFit
                 minimumPixelSize: 13
                 maximumLineCount: 1
             }
-            Text { text: tile.sub; textFormat: Text.PlainText; color: Qt.rgba(1, 1, 1, 0.75); font.pixelSize: 10 }
+            Text { text: tile.sub; textFormat: Text.PlainText; color: Qt.rgba(1, 1, 1, 0.75); font.pixelSize: Theme.Tiny }
         }
     }
 
@@ -135,7 +134,7 @@ Item {
         property string text
         spacing: 5
         Rectangle { implicitWidth: 8; implicitHeight: 8; radius: 4; color: parent.dot }
-        Text { text: parent.text; textFormat: Text.PlainText; color: Qt.rgba(1, 1, 1, 0.9); font.pixelSize: 11; font.weight: Font.DemiBold }
+        Caption2Text { text: parent.text; textFormat: Text.PlainText; color: Qt.rgba(1, 1, 1, 0.9); font.weight: Font.DemiBold }
     }
 
     component Fact: Rectangle {
@@ -151,7 +150,7 @@ Item {
             symbol: parent.symbol
             text: parent.text
             color: "white"
-            fontSize: 12
+            fontSize: Theme.Caption
             fontWeight: Font.DemiBold
         }
     }
@@ -211,14 +210,13 @@ Item {
                         x: 16; y: 16
                         width: parent.width - 32
                         spacing: 6
-                        Text { text: "Fill in your weight and height"; textFormat: Text.PlainText; color: "white"; font.pixelSize: 17; font.weight: Font.Black }
-                        Text {
+                        Text { text: "Fill in your weight and height"; textFormat: Text.PlainText; color: "white"; font.pixelSize: Theme.Body; font.weight: Font.Black }
+                        FootnoteText {
                             Layout.fillWidth: true
                             text: "Then you see how much protein (eiwitten), carbs (koolhydraten), fat (vetten) and calories you need per day."
                             textFormat: Text.PlainText
                             wrapMode: Text.Wrap
                             color: Qt.rgba(1, 1, 1, 0.88)
-                            font.pixelSize: 13
                         }
                     }
                     ColumnLayout {
@@ -229,28 +227,26 @@ Item {
                         spacing: 14
                         ColumnLayout {
                             spacing: 2
-                            Text { text: "Protein per day (eiwitten)"; textFormat: Text.PlainText; color: Qt.rgba(1, 1, 1, 0.85); font.pixelSize: 12; font.weight: Font.DemiBold }
+                            CaptionText { text: "Protein per day (eiwitten)"; textFormat: Text.PlainText; color: Qt.rgba(1, 1, 1, 0.85); font.weight: Font.DemiBold }
                             Row {
                                 spacing: 6
-                                Text { id: proteinBig; objectName: "calcProtein"; text: screen.model.proteinText; textFormat: Text.PlainText; color: "white"; font.pixelSize: 40; font.weight: Font.Black }
-                                Text {
+                                Text { id: proteinBig; objectName: "calcProtein"; text: screen.model.proteinText; textFormat: Text.PlainText; color: "white"; font.pixelSize: Theme.Display; font.weight: Font.Black }
+                                FootnoteText {
                                     objectName: "calcPerMeal"
                                     anchors.baseline: proteinBig.baseline
                                     text: screen.model.perMealText
                                     textFormat: Text.PlainText
                                     color: Qt.rgba(1, 1, 1, 0.85)
-                                    font.pixelSize: 13
                                     font.weight: Font.DemiBold
                                 }
                             }
-                            Text {
+                            CaptionText {
                                 objectName: "calcRange"
                                 Layout.fillWidth: true
                                 text: screen.model.rangeText
                                 textFormat: Text.PlainText
                                 wrapMode: Text.Wrap
                                 color: Qt.rgba(1, 1, 1, 0.8)
-                                font.pixelSize: 12
                             }
                         }
                         RowLayout {
@@ -296,16 +292,15 @@ Item {
                             Fact { objectName: "calcWater"; symbol: "drop.fill"; text: screen.model.waterText }
                             Fact { objectName: "calcFiber"; symbol: "leaf.fill"; text: screen.model.fiberText }
                         }
-                        Text {
+                        CaptionText {
                             objectName: "calcBurn"
                             Layout.fillWidth: true
                             text: screen.model.burnText
                             textFormat: Text.PlainText
                             wrapMode: Text.Wrap
                             color: Qt.rgba(1, 1, 1, 0.8)
-                            font.pixelSize: 12
                         }
-                        Text {
+                        CaptionText {
                             objectName: "calcTeenNote"
                             visible: screen.model.showTeenNote
                             Layout.fillWidth: true
@@ -313,7 +308,6 @@ Item {
                             textFormat: Text.PlainText
                             wrapMode: Text.Wrap
                             color: "white"
-                            font.pixelSize: 12
                             font.weight: Font.DemiBold
                         }
                     }
@@ -356,7 +350,7 @@ Item {
                                     text: screen.model.weightText
                                     onTextEdited: screen.model.weightText = text
                                 }
-                                Text { text: screen.model.units === 1 ? "lb" : "kg"; color: Theme.muted; font.pixelSize: 17 }
+                                Text { text: screen.model.units === 1 ? "lb" : "kg"; color: Theme.muted; font.pixelSize: Theme.Body }
                             }
                             Divider {}
                             InputRow {
@@ -387,7 +381,7 @@ Item {
                                     text: screen.model.heightCmText
                                     onTextEdited: screen.model.heightCmText = text
                                 }
-                                Text { visible: screen.model.units !== 1; text: "cm"; color: Theme.muted; font.pixelSize: 17 }
+                                Text { visible: screen.model.units !== 1; text: "cm"; color: Theme.muted; font.pixelSize: Theme.Body }
                             }
                             Divider {}
                             InputRow {
@@ -445,7 +439,7 @@ Item {
                                                 textFormat: Text.PlainText
                                                 wrapMode: Text.Wrap
                                                 color: activityRow.chosen ? Theme.text : Theme.muted
-                                                font.pixelSize: 14
+                                                font.pixelSize: Theme.LargeFootnote
                                                 font.weight: activityRow.chosen ? Font.Bold : Font.Normal
                                             }
                                             Symbol {
@@ -461,13 +455,12 @@ Item {
                     }
                 }
 
-                Text {
+                Caption2Text {
                     Layout.fillWidth: true
                     text: "Estimates, not medical advice. Your real needs can differ — check how your body responds over 2–3 weeks and adjust."
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     color: Theme.muted
-                    font.pixelSize: 11
                 }
             }
         }

@@ -36,18 +36,17 @@ Card {
                         text: "Protein & calorie calculator"
                         textFormat: Text.PlainText
                         color: Theme.text
-                        font.pixelSize: 20
+                        font.pixelSize: Theme.Title3
                         font.weight: Font.Black
                     }
                 }
             }
-            Text {
+            FootnoteText {
                 Layout.fillWidth: true
                 text: "Fill in your weight, height and goal once. Then you see how much protein (eiwitten), carbs (koolhydraten), fat and calories you need, and you can track what you eat."
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 color: Theme.muted
-                font.pixelSize: 13
             }
             PrimaryButton {
                 objectName: "hubSetUp"
@@ -72,7 +71,7 @@ Card {
                         text: "Protein & calories"
                         textFormat: Text.PlainText
                         color: Theme.text
-                        font.pixelSize: 22
+                        font.pixelSize: Theme.Title2
                         font.weight: Font.Black
                     }
                 }

@@ -75,14 +75,13 @@ Item {
             minimumPixelSize: Math.round(ring.size * 0.17 * 0.6)
             maximumLineCount: 1
         }
-        Text {
+        Caption2Text {
             objectName: "ringLabel"
             width: parent.width
             text: ring.label
             textFormat: Text.PlainText
             horizontalAlignment: Text.AlignHCenter
             color: Theme.muted
-            font.pixelSize: 11
             fontSizeMode: Text.HorizontalFit
             minimumPixelSize: 8
             maximumLineCount: 1

@@ -103,18 +103,17 @@ Item {
                             visible: !screen.model.hasPlan
                             ColumnLayout {
                                 spacing: 8
-                                Text {
+                                SubheadlineText {
                                     objectName: "summaryText"
                                     text: screen.model.summaryText
                                     textFormat: Text.PlainText
                                     color: Theme.text
-                                    font.pixelSize: 15
                                     font.weight: Font.Bold
                                 }
                                 DefaultButton {
                                     objectName: "summarySetUp"
                                     text: "Set up the calculator to see your targets →"
-                                    fontSize: 13
+                                    fontSize: Theme.Footnote
                                     fontWeight: Font.DemiBold
                                     onClicked: screen.openCalculator()
                                 }
@@ -150,13 +149,12 @@ Item {
                                 }
                                 MacroBar { title: "Carbs"; value: screen.model.carbs; target: screen.model.carbsTarget; unit: "g"; color: Theme.chipColor(2) }
                                 MacroBar { title: "Fat"; value: screen.model.fat; target: screen.model.fatTarget; unit: "g"; color: Theme.warn }
-                                Text {
+                                FootnoteText {
                                     objectName: "proteinStatus"
                                     Layout.alignment: Qt.AlignHCenter
                                     text: screen.model.statusText
                                     textFormat: Text.PlainText
                                     color: screen.model.statusGood ? Theme.good : Theme.text
-                                    font.pixelSize: 13
                                     font.weight: Font.DemiBold
                                 }
                             }
@@ -202,7 +200,7 @@ Item {
                                 objectName: "customButton"
                                 text: "Custom"
                                 symbol: "square.and.pencil"
-                                fontSize: 13
+                                fontSize: Theme.Footnote
                                 fontWeight: Font.Bold
                                 onClicked: screen.openCustom()
                             }
@@ -245,7 +243,7 @@ Item {
                             text: "Added " + screen.model.lastAdded
                             symbol: "checkmark.circle.fill"
                             color: Theme.good
-                            fontSize: 12
+                            fontSize: Theme.Caption
                             fontWeight: Font.DemiBold
                         }
                     }
@@ -280,8 +278,8 @@ Item {
                                         ColumnLayout {
                                             Layout.fillWidth: true
                                             spacing: 1
-                                            Text { text: foodRow.name; textFormat: Text.PlainText; color: Theme.text; font.pixelSize: 14; font.weight: Font.DemiBold }
-                                            Text { Layout.fillWidth: true; text: foodRow.detail; textFormat: Text.PlainText; elide: Text.ElideRight; color: Theme.muted; font.pixelSize: 11 }
+                                            Text { text: foodRow.name; textFormat: Text.PlainText; color: Theme.text; font.pixelSize: Theme.LargeFootnote; font.weight: Font.DemiBold }
+                                            Caption2Text { Layout.fillWidth: true; text: foodRow.detail; textFormat: Text.PlainText; elide: Text.ElideRight; color: Theme.muted }
                                         }
                                         Symbol { name: "plus.circle.fill"; size: 22; color: Theme.accent }
                                     }
@@ -306,7 +304,7 @@ Item {
                         Card {
                             objectName: "logEmpty"
                             visible: screen.model.entryCount === 0
-                            Text { text: "Nothing logged yet today."; textFormat: Text.PlainText; color: Theme.muted; font.pixelSize: 13 }
+                            FootnoteText { text: "Nothing logged yet today."; textFormat: Text.PlainText; color: Theme.muted }
                         }
                     }
                 }
@@ -328,8 +326,8 @@ Item {
                                 ColumnLayout {
                                     Layout.fillWidth: true
                                     spacing: 1
-                                    Text { objectName: "entryName"; Layout.fillWidth: true; text: entryRow.name; textFormat: Text.PlainText; wrapMode: Text.Wrap; color: Theme.text; font.pixelSize: 14; font.weight: Font.DemiBold }
-                                    Text { objectName: "entryDetail"; Layout.fillWidth: true; text: entryRow.detail; textFormat: Text.PlainText; wrapMode: Text.Wrap; color: Theme.muted; font.pixelSize: 11 }
+                                    Text { objectName: "entryName"; Layout.fillWidth: true; text: entryRow.name; textFormat: Text.PlainText; wrapMode: Text.Wrap; color: Theme.text; font.pixelSize: Theme.LargeFootnote; font.weight: Font.DemiBold }
+                                    Caption2Text { objectName: "entryDetail"; Layout.fillWidth: true; text: entryRow.detail; textFormat: Text.PlainText; wrapMode: Text.Wrap; color: Theme.muted }
                                 }
                                 GlowButton {
                                     objectName: "delete:" + entryRow.entryId
@@ -366,7 +364,7 @@ Item {
                                         Layout.preferredWidth: 1
                                         Layout.alignment: Qt.AlignBottom
                                         spacing: 4
-                                        Text { Layout.alignment: Qt.AlignHCenter; text: day.modelData.value; textFormat: Text.PlainText; color: Theme.muted; font.pixelSize: 9; font.weight: Font.Bold }
+                                        Text { Layout.alignment: Qt.AlignHCenter; text: day.modelData.value; textFormat: Text.PlainText; color: Theme.muted; font.pixelSize: Theme.Micro; font.weight: Font.Bold }
                                         Item {
                                             objectName: "weekBar" + day.index
                                             Layout.fillWidth: true
@@ -379,7 +377,7 @@ Item {
                                                 color: Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.45)
                                             }
                                         }
-                                        Text { Layout.alignment: Qt.AlignHCenter; text: day.modelData.weekday; textFormat: Text.PlainText; color: Theme.muted; font.pixelSize: 10; font.weight: Font.DemiBold }
+                                        Text { Layout.alignment: Qt.AlignHCenter; text: day.modelData.weekday; textFormat: Text.PlainText; color: Theme.muted; font.pixelSize: Theme.Tiny; font.weight: Font.DemiBold }
                                     }
                                 }
                             }

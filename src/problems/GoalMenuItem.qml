@@ -20,7 +20,7 @@ T.MenuItem {
             Layout.fillWidth: true
             text: item.text
             color: item.destructive ? Theme.bad : Theme.text
-            font.pixelSize: 17
+            font.pixelSize: Theme.Body
             elide: Text.ElideRight
             textFormat: Text.PlainText
         }

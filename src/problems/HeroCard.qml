@@ -71,7 +71,7 @@ Item {
             Layout.fillWidth: true
             text: heroModel.title
             color: "white"
-            font.pixelSize: 24
+            font.pixelSize: Theme.LargeTitle2
             font.weight: Font.ExtraBold
             wrapMode: Text.Wrap
             textFormat: Text.PlainText
@@ -81,7 +81,7 @@ Item {
             Layout.fillWidth: true
             text: heroModel.subtitle
             color: Qt.rgba(1, 1, 1, 0.88)
-            font.pixelSize: 14
+            font.pixelSize: Theme.LargeFootnote
             wrapMode: Text.Wrap
             textFormat: Text.PlainText
         }
@@ -122,22 +122,20 @@ Item {
                     ColumnLayout {
                         Layout.fillWidth: true
                         spacing: 2
-                        Text {
+                        Caption2Text {
                             objectName: "heroRowSmall"
                             Layout.fillWidth: true
                             text: heroModel.smallText
                             color: Qt.rgba(1, 1, 1, 0.8)
-                            font.pixelSize: 11
                             font.weight: Font.DemiBold
                             elide: Text.ElideRight
                             textFormat: Text.PlainText
                         }
-                        Text {
+                        SubheadlineText {
                             objectName: "heroRowBig"
                             Layout.fillWidth: true
                             text: heroModel.bigText
                             color: "white"
-                            font.pixelSize: 15
                             font.weight: Font.Bold
                             horizontalAlignment: Text.AlignLeft
                             wrapMode: Text.Wrap

@@ -35,7 +35,7 @@ ColumnLayout {
             objectName: "newGoalButton"
             text: "New goal"
             symbol: "plus"
-            fontSize: 13
+            fontSize: Theme.Footnote
             fontWeight: Font.Bold
             onClicked: card.showAdd = true
         }
@@ -46,11 +46,10 @@ ColumnLayout {
         visible: goalsModel.count === 0
         padding: 14
         radius: 14
-        Text {
+        FootnoteText {
             text: "Set your own goals: \"Read 10 pages every day\", \"Gym 3× every week\", \"Call grandma every month\". Then you check them off."
             textFormat: Text.PlainText
             color: Theme.muted
-            font.pixelSize: 13
             wrapMode: Text.Wrap
         }
     }
@@ -85,23 +84,21 @@ ColumnLayout {
                     ColumnLayout {
                         Layout.fillWidth: true
                         spacing: 1
-                        Text {
+                        SubheadlineText {
                             objectName: "goalTitle"
                             Layout.fillWidth: true
                             text: row.title
                             textFormat: Text.PlainText
                             color: Theme.text
-                            font.pixelSize: 15
                             font.weight: Font.Bold
                             wrapMode: Text.Wrap
                         }
-                        Text {
+                        Caption2Text {
                             objectName: "goalSummary"
                             Layout.fillWidth: true
                             text: row.summary
                             textFormat: Text.PlainText
                             color: Theme.muted
-                            font.pixelSize: 11
                             elide: Text.ElideRight
                         }
                     }
@@ -109,7 +106,7 @@ ColumnLayout {
                         id: rowMenuButton
                         objectName: "goalMenuButton"
                         symbol: "ellipsis.circle"
-                        fontSize: 18
+                        fontSize: Theme.Headline
                         textColor: Theme.muted
                         onClicked: rowMenu.popup(rowMenuButton, rowMenuButton.width - rowMenu.width, rowMenuButton.height + 4)
                     }

@@ -76,13 +76,12 @@ Sheet {
                     Layout.alignment: Qt.AlignTop
                     spacing: 4
 
-                    Text {
+                    CaptionText {
                         objectName: "sheetSectionName"
                         Layout.fillWidth: true
                         visible: detail.exists
                         text: detail.sectionName
                         color: Theme.muted
-                        font.pixelSize: 12
                         font.weight: Font.DemiBold
                         elide: Text.ElideRight
                         textFormat: Text.PlainText
@@ -92,7 +91,7 @@ Sheet {
                         Layout.fillWidth: true
                         text: detail.text
                         color: Theme.text
-                        font.pixelSize: 20
+                        font.pixelSize: Theme.Title3
                         font.weight: Font.ExtraBold
                         wrapMode: Text.Wrap
                         textFormat: Text.PlainText

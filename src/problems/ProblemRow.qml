@@ -25,13 +25,12 @@ Card {
             size: 18
             color: row.solved ? Theme.good : Theme.line
         }
-        Text {
+        SubheadlineText {
             objectName: "problemText"
             Layout.fillWidth: true
             Layout.alignment: Qt.AlignTop
             text: row.text
             color: row.solved ? Theme.muted : Theme.text
-            font.pixelSize: 15
             font.strikeout: row.solved
             wrapMode: Text.Wrap
             textFormat: Text.PlainText

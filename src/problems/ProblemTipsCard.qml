@@ -42,11 +42,10 @@ Card {
                     Layout.preferredWidth: 20
                     Layout.preferredHeight: 20
                     radius: 10
-                    Text {
+                    Caption2Text {
                         anchors.centerIn: parent
                         text: index + 1
                         color: "white"
-                        font.pixelSize: 11
                         font.weight: Font.ExtraBold
                         textFormat: Text.PlainText
                     }
@@ -55,19 +54,18 @@ Card {
                     Layout.fillWidth: true
                     text: modelData
                     color: Theme.text
-                    font.pixelSize: card.compact ? 13 : 14
+                    font.pixelSize: card.compact ? Theme.Footnote : Theme.LargeFootnote
                     wrapMode: Text.Wrap
                     textFormat: Text.PlainText
                 }
             }
         }
 
-        Text {
+        Caption2Text {
             Layout.fillWidth: true
             visible: advice.footnote !== ""
             text: advice.footnote
             color: Theme.muted
-            font.pixelSize: 11
             wrapMode: Text.Wrap
             textFormat: Text.PlainText
         }

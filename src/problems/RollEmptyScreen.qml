@@ -23,7 +23,7 @@ ColumnLayout {
         Layout.fillWidth: true
         text: screen.flow?.emptyTitle ?? ""
         color: Theme.text
-        font.pixelSize: 22
+        font.pixelSize: Theme.Title2
         font.weight: Font.ExtraBold
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.Wrap
@@ -34,7 +34,7 @@ ColumnLayout {
         Layout.fillWidth: true
         text: screen.flow?.emptyText ?? ""
         color: Theme.muted
-        font.pixelSize: 14
+        font.pixelSize: Theme.LargeFootnote
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.Wrap
         textFormat: Text.PlainText

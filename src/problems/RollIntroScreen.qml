@@ -20,20 +20,19 @@ ColumnLayout {
             Layout.fillWidth: true
             text: "YOUR APPS ARE LOCKED"
             color: Theme.text
-            font.pixelSize: 28
+            font.pixelSize: Theme.Title
             font.weight: Font.Black
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
             textFormat: Text.PlainText
         }
-        Text {
+        SubheadlineText {
             objectName: "introBody"
             Layout.fillWidth: true
             // `lock` is typed loosely (tests hand in a stand-in).
             text: "It's past " + (screen.lock ? screen.lock.lockTimeText : "") // qmllint disable type
                   + ". TikTok, Snap, games, all of it. Take today's challenge: roll a problem, work it, show proof. Then everything unlocks."
             color: Theme.muted
-            font.pixelSize: 15
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
             textFormat: Text.PlainText
@@ -51,7 +50,7 @@ ColumnLayout {
         Layout.alignment: Qt.AlignHCenter
         text: "Not now (apps stay locked)"
         textColor: Theme.muted
-        fontSize: 13
+        fontSize: Theme.Footnote
         fontWeight: Font.DemiBold
         onClicked: screen.close()
     }

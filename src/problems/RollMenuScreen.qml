@@ -16,7 +16,7 @@ ColumnLayout {
             Layout.fillWidth: true
             text: "Roll a problem"
             color: Theme.text
-            font.pixelSize: 28
+            font.pixelSize: Theme.Title
             font.weight: Font.ExtraBold
             wrapMode: Text.Wrap
             textFormat: Text.PlainText
@@ -27,7 +27,7 @@ ColumnLayout {
         Layout.fillWidth: true
         text: "No rerolls. Whatever lands, you work it today."
         color: Theme.muted
-        font.pixelSize: 14
+        font.pixelSize: Theme.LargeFootnote
         wrapMode: Text.Wrap
         textFormat: Text.PlainText
     }
@@ -50,13 +50,12 @@ ColumnLayout {
         enabled: (screen.flow?.openCount ?? 0) > 0
         onClicked: screen.flow.openChooser()
     }
-    Text {
+    FootnoteText {
         objectName: "noProblems"
         Layout.fillWidth: true
         visible: (screen.flow?.openCount ?? 0) === 0
         text: "You don't have open problems yet. Add some to a section first."
         color: Theme.warn
-        font.pixelSize: 13
         wrapMode: Text.Wrap
         textFormat: Text.PlainText
     }

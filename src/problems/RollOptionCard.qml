@@ -38,17 +38,16 @@ GlowButton {
                     Layout.fillWidth: true
                     text: option.title
                     color: Theme.text
-                    font.pixelSize: 18
+                    font.pixelSize: Theme.Headline
                     font.weight: Font.ExtraBold
                     wrapMode: Text.Wrap
                     textFormat: Text.PlainText
                 }
-                Text {
+                FootnoteText {
                     objectName: "subtitle"
                     Layout.fillWidth: true
                     text: option.subtitle
                     color: Theme.muted
-                    font.pixelSize: 13
                     wrapMode: Text.Wrap
                     textFormat: Text.PlainText
                 }

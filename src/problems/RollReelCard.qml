@@ -25,18 +25,19 @@ Item {
         y: offset
         visible: entry.valid === true && opacity > 0
 
-        // At most four lines: the largest whole size from 22 down to 13 (60 %) that fits
-        // them; the text lays out at once when its size changes, so the probe answers here.
-        property int fittedSize: 22
+        // At most four lines: the largest whole size from Title2 (22) down to Footnote (13,
+        // 60 %) that fits them, each a size of the type scale; the text lays out at once when
+        // its size changes, so the probe answers here.
+        property int fittedSize: Theme.Title2
         function _fit() {
-            for (let px = 22; px > 13; --px) {
+            for (let px = Theme.Title2; px > Theme.Footnote; --px) {
                 probe.font.pixelSize = px
                 if (probe.lineCount <= 4) {
                     fittedSize = px
                     return
                 }
             }
-            fittedSize = 13
+            fittedSize = Theme.Footnote
         }
 
         Text {
@@ -65,10 +66,9 @@ Item {
                     color: Theme.chipColor(slot.entry.colorIndex || 0)
                     size: 24
                 }
-                Text {
+                FootnoteText {
                     text: slot.entry.sectionName || ""
                     color: Theme.muted
-                    font.pixelSize: 13
                     font.weight: Font.Bold
                     elide: Text.ElideRight
                     Layout.maximumWidth: card.width - 60 - 32

@@ -18,7 +18,7 @@ ColumnLayout {
             Layout.fillWidth: true
             text: "Roll Selection"
             color: Theme.text
-            font.pixelSize: 26
+            font.pixelSize: Theme.SmallTitle
             font.weight: Font.ExtraBold
             wrapMode: Text.Wrap
             textFormat: Text.PlainText
@@ -29,7 +29,7 @@ ColumnLayout {
         Layout.fillWidth: true
         text: "Pick the section to roll from."
         color: Theme.muted
-        font.pixelSize: 14
+        font.pixelSize: Theme.LargeFootnote
         wrapMode: Text.Wrap
         textFormat: Text.PlainText
     }
@@ -75,20 +75,18 @@ ColumnLayout {
                             ColumnLayout {
                                 Layout.fillWidth: true
                                 spacing: 2
-                                Text {
+                                SubheadlineText {
                                     Layout.fillWidth: true
                                     text: row.name
                                     color: Theme.text
-                                    font.pixelSize: 15
                                     font.weight: Font.Bold
                                     wrapMode: Text.Wrap
                                     textFormat: Text.PlainText
                                 }
-                                Text {
+                                CaptionText {
                                     Layout.fillWidth: true
                                     text: row.openText
                                     color: Theme.muted
-                                    font.pixelSize: 12
                                     textFormat: Text.PlainText
                                 }
                             }

@@ -21,12 +21,11 @@ ColumnLayout {
     Behavior on appear { NumberAnimation { duration: 500; easing.type: Easing.OutBack; easing.overshoot: 1.0 } }
 
     Item { Layout.fillHeight: true; Layout.minimumHeight: 8 }
-    Text {
+    FootnoteText {
         objectName: "rollerHeader"
         Layout.fillWidth: true
         text: screen.flow?.rollerHeader ?? ""
         color: screen.isLanded ? Theme.accent : Theme.muted
-        font.pixelSize: 13
         font.weight: Font.ExtraBold
         font.letterSpacing: 2.5
         horizontalAlignment: Text.AlignHCenter
@@ -62,7 +61,7 @@ ColumnLayout {
             symbol: "bolt.fill"
             onClicked: screen.close()
         }
-        Text {
+        CaptionText {
             objectName: "landedCaption"
             Layout.fillWidth: true
             // `lock` is typed loosely (tests hand in a stand-in).
@@ -70,7 +69,6 @@ ColumnLayout {
                   ? "Come back with a photo or video as proof to unlock your apps."
                   : "Come back with a photo or video as proof when you're done."
             color: Theme.muted
-            font.pixelSize: 12
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
             textFormat: Text.PlainText

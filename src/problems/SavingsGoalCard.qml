@@ -43,20 +43,18 @@ ColumnLayout {
                 ColumnLayout {
                     Layout.fillWidth: true
                     spacing: 2
-                    Text {
+                    SubheadlineText {
                         Layout.fillWidth: true
                         text: "Set a saving goal"
                         textFormat: Text.PlainText
                         color: Theme.text
-                        font.pixelSize: 15
                         font.weight: Font.Bold
                     }
-                    Text {
+                    CaptionText {
                         Layout.fillWidth: true
                         text: "For example: save €10 every week or €40 every month. You say each time if you did it."
                         textFormat: Text.PlainText
                         color: Theme.muted
-                        font.pixelSize: 12
                         wrapMode: Text.Wrap
                     }
                 }
@@ -86,7 +84,7 @@ ColumnLayout {
                 text: stat.value
                 textFormat: Text.PlainText
                 color: Theme.text
-                font.pixelSize: 16
+                font.pixelSize: Theme.Callout
                 font.weight: Font.ExtraBold
                 fontSizeMode: Text.HorizontalFit
                 minimumPixelSize: 11
@@ -98,7 +96,7 @@ ColumnLayout {
                 text: stat.label
                 textFormat: Text.PlainText
                 color: Theme.muted
-                font.pixelSize: 10
+                font.pixelSize: Theme.Tiny
                 font.weight: Font.DemiBold
                 fontSizeMode: Text.HorizontalFit
                 minimumPixelSize: 8
@@ -122,24 +120,22 @@ ColumnLayout {
                 ColumnLayout {
                     Layout.fillWidth: true
                     spacing: 2
-                    Text {
+                    SubheadlineText {
                         objectName: "savingsHeadline"
                         Layout.fillWidth: true
                         text: cardModel.headline
                         textFormat: Text.PlainText
                         color: Theme.text
-                        font.pixelSize: 15
                         font.weight: Font.Bold
                         wrapMode: Text.Wrap
                     }
-                    Text {
+                    CaptionText {
                         objectName: "savingsFor"
                         Layout.fillWidth: true
                         visible: cardModel.forLine !== ""
                         text: cardModel.forLine
                         textFormat: Text.PlainText
                         color: Theme.muted
-                        font.pixelSize: 12
                         wrapMode: Text.Wrap
                     }
                 }
@@ -147,7 +143,7 @@ ColumnLayout {
                     id: menuButton
                     objectName: "savingsMenuButton"
                     symbol: "ellipsis.circle"
-                    fontSize: 20
+                    fontSize: Theme.Title3
                     textColor: Theme.muted
                     onClicked: goalMenu.popup(menuButton, menuButton.width - goalMenu.width, menuButton.height + 4)
                 }
@@ -170,14 +166,13 @@ ColumnLayout {
                         width: parent.width - 24
                         spacing: 10
 
-                        Text {
+                        SubheadlineText {
                             objectName: "savingsQuestion"
                             Layout.fillWidth: true
                             visible: cardModel.answer === SavingsCardModel.None
                             text: cardModel.question
                             textFormat: Text.PlainText
                             color: Theme.text
-                            font.pixelSize: 15
                             font.weight: Font.ExtraBold
                             wrapMode: Text.Wrap
                         }
@@ -212,13 +207,13 @@ ColumnLayout {
                                 text: wasSaved ? cardModel.savedLine : cardModel.skippedLine
                                 symbol: wasSaved ? "checkmark.seal.fill" : "xmark.circle.fill"
                                 color: wasSaved ? Theme.good : Theme.bad
-                                fontSize: 15
+                                fontSize: Theme.Subheadline
                                 fontWeight: Font.Bold
                             }
                             DefaultButton {
                                 objectName: "undoSavingsButton"
                                 text: cardModel.answer === SavingsCardModel.Saved ? "Undo" : "Change"
-                                fontSize: 12
+                                fontSize: Theme.Caption
                                 fontWeight: Font.DemiBold
                                 textColor: Theme.muted
                                 onClicked: cardModel.undo()
@@ -243,22 +238,20 @@ ColumnLayout {
                 spacing: 6
                 RowLayout {
                     Layout.fillWidth: true
-                    Text {
+                    CaptionText {
                         objectName: "progressText"
                         Layout.fillWidth: true
                         text: cardModel.progressText
                         textFormat: Text.PlainText
                         color: Theme.text
-                        font.pixelSize: 12
                         font.weight: Font.DemiBold
                         elide: Text.ElideRight
                     }
-                    Text {
+                    CaptionText {
                         objectName: "percentText"
                         text: cardModel.percentText
                         textFormat: Text.PlainText
                         color: Theme.good
-                        font.pixelSize: 12
                         font.weight: Font.ExtraBold
                     }
                 }
@@ -306,7 +299,7 @@ ColumnLayout {
                 text: cardModel.footnote
                 textFormat: Text.PlainText
                 color: Theme.muted
-                font.pixelSize: 10
+                font.pixelSize: Theme.Tiny
                 wrapMode: Text.Wrap
             }
         }

@@ -98,7 +98,7 @@ Item {
                                     text: currencyButton.modelData
                                     textFormat: Text.PlainText
                                     color: currencyButton.chosen ? "white" : Theme.muted
-                                    font.pixelSize: 16
+                                    font.pixelSize: Theme.Callout
                                     font.weight: Font.ExtraBold
                                 }
                             }
@@ -110,7 +110,7 @@ Item {
                     text: editorModel.amountText
                     placeholderText: "10"
                     inputMethodHints: Qt.ImhFormattedNumbersOnly
-                    font.pixelSize: 20
+                    font.pixelSize: Theme.Title3
                     font.weight: Font.ExtraBold
                     onTextEdited: editorModel.amountText = text
                 }
@@ -125,14 +125,13 @@ Item {
                 onTextEdited: editorModel.targetText = text
             }
 
-            Text {
+            CaptionText {
                 objectName: "periodsHint"
                 Layout.fillWidth: true
                 visible: editorModel.hint !== ""
                 text: editorModel.hint
                 textFormat: Text.PlainText
                 color: Theme.muted
-                font.pixelSize: 12
                 wrapMode: Text.Wrap
             }
 
@@ -144,13 +143,12 @@ Item {
                 onClicked: editorModel.save()
             }
 
-            Text {
+            Caption2Text {
                 objectName: "reminderNote"
                 Layout.fillWidth: true
                 text: editorModel.reminderNote
                 textFormat: Text.PlainText
                 color: Theme.muted
-                font.pixelSize: 11
                 wrapMode: Text.Wrap
             }
         }

@@ -65,7 +65,7 @@ Item {
             objectName: "sectionMenuButton"
             anchors.verticalCenter: parent.verticalCenter
             symbol: "ellipsis.circle"
-            fontSize: 19
+            fontSize: Theme.LargeHeadline
             onClicked: sectionMenu.popup(menuButton, menuButton.width - sectionMenu.width, menuButton.height + 4)
         }
     }
@@ -115,25 +115,23 @@ Item {
                             Layout.fillWidth: true
                             text: view.detail.name
                             color: Theme.text
-                            font.pixelSize: 20
+                            font.pixelSize: Theme.Title3
                             font.weight: Font.ExtraBold
                             wrapMode: Text.Wrap
                             textFormat: Text.PlainText
                         }
-                        Text {
+                        FootnoteText {
                             objectName: "countsText"
                             text: view.detail.countsText
                             color: Theme.muted
-                            font.pixelSize: 13
                             textFormat: Text.PlainText
                         }
                     }
                 }
-                Text {
+                CaptionText {
                     Layout.fillWidth: true
                     text: "The daily roll picks from all your sections together."
                     color: Theme.muted
-                    font.pixelSize: 12
                     wrapMode: Text.Wrap
                     textFormat: Text.PlainText
                 }
@@ -160,7 +158,7 @@ Item {
                 Text {
                     text: "Nothing here yet. Type or tap the mic below and say your problems in English."
                     color: Theme.muted
-                    font.pixelSize: 14
+                    font.pixelSize: Theme.LargeFootnote
                     wrapMode: Text.Wrap
                     textFormat: Text.PlainText
                 }
@@ -225,7 +223,7 @@ Item {
                 }
             }
 
-            Text {
+            Caption2Text {
                 objectName: "hintFooter"
                 Layout.fillWidth: true
                 Layout.leftMargin: 16
@@ -235,7 +233,6 @@ Item {
                 text: "Tap = tips to fix it · swipe right = solved · swipe left = delete · hold = edit"
                 color: Theme.muted
                 opacity: 0.7
-                font.pixelSize: 11
                 wrapMode: Text.Wrap
                 horizontalAlignment: Text.AlignHCenter
                 textFormat: Text.PlainText
@@ -300,7 +297,7 @@ Item {
                 text: swipeRow.leadingText
                 symbol: swipeRow.leadingSymbol
                 color: "white"
-                fontSize: 15
+                fontSize: Theme.Subheadline
                 fontWeight: Font.DemiBold
             }
         }
@@ -316,7 +313,7 @@ Item {
                 text: "Delete"
                 symbol: "trash"
                 color: "white"
-                fontSize: 15
+                fontSize: Theme.Subheadline
                 fontWeight: Font.DemiBold
             }
         }
@@ -395,10 +392,9 @@ Item {
                     radius: 4
                     color: Theme.bad
                 }
-                Text {
+                CaptionText {
                     text: "Listening… say your problem in English"
                     color: Theme.muted
-                    font.pixelSize: 12
                     font.weight: Font.DemiBold
                     textFormat: Text.PlainText
                 }
@@ -485,7 +481,7 @@ Item {
                 Layout.fillWidth: true
                 text: item.text
                 color: item.destructive ? Theme.bad : Theme.text
-                font.pixelSize: 17
+                font.pixelSize: Theme.Body
                 elide: Text.ElideRight
                 textFormat: Text.PlainText
             }

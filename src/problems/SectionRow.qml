@@ -31,14 +31,13 @@ Card {
                 id: nameRow
                 Layout.fillWidth: true
                 implicitHeight: Math.max(nameText.implicitHeight, badge.implicitHeight)
-                Text {
+                SubheadlineText {
                     id: nameText
                     objectName: "sectionName"
                     anchors.verticalCenter: parent.verticalCenter
                     width: Math.max(0, Math.min(implicitWidth, nameRow.width - (badge.active ? badge.implicitWidth + 6 : 0)))
                     text: row.name
                     color: Theme.text
-                    font.pixelSize: 15
                     font.weight: Font.Bold
                     maximumLineCount: 1
                     elide: Text.ElideRight
@@ -59,11 +58,10 @@ Card {
                     }
                 }
             }
-            Text {
+            CaptionText {
                 objectName: "sectionCounts"
                 text: row.countsText
                 color: Theme.muted
-                font.pixelSize: 12
                 textFormat: Text.PlainText
             }
         }

@@ -46,16 +46,15 @@ Item {
                     Layout.fillWidth: true
                     text: "What are you dealing with?"
                     color: Theme.text
-                    font.pixelSize: 28
+                    font.pixelSize: Theme.Title
                     font.weight: Font.ExtraBold
                     wrapMode: Text.Wrap
                     textFormat: Text.PlainText
                 }
-                Text {
+                SubheadlineText {
                     Layout.fillWidth: true
                     text: "Tap every problem you have. We'll put them into sections for you. You can add your own later — typed or spoken."
                     color: Theme.muted
-                    font.pixelSize: 15
                     wrapMode: Text.Wrap
                     textFormat: Text.PlainText
                 }
@@ -119,11 +118,10 @@ Item {
                                         color: row.selected ? block.tint : Theme.line
                                         Layout.preferredWidth: 24
                                     }
-                                    Text {
+                                    SubheadlineText {
                                         Layout.fillWidth: true
                                         text: row.modelData.text
                                         color: row.selected ? Theme.text : Theme.muted
-                                        font.pixelSize: 15
                                         font.weight: row.selected ? Font.DemiBold : Font.Normal
                                         wrapMode: Text.Wrap
                                         textFormat: Text.PlainText
@@ -182,7 +180,7 @@ Item {
                 Layout.alignment: Qt.AlignHCenter
                 text: "Skip — I'll add my own"
                 textColor: Theme.muted
-                fontSize: 14
+                fontSize: Theme.LargeFootnote
                 fontWeight: Font.DemiBold
                 topPadding: 4
                 bottomPadding: 4

@@ -157,20 +157,18 @@ Item {
                                 ColumnLayout {
                                     Layout.fillWidth: true
                                     spacing: 2
-                                    Text {
+                                    SubheadlineText {
                                         text: "Enable strong lock"
                                         color: Theme.text
-                                        font.pixelSize: 15
                                         font.weight: Font.Bold
                                         textFormat: Text.PlainText
                                     }
-                                    Text {
+                                    CaptionText {
                                         objectName: "strongLockText"
                                         Layout.fillWidth: true
                                         text: "Lock TikTok, Snap & games harder after "
                                               + (view.lock ? view.lock.lockTimeText : "") + ". Turn it on in Profile."
                                         color: Theme.muted
-                                        font.pixelSize: 12
                                         wrapMode: Text.Wrap
                                         textFormat: Text.PlainText
                                     }
@@ -202,7 +200,7 @@ Item {
                                 objectName: "newButton"
                                 text: "New"
                                 symbol: "plus"
-                                fontSize: 13
+                                fontSize: Theme.Footnote
                                 fontWeight: Font.Bold
                                 onClicked: view.showNewSection = true
                             }
@@ -220,18 +218,16 @@ Item {
                                 radius: 14
                                 ColumnLayout {
                                     spacing: 6
-                                    Text {
+                                    SubheadlineText {
                                         text: "No sections yet"
                                         color: Theme.text
-                                        font.pixelSize: 15
                                         font.weight: Font.Bold
                                         textFormat: Text.PlainText
                                     }
-                                    Text {
+                                    FootnoteText {
                                         Layout.fillWidth: true
                                         text: "Make one like “School”, “Gym” or “Mindset”, then type or speak your problems into it."
                                         color: Theme.muted
-                                        font.pixelSize: 13
                                         wrapMode: Text.Wrap
                                         textFormat: Text.PlainText
                                     }
@@ -289,7 +285,7 @@ Item {
                             text: "New section"
                             symbol: "plus"
                             color: Theme.muted
-                            fontSize: 14
+                            fontSize: Theme.LargeFootnote
                             fontWeight: Font.DemiBold
                         }
                         // Dashed outline, stroked inside the border.

@@ -77,17 +77,15 @@ Sheet {
                 bottomPadding: 10
                 Column {
                     spacing: 3
-                    Text {
+                    SubheadlineText {
                         text: rowItem.name
                         textFormat: Text.PlainText
                         color: Theme.text
-                        font.pixelSize: 15
                         font.weight: Font.DemiBold
                     }
-                    Text {
+                    CaptionText {
                         text: rowItem.line
                         color: Theme.muted
-                        font.pixelSize: 12
                     }
                 }
                 onClicked: {

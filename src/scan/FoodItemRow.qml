@@ -37,32 +37,29 @@ CardPart {
             Column {
                 Layout.fillWidth: true
                 spacing: 3
-                Text {
+                SubheadlineText {
                     width: parent.width
                     text: row.name
                     textFormat: Text.PlainText
                     color: Theme.text
-                    font.pixelSize: 15
                     font.weight: Font.Bold
                     wrapMode: Text.Wrap
                     maximumLineCount: 2
                     elide: Text.ElideRight
                 }
-                Text {
+                CaptionText {
                     objectName: "itemLine"
                     width: parent.width
                     // Wraps only after a " · ": each pair ("P 12", "C 0") stays on one line.
                     text: row.line.split(" · ").map(part => part.replace(/ /g, "\u00a0")).join("\u00a0· ")
                     color: Theme.muted
-                    font.pixelSize: 12
                     wrapMode: Text.Wrap
                 }
-                Text {
+                Caption2Text {
                     visible: row.warning !== ""
                     width: parent.width
                     text: row.warning
                     color: Theme.warn
-                    font.pixelSize: 11
                     wrapMode: Text.Wrap
                 }
             }
@@ -80,7 +77,7 @@ CardPart {
                 horizontalAlignment: Text.AlignHCenter
                 text: row.amount
                 color: Theme.text
-                font.pixelSize: 14
+                font.pixelSize: Theme.LargeFootnote
                 font.weight: Font.Black
             }
             StepButton {

@@ -35,14 +35,13 @@ Column {
                 Text {
                     text: "Check the amounts"
                     color: Theme.text
-                    font.pixelSize: 14
+                    font.pixelSize: Theme.LargeFootnote
                     font.weight: Font.Bold
                 }
-                Text {
+                CaptionText {
                     width: parent.width
                     text: "The grams are a guess from the photo. Fix them with − and +, remove what's wrong, add what's missing. The numbers follow."
                     color: Theme.muted
-                    font.pixelSize: 12
                     wrapMode: Text.Wrap
                 }
                 Item { width: 1; height: 2 }
@@ -51,7 +50,7 @@ Column {
                     text: "Packaged? Scan the barcode instead"
                     symbol: "barcode.viewfinder"
                     textColor: Theme.warn
-                    fontSize: 13
+                    fontSize: Theme.Footnote
                     fontWeight: Font.Bold
                     padding: 0
                     onClicked: resultTop.model.mode = FoodScanModel.Label
@@ -78,17 +77,16 @@ Column {
                 symbol: resultTop.model.foodSourceSymbol
                 text: resultTop.model.foodSource
                 color: Theme.accent
-                fontSize: 13
+                fontSize: Theme.Footnote
                 fontWeight: Font.Bold
             }
-            Text {
+            CaptionText {
                 objectName: "estimateNote"
                 visible: resultTop.model.estimateNote !== ""
                 width: parent.width
                 text: resultTop.model.estimateNote
                 textFormat: Text.PlainText
                 color: Theme.muted
-                font.pixelSize: 12
                 wrapMode: Text.Wrap
                 // The note comes cut to one short sentence; this bounds its drawing too.
                 maximumLineCount: 4
@@ -103,12 +101,11 @@ Column {
                 onTextEdited: resultTop.model.name = text
             }
             SectionLabel { text: "On your plate" }
-            Text {
+            FootnoteText {
                 objectName: "nothingLeft"
                 visible: resultTop.model.items.count === 0
                 text: "Nothing left. Add a food below."
                 color: Theme.muted
-                font.pixelSize: 13
             }
         }
     }

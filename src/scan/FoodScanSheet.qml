@@ -159,13 +159,12 @@ Sheet {
                             running: parent.visible
                             palette.dark: Theme.accent
                         }
-                        Text {
+                        SubheadlineText {
                             objectName: "workingText"
                             anchors.verticalCenter: parent.verticalCenter
                             width: parent.width - 36
                             text: scanModel.workingText
                             color: Theme.text
-                            font.pixelSize: 15
                             font.weight: Font.DemiBold
                             wrapMode: Text.Wrap
                             textFormat: Text.PlainText
@@ -189,7 +188,7 @@ Sheet {
                             symbol: "exclamationmark.triangle.fill"
                             text: scanModel.failureText
                             color: Theme.warn
-                            fontSize: 14
+                            fontSize: Theme.LargeFootnote
                             fontWeight: Font.DemiBold
                         }
                         RetakeButton { width: parent.width; onClicked: scanModel.reset() }

@@ -21,14 +21,13 @@ Column {
                 symbol: result.model.labelSourceSymbol
                 text: result.model.labelSource
                 color: Theme.good
-                fontSize: 13
+                fontSize: Theme.Footnote
                 fontWeight: Font.Bold
             }
-            Text {
+            FootnoteText {
                 objectName: "basisText"
                 text: result.model.basisText
                 color: Theme.muted
-                font.pixelSize: 13
                 font.weight: Font.DemiBold
             }
             MacroTiles {
@@ -39,11 +38,10 @@ Column {
                 carbs: result.model.readCarbs
                 fat: result.model.readFat
             }
-            Text {
+            Caption2Text {
                 width: parent.width
                 text: result.model.labelNote
                 color: Theme.muted
-                font.pixelSize: 11
                 wrapMode: Text.Wrap
             }
         }

@@ -36,19 +36,18 @@ RowLayout {
                 horizontalAlignment: Text.AlignHCenter
                 text: tile.value === undefined || tile.value === null ? "–" : ScanFmt.fmt(tile.value) + tile.unit
                 color: tile.valueColor
-                font.pixelSize: 17
+                font.pixelSize: Theme.Body
                 font.weight: Font.Black
                 fontSizeMode: Text.HorizontalFit
                 minimumPixelSize: 12
                 maximumLineCount: 1
                 textFormat: Text.PlainText
             }
-            Text {
+            Caption2Text {
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
                 text: tile.title
                 color: Theme.muted
-                font.pixelSize: 11
                 font.weight: Font.DemiBold
             }
         }

@@ -34,11 +34,10 @@ Rectangle {
                 objectName: modelData.name
                 width: picker.width / 2
                 height: picker.height
-                Text {
+                FootnoteText {
                     anchors.centerIn: parent
                     text: parent.modelData.title
                     color: Theme.text
-                    font.pixelSize: 13
                     font.weight: picker.mode === parent.modelData.mode ? Font.DemiBold : Font.Normal
                 }
                 MouseArea {

@@ -40,15 +40,14 @@ Card {
                     width: parent.width
                     text: intro.model.pickTitle
                     color: Theme.text
-                    font.pixelSize: 17
+                    font.pixelSize: Theme.Body
                     font.weight: Font.Bold
                     wrapMode: Text.Wrap
                 }
-                Text {
+                FootnoteText {
                     width: parent.width
                     text: intro.model.pickSubtitle
                     color: Theme.muted
-                    font.pixelSize: 13
                     wrapMode: Text.Wrap
                 }
             }
@@ -65,7 +64,7 @@ Card {
                     alignment: Qt.AlignLeft
                     symbol: "checkmark"
                     text: modelData
-                    fontSize: 13
+                    fontSize: Theme.Footnote
                     color: Theme.text
                 }
             }
@@ -108,12 +107,11 @@ Card {
             onClicked: intro.choosePhoto()
         }
 
-        Text {
+        CaptionText {
             objectName: "pickNote"
             width: parent.width
             text: intro.model.note
             color: Theme.muted
-            font.pixelSize: 12
             wrapMode: Text.Wrap
         }
     }

@@ -1,8 +1,8 @@
 // The symbol table: every entry has a glyph in the embedded icon font and names the icon the
 // font's own style sheet gives that code point; every symbol name the QML uses is mapped.
+#include "QmlSources.h"
 #include "kit/Symbols.h"
 
-#include <QDirIterator>
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -68,13 +68,8 @@ void TstSymbols::everySymbolUsedInQmlIsMapped() {
 
     QStringList unmapped;
     int uses = 0;
-    QDirIterator files(QStringLiteral(BRIMLOW_SOURCE_DIR "/src"), {QStringLiteral("*.qml")}, QDir::Files,
-                       QDirIterator::Subdirectories);
-    while (files.hasNext()) {
-        const QString path = files.next();
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        const QString text = QString::fromUtf8(file.readAll());
+    for (const QmlSource &source : qmlSources()) {
+        const QString &text = source.text;
         QStringList found;
         auto takeLiterals = [&](const QString &fragment) {
             for (const auto &m : literal.globalMatch(fragment))
@@ -88,7 +83,7 @@ void TstSymbols::everySymbolUsedInQmlIsMapped() {
         for (const QString &name : found) {
             ++uses;
             if (!kit::symbolTable().contains(name))
-                unmapped.append(QDir(QStringLiteral(BRIMLOW_SOURCE_DIR)).relativeFilePath(path) + QStringLiteral(": ") + name);
+                unmapped.append(source.path + QStringLiteral(": ") + name);
         }
     }
     QVERIFY(uses > 10);  // the scan itself works: the kit and its gallery use symbols

@@ -1,7 +1,10 @@
-// Palette, section colours, date texts and section initials.
+// Palette, type scale, section colours, date texts and section initials.
+#include "QmlSources.h"
 #include "kit/Fmt.h"
 #include "kit/Theme.h"
 
+#include <QMetaEnum>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
@@ -21,6 +24,7 @@ private slots:
     void levelColorsAreChipsFourFiveSeven();
     void paletteValues();
     void configureAppearanceMakesBarsOpaque();
+    void qmlTextSizesAreRolesOfTheScale();
 
     void initials_data();
     void initials();
@@ -222,6 +226,32 @@ void TstTheme::dayHasNoYearOrTime() {
     QCOMPARE(text, expected);
     QVERIFY(!text.contains(QStringLiteral("2020")) && !text.contains(QStringLiteral("20")));
     QVERIFY(!text.contains(QLatin1Char(':')));
+}
+
+void TstTheme::qmlTextSizesAreRolesOfTheScale() {
+    // The fonts made ahead of time are the scale's sizes: a size written as a number, or a
+    // role the scale does not have, would be laid out with a font made on the spot.
+    static const QRegularExpression sizeLine(QStringLiteral(R"(\b(?:pixelSize|fontSize)\s*[:=]\s*([^;}\n]*))"));
+    // A number that is the size itself, or a branch of a choice between sizes.
+    static const QRegularExpression number(QStringLiteral(R"((?:^|[?:])\s*[\d.]+\s*(?=$|:))"));
+    static const QRegularExpression role(QStringLiteral(R"(\bTheme\.([A-Z]\w*))"));
+    const QMetaEnum scale = QMetaEnum::fromType<kit::ThemeObject::TextSize>();
+    QStringList wrong;
+    int roles = 0;
+    for (const QmlSource &source : qmlSources()) {
+        for (const auto &line : sizeLine.globalMatch(source.text)) {
+            const QString value = line.captured(1).section(QStringLiteral("//"), 0, 0).trimmed();
+            if (number.match(value).hasMatch())
+                wrong << source.path + QStringLiteral(": ") + line.captured(0);
+            for (const auto &m : role.globalMatch(value)) {
+                ++roles;
+                if (scale.keyToValue(m.captured(1).toLatin1().constData()) < 0)
+                    wrong << source.path + QStringLiteral(": ") + line.captured(0);
+            }
+        }
+    }
+    QVERIFY(roles > 100);  // the scan itself works
+    QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("Text sizes outside the scale:\n") + wrong.join(QLatin1Char('\n'))));
 }
 
 QTEST_GUILESS_MAIN(TstTheme)
