@@ -1,10 +1,5 @@
 #include "app/UserSession.h"
 
-#include "gym/GymStore.h"
-#include "improvement/ImprovementStore.h"
-#include "nutrition/TrackerStore.h"
-#include "problems/ProblemStore.h"
-#include "scan/FoodScanService.h"
 
 #include <QQmlEngine>
 

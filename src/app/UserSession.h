@@ -2,6 +2,8 @@
 // Everything that belongs to one signed-in user: the per-user stores, created once for the
 // user id and released with the session when the user changes or signs out. The signed-in
 // shell creates one (`UserSession { userId: ... }`); C++ may create one directly.
+#include "gym/GymStore.h"
+#include "improvement/ImprovementStore.h"
 #include "nutrition/TrackerStore.h"
 #include "problems/ProblemStore.h"
 #include "proof/ProofCheckService.h"
@@ -20,9 +22,9 @@ class UserSession : public QObject, public QQmlParserStatus {
     // Fixed once the session is built: a session never changes hands.
     Q_PROPERTY(QString userId READ userId WRITE setUserId NOTIFY storesChanged)
     Q_PROPERTY(problems::ProblemStore *problems READ problems NOTIFY storesChanged)
-    Q_PROPERTY(QObject *gym READ gym NOTIFY storesChanged)
+    Q_PROPERTY(gym::GymStore *gym READ gym NOTIFY storesChanged)
     Q_PROPERTY(nutrition::TrackerStore *tracker READ tracker NOTIFY storesChanged)
-    Q_PROPERTY(QObject *improvement READ improvement NOTIFY storesChanged)
+    Q_PROPERTY(improvement::ImprovementStore *improvement READ improvement NOTIFY storesChanged)
     // Food scans outlive the scan sheet that started them.
     Q_PROPERTY(scan::FoodScanService *foodScans READ foodScans NOTIFY storesChanged)
     // The proof check outlives the proof sheet that started it.
@@ -38,9 +40,9 @@ public:
     void setUserId(const QString &id);
 
     problems::ProblemStore *problems() const { return m_problems; }
-    QObject *gym() const { return m_gym; }
+    gym::GymStore *gym() const { return m_gym; }
     nutrition::TrackerStore *tracker() const { return m_tracker; }
-    QObject *improvement() const { return m_improvement; }
+    improvement::ImprovementStore *improvement() const { return m_improvement; }
     scan::FoodScanService *foodScans() const { return m_foodScans; }
     proof::ProofCheckService *proofChecks() const { return m_proofChecks; }
 
@@ -56,9 +58,9 @@ private:
     QString m_userId;
     bool m_built = false;
     problems::ProblemStore *m_problems = nullptr;
-    QObject *m_gym = nullptr;
+    gym::GymStore *m_gym = nullptr;
     nutrition::TrackerStore *m_tracker = nullptr;
-    QObject *m_improvement = nullptr;
+    improvement::ImprovementStore *m_improvement = nullptr;
     scan::FoodScanService *m_foodScans = nullptr;
     proof::ProofCheckService *m_proofChecks = nullptr;
 };

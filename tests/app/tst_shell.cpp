@@ -379,12 +379,13 @@ private slots:
         QVERIFY(problemsStore->onboarded());  // loaded from the user's document
         QList<QPointer<QObject>> stores{problemsStore.data()};
         QVERIFY(session()->tracker());
-        QCOMPARE(qobject_cast<nutrition::TrackerStore *>(session()->tracker())->filePath(),
-                 problemsStore->folder() + QStringLiteral("/tracker.json"));
+        QCOMPARE(session()->tracker()->filePath(), problemsStore->folder() + QStringLiteral("/tracker.json"));
         stores << session()->tracker();
+        QVERIFY(session()->gym());
+        QCOMPARE(session()->gym()->filePath(), problemsStore->folder() + QStringLiteral("/gym.json"));
+        stores << session()->gym();
         QVERIFY(session()->improvement());
-        QCOMPARE(qobject_cast<improvement::ImprovementStore *>(session()->improvement())->filePath(),
-                 problemsStore->folder() + QStringLiteral("/improvement.json"));
+        QCOMPARE(session()->improvement()->filePath(), problemsStore->folder() + QStringLiteral("/improvement.json"));
         stores << session()->improvement();
         delete shell;
         for (const QPointer<QObject> &store : stores)
