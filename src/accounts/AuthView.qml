@@ -12,7 +12,7 @@ Item {
     id: view
     // The sign-in service (an AuthService; typed loosely so a stand-in can be handed in).
     required property QtObject auth
-    required property QtObject lock
+    required property LockState lock
     property SignInModel model: SignInModel { auth: view.auth }
 
     // A terms or privacy page that no browser could open, at once or a moment later, is told

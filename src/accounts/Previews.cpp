@@ -3,6 +3,7 @@
 #include "accounts/AuthService.h"
 #include "accounts/ResetPasswordModel.h"
 #include "accounts/SignInModel.h"
+#include "platform/LockState.h"
 
 namespace accounts::Previews {
 
@@ -16,7 +17,7 @@ AuthService *serviceFor(AuthService *auth, QObject *owner, int flags) {
 }
 }  // namespace
 
-QVariantMap signIn(AuthService *auth, QObject *lock, QObject *owner, int flags) {
+QVariantMap signIn(AuthService *auth, platform::LockState *lock, QObject *owner, int flags) {
     AuthService *service = serviceFor(auth, owner, flags);
     auto *model = new SignInModel(owner);
     model->setAuth(service);

@@ -4,6 +4,9 @@
 #include <QVariantMap>
 
 class QObject;
+namespace platform {
+class LockState;
+}
 
 namespace accounts {
 class AuthService;
@@ -12,7 +15,7 @@ namespace Previews {
 enum Flag { Plain = 0, Login = 1, Cloud = 2, WithError = 4, CodeStep = 8 };
 
 // AuthView.qml: {auth, lock, model}.
-QVariantMap signIn(AuthService *auth, QObject *lock, QObject *owner, int flags);
+QVariantMap signIn(AuthService *auth, platform::LockState *lock, QObject *owner, int flags);
 // ResetPasswordView.qml: {auth, initialEmail, model}.
 QVariantMap reset(AuthService *auth, QObject *owner, int flags);
 }  // namespace Previews

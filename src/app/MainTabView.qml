@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Brimlow.Kit
+import Brimlow.Platform
 import Brimlow.Goals
 import Brimlow.Gym
 import Brimlow.Improvement
@@ -18,7 +19,7 @@ import Brimlow.App
 Item {
     id: shell
     required property QtObject auth
-    required property QtObject lock
+    required property LockState lock
     required property var user
     // Null: the application's own scene phase (tests hand in their own).
     property ScenePhaseSource scenePhase: null

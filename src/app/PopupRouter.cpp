@@ -4,7 +4,6 @@
 #include "platform/AfterFirstFrame.h"
 #include "problems/ProblemStore.h"
 
-#include <QMetaMethod>
 #include <QPointer>
 
 namespace app {
@@ -23,19 +22,14 @@ void PopupRouter::setStore(problems::ProblemStore *store) {
     emit storeChanged();
 }
 
-void PopupRouter::setLock(QObject *lock) {
+void PopupRouter::setLock(platform::LockState *lock) {
     if (m_lock == lock)
         return;
     disconnect(m_lockConnection);
     m_lock = lock;
     m_lastLocked = isLocked();
-    if (lock) {
-        const QMetaObject *meta = lock->metaObject();
-        const int signal = meta->indexOfSignal("isLockedChanged()");
-        const int slot = metaObject()->indexOfSlot("onLockChanged()");
-        if (signal >= 0 && slot >= 0)
-            m_lockConnection = connect(lock, meta->method(signal), this, metaObject()->method(slot));
-    }
+    if (lock)
+        m_lockConnection = connect(lock, &platform::LockState::isLockedChanged, this, &PopupRouter::onLockChanged);
     emit lockChanged();
 }
 
@@ -66,7 +60,7 @@ QVariantMap PopupRouter::proofPick() const {
             {QStringLiteral("sectionColor"), p.sectionColor}};
 }
 
-bool PopupRouter::isLocked() const { return m_lock && m_lock->property("isLocked").toBool(); }
+bool PopupRouter::isLocked() const { return m_lock && m_lock->isLocked(); }
 
 bool PopupRouter::onboarded() const { return m_store && m_store->data().onboarded; }
 
@@ -127,7 +121,7 @@ void PopupRouter::onPhaseChanged(ScenePhaseSource::Phase phase) {
         return;
     // The lock may have switched while the app was away: bring it up to date first.
     if (m_lock)
-        QMetaObject::invokeMethod(m_lock, "refresh", Qt::DirectConnection);
+        m_lock->refresh();
     nextPopup();
 }
 

@@ -6,13 +6,10 @@
 // Triggers: the shell coming on screen (shellAppeared), the app turning active (refresh the
 // lock, then route), the lock switching on, and a starter or message cover finishing its
 // dismissal. A trigger while a cover or the sheet is up is dropped, never queued.
-//
-// `lock` is any object with a bool `isLocked` property, its `isLockedChanged` signal and a
-// `refresh()` method: the app's LockManager, or a stand-in in tests.
 #include "app/ScenePhase.h"
-#include "problems/UserData.h"
-
+#include "platform/LockState.h"
 #include "problems/ProblemStore.h"
+#include "problems/UserData.h"
 
 #include <QObject>
 #include <QPointer>
@@ -36,7 +33,7 @@ class PopupRouter : public QObject, public QQmlParserStatus {
     Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     Q_PROPERTY(problems::ProblemStore *store READ store WRITE setStore NOTIFY storeChanged)
-    Q_PROPERTY(QObject *lock READ lock WRITE setLock NOTIFY lockChanged)
+    Q_PROPERTY(platform::LockState *lock READ lock WRITE setLock NOTIFY lockChanged)
     // Null: the application's own phase.
     Q_PROPERTY(app::ScenePhaseSource *scenePhase READ scenePhase WRITE setScenePhase NOTIFY scenePhaseChanged)
     // "" while no cover is up.
@@ -54,8 +51,8 @@ public:
 
     problems::ProblemStore *store() const { return m_store; }
     void setStore(problems::ProblemStore *store);
-    QObject *lock() const { return m_lock; }
-    void setLock(QObject *lock);
+    platform::LockState *lock() const { return m_lock; }
+    void setLock(platform::LockState *lock);
     ScenePhaseSource *scenePhase() const { return m_scenePhase; }
     void setScenePhase(ScenePhaseSource *source);
 
@@ -102,10 +99,8 @@ signals:
     void lastRouteChanged();
     void proofPickChanged();
 
-private slots:
-    void onLockChanged();
-
 private:
+    void onLockChanged();
     void route();
     void setCover(const QString &route);
     void onPhaseChanged(ScenePhaseSource::Phase phase);
@@ -114,7 +109,7 @@ private:
     std::optional<problems::DailyPick> currentPick() const;
 
     QPointer<problems::ProblemStore> m_store;
-    QPointer<QObject> m_lock;
+    QPointer<platform::LockState> m_lock;
     QPointer<ScenePhaseSource> m_scenePhase;
     QMetaObject::Connection m_lockConnection;
     QMetaObject::Connection m_phaseConnection;

@@ -1,5 +1,6 @@
 import QtQuick
 import Brimlow.Kit
+import Brimlow.Platform
 import Brimlow.Accounts
 
 // Switches the whole window between sign-in and the signed-in shell.
@@ -14,9 +15,9 @@ import Brimlow.Accounts
 // also with `user` (the user map at the switch); each content must declare them.
 Item {
     id: root
-    // Typed loosely so tests can hand in fakes with the same properties and signal.
+    // Typed loosely so tests can hand in a stand-in with the same properties and signal.
     required property QtObject auth
-    required property QtObject lock
+    required property LockState lock
 
     // The sign-in screen and the shell are compiled when first shown, not with this file:
     // start-up then builds only the one the first frame needs.

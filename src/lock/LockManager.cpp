@@ -70,7 +70,7 @@ LockServices LockServices::system() {
 LockManager::LockManager(QObject *parent) : LockManager(LockServices::system(), parent) {}
 
 LockManager::LockManager(LockServices services, QObject *parent)
-    : QObject(parent), m_services(std::move(services)), m_timer(new QTimer(this)) {
+    : LockState(parent), m_services(std::move(services)), m_timer(new QTimer(this)) {
     m_timer->setObjectName(QStringLiteral("lockRefreshTimer"));
     m_prompt = dynamic_cast<DialogAuthorizationCenter *>(m_services.authorization.get());
     start();

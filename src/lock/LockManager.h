@@ -4,6 +4,7 @@
 // under the full lock, and refreshes every 20 s and whenever the app comes to the front.
 #include "lock/ScreenTime.h"
 #include "lockrules/ActivitySelection.h"
+#include "platform/LockState.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
@@ -40,13 +41,10 @@ bool hasAppExtension(const QString &folder);
 // <directory of the executable>/PlugIns
 QString plugInsFolder();
 
-class LockManager : public QObject {
+class LockManager : public platform::LockState {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Created by the app")
-    Q_PROPERTY(bool isLocked READ isLocked NOTIFY isLockedChanged)
-    Q_PROPERTY(bool strongLock READ strongLock NOTIFY strongLockChanged)
-    Q_PROPERTY(bool adminBypass READ adminBypass NOTIFY adminBypassChanged)
     Q_PROPERTY(ScreenTime screenTimeState READ screenTimeKind NOTIFY screenTimeStateChanged)
     Q_PROPERTY(QString screenTimeFailure READ screenTimeFailure NOTIFY screenTimeStateChanged)
     Q_PROPERTY(QString lastError READ lastError NOTIFY lastErrorChanged)
@@ -54,7 +52,6 @@ class LockManager : public QObject {
     Q_PROPERTY(bool fullLock READ fullLock NOTIFY fullLockChanged)
     Q_PROPERTY(QVariantMap allowedSelection READ allowedSelectionMap WRITE setAllowedSelectionMap NOTIFY allowedSelectionChanged)
     Q_PROPERTY(QString allowSummary READ allowSummary NOTIFY allowedSelectionChanged)
-    Q_PROPERTY(QString lockTimeText READ lockTimeText NOTIFY refreshed)
     Q_PROPERTY(lock::DialogAuthorizationCenter *screenTimePrompt READ screenTimePrompt CONSTANT)
 
 public:
@@ -66,9 +63,9 @@ public:
     explicit LockManager(LockServices services, QObject *parent = nullptr);
     ~LockManager() override;
 
-    bool isLocked() const { return m_isLocked; }
-    bool strongLock() const { return m_strongLock; }
-    bool adminBypass() const { return m_adminBypass; }
+    bool isLocked() const override { return m_isLocked; }
+    bool strongLock() const override { return m_strongLock; }
+    bool adminBypass() const override { return m_adminBypass; }
     ScreenTimeState screenTimeState() const { return m_screenTime; }
     ScreenTime screenTimeKind() const { return ScreenTime(m_screenTime.kind); }
     QString screenTimeFailure() const { return m_screenTime.message; }
@@ -86,13 +83,13 @@ public:
     static QString allowSummary(const lockrules::ActivitySelection &selection);
 
     // Today's 17:00 in the user's short time format.
-    QString lockTimeText() const;
+    QString lockTimeText() const override;
 
     // The app's own access dialog binds to this; none when the authorisation is a fake.
     DialogAuthorizationCenter *screenTimePrompt() const { return m_prompt; }
 
     // Recomputes the lock and applies or clears the shield; emits refreshed() every time.
-    Q_INVOKABLE void refresh();
+    void refresh() override;
     // Turns the strong lock on, asking for Screen Time access first when the full lock is
     // available; true when the strong lock is now on.
     QCoro::Task<bool> enableStrongLock();
@@ -105,14 +102,10 @@ public:
     static QString explain(const AuthorizationError &error);
 
 signals:
-    void isLockedChanged();
-    void strongLockChanged();
-    void adminBypassChanged();
     void screenTimeStateChanged();
     void lastErrorChanged();
     void fullLockChanged();
     void allowedSelectionChanged();
-    void refreshed();
     void enableStrongLockFinished(bool on);
 
 private:

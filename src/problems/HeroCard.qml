@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Brimlow.Kit
+import Brimlow.Platform
 import Brimlow.Problems
 
 // The gradient card at the top of the problems tab: where the day stands, one row with
@@ -9,8 +10,7 @@ import Brimlow.Problems
 Item {
     id: card
     required property ProblemStore store
-    // The lock manager (isLocked, adminBypass, lockTimeText, refreshed()).
-    required property QtObject lock
+    required property LockState lock
 
     signal openRoll()
     signal openProof()
@@ -26,12 +26,9 @@ Item {
     HeroCardModel {
         id: heroModel
         store: card.store
-        // `lock` is typed loosely (tests hand in a stand-in), so its members are not checked.
-        // qmllint disable type
         locked: card.lock ? card.lock.isLocked : false
         bypass: card.lock ? card.lock.adminBypass : false
         lockTimeText: card.lock ? card.lock.lockTimeText : ""
-        // qmllint enable type
         onOpenRoll: card.openRoll()
         onOpenProof: card.openProof()
         onOpenSettings: card.openSettings()

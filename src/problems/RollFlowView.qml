@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import QtQuick.Shapes
 import Brimlow.Kit
+import Brimlow.Platform
 import Brimlow.Problems
 
 // Rolling today's problem, as a full-screen cover: the locked-apps introduction, the menu,
@@ -11,7 +12,7 @@ Item {
     id: view
     required property bool showIntro
     required property ProblemStore store
-    required property QtObject lock
+    required property LockState lock
     // Asks the presenter to close the cover.
     signal dismiss()
     // Screenshot mode only: open on the section chooser.

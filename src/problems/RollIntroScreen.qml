@@ -1,13 +1,14 @@
 import QtQuick
 import QtQuick.Layouts
 import Brimlow.Kit
+import Brimlow.Platform
 import Brimlow.Problems
 
 // The locked-apps introduction: the flow opens here on its own when the day is unpaid.
 ColumnLayout {
     id: screen
     required property RollFlowModel flow
-    required property QtObject lock
+    required property LockState lock
     signal close()
     spacing: 24
 
@@ -29,8 +30,7 @@ ColumnLayout {
         SubheadlineText {
             objectName: "introBody"
             Layout.fillWidth: true
-            // `lock` is typed loosely (tests hand in a stand-in).
-            text: "It's past " + (screen.lock ? screen.lock.lockTimeText : "") // qmllint disable type
+            text: "It's past " + (screen.lock ? screen.lock.lockTimeText : "")
                   + ". TikTok, Snap, games, all of it. Take today's challenge: roll a problem, work it, show proof. Then everything unlocks."
             color: Theme.muted
             horizontalAlignment: Text.AlignHCenter

@@ -1,5 +1,6 @@
 #include "problems/RollPreviews.h"
 
+#include "platform/LockState.h"
 #include "problems/ProblemStore.h"
 #include "problems/RollSpin.h"
 
@@ -30,7 +31,7 @@ ProblemStore *sampleStore(QObject *owner, const QString &id) {
 
 }  // namespace
 
-QVariantMap roll(QObject *lock, QObject *owner, Roll state) {
+QVariantMap roll(platform::LockState *lock, QObject *owner, Roll state) {
     ProblemStore *store = sampleStore(owner, QStringLiteral("local-screenshot-roll"));
     RollSpin *spin = RollSpin::forStore(store);
     if (state == Roll::Empty) {

@@ -4,13 +4,16 @@
 #include <QVariantMap>
 
 class QObject;
+namespace platform {
+class LockState;
+}
 
 namespace problems::RollPreviews {
 
 enum class Roll { Intro, Menu, Sections, Empty, Spinning, Landed };
 
 // RollFlowView.qml: {store, lock, showIntro, previewChooser}.
-QVariantMap roll(QObject *lock, QObject *owner, Roll state);
+QVariantMap roll(platform::LockState *lock, QObject *owner, Roll state);
 // StarterProblemsView.qml: {store}, a new user.
 QVariantMap starter(QObject *owner);
 

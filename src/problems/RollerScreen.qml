@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Brimlow.Kit
+import Brimlow.Platform
 import Brimlow.Problems
 
 // The spinning reel and, once it lands, today's problem with its tips and the way out.
@@ -8,7 +9,7 @@ import Brimlow.Problems
 ColumnLayout {
     id: screen
     required property RollFlowModel flow
-    required property QtObject lock
+    required property LockState lock
     signal close()
     spacing: 18
 
@@ -64,8 +65,7 @@ ColumnLayout {
         CaptionText {
             objectName: "landedCaption"
             Layout.fillWidth: true
-            // `lock` is typed loosely (tests hand in a stand-in).
-            text: screen.lock && screen.lock.isLocked // qmllint disable type
+            text: screen.lock && screen.lock.isLocked
                   ? "Come back with a photo or video as proof to unlock your apps."
                   : "Come back with a photo or video as proof when you're done."
             color: Theme.muted

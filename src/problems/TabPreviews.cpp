@@ -3,6 +3,7 @@
 #include "lockrules/LockLogic.h"
 #include "lockrules/LockSettings.h"
 #include "platform/Clock.h"
+#include "platform/LockState.h"
 #include "problems/ProblemStore.h"
 #include "problems/ProblemsTabModel.h"
 
@@ -35,7 +36,7 @@ void pickFirst(ProblemStore *store) {
 
 }  // namespace
 
-QVariantMap tab(QObject *lock, QObject *owner, Tab state) {
+QVariantMap tab(platform::LockState *lock, QObject *owner, Tab state) {
     using namespace lockrules;
     ProblemStore *store = state == Tab::Empty ? new ProblemStore(QStringLiteral("local-screenshot-new"), owner)
                                               : sampleStore(owner);
@@ -50,7 +51,7 @@ QVariantMap tab(QObject *lock, QObject *owner, Tab state) {
     LockSettings::setFlag(LockSettings::forceLockKey, state == Tab::PickedLocked || state == Tab::Locked);
     LockSettings::setFlag(LockSettings::bypassKey, state == Tab::Bypass);
     if (lock)
-        QMetaObject::invokeMethod(lock, "refresh");
+        lock->refresh();
 
     QVariantMap props{{QStringLiteral("store"), QVariant::fromValue(store)},
                       {QStringLiteral("lock"), QVariant::fromValue(lock)}};

@@ -5,6 +5,9 @@
 #include <QVariantMap>
 
 class QObject;
+namespace platform {
+class LockState;
+}
 
 namespace problems::TabPreviews {
 
@@ -21,6 +24,6 @@ enum class Tab {
 };
 
 // TacklewiseView.qml: {store, lock} and, for the open alert or sheet, its state.
-QVariantMap tab(QObject *lock, QObject *owner, Tab state);
+QVariantMap tab(platform::LockState *lock, QObject *owner, Tab state);
 
 }  // namespace problems::TabPreviews

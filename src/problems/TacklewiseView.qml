@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import QtQuick.Shapes
 import Brimlow.Kit
+import Brimlow.Platform
 import Brimlow.Goals
 import Brimlow.Problems
 
@@ -13,8 +14,7 @@ import Brimlow.Problems
 Item {
     id: view
     required property ProblemStore store
-    // The lock manager (isLocked, strongLock, adminBypass, lockTimeText, refreshed()).
-    required property QtObject lock
+    required property LockState lock
 
     signal openRoll()
     signal openProof()

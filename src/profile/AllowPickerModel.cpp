@@ -213,13 +213,13 @@ AllowPickerModel::AllowPickerModel(QObject *parent)
     rebuild();
 }
 
-void AllowPickerModel::setLockObject(QObject *object) {
-    auto *lock = qobject_cast<lock::LockManager *>(object);
-    if (m_lock == lock)
+void AllowPickerModel::setLockState(platform::LockState *state) {
+    if (m_lockState == state)
         return;
     if (m_lock)
         disconnect(m_lock, nullptr, this, nullptr);
-    m_lock = lock;
+    m_lockState = state;
+    m_lock = qobject_cast<lock::LockManager *>(state);
     if (m_lock)
         connect(m_lock, &lock::LockManager::allowedSelectionChanged, this, &AllowPickerModel::rebuild);
     emit lockChanged();

@@ -7,6 +7,7 @@
 // category tokens are the category ids below. Chosen tokens that are no longer installed
 // stay listed (by their token) so they can still be removed.
 #include "lock/LockManager.h"
+#include "platform/LockState.h"
 
 #include <QAbstractListModel>
 #include <QPointer>
@@ -53,8 +54,8 @@ const QList<AppCategory> &appCategories();
 class AllowPickerModel : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT
-    // The lock manager; anything else lists the choices without a selection.
-    Q_PROPERTY(QObject *lock READ lockObject WRITE setLockObject NOTIFY lockChanged)
+    // The lock manager; another lock state lists the choices without a selection.
+    Q_PROPERTY(platform::LockState *lock READ lockState WRITE setLockState NOTIFY lockChanged)
     // Where to look for applications; defaults to DesktopApps::dataDirs().
     Q_PROPERTY(QStringList dataDirs READ dataDirs WRITE setDataDirs NOTIFY dataDirsChanged)
     // The lock manager's words for the selection.
@@ -64,8 +65,8 @@ public:
 
     explicit AllowPickerModel(QObject *parent = nullptr);
 
-    QObject *lockObject() const { return m_lock; }
-    void setLockObject(QObject *lock);
+    platform::LockState *lockState() const { return m_lockState; }
+    void setLockState(platform::LockState *lock);
     QStringList dataDirs() const { return m_dataDirs; }
     void setDataDirs(const QStringList &dirs);
 
@@ -93,7 +94,8 @@ private:
     void rebuild();
     bool isSelected(const Row &row) const;
 
-    QPointer<lock::LockManager> m_lock;
+    QPointer<platform::LockState> m_lockState;
+    QPointer<lock::LockManager> m_lock;  // when the lock state is the real manager
     QStringList m_dataDirs;
     QList<DesktopApp> m_installed;
     QList<Row> m_rows;

@@ -2,13 +2,14 @@ import QtQuick
 import QtQuick.Layouts
 import QtQuick.Controls.Basic
 import Brimlow.Kit
+import Brimlow.Platform
 import Brimlow.Profile
 
 // Picks the always-open apps: the app categories and this desktop's applications, each
 // with a check mark. Every tap is written to the lock manager at once; "Done" closes.
 Rectangle {
     id: picker
-    required property QtObject lock
+    required property LockState lock
     signal dismiss()
     color: Theme.bg
 

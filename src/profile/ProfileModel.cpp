@@ -40,17 +40,25 @@ void ProfileModel::listen(QObject *source, const QList<QByteArray> &signalNames)
     }
 }
 
-void ProfileModel::setLockObject(QObject *lock) {
-    if (m_lockObject == lock)
+void ProfileModel::setLockState(platform::LockState *lock) {
+    if (m_lockState == lock)
         return;
-    if (m_lockObject)
-        disconnect(m_lockObject, nullptr, this, nullptr);
-    m_lockObject = lock;
+    if (m_lockState)
+        disconnect(m_lockState, nullptr, this, nullptr);
+    m_lockState = lock;
     m_lock = qobject_cast<lock::LockManager *>(lock);
-    if (m_lockObject)
-        listen(m_lockObject, {"refreshed()", "isLockedChanged()", "strongLockChanged()", "adminBypassChanged()",
-                              "screenTimeStateChanged()", "fullLockChanged()", "lastErrorChanged()",
-                              "allowedSelectionChanged()"});
+    if (lock) {
+        using platform::LockState;
+        for (auto signal : {&LockState::refreshed, &LockState::isLockedChanged, &LockState::strongLockChanged,
+                            &LockState::adminBypassChanged})
+            connect(lock, signal, this, &ProfileModel::reevaluate);
+    }
+    if (m_lock) {
+        using lock::LockManager;
+        for (auto signal : {&LockManager::screenTimeStateChanged, &LockManager::fullLockChanged,
+                            &LockManager::lastErrorChanged, &LockManager::allowedSelectionChanged})
+            connect(m_lock, signal, this, &ProfileModel::reevaluate);
+    }
     emit lockChanged();
     reevaluate();
 }
@@ -132,19 +140,19 @@ void ProfileModel::reevaluate() {
     next.email = user.value(QStringLiteral("email")).toString();
     next.accountKind = ProfileTexts::accountKind(!user.isEmpty(), user.value(QStringLiteral("isCloud")).toBool());
 
-    if (m_lockObject) {
+    if (m_lockState) {
         LockFacts &f = next.facts;
-        auto flag = [this](const char *name) { return m_lockObject->property(name).toBool(); };
-        f.isLocked = flag("isLocked");
-        f.adminBypass = flag("adminBypass");
-        f.strongLock = flag("strongLock");
-        f.fullLockAvailable = flag("fullLockAvailable");
-        f.fullLock = flag("fullLock");
-        f.lockTime = m_lockObject->property("lockTimeText").toString();
-        if (m_lock)
+        f.isLocked = m_lockState->isLocked();
+        f.adminBypass = m_lockState->adminBypass();
+        f.strongLock = m_lockState->strongLock();
+        f.lockTime = m_lockState->lockTimeText();
+        if (m_lock) {
+            f.fullLockAvailable = m_lock->fullLockAvailable();
+            f.fullLock = m_lock->fullLock();
             f.screenTime = m_lock->screenTimeState();
-        next.lastError = m_lockObject->property("lastError").toString();
-        next.allowSummary = m_lockObject->property("allowSummary").toString();
+            next.lastError = m_lock->lastError();
+            next.allowSummary = m_lock->allowSummary();
+        }
         const QDateTime now = platform::Clock::now();
         next.lockStatus = ProfileTexts::lockStatus(f.adminBypass, f.isLocked, lockrules::LockLogic::nextLockDate(now), now);
     }

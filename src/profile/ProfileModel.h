@@ -2,10 +2,12 @@
 // The profile screen's state: the three figures, the solved row, the account card, the
 // version line, every text of the two lock sections, and the strong lock's actions. Texts
 // are re-derived whenever the store, the lock manager (including its 20-second refresh), the
-// sign-in service or the Shortcuts flag publishes a change. The lock and the sign-in service
-// are read through their properties, so a screen can be shown with stand-ins for them; the
-// lock's actions need the real LockManager.
+// sign-in service or the Shortcuts flag publishes a change. Any lock state will do for the
+// texts it carries; the Screen Time and full-lock texts and the lock's actions need the real
+// LockManager. The sign-in service is read through its properties, so a screen can be shown
+// with a stand-in for it.
 #include "lock/LockManager.h"
+#include "platform/LockState.h"
 #include "problems/ProblemStore.h"
 #include "profile/ProfileTexts.h"
 
@@ -24,7 +26,7 @@ class ProfileModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(problems::ProblemStore *store READ store WRITE setStore NOTIFY storeChanged)
-    Q_PROPERTY(QObject *lock READ lockObject WRITE setLockObject NOTIFY lockChanged)
+    Q_PROPERTY(platform::LockState *lock READ lockState WRITE setLockState NOTIFY lockChanged)
     Q_PROPERTY(QObject *auth READ auth WRITE setAuth NOTIFY authChanged)
 
     // Figures and rows.
@@ -70,8 +72,8 @@ public:
 
     problems::ProblemStore *store() const { return m_store; }
     void setStore(problems::ProblemStore *store);
-    QObject *lockObject() const { return m_lockObject; }
-    void setLockObject(QObject *lock);
+    platform::LockState *lockState() const { return m_lockState; }
+    void setLockState(platform::LockState *lock);
     QObject *auth() const { return m_auth; }
     void setAuth(QObject *auth);
 
@@ -126,7 +128,7 @@ private:
     QPointer<problems::ProblemStore> m_store;
     void listen(QObject *source, const QList<QByteArray> &signalNames);
 
-    QPointer<QObject> m_lockObject;
+    QPointer<platform::LockState> m_lockState;
     QPointer<lock::LockManager> m_lock;  // when the lock is the real manager
     QPointer<QObject> m_auth;
 

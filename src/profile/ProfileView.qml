@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import QtQuick.Controls.Basic
 import Brimlow.Kit
+import Brimlow.Platform
 import Brimlow.Problems
 import Brimlow.Proof
 import Brimlow.Profile
@@ -15,7 +16,7 @@ Item {
     id: profile
     required property QtObject auth
     required property ProblemStore store
-    required property QtObject lock
+    required property LockState lock
     // Handed in by the shell; nothing on this screen uses it.
     signal openStarter()
 

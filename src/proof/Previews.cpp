@@ -1,6 +1,7 @@
 #include "proof/Previews.h"
 
 #include "platform/Clock.h"
+#include "platform/LockState.h"
 #include "problems/ProblemStore.h"
 #include "proof/ProofCheckService.h"
 
@@ -68,7 +69,7 @@ ProblemStore *sampleStore(QObject *owner) {
 
 }  // namespace
 
-QVariantMap sheet(QObject *lock, QObject *owner, const QString &state) {
+QVariantMap sheet(platform::LockState *lock, QObject *owner, const QString &state) {
     ProblemStore *store = sampleStore(owner);
     auto *checks = new ProofCheckService(owner);
     QQmlEngine::setObjectOwnership(checks, QQmlEngine::CppOwnership);

@@ -5,10 +5,14 @@
 #include <QString>
 #include <QVariantMap>
 
+namespace platform {
+class LockState;
+}
+
 namespace proof::Previews {
 
 // `state`: "" (the plain sheet), "checking", "rejected", "error" or "celebration".
-QVariantMap sheet(QObject *lock, QObject *owner, const QString &state);
+QVariantMap sheet(platform::LockState *lock, QObject *owner, const QString &state);
 QVariantMap log(QObject *owner);
 QVariantMap detail(QObject *owner);
 QVariantMap milestone(int days);

@@ -12,7 +12,7 @@ namespace proof {
 QDateTime LiveFinishSteps::now() { return platform::Clock::now(); }
 
 bool LiveFinishSteps::isLocked() {
-    return m_lock ? m_lock->property("isLocked").toBool() : lockrules::LockLogic::isLocked(now());
+    return m_lock ? m_lock->isLocked() : lockrules::LockLogic::isLocked(now());
 }
 
 int LiveFinishSteps::workedDays() { return m_store ? m_store->workedDays() : 0; }
@@ -30,7 +30,7 @@ void LiveFinishSteps::rescheduleReminders() { lock::NotificationScheduler::resch
 
 void LiveFinishSteps::refreshLock() {
     if (m_lock)
-        QMetaObject::invokeMethod(m_lock, "refresh");
+        m_lock->refresh();
 }
 
 QString LiveFinishSteps::nextWorkedMessage() { return problems::WorkedMessages::next(); }

@@ -3,6 +3,7 @@
 // up the lock, re-plan the reminders, refresh the lock, pick an encouragement text, and see
 // whether this proof completed a seventh worked day. The steps sit behind an interface so the
 // order can be checked without a real store or lock.
+#include "platform/LockState.h"
 #include "problems/UserData.h"
 
 #include <QDateTime>
@@ -32,10 +33,10 @@ public:
 };
 
 // The real steps: the user's store, the lock rules, the lock backup, the reminders, the
-// app's lock manager (its `isLocked` and `refresh()`; absent: the lock is read from the rules).
+// app's lock state (absent: the lock is read from the rules).
 class LiveFinishSteps : public FinishSteps {
 public:
-    LiveFinishSteps(problems::ProblemStore *store, QObject *lock) : m_store(store), m_lock(lock) {}
+    LiveFinishSteps(problems::ProblemStore *store, platform::LockState *lock) : m_store(store), m_lock(lock) {}
     QDateTime now() override;
     bool isLocked() override;
     int workedDays() override;
@@ -49,7 +50,7 @@ public:
 
 private:
     problems::ProblemStore *m_store;
-    QObject *m_lock;
+    platform::LockState *m_lock;
 };
 
 struct FinishResult {

@@ -83,14 +83,14 @@ void ProofSheetModel::setStore(problems::ProblemStore *store) {
     emit stateChanged();
 }
 
-void ProofSheetModel::setLock(QObject *lock) {
+void ProofSheetModel::setLock(platform::LockState *lock) {
     if (m_lock == lock)
         return;
     if (m_lock)
         disconnect(m_lock, nullptr, this, nullptr);
     m_lock = lock;
-    if (lock && lock->metaObject()->indexOfSignal("isLockedChanged()") >= 0)
-        connect(lock, SIGNAL(isLockedChanged()), this, SIGNAL(stateChanged()));
+    if (lock)
+        connect(lock, &platform::LockState::isLockedChanged, this, &ProofSheetModel::stateChanged);
     emit lockChanged();
     emit stateChanged();
 }
@@ -148,7 +148,7 @@ void ProofSheetModel::setNote(const QString &note) {
     emit noteChanged();
 }
 
-bool ProofSheetModel::locked() const { return m_lock && m_lock->property("isLocked").toBool(); }
+bool ProofSheetModel::locked() const { return m_lock && m_lock->isLocked(); }
 
 QString ProofSheetModel::submitTitle() const {
     if (m_rejection || m_error)

@@ -22,7 +22,7 @@ class ProofSheetModel : public QObject, public QQmlParserStatus {
     Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     Q_PROPERTY(problems::ProblemStore *store READ store WRITE setStore NOTIFY storeChanged)
-    Q_PROPERTY(QObject *lock READ lock WRITE setLock NOTIFY lockChanged)
+    Q_PROPERTY(platform::LockState *lock READ lock WRITE setLock NOTIFY lockChanged)
     Q_PROPERTY(proof::ProofCheckService *checker READ checker WRITE setChecker NOTIFY checkerChanged)
     Q_PROPERTY(QVariantMap pick READ pick WRITE setPick NOTIFY pickChanged)
     Q_PROPERTY(QStringList tips READ tips NOTIFY pickChanged)
@@ -64,8 +64,8 @@ public:
 
     problems::ProblemStore *store() const { return m_store; }
     void setStore(problems::ProblemStore *store);
-    QObject *lock() const { return m_lock; }
-    void setLock(QObject *lock);
+    platform::LockState *lock() const { return m_lock; }
+    void setLock(platform::LockState *lock);
     ProofCheckService *checker() const { return m_checker; }
     void setChecker(ProofCheckService *checker);
     QVariantMap pick() const { return m_pickMap; }
@@ -153,7 +153,7 @@ private:
     void setChecking(bool checking);
 
     QPointer<problems::ProblemStore> m_store;
-    QPointer<QObject> m_lock;
+    QPointer<platform::LockState> m_lock;
     QPointer<ProofCheckService> m_checker;
     QVariantMap m_pickMap;
     problems::DailyPick m_pick;

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import QtQuick.Controls.Basic
 import Brimlow.Kit
+import Brimlow.Platform
 import Brimlow.Proof
 
 // The proof sheet for today's pick: photos and videos, a note, the check with its overlay
@@ -13,7 +14,7 @@ Item {
     // lines that read it say so to qmllint.
     required property var pick
     required property QtObject store
-    required property QtObject lock
+    required property LockState lock
     required property ProofCheckService checker
     // Screenshots: "checking", "rejected", "error" or "celebration"; with "celebration",
     // `previewMessage` replaces the message the sample shows.

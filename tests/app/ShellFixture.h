@@ -1,11 +1,12 @@
 #pragma once
 // What the shell tests share: a private data folder (QStandardPaths test mode), an in-memory
-// keychain, a fixed afternoon, a lock whose state the test sets, and helpers that put the
-// user's document and today's message into a given state.
+// keychain, a fixed afternoon, a lock state the test sets (FakeLockState), and helpers that
+// put the user's document and today's message into a given state.
 #include "goals/DailyMessages.h"
 #include "lockrules/AppGroup.h"
 #include "platform/Clock.h"
 #include "platform/Keychain.h"
+#include "support/FakeLockState.h"
 #include "support/InMemoryKeychain.h"
 #include "platform/Settings.h"
 #include "platform/UserFolder.h"
@@ -16,40 +17,6 @@
 #include <QtTest>
 #include <ctime>
 #include <memory>
-
-// Stands in for the lock manager: what the shell routes on (isLocked and its change signal,
-// refresh) and what its tabs read. `refresh()` publishes `lockedAtNextRefresh`, like the real
-// manager picking up a lock that began while the app was away.
-class FakeLock : public QObject {
-    Q_OBJECT
-    Q_PROPERTY(bool isLocked READ isLocked NOTIFY isLockedChanged)
-    Q_PROPERTY(bool strongLock READ no CONSTANT)
-    Q_PROPERTY(bool adminBypass READ no CONSTANT)
-    Q_PROPERTY(QString lockTimeText READ lockTimeText CONSTANT)
-public:
-    bool no() const { return false; }
-    QString lockTimeText() const { return QStringLiteral("17:00"); }
-    bool isLocked() const { return m_locked; }
-    void setLocked(bool v) {
-        lockedAtNextRefresh = v;
-        if (v == m_locked)
-            return;
-        m_locked = v;
-        emit isLockedChanged();
-    }
-    Q_INVOKABLE void refresh() {
-        ++refreshes;
-        setLocked(lockedAtNextRefresh);
-        emit refreshed();
-    }
-    bool lockedAtNextRefresh = false;
-    int refreshes = 0;
-signals:
-    void isLockedChanged();
-    void refreshed();
-private:
-    bool m_locked = false;
-};
 
 // What the profile placeholder reads of the sign-in service.
 class FakeAuth : public QObject {

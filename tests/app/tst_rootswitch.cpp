@@ -2,6 +2,7 @@
 // contents alive, and a fresh signed-in content per user id.
 #include "app/AppStartup.h"
 #include "platform/AfterFirstFrame.h"
+#include "support/FakeLockState.h"
 #include "support/QmlTestHost.h"
 
 #include <QPointer>
@@ -37,13 +38,14 @@ QVariantMap user(const QString &id, const QString &email = QStringLiteral("a@exa
 // Marked contents, so the test sees exactly which one is which.
 const QByteArray markedRoot = R"(
 import QtQuick
+import Brimlow.Platform
 import Brimlow.App
 RootView {
     width: 390; height: 844
     signedOutContent: Component { Item { objectName: "out"
-        required property QtObject auth; required property QtObject lock } }
+        required property QtObject auth; required property LockState lock } }
     signedInContent: Component { Item { objectName: "in"
-        required property QtObject auth; required property QtObject lock; required property var user } }
+        required property QtObject auth; required property LockState lock; required property var user } }
 }
 )";
 }  // namespace
@@ -52,12 +54,12 @@ class TstRootSwitch : public QObject {
     Q_OBJECT
     QmlTestHost host{QString()};
     std::unique_ptr<FakeAuth> auth;
-    std::unique_ptr<QObject> lock;
+    std::unique_ptr<FakeLockState> lock;
     QQuickItem *root = nullptr;
 
     void build() {  // the real contents are the self-test's
         root = host.showQml(markedRoot, {{QStringLiteral("auth"), QVariant::fromValue<QObject *>(auth.get())},
-                                         {QStringLiteral("lock"), QVariant::fromValue(lock.get())}});
+                                         {QStringLiteral("lock"), QVariant::fromValue<platform::LockState *>(lock.get())}});
         QVERIFY(root);
     }
     QQuickItem *current() const { return root->property("currentContent").value<QQuickItem *>(); }
@@ -79,7 +81,7 @@ private slots:
     }
     void init() {
         auth = std::make_unique<FakeAuth>();
-        lock = std::make_unique<QObject>();
+        lock = std::make_unique<FakeLockState>();
     }
     void cleanup() {
         host.finish();  // the root and its window go before what they read

@@ -87,7 +87,7 @@ private slots:
         if (picked)
             ShellFixture::pickSomething(store);
         ShellFixture::setMessageDue(messageDue);
-        FakeLock lock;
+        FakeLockState lock;
         lock.setLocked(locked);
         ScenePhaseSource phase(ScenePhaseSource::Active);
 
@@ -146,7 +146,7 @@ private slots:
         problems::ProblemStore store(QStringLiteral("local-routing"));
         store.markOnboarded();
         ShellFixture::setMessageDue(false);
-        FakeLock lock;
+        FakeLockState lock;
         ScenePhaseSource phase(ScenePhaseSource::Background);
         PopupRouter router;
         router.setStore(&store);
@@ -168,7 +168,7 @@ private slots:
         problems::ProblemStore store(QStringLiteral("local-routing"));
         store.markOnboarded();
         ShellFixture::setMessageDue(false);
-        FakeLock lock;
+        FakeLockState lock;
         lock.setLocked(true);
         ScenePhaseSource phase(ScenePhaseSource::Inactive);
         PopupRouter router;
@@ -194,7 +194,7 @@ private slots:
         store.markOnboarded();
         ShellFixture::pickSomething(store);
         ShellFixture::setMessageDue(true);
-        FakeLock lock;
+        FakeLockState lock;
         PopupRouter router;
         router.setStore(&store);
         router.setLock(&lock);

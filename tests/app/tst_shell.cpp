@@ -55,7 +55,7 @@ class TstShell : public QObject {
     Q_OBJECT
     ShellFixture fixture;
     QmlTestHost host{QStringLiteral("qrc:/Brimlow/")};
-    std::unique_ptr<FakeLock> lock;
+    std::unique_ptr<FakeLockState> lock;
     std::unique_ptr<FakeAuth> auth;
     std::unique_ptr<ScenePhaseSource> phase;
     QPointer<QQuickItem> shell;
@@ -117,7 +117,7 @@ private slots:
     }
     void init() {
         fixture.setUp();
-        lock = std::make_unique<FakeLock>();
+        lock = std::make_unique<FakeLockState>();
         auth = std::make_unique<FakeAuth>();
         phase = std::make_unique<ScenePhaseSource>(ScenePhaseSource::Active);
     }

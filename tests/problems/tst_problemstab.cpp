@@ -5,6 +5,7 @@
 #include "problems/ProblemsPath.h"
 #include "problems/ProblemsTabModel.h"
 #include "problems/SectionListModel.h"
+#include "support/FakeLockState.h"
 
 #include <QAbstractItemModelTester>
 #include <QGuiApplication>
@@ -12,35 +13,6 @@
 #include <QSignalSpy>
 
 using namespace problems;
-
-// What the tab reads of the lock manager.
-class FakeLock : public QObject {
-    Q_OBJECT
-    Q_PROPERTY(bool isLocked MEMBER isLocked NOTIFY isLockedChanged)
-    Q_PROPERTY(bool strongLock MEMBER strongLock NOTIFY strongLockChanged)
-    Q_PROPERTY(bool adminBypass MEMBER adminBypass NOTIFY adminBypassChanged)
-    Q_PROPERTY(QString lockTimeText MEMBER lockTimeText NOTIFY refreshed)
-public:
-    bool isLocked = false;
-    bool strongLock = false;
-    bool adminBypass = false;
-    QString lockTimeText = QStringLiteral("5:00 PM");
-    // As the lock manager's refresh: every field assigned, then refreshed().
-    void refresh(bool locked, bool strong, bool bypass) {
-        isLocked = locked;
-        strongLock = strong;
-        adminBypass = bypass;
-        emit isLockedChanged();
-        emit strongLockChanged();
-        emit adminBypassChanged();
-        emit refreshed();
-    }
-signals:
-    void isLockedChanged();
-    void strongLockChanged();
-    void adminBypassChanged();
-    void refreshed();
-};
 
 namespace {
 const QString user = QStringLiteral("local-7C0DE000-0000-4000-8000-0000000000B2");
@@ -54,11 +26,11 @@ class TestProblemsTab : public QObject {
     Q_OBJECT
     TabWorld world;
     QmlHost host;
-    FakeLock lock;
+    FakeLockState lock;
 
     QQuickItem *open(ProblemStore &store) {
         return host.show(QStringLiteral("TacklewiseView.qml"),
-                         {{"store", QVariant::fromValue(&store)}, {"lock", QVariant::fromValue<QObject *>(&lock)}});
+                         {{"store", QVariant::fromValue(&store)}, {"lock", QVariant::fromValue<platform::LockState *>(&lock)}});
     }
     QString textOf(const char *name) const {
         QQuickItem *i = host.find(QLatin1String(name));
@@ -93,9 +65,9 @@ private slots:
     void initTestCase() { host.setUpProcess(this); }
     void init() {
         world.setUp();
-        lock.isLocked = false;
-        lock.strongLock = false;
-        lock.adminBypass = false;
+        lock.locked = false;
+        lock.strong = false;
+        lock.bypass = false;
     }
     void cleanup() {
         host.finish();
@@ -167,12 +139,12 @@ private slots:
         QCOMPARE(textOf("strongLockText"),
                  QStringLiteral("Lock TikTok, Snap & games harder after 5:00 PM. Turn it on in Profile."));
 
-        lock.refresh(false, true, false);
+        lock.publish(false, true, false);
         QVERIFY(!shown("strongLockCard"));
-        lock.refresh(false, false, true);
+        lock.publish(false, false, true);
         QVERIFY(!shown("strongLockCard"));
         QCOMPARE(textOf("heroSubtitle"), QStringLiteral("Admin bypass is on — your apps never lock."));
-        lock.refresh(false, false, false);
+        lock.publish(false, false, false);
         QVERIFY(shown("strongLockCard"));
         // The page stays at its top while cards above the sections come and go.
         QQuickItem *bar = host.find(QStringLiteral("problemsTopBar"));
@@ -397,7 +369,7 @@ private slots:
         QVERIFY(view);
         QCOMPARE(QmlHost::find(view, QStringLiteral("streakBadge"))->property("days").toInt(), 1);
         StoreFixture::setNow(TabWorld::at(2, 9));
-        lock.refresh(false, false, false);
+        lock.publish(false, false, false);
         QCOMPARE(QmlHost::find(view, QStringLiteral("streakBadge"))->property("days").toInt(), 0);
     }
 };

@@ -5,26 +5,11 @@
 #include "problems/ProblemTipsCardModel.h"
 #include "problems/ProblemTips.h"
 #include "problems/RollFlowModel.h"
+#include "support/FakeLockState.h"
 
 #include <QSignalSpy>
 
 using namespace problems;
-
-// Stands in for the lock manager: what the flow reads of it.
-class FakeLock : public QObject {
-    Q_OBJECT
-    Q_PROPERTY(bool isLocked MEMBER locked NOTIFY isLockedChanged)
-    Q_PROPERTY(QString lockTimeText MEMBER time CONSTANT)
-public:
-    bool locked = true;
-    QString time = QStringLiteral("5:00 PM");
-    void setLocked(bool on) {
-        locked = on;
-        emit isLockedChanged();
-    }
-signals:
-    void isLockedChanged();
-};
 
 namespace {
 const QString user = QStringLiteral("local-5A1B3C2A-0000-4000-8000-000000000043");
@@ -34,11 +19,11 @@ class TestRollFlow : public QObject {
     Q_OBJECT
     RollWorld world;
     QmlHost host;
-    FakeLock lock;
+    FakeLockState lock;
 
     QQuickItem *open(ProblemStore &store, bool intro) {
         return host.show(QStringLiteral("RollFlowView.qml"), {{"store", QVariant::fromValue(&store)},
-                                                              {"lock", QVariant::fromValue<QObject *>(&lock)},
+                                                              {"lock", QVariant::fromValue<platform::LockState *>(&lock)},
                                                               {"showIntro", intro}});
     }
     static RollFlowModel *flowOf(QQuickItem *view) {

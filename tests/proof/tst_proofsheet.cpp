@@ -81,7 +81,7 @@ class TstProofSheet : public QObject {
                 {QStringLiteral("sectionName"), QStringLiteral("School")},
                 {QStringLiteral("sectionColor"), 2}};
     }
-    std::unique_ptr<ProofSheetModel> sheet(QObject *lock = nullptr) {
+    std::unique_ptr<ProofSheetModel> sheet(platform::LockState *lock = nullptr) {
         auto m = std::make_unique<ProofSheetModel>();
         m->setStore(store.get());
         m->setChecker(checks.get());
@@ -360,7 +360,7 @@ private slots:
     }
 
     void titlesFollowTheLock() {
-        FakeLock lock;
+        FakeLockState lock;
         auto m = sheet(&lock);
         QCOMPARE(m->submitTitle(), QStringLiteral("Check proof"));
         lock.setLocked(true);
@@ -383,7 +383,7 @@ private slots:
     void screenStates() {
         QFETCH(QString, state);
         QFETCH(QString, shown);
-        FakeLock lock;
+        FakeLockState lock;
         lock.locked = true;
         QQuickItem *view = screen.show(QStringLiteral("ProofView.qml"),
                                        {{QStringLiteral("pick"), pick()},

@@ -25,21 +25,13 @@ using namespace std::chrono_literals;
 namespace {
 
 // The app's lock as the sheet sees it: the rules on the app-group settings.
-class RulesLock : public QObject {
-    Q_OBJECT
-    Q_PROPERTY(bool isLocked READ isLocked NOTIFY isLockedChanged)
+class RulesLock : public FakeLockState {
 public:
-    bool locked = lockrules::LockLogic::isLocked(platform::Clock::now());
-    bool isLocked() const { return locked; }
-    Q_INVOKABLE void refresh() {
-        const bool now = lockrules::LockLogic::isLocked(platform::Clock::now());
-        if (now != locked) {
-            locked = now;
-            emit isLockedChanged();
-        }
+    RulesLock() { locked = lockrules::LockLogic::isLocked(platform::Clock::now()); }
+    void refresh() override {
+        setLocked(lockrules::LockLogic::isLocked(platform::Clock::now()));
+        emit refreshed();
     }
-signals:
-    void isLockedChanged();
 };
 
 quint16 freePort() {
