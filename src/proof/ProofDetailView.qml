@@ -3,22 +3,21 @@ import Qt5Compat.GraphicalEffects
 import QtQuick.Layouts
 import QtQuick.Controls.Basic
 import Brimlow.Kit
+import Brimlow.Problems
 import Brimlow.Proof
 
 // One logged proof: problem, section, date, solved mark, note, photos and videos. An
 // unknown id leaves the page empty.
 Rectangle {
     id: detail
-    required property QtObject store
+    required property ProblemStore store
     required property string proofID
     signal back()
     color: Theme.bg
 
     ProofDetailModel {
         id: proof
-        // The store is a problems::ProblemStore; the proof screens do not import the problems
-        // module to name it.
-        store: detail.store // qmllint disable type
+        store: detail.store
         proofID: detail.proofID
     }
 

@@ -2,13 +2,14 @@ import QtQuick
 import QtQuick.Layouts
 import QtQuick.Controls.Basic
 import Brimlow.Kit
+import Brimlow.Problems
 import Brimlow.Proof
 
 // Every logged proof, newest first, under the solved, proofs and streak counts. Rows ask
 // for the detail through `openProof(id)`; the navigation around it belongs to the host.
 Rectangle {
     id: log
-    required property QtObject store
+    required property ProblemStore store
     property bool showBack: true
     signal openProof(string proofID)
     signal back()
@@ -16,9 +17,7 @@ Rectangle {
 
     ProofLogModel {
         id: proofs
-        // The store is a problems::ProblemStore; the proof screens do not import the problems
-        // module to name it.
-        store: log.store // qmllint disable type
+        store: log.store
     }
 
     component StatBox: Card {

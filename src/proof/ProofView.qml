@@ -3,6 +3,7 @@ import QtQuick.Layouts
 import QtQuick.Controls.Basic
 import Brimlow.Kit
 import Brimlow.Platform
+import Brimlow.Problems
 import Brimlow.Proof
 
 // The proof sheet for today's pick: photos and videos, a note, the check with its overlay
@@ -13,7 +14,7 @@ Item {
     // The pick is a map (section and problem texts), so its keys have no declared type: the
     // lines that read it say so to qmllint.
     required property var pick
-    required property QtObject store
+    required property ProblemStore store
     required property LockState lock
     required property ProofCheckService checker
     // Screenshots: "checking", "rejected", "error" or "celebration"; with "celebration",
@@ -28,9 +29,7 @@ Item {
 
     ProofSheetModel {
         id: sheetModel
-        // The store is a problems::ProblemStore; the proof screens do not import the problems
-        // module to name it.
-        store: sheet.store // qmllint disable type
+        store: sheet.store
         lock: sheet.lock
         checker: sheet.checker
         pick: sheet.pick || ({})

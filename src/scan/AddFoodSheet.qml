@@ -8,7 +8,7 @@ import Brimlow.Scan
 // search.
 Sheet {
     id: picker
-    required property QtObject choices
+    required property FoodTableModel choices
     signal picked(int tableIndex)
 
     detents: ["large"]
