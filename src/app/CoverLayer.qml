@@ -8,23 +8,23 @@ import Brimlow.App
 Item {
     id: layer
     required property PopupRouter router
-    // The content of a route: (route) => ({ url, properties }) or null. The file is compiled
-    // when the cover first opens, so its imports do not load at start-up.
+    // The content of a route (a PopupRouter.Route): (route) => ({ url, properties }) or null.
+    // The file is compiled when the cover first opens, so its imports do not load at start-up.
     property var coverSource: (route) => null
     property int presentMs: 320
     property int dismissMs: 260
 
     // The route whose content is on screen (also while it slides away).
-    property string shownRoute: ""
+    property int shownRoute: PopupRouter.NoCover
     readonly property Item content: loader.item as Item
-    visible: shownRoute !== ""
+    visible: shownRoute !== PopupRouter.NoCover
 
     function _sync() {
         if (!router)
             return
         const route = router.cover
-        if (route === "") {
-            if (shownRoute !== "" && !leaving.running) {
+        if (route === PopupRouter.NoCover) {
+            if (shownRoute !== PopupRouter.NoCover && !leaving.running) {
                 entering.stop()
                 leaving.from = loader.y
                 leaving.start()
@@ -34,12 +34,12 @@ Item {
         if (route === shownRoute && !leaving.running)
             return
         // A new cover while the old one is still up or leaving: the old one goes at once.
-        if (shownRoute !== "") {
+        if (shownRoute !== PopupRouter.NoCover) {
             const wasLeaving = leaving.running
             leaving.stop()
             entering.stop()
             layer._unload()
-            shownRoute = ""
+            shownRoute = PopupRouter.NoCover
             if (wasLeaving)
                 router.coverDidDismiss()
             if (router.cover !== route)
@@ -95,7 +95,7 @@ Item {
         duration: layer.dismissMs; easing.type: Easing.InCubic
         onFinished: {
             layer._unload()
-            layer.shownRoute = ""
+            layer.shownRoute = PopupRouter.NoCover
             layer.router.coverDidDismiss()
         }
     }

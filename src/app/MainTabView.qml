@@ -129,15 +129,15 @@ Item {
         // Every cover by file: each compiles when it first opens (the starter picker's blur
         // loads its effects module then).
         coverSource: (route) => {
-            if (route === "starter")
+            if (route === PopupRouter.Starter)
                 return { url: "qrc:/Brimlow/Problems/StarterProblemsView.qml",
                          properties: { store: userSession.problems } }
-            if (route === "message")
+            if (route === PopupRouter.Message)
                 return { url: "qrc:/Brimlow/Goals/DailyMessageView.qml",
                          properties: { message: DailyMessages.today() } }
-            if (route.startsWith("roll-"))
+            if (route === PopupRouter.RollIntro || route === PopupRouter.Roll)
                 return { url: "qrc:/Brimlow/Problems/RollFlowView.qml",
-                         properties: { showIntro: route === "roll-true", store: userSession.problems,
+                         properties: { showIntro: route === PopupRouter.RollIntro, store: userSession.problems,
                                        lock: shell.lock } }
             return null
         }

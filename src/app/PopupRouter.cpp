@@ -8,11 +8,6 @@
 
 namespace app {
 
-namespace CoverRoute {
-QString roll(bool intro) { return intro ? QStringLiteral("roll-true") : QStringLiteral("roll-false"); }
-bool isRoll(const QString &route) { return route.startsWith(QLatin1String("roll-")); }
-}  // namespace CoverRoute
-
 PopupRouter::PopupRouter(QObject *parent) : QObject(parent) {}
 
 void PopupRouter::setStore(problems::ProblemStore *store) {
@@ -70,11 +65,11 @@ std::optional<problems::DailyPick> PopupRouter::currentPick() const {
     return m_store->data().currentPick;
 }
 
-void PopupRouter::setCover(const QString &route) {
+void PopupRouter::setCover(Route route) {
     if (route == m_cover)
         return;
     m_cover = route;
-    if (!route.isEmpty() && route != m_lastRoute) {
+    if (route != NoCover && route != m_lastRoute) {
         m_lastRoute = route;
         emit lastRouteChanged();
     }
@@ -91,27 +86,27 @@ void PopupRouter::nextPopup() {
 }
 
 void PopupRouter::route() {
-    if (!m_cover.isEmpty() || m_proofPick)
+    if (m_cover != NoCover || m_proofPick)
         return;
     // Without the user's document nothing can be decided (the shell is being torn down).
     if (!m_store)
         return;
     if (!onboarded()) {
-        setCover(QString::fromLatin1(CoverRoute::starter));
+        setCover(Starter);
         return;
     }
     if (goals::DailyMessages::isDueToday()) {
-        setCover(QString::fromLatin1(CoverRoute::message));
+        setCover(Message);
         return;
     }
     checkLockPopup();
 }
 
 void PopupRouter::checkLockPopup() {
-    if (!onboarded() || !isLocked() || !m_cover.isEmpty())
+    if (!onboarded() || !isLocked() || m_cover != NoCover)
         return;
     if (!m_proofPick && !currentPick())
-        setCover(CoverRoute::roll(true));
+        setCover(RollIntro);
 }
 
 void PopupRouter::shellAppeared() { nextPopup(); }
@@ -133,9 +128,9 @@ void PopupRouter::onLockChanged() {
         nextPopup();
 }
 
-void PopupRouter::openRoll() { setCover(CoverRoute::roll(false)); }
-void PopupRouter::openMessage() { setCover(QString::fromLatin1(CoverRoute::message)); }
-void PopupRouter::openStarter() { setCover(QString::fromLatin1(CoverRoute::starter)); }
+void PopupRouter::openRoll() { setCover(Roll); }
+void PopupRouter::openMessage() { setCover(Message); }
+void PopupRouter::openStarter() { setCover(Starter); }
 
 void PopupRouter::openProof() {
     const auto pick = currentPick();
@@ -145,7 +140,7 @@ void PopupRouter::openProof() {
     emit proofPickChanged();
 }
 
-void PopupRouter::dismissCover() { setCover(QString()); }
+void PopupRouter::dismissCover() { setCover(NoCover); }
 
 void PopupRouter::dismissSheet() {
     if (!m_proofPick)
@@ -155,7 +150,7 @@ void PopupRouter::dismissSheet() {
 }
 
 void PopupRouter::coverDidDismiss() {
-    if (m_lastRoute == QLatin1String(CoverRoute::starter) || m_lastRoute == QLatin1String(CoverRoute::message))
+    if (m_lastRoute == Starter || m_lastRoute == Message)
         nextPopup();
 }
 

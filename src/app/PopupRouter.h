@@ -20,14 +20,6 @@
 
 namespace app {
 
-// Identities of the covers, as texts.
-namespace CoverRoute {
-inline constexpr char starter[] = "starter";
-inline constexpr char message[] = "message";
-QString roll(bool intro);  // "roll-true" / "roll-false"
-bool isRoll(const QString &route);
-}  // namespace CoverRoute
-
 class PopupRouter : public QObject, public QQmlParserStatus {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
@@ -36,17 +28,20 @@ class PopupRouter : public QObject, public QQmlParserStatus {
     Q_PROPERTY(platform::LockState *lock READ lock WRITE setLock NOTIFY lockChanged)
     // Null: the application's own phase.
     Q_PROPERTY(app::ScenePhaseSource *scenePhase READ scenePhase WRITE setScenePhase NOTIFY scenePhaseChanged)
-    // "" while no cover is up.
-    Q_PROPERTY(QString cover READ cover NOTIFY coverChanged)
-    Q_PROPERTY(QString lastRoute READ lastRoute NOTIFY lastRouteChanged)
-    // Whether the roll cover should start with its introduction.
-    Q_PROPERTY(bool rollIntro READ rollIntro NOTIFY coverChanged)
+    // NoCover while no cover is up.
+    Q_PROPERTY(Route cover READ cover NOTIFY coverChanged)
+    // The last cover opened; NoCover before the first.
+    Q_PROPERTY(Route lastRoute READ lastRoute NOTIFY lastRouteChanged)
     // The pick the proof sheet is for: {id, sectionID, problemID, problemText, sectionName,
     // sectionColor}; empty while the sheet is down.
     Q_PROPERTY(QVariantMap proofPick READ proofPick NOTIFY proofPickChanged)
     Q_PROPERTY(bool sheetShown READ sheetShown NOTIFY proofPickChanged)
 
 public:
+    // The covers. The roll flow opens with its introduction (RollIntro) or without (Roll).
+    enum Route { NoCover, Starter, Message, RollIntro, Roll };
+    Q_ENUM(Route)
+
     explicit PopupRouter(QObject *parent = nullptr);
 
     problems::ProblemStore *store() const { return m_store; }
@@ -56,9 +51,8 @@ public:
     ScenePhaseSource *scenePhase() const { return m_scenePhase; }
     void setScenePhase(ScenePhaseSource *source);
 
-    QString cover() const { return m_cover; }
-    QString lastRoute() const { return m_lastRoute; }
-    bool rollIntro() const { return m_cover == CoverRoute::roll(true); }
+    Route cover() const { return m_cover; }
+    Route lastRoute() const { return m_lastRoute; }
     const std::optional<problems::DailyPick> &proofPickValue() const { return m_proofPick; }
     QVariantMap proofPick() const;
     bool sheetShown() const { return m_proofPick.has_value(); }
@@ -102,7 +96,7 @@ signals:
 private:
     void onLockChanged();
     void route();
-    void setCover(const QString &route);
+    void setCover(Route route);
     void onPhaseChanged(ScenePhaseSource::Phase phase);
     bool isLocked() const;
     bool onboarded() const;
@@ -115,8 +109,8 @@ private:
     QMetaObject::Connection m_phaseConnection;
     bool m_lastLocked = false;
 
-    QString m_cover;
-    QString m_lastRoute;
+    Route m_cover = NoCover;
+    Route m_lastRoute = NoCover;
     std::optional<problems::DailyPick> m_proofPick;
 };
 

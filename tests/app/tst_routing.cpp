@@ -11,6 +11,12 @@
 using app::PopupRouter;
 using app::ScenePhaseSource;
 
+namespace {
+QString routeName(PopupRouter::Route route) {
+    return route == PopupRouter::NoCover ? QString() : QString::fromLatin1(QMetaEnum::fromType<PopupRouter::Route>().valueToKey(route));
+}
+}  // namespace
+
 class TstRouting : public QObject {
     Q_OBJECT
     ShellFixture fixture;
@@ -20,8 +26,8 @@ private slots:
     void init() { fixture.setUp(); }
     void cleanup() { fixture.tearDown(); }
 
-    // Events, separated by spaces, each followed by "=" and the state it leaves: the cover
-    // identity ("" for none), with "+sheet" while the proof sheet is up.
+    // Events, separated by spaces, each followed by "=" and the state it leaves: the cover's
+    // route by name ("" for none), with "+sheet" while the proof sheet is up.
     //   appear       the shell comes on screen
     //   away, active the app goes to the background, comes back
     //   lock, unlock the lock switches; lockLater: locked from the next refresh on
@@ -39,39 +45,39 @@ private slots:
         QTest::addColumn<QString>("chain");
 
         QTest::newRow("new user, locked afternoon") << false << true << true << false
-            << "appear=starter onboard=starter close=message close=roll-true close=";
+            << "appear=Starter onboard=Starter close=Message close=RollIntro close=";
         QTest::newRow("skipped starter is not shown again") << false << true << false << false
-            << "appear=starter onboard=starter close=message close= away= active=";
+            << "appear=Starter onboard=Starter close=Message close= away= active=";
         QTest::newRow("starter closed without onboarding comes back") << false << false << false << false
-            << "appear=starter close=starter";
+            << "appear=Starter close=Starter";
         QTest::newRow("returning user, message due") << true << true << false << false
-            << "appear=message close= active=";
+            << "appear=Message close= active=";
         QTest::newRow("returning user, locked, message seen") << true << false << true << false
-            << "appear=roll-true close=";
+            << "appear=RollIntro close=";
         QTest::newRow("back to the app, locked, no pick") << true << false << false << false
-            << "appear= lockLater= away= active=roll-true";
+            << "appear= lockLater= away= active=RollIntro";
         QTest::newRow("back to the app, locked, picked") << true << false << true << true
             << "appear= away= active=";
         QTest::newRow("closing the roll asks again only on a trigger") << true << false << true << false
-            << "appear=roll-true close= unlock= away= active= lock=roll-true close= away= active=roll-true";
+            << "appear=RollIntro close= unlock= away= active= lock=RollIntro close= away= active=RollIntro";
         QTest::newRow("lock turning on in the foreground") << true << false << false << false
-            << "appear= lock=roll-true";
+            << "appear= lock=RollIntro";
         QTest::newRow("lock turning off opens nothing") << true << false << true << true
             << "appear= unlock=";
         QTest::newRow("lock on while the message is up") << true << true << false << false
-            << "appear=message lock=message close=roll-true";
+            << "appear=Message lock=Message close=RollIntro";
         QTest::newRow("lock on while the proof sheet is up") << true << false << false << true
             << "appear= proof=+sheet lock=+sheet away=+sheet active=+sheet closeSheet=";
         QTest::newRow("proof without a pick opens nothing") << true << false << false << false
             << "appear= proof=";
         QTest::newRow("roll from the tab, then close") << true << false << true << true
-            << "appear= roll=roll-false close=";
+            << "appear= roll=Roll close=";
         QTest::newRow("message from the tab, then the lock check") << true << false << true << false
-            << "appear=roll-true close= message=message close=roll-true";
+            << "appear=RollIntro close= message=Message close=RollIntro";
         QTest::newRow("starter from the profile runs the routing after") << true << true << false << false
-            << "appear=message close= starter=starter close=";
+            << "appear=Message close= starter=Starter close=";
         QTest::newRow("no pick yet, then picked while locked") << true << false << true << false
-            << "appear=roll-true pick=roll-true close= away= active=";
+            << "appear=RollIntro pick=RollIntro close= away= active=";
     }
 
     void chains() {
@@ -117,10 +123,10 @@ private slots:
             } else if (event == QLatin1String("pick")) {
                 ShellFixture::pickSomething(store);
             } else if (event == QLatin1String("close")) {
-                if (router.cover() == QLatin1String("message"))
+                if (router.cover() == PopupRouter::Message)
                     goals::DailyMessages::markShown();  // as the message view does on screen
                 router.dismissCover();
-                QCOMPARE(router.cover(), QString());
+                QCOMPARE(router.cover(), PopupRouter::NoCover);
                 router.coverDidDismiss();
             } else if (event == QLatin1String("proof")) {
                 router.openProof();
@@ -136,7 +142,7 @@ private slots:
             } else {
                 QFAIL(qPrintable(QStringLiteral("unknown event ") + event));
             }
-            const QString state = router.cover() + (router.sheetShown() ? QStringLiteral("+sheet") : QString());
+            const QString state = routeName(router.cover()) + (router.sheetShown() ? QStringLiteral("+sheet") : QString());
             QVERIFY2(state == expected, qPrintable(QStringLiteral("after \"%1\": \"%2\", expected \"%3\"")
                                                        .arg(event, state, expected)));
         }
@@ -158,8 +164,7 @@ private slots:
         lock.lockedAtNextRefresh = true;
         phase.setPhase(ScenePhaseSource::Active);
         QCOMPARE(lock.refreshes, 1);
-        QCOMPARE(router.cover(), QStringLiteral("roll-true"));
-        QVERIFY(router.rollIntro());
+        QCOMPARE(router.cover(), PopupRouter::RollIntro);
     }
 
     // At start-up the routing of every trigger waits for the app's first frame, then runs
@@ -179,14 +184,14 @@ private slots:
         platform::AfterFirstFrame::hold();
         router.shellAppeared();
         phase.setPhase(ScenePhaseSource::Active);
-        QCOMPARE(router.cover(), QString());
+        QCOMPARE(router.cover(), PopupRouter::NoCover);
         platform::AfterFirstFrame::release();
-        QCOMPARE(router.cover(), QStringLiteral("roll-true"));
+        QCOMPARE(router.cover(), PopupRouter::RollIntro);
         router.dismissCover();
         router.coverDidDismiss();
         lock.setLocked(false);
         lock.setLocked(true);
-        QCOMPARE(router.cover(), QStringLiteral("roll-true"));
+        QCOMPARE(router.cover(), PopupRouter::RollIntro);
     }
 
     void routesAndPickAsTheShellSeesThem() {
@@ -201,14 +206,13 @@ private slots:
         QSignalSpy lastRoute(&router, &PopupRouter::lastRouteChanged);
 
         router.shellAppeared();
-        QCOMPARE(router.lastRoute(), QStringLiteral("message"));
+        QCOMPARE(router.lastRoute(), PopupRouter::Message);
         router.dismissCover();
-        QCOMPARE(router.lastRoute(), QStringLiteral("message"));  // absent does not overwrite it
+        QCOMPARE(router.lastRoute(), PopupRouter::Message);  // absent does not overwrite it
         goals::DailyMessages::markShown();
         router.coverDidDismiss();
         router.openRoll();
-        QCOMPARE(router.lastRoute(), QStringLiteral("roll-false"));
-        QVERIFY(!router.rollIntro());
+        QCOMPARE(router.lastRoute(), PopupRouter::Roll);
         QCOMPARE(lastRoute.count(), 2);
         router.dismissCover();
         router.coverDidDismiss();

@@ -18,6 +18,7 @@
 #include <QQuickItem>
 #include <QtTest>
 
+using app::PopupRouter;
 using app::ScenePhaseSource;
 
 namespace {
@@ -96,7 +97,7 @@ class TstShell : public QObject {
                 layer = item;
         }
         QVERIFY(layer);
-        QTRY_COMPARE(layer->property("shownRoute").toString(), router()->cover());
+        QTRY_COMPARE(layer->property("shownRoute").toInt(), int(router()->cover()));
     }
     // Where the proof sheet's grabber comes to rest: its centre once the sheet's card has
     // risen to the layer's top gap.
@@ -133,14 +134,14 @@ private slots:
         lock->setLocked(true);
         ShellFixture::setMessageDue(true);
         build();
-        QCOMPARE(router()->cover(), QStringLiteral("starter"));
+        QCOMPARE(router()->cover(), PopupRouter::Starter);
         QTRY_VERIFY(cover());
         QCOMPARE(cover()->property("store").value<QObject *>(), store());
 
         // Adopting or skipping marks the user onboarded, then the picker closes itself.
         store()->markOnboarded();
         QMetaObject::invokeMethod(cover(), "dismiss");
-        QTRY_COMPARE(router()->cover(), QStringLiteral("message"));
+        QTRY_COMPARE(router()->cover(), PopupRouter::Message);
         QTRY_VERIFY(cover() && cover()->property("message").isValid());
         QCOMPARE(cover()->property("message").toString(), goals::DailyMessages::today());
         QVERIFY(!goals::DailyMessages::isDueToday());  // seen as soon as it is on screen
@@ -149,14 +150,14 @@ private slots:
         QQuickItem *letsGo = findNamed(cover(), QStringLiteral("letsGo"));
         QVERIFY(letsGo);
         QMetaObject::invokeMethod(letsGo, "clicked");
-        QTRY_COMPARE(router()->cover(), QStringLiteral("roll-true"));
+        QTRY_COMPARE(router()->cover(), PopupRouter::RollIntro);
         QTRY_VERIFY(cover() && cover()->property("showIntro").toBool());
 
         // Closing the roll starts nothing further, though the apps are still locked.
         QMetaObject::invokeMethod(cover(), "dismiss");
         QTRY_VERIFY(!cover());
         waitOutCovers();
-        QCOMPARE(router()->cover(), QString());
+        QCOMPARE(router()->cover(), PopupRouter::NoCover);
         QVERIFY(!cover());
     }
 
@@ -182,7 +183,7 @@ private slots:
         phase->setPhase(ScenePhaseSource::Active);
         waitOutCovers();
         QVERIFY(!cover());
-        QCOMPARE(router()->cover(), QString());
+        QCOMPARE(router()->cover(), PopupRouter::NoCover);
     }
 
     void proofSheetHoldsOffTheLock() {
