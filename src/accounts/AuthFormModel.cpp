@@ -2,11 +2,10 @@
 
 namespace accounts {
 
-void AuthFormModel::setAuth(QObject *auth) {
-    if (m_authObject == auth)
+void AuthFormModel::setAuth(AuthService *auth) {
+    if (m_auth == auth)
         return;
-    m_authObject = auth;
-    m_auth = qobject_cast<AuthService *>(auth);
+    m_auth = auth;
     emit authChanged();
 }
 

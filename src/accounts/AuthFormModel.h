@@ -12,17 +12,16 @@ namespace accounts {
 class AuthFormModel : public QObject {
     Q_OBJECT
     QML_ANONYMOUS
-    // Typed loosely so screens can be loaded with a stand-in; anything but an AuthService
-    // leaves the model inert.
-    Q_PROPERTY(QObject *auth READ auth WRITE setAuth NOTIFY authChanged)
+    // None leaves the model inert.
+    Q_PROPERTY(accounts::AuthService *auth READ auth WRITE setAuth NOTIFY authChanged)
     Q_PROPERTY(QString password READ password WRITE setPassword NOTIFY passwordChanged)
     Q_PROPERTY(QString confirm READ confirm WRITE setConfirm NOTIFY confirmChanged)
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
     Q_PROPERTY(QString errorText READ errorText NOTIFY errorTextChanged)
     Q_PROPERTY(QString infoText READ infoText NOTIFY infoTextChanged)
 public:
-    QObject *auth() const { return m_authObject; }
-    void setAuth(QObject *auth);
+    AuthService *auth() const { return m_auth; }
+    void setAuth(AuthService *auth);
     QString password() const { return m_password; }
     void setPassword(const QString &v);
     QString confirm() const { return m_confirm; }
@@ -46,7 +45,6 @@ protected:
     void setErrorText(const QString &v);
     void setInfoText(const QString &v);
 
-    QPointer<QObject> m_authObject;
     QPointer<AuthService> m_auth;
     QString m_password, m_confirm;
     bool m_busy = false;

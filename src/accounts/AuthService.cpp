@@ -29,7 +29,7 @@ AuthError unexpectedReply() {
 AuthService::AuthService(QObject *parent) : AuthService(SupabaseConfig::load(), parent) {}
 
 AuthService::AuthService(std::optional<SupabaseConfig> cloud, QObject *parent)
-    : QObject(parent), m_cloud(std::move(cloud)) {
+    : CurrentUser(parent), m_cloud(std::move(cloud)) {
     // Restored without asking any server; a cloud user stays signed in even if the
     // configuration has since gone.
     if (auto saved = SessionStore::load(); saved && safeId(saved->id)) {

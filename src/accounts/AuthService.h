@@ -5,6 +5,7 @@
 // login and password reset saves the session; logout deletes it.
 #include "accounts/AppUser.h"
 #include "accounts/AuthError.h"
+#include "accounts/CurrentUser.h"
 #include "accounts/SupabaseApi.h"
 
 #include <QObject>
@@ -21,13 +22,10 @@ enum class RegisterOutcome {
     NeedsConfirmation,  // the cloud account exists but the address must be confirmed first
 };
 
-class AuthService : public QObject {
+class AuthService : public accounts::CurrentUser {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Created by the app")
-    // The signed-in user as {id, email, isCloud}; empty when signed out.
-    Q_PROPERTY(QVariantMap user READ user NOTIFY userChanged)
-    Q_PROPERTY(QString userId READ userId NOTIFY userChanged)
     // True when accounts are kept with the Supabase project.
     Q_PROPERTY(bool cloudMode READ cloudMode CONSTANT)
 public:
@@ -36,8 +34,8 @@ public:
     explicit AuthService(QObject *parent = nullptr);
     AuthService(std::optional<SupabaseConfig> cloud, QObject *parent = nullptr);
 
-    QVariantMap user() const;
-    QString userId() const;
+    QVariantMap user() const override;
+    QString userId() const override;
     bool cloudMode() const { return m_cloud.has_value(); }
     const std::optional<AppUser> &currentUser() const { return m_user; }
     const std::optional<SupabaseConfig> &cloud() const { return m_cloud; }
@@ -45,7 +43,7 @@ public:
     QCoro::Task<Result<RegisterOutcome>> registerAccount(QString email, QString password,
                                                          QString confirm);
     QCoro::Task<Status> login(QString email, QString password);
-    Q_INVOKABLE void logout();
+    void logout() override;
     // Sets a new password on the account kept on this machine and signs its user in; the
     // caller has already had the e-mailed code accepted.
     Status resetPassword(const QString &email, const QString &password, const QString &confirm);
@@ -58,9 +56,6 @@ public:
     static int characterCount(const QString &text);
     // Equal under Unicode canonical equivalence.
     static bool samePassword(const QString &a, const QString &b);
-
-signals:
-    void userChanged();
 
 private:
     void signIn(const AppUser &user, const std::optional<QString> &refreshToken);

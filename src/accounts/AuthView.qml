@@ -10,8 +10,7 @@ import Brimlow.Accounts
 // SignInModel; this file only lays out and binds.
 Item {
     id: view
-    // The sign-in service (an AuthService; typed loosely so a stand-in can be handed in).
-    required property QtObject auth
+    required property AuthService auth
     required property LockState lock
     property SignInModel model: SignInModel { auth: view.auth }
 

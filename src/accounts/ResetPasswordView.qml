@@ -8,8 +8,7 @@ import Brimlow.Accounts
 // an e-mailed code, then a new password. Its rules live in ResetPasswordModel.
 Item {
     id: sheet
-    // The sign-in service (an AuthService; typed loosely so a stand-in can be handed in).
-    required property QtObject auth
+    required property AuthService auth
     property string initialEmail
     property ResetPasswordModel model: ResetPasswordModel {
         auth: sheet.auth

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Brimlow.Kit
+import Brimlow.Accounts
 import Brimlow.Platform
 import Brimlow.Goals
 import Brimlow.Gym
@@ -18,7 +19,7 @@ import Brimlow.App
 // open and close themselves with a `dismiss()` signal.
 Item {
     id: shell
-    required property QtObject auth
+    required property CurrentUser auth
     required property LockState lock
     required property var user
     // Null: the application's own scene phase (tests hand in their own).

@@ -15,8 +15,7 @@ import Brimlow.Accounts
 // also with `user` (the user map at the switch); each content must declare them.
 Item {
     id: root
-    // Typed loosely so tests can hand in a stand-in with the same properties and signal.
-    required property QtObject auth
+    required property CurrentUser auth
     required property LockState lock
 
     // The sign-in screen and the shell are compiled when first shown, not with this file:
@@ -73,8 +72,7 @@ Item {
     }
 
     function _sync(animated) {
-        // `auth` may be a stand-in, and each content comes from its own file: neither has a
-        // type to check against here.
+        // Each content comes from its own file: it has no type to check against here.
         // qmllint disable type
         const id = root.auth.userId || ""
         const signedIn = id !== ""

@@ -1,5 +1,6 @@
 #include "profile/Previews.h"
 
+#include "accounts/CurrentUser.h"
 #include "lock/LockManager.h"
 #include "lockrules/LockLogic.h"
 #include "lockrules/LockSettings.h"
@@ -17,17 +18,16 @@ namespace LockSettings = lockrules::LockSettings;
 using problems::ProblemStore;
 
 // The signed-in account the screen shows; logging out does nothing here.
-class SampleAccount : public QObject {
-    Q_OBJECT
-    Q_PROPERTY(QVariantMap user READ user CONSTANT)
+class SampleAccount : public accounts::CurrentUser {
 public:
-    using QObject::QObject;
-    QVariantMap user() const {
-        return {{QStringLiteral("id"), QStringLiteral("local-profile-preview")},
+    using CurrentUser::CurrentUser;
+    QVariantMap user() const override {
+        return {{QStringLiteral("id"), userId()},
                 {QStringLiteral("email"), QStringLiteral("sam@example.com")},
                 {QStringLiteral("isCloud"), false}};
     }
-    Q_INVOKABLE void logout() {}
+    QString userId() const override { return QStringLiteral("local-profile-preview"); }
+    void logout() override {}
 };
 
 class SampleAuthorization : public lock::AuthorizationCenter {
@@ -141,5 +141,3 @@ QVariantMap allowPicker(QObject *owner) {
 }
 
 }  // namespace profile::Previews
-
-#include "Previews.moc"

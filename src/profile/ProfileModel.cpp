@@ -30,16 +30,6 @@ void ProfileModel::setStore(problems::ProblemStore *store) {
     reevaluate();
 }
 
-void ProfileModel::listen(QObject *source, const QList<QByteArray> &signalNames) {
-    const QMetaObject *meta = source->metaObject();
-    const QMetaMethod slot = metaObject()->method(metaObject()->indexOfSlot("reevaluate()"));
-    for (const QByteArray &name : signalNames) {
-        const int index = meta->indexOfSignal(name.constData());
-        if (index >= 0)
-            connect(source, meta->method(index), this, slot);
-    }
-}
-
 void ProfileModel::setLockState(platform::LockState *lock) {
     if (m_lockState == lock)
         return;
@@ -63,14 +53,14 @@ void ProfileModel::setLockState(platform::LockState *lock) {
     reevaluate();
 }
 
-void ProfileModel::setAuth(QObject *auth) {
+void ProfileModel::setAuth(accounts::CurrentUser *auth) {
     if (m_auth == auth)
         return;
     if (m_auth)
         disconnect(m_auth, nullptr, this, nullptr);
     m_auth = auth;
     if (m_auth)
-        listen(m_auth, {"userChanged()"});
+        connect(m_auth, &accounts::CurrentUser::userChanged, this, &ProfileModel::reevaluate);
     emit authChanged();
     reevaluate();
 }
@@ -125,7 +115,7 @@ void ProfileModel::turnOff() {
 
 void ProfileModel::logout() {
     if (m_auth)
-        QMetaObject::invokeMethod(m_auth, "logout");
+        m_auth->logout();
 }
 
 void ProfileModel::reevaluate() {
@@ -136,7 +126,7 @@ void ProfileModel::reevaluate() {
         next.solved = m_store->solvedCount();
     }
     // {id, email, isCloud}, empty when nobody is signed in.
-    const QVariantMap user = m_auth ? m_auth->property("user").toMap() : QVariantMap();
+    const QVariantMap user = m_auth ? m_auth->user() : QVariantMap();
     next.email = user.value(QStringLiteral("email")).toString();
     next.accountKind = ProfileTexts::accountKind(!user.isEmpty(), user.value(QStringLiteral("isCloud")).toBool());
 

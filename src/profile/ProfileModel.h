@@ -4,8 +4,8 @@
 // are re-derived whenever the store, the lock manager (including its 20-second refresh), the
 // sign-in service or the Shortcuts flag publishes a change. Any lock state will do for the
 // texts it carries; the Screen Time and full-lock texts and the lock's actions need the real
-// LockManager. The sign-in service is read through its properties, so a screen can be shown
-// with a stand-in for it.
+// LockManager.
+#include "accounts/CurrentUser.h"
 #include "lock/LockManager.h"
 #include "platform/LockState.h"
 #include "problems/ProblemStore.h"
@@ -27,7 +27,7 @@ class ProfileModel : public QObject {
     QML_ELEMENT
     Q_PROPERTY(problems::ProblemStore *store READ store WRITE setStore NOTIFY storeChanged)
     Q_PROPERTY(platform::LockState *lock READ lockState WRITE setLockState NOTIFY lockChanged)
-    Q_PROPERTY(QObject *auth READ auth WRITE setAuth NOTIFY authChanged)
+    Q_PROPERTY(accounts::CurrentUser *auth READ auth WRITE setAuth NOTIFY authChanged)
 
     // Figures and rows.
     Q_PROPERTY(int streak READ streak NOTIFY changed)
@@ -74,8 +74,8 @@ public:
     void setStore(problems::ProblemStore *store);
     platform::LockState *lockState() const { return m_lockState; }
     void setLockState(platform::LockState *lock);
-    QObject *auth() const { return m_auth; }
-    void setAuth(QObject *auth);
+    accounts::CurrentUser *auth() const { return m_auth; }
+    void setAuth(accounts::CurrentUser *auth);
 
     int streak() const { return m_now.streak; }
     int worked() const { return m_now.worked; }
@@ -126,11 +126,10 @@ signals:
 
 private:
     QPointer<problems::ProblemStore> m_store;
-    void listen(QObject *source, const QList<QByteArray> &signalNames);
 
     QPointer<platform::LockState> m_lockState;
     QPointer<lock::LockManager> m_lock;  // when the lock is the real manager
-    QPointer<QObject> m_auth;
+    QPointer<accounts::CurrentUser> m_auth;
 
     // Everything the screen shows, compared as a whole so `changed` fires on real changes.
     struct Snapshot {

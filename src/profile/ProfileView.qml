@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import QtQuick.Controls.Basic
 import Brimlow.Kit
+import Brimlow.Accounts
 import Brimlow.Platform
 import Brimlow.Problems
 import Brimlow.Proof
@@ -14,7 +15,7 @@ import Brimlow.Profile
 // `path`, and the tab's stack follows the path.
 Item {
     id: profile
-    required property QtObject auth
+    required property CurrentUser auth
     required property ProblemStore store
     required property LockState lock
     // Handed in by the shell; nothing on this screen uses it.

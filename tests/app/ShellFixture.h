@@ -18,19 +18,6 @@
 #include <ctime>
 #include <memory>
 
-// What the profile placeholder reads of the sign-in service.
-class FakeAuth : public QObject {
-    Q_OBJECT
-    Q_PROPERTY(QVariantMap user READ user NOTIFY userChanged)
-public:
-    QVariantMap user() const { return m_user; }
-    Q_INVOKABLE void logout() { ++logouts; }
-    QVariantMap m_user;
-    int logouts = 0;
-signals:
-    void userChanged();
-};
-
 struct ShellFixture {
     static void setUpProcess() {
         qputenv("TZ", "Europe/Amsterdam");

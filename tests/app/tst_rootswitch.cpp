@@ -1,5 +1,6 @@
 // The root switch: which content shows for which user, the 0.25 s cross-fade with both
 // contents alive, and a fresh signed-in content per user id.
+#include "FakeCurrentUser.h"
 #include "app/AppStartup.h"
 #include "platform/AfterFirstFrame.h"
 #include "support/FakeLockState.h"
@@ -9,27 +10,6 @@
 #include <QQuickItem>
 #include <QtTest>
 
-// What the root reads of the sign-in service.
-class FakeAuth : public QObject {
-    Q_OBJECT
-    Q_PROPERTY(QVariantMap user READ user NOTIFY userChanged)
-    Q_PROPERTY(QString userId READ userId NOTIFY userChanged)
-public:
-    QVariantMap user() const { return m_user; }
-    QString userId() const { return m_user.value(QStringLiteral("id")).toString(); }
-    Q_INVOKABLE void logout() { setUser({}); }
-    void setUser(const QVariantMap &u) {
-        if (u == m_user)
-            return;
-        m_user = u;
-        emit userChanged();
-    }
-signals:
-    void userChanged();
-private:
-    QVariantMap m_user;
-};
-
 namespace {
 QVariantMap user(const QString &id, const QString &email = QStringLiteral("a@example.com")) {
     return {{QStringLiteral("id"), id}, {QStringLiteral("email"), email}, {QStringLiteral("isCloud"), false}};
@@ -38,14 +18,15 @@ QVariantMap user(const QString &id, const QString &email = QStringLiteral("a@exa
 // Marked contents, so the test sees exactly which one is which.
 const QByteArray markedRoot = R"(
 import QtQuick
+import Brimlow.Accounts
 import Brimlow.Platform
 import Brimlow.App
 RootView {
     width: 390; height: 844
     signedOutContent: Component { Item { objectName: "out"
-        required property QtObject auth; required property LockState lock } }
+        required property CurrentUser auth; required property LockState lock } }
     signedInContent: Component { Item { objectName: "in"
-        required property QtObject auth; required property LockState lock; required property var user } }
+        required property CurrentUser auth; required property LockState lock; required property var user } }
 }
 )";
 }  // namespace
@@ -53,7 +34,7 @@ RootView {
 class TstRootSwitch : public QObject {
     Q_OBJECT
     QmlTestHost host{QString()};
-    std::unique_ptr<FakeAuth> auth;
+    std::unique_ptr<FakeCurrentUser> auth;
     std::unique_ptr<FakeLockState> lock;
     QQuickItem *root = nullptr;
 
@@ -80,7 +61,7 @@ private slots:
         host.setUpProcess(this);
     }
     void init() {
-        auth = std::make_unique<FakeAuth>();
+        auth = std::make_unique<FakeCurrentUser>();
         lock = std::make_unique<FakeLockState>();
     }
     void cleanup() {

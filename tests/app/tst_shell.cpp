@@ -1,6 +1,7 @@
 // The real signed-in shell, offscreen, with a fake lock and scene phase and real stores on a
 // private data folder: the chains of popups a user meets, the proof sheet, the tabs, and the
 // daily message cover and card.
+#include "FakeCurrentUser.h"
 #include "ShellFixture.h"
 
 #include "app/PopupRouter.h"
@@ -57,7 +58,7 @@ class TstShell : public QObject {
     ShellFixture fixture;
     QmlTestHost host{QStringLiteral("qrc:/Brimlow/")};
     std::unique_ptr<FakeLockState> lock;
-    std::unique_ptr<FakeAuth> auth;
+    std::unique_ptr<FakeCurrentUser> auth;
     std::unique_ptr<ScenePhaseSource> phase;
     QPointer<QQuickItem> shell;
 
@@ -119,7 +120,7 @@ private slots:
     void init() {
         fixture.setUp();
         lock = std::make_unique<FakeLockState>();
-        auth = std::make_unique<FakeAuth>();
+        auth = std::make_unique<FakeCurrentUser>();
         phase = std::make_unique<ScenePhaseSource>(ScenePhaseSource::Active);
     }
     void cleanup() {

@@ -1,0 +1,25 @@
+#pragma once
+// A signed-in user the test sets; logging out counts itself and signs the user out.
+#include "accounts/CurrentUser.h"
+
+class FakeCurrentUser : public accounts::CurrentUser {
+    Q_OBJECT
+public:
+    int logouts = 0;
+
+    QVariantMap user() const override { return m_user; }
+    QString userId() const override { return m_user.value(QStringLiteral("id")).toString(); }
+    void logout() override {
+        ++logouts;
+        setUser({});
+    }
+    void setUser(const QVariantMap &user) {
+        if (user == m_user)
+            return;
+        m_user = user;
+        emit userChanged();
+    }
+
+private:
+    QVariantMap m_user;
+};
