@@ -4,6 +4,7 @@
 #include "accounts/AuthService.h"
 #include "accounts/ResetPasswordModel.h"
 #include "accounts/SignInModel.h"
+#include "platform/LockState.h"
 #include "platform/UrlOpener.h"
 #include "support/QmlTestHost.h"
 
@@ -40,7 +41,7 @@ private slots:
 
     void signInScreenInBothModes() {
         AuthService auth(std::nullopt);
-        QQuickItem *view = host.show(QStringLiteral("AuthView.qml"), {{"auth", QVariant::fromValue(&auth)}, {"lock", QVariant()}});
+        QQuickItem *view = host.show(QStringLiteral("AuthView.qml"), {{"auth", QVariant::fromValue(&auth)}, {"lock", QVariant::fromValue<platform::LockState *>(nullptr)}});
         QVERIFY(view);
         auto *model = modelOf<SignInModel>(view);
         QVERIFY(model);
@@ -57,7 +58,7 @@ private slots:
         urls->fails = true;
         platform::UrlOpener::setHandlerForTesting(urls);
         AuthService auth(std::nullopt);
-        QQuickItem *view = host.show(QStringLiteral("AuthView.qml"), {{"auth", QVariant::fromValue(&auth)}, {"lock", QVariant()}});
+        QQuickItem *view = host.show(QStringLiteral("AuthView.qml"), {{"auth", QVariant::fromValue(&auth)}, {"lock", QVariant::fromValue<platform::LockState *>(nullptr)}});
         QVERIFY(view);
         auto *model = modelOf<SignInModel>(view);
         QVERIFY(model);
@@ -84,7 +85,7 @@ private slots:
     // not six (one per UTF-16 unit).
     void passwordFieldsShowOneDotPerCharacter() {
         AuthService auth(std::nullopt);
-        QQuickItem *view = host.show(QStringLiteral("AuthView.qml"), {{"auth", QVariant::fromValue(&auth)}, {"lock", QVariant()}});
+        QQuickItem *view = host.show(QStringLiteral("AuthView.qml"), {{"auth", QVariant::fromValue(&auth)}, {"lock", QVariant::fromValue<platform::LockState *>(nullptr)}});
         QVERIFY(view);
         for (const char *name : {"passwordField", "confirmField"}) {
             QQuickItem *field = child(view, name);
@@ -102,7 +103,7 @@ private slots:
 
     void resetSheetOpensWithTheAddressAsTyped() {
         AuthService auth(std::nullopt);
-        QQuickItem *view = host.show(QStringLiteral("AuthView.qml"), {{"auth", QVariant::fromValue(&auth)}, {"lock", QVariant()}});
+        QQuickItem *view = host.show(QStringLiteral("AuthView.qml"), {{"auth", QVariant::fromValue(&auth)}, {"lock", QVariant::fromValue<platform::LockState *>(nullptr)}});
         QVERIFY(view);
         auto *model = modelOf<SignInModel>(view);
         model->setEmail(QStringLiteral("  Typed@B.co "));
@@ -147,7 +148,7 @@ private slots:
 
     void pullingTheBarDownClosesTheSheet() {
         AuthService auth(std::nullopt);
-        QQuickItem *view = host.show(QStringLiteral("AuthView.qml"), {{"auth", QVariant::fromValue(&auth)}, {"lock", QVariant()}});
+        QQuickItem *view = host.show(QStringLiteral("AuthView.qml"), {{"auth", QVariant::fromValue(&auth)}, {"lock", QVariant::fromValue<platform::LockState *>(nullptr)}});
         QVERIFY(view);
         auto *model = modelOf<SignInModel>(view);
         model->setProperty("showReset", true);
@@ -166,7 +167,7 @@ private slots:
 
     void tappingSubmitCreatesTheAccount() {
         AuthService auth(std::nullopt);
-        QQuickItem *view = host.show(QStringLiteral("AuthView.qml"), {{"auth", QVariant::fromValue(&auth)}, {"lock", QVariant()}});
+        QQuickItem *view = host.show(QStringLiteral("AuthView.qml"), {{"auth", QVariant::fromValue(&auth)}, {"lock", QVariant::fromValue<platform::LockState *>(nullptr)}});
         QVERIFY(view);
         auto *model = modelOf<SignInModel>(view);
         // Typed as a person would: Return moves from field to field and finally submits.

@@ -187,7 +187,7 @@ private slots:
         QQuickItem *view = screen.show(QStringLiteral("ProofView.qml"),
                                        {{QStringLiteral("pick"), pick()},
                                         {QStringLiteral("store"), QVariant::fromValue<QObject *>(store.get())},
-                                        {QStringLiteral("lock"), QVariant()},
+                                        {QStringLiteral("lock"), QVariant::fromValue<platform::LockState *>(nullptr)},
                                         {QStringLiteral("checker"), QVariant::fromValue<QObject *>(checks.get())}});
         QVERIFY(view);
         view->property("model").value<ProofSheetModel *>()->addFiles({QUrl::fromLocalFile(movie)});

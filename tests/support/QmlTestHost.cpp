@@ -65,8 +65,10 @@ QQuickItem *QmlTestHost::place(QQmlComponent &c, const QVariantMap &props, QSize
         return nullptr;
     }
     auto *item = qobject_cast<QQuickItem *>(c.createWithInitialProperties(props));
-    if (!item) {
+    // A property the screen refused (a stand-in of the wrong type) leaves it null: say so.
+    if (!item || c.isError()) {
         qWarning() << c.errorString();
+        delete item;
         return nullptr;
     }
     QQmlEngine::setObjectOwnership(item, QQmlEngine::CppOwnership);
@@ -95,8 +97,9 @@ QObject *QmlTestHost::add(const QString &file, const QVariantMap &props) {
     QVariantMap all = props;
     all.insert(QStringLiteral("parent"), QVariant::fromValue<QObject *>(window->contentItem()));
     QObject *object = c.createWithInitialProperties(all);
-    if (!object) {
+    if (!object || c.isError()) {
         qWarning() << c.errorString();
+        delete object;
         return nullptr;
     }
     QQmlEngine::setObjectOwnership(object, QQmlEngine::CppOwnership);

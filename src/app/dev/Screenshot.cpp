@@ -84,7 +84,8 @@ int runScreenshot(int argc, char **argv) {
     configureEngine(engine);
     QQmlComponent component(&engine, QUrl(QString::fromLatin1(screen->url)), QQmlComponent::PreferSynchronous);
     std::unique_ptr<QObject> root(component.isReady() ? component.createWithInitialProperties(props) : nullptr);
-    if (!root) {
+    // A property the screen refused (a sample of the wrong type) would leave it null.
+    if (!root || component.isError()) {
         std::fprintf(stderr, "screenshot: %s failed:\n%s\n", screen->url, qPrintable(component.errorString()));
         flushAtQuit();
         return 1;
