@@ -23,6 +23,7 @@
 #include "platform/IdleTimer.h"
 #include "platform/Keychain.h"
 #include "support/InMemoryKeychain.h"
+#include "support/PlatformRecorders.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -63,7 +64,7 @@ double cpuSeconds() {
 // tick at or after its end, and the whole must take its plan plus those per-phase delays.
 void playerOnInjectedClock() {
     QDateTime now = QDateTime::fromMSecsSinceEpoch(1767225600000LL, Qt::UTC);
-    platform::Clock::setForTesting([&now] { return now; });
+    platform::Clock::setSource([&now] { return now; });
     WorkoutPlayer p;
     p.setWorkout(*GymLibrary::workout(QStringLiteral("mi-hiit")));  // 20 minutes, 4 rounds
     p.setUp();
@@ -93,7 +94,7 @@ void playerOnInjectedClock() {
                 "its time (one tick at most: %s), total %.1f s = plan %.1f s + phase delays %.1f s (drift %.2f s)\n",
                 phases, worstLate, worstLate <= 350 ? "yes" : "NO", total, planned / 1000, lateSum / 1000,
                 total - (planned + lateSum) / 1000);
-    platform::Clock::setForTesting({});
+    platform::Clock::setSource({});
 }
 
 void realTicker(int seconds) {
@@ -101,7 +102,7 @@ void realTicker(int seconds) {
     QElapsedTimer clock;
     clock.start();
     qint64 last = -1;
-    platform::Clock::setForTesting([&] {
+    platform::Clock::setSource([&] {
         const qint64 t = clock.nsecsElapsed();
         if (last >= 0)
             intervals.append((t - last) / 1e6);
@@ -122,7 +123,7 @@ void realTicker(int seconds) {
                 "CPU %.3f s (%.2f %%)\n",
                 seconds, static_cast<long long>(intervals.size()), percentile(intervals, 0.5), percentile(intervals, 0.99),
                 percentile(intervals, 1.0), cpu, 100.0 * cpu / seconds);
-    platform::Clock::setForTesting({});
+    platform::Clock::setSource({});
 }
 
 void storeAndTab() {
@@ -680,9 +681,9 @@ int main(int argc, char **argv) {
     QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("bench-gym"));
     kit::installFonts();  // the app's fonts, as the app has them
-    platform::Haptics::setEngineForTesting(std::make_shared<platform::RecordingHaptics>());
-    platform::IdleTimer::setEngineForTesting(std::make_shared<platform::RecordingIdleTimer>());
-    platform::Keychain::setBackendForTesting(std::make_shared<platform::InMemoryKeychain>());
+    platform::Haptics::setEngine(std::make_shared<platform::RecordingHaptics>());
+    platform::IdleTimer::setEngine(std::make_shared<platform::RecordingIdleTimer>());
+    platform::Keychain::setBackend(std::make_shared<platform::InMemoryKeychain>());
     if (web)
         return webEngine(shotsDir, webgl);
     if (pages)

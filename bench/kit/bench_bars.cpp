@@ -13,6 +13,7 @@
 #include "platform/IdleTimer.h"
 #include "platform/Keychain.h"
 #include "support/InMemoryKeychain.h"
+#include "support/PlatformRecorders.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -53,9 +54,9 @@ int main(int argc, char **argv) {
     qputenv("QSG_RENDER_LOOP", "basic");
     QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("bench-bars"));
-    platform::Haptics::setEngineForTesting(std::make_shared<platform::RecordingHaptics>());
-    platform::IdleTimer::setEngineForTesting(std::make_shared<platform::RecordingIdleTimer>());
-    platform::Keychain::setBackendForTesting(std::make_shared<platform::InMemoryKeychain>());
+    platform::Haptics::setEngine(std::make_shared<platform::RecordingHaptics>());
+    platform::IdleTimer::setEngine(std::make_shared<platform::RecordingIdleTimer>());
+    platform::Keychain::setBackend(std::make_shared<platform::InMemoryKeychain>());
     QStringList args = app.arguments().mid(1);
     QString shot;
     if (const qsizetype at = args.indexOf(QStringLiteral("--shot")); at >= 0 && at + 1 < args.size()) {

@@ -40,7 +40,7 @@ int main(int argc, char **argv) {
     kit::ConfettiView confetti;
     confetti.setSize(QSizeF(390, 844));
     double t = 0.6;
-    confetti.setClockForTesting([&] { return t; });
+    confetti.setClock([&] { return t; });
     const double confettiUs = medianMicros(300, [&](QPainter *p, int i) {
         t = 0.4 + (i % 100) * 0.016;  // the busy part of the fall
         confetti.paint(p);

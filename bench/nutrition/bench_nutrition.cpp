@@ -122,7 +122,7 @@ int main(int argc, char **argv) {
     QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("bench-nutrition"));
     kit::installFonts();
-    platform::Keychain::setBackendForTesting(std::make_shared<platform::InMemoryKeychain>());
+    platform::Keychain::setBackend(std::make_shared<platform::InMemoryKeychain>());
     const int rounds = argc > 1 ? std::max(3, atoi(argv[1])) : 30;
     const QString user = QStringLiteral("local-BENCH000-0000-4000-8000-00000000F00D");
 
@@ -237,6 +237,6 @@ int main(int argc, char **argv) {
                });
            }), 16, "weight keystroke to redraw");
     delete calc;
-    platform::Keychain::setBackendForTesting(nullptr);
+    platform::Keychain::setBackend(nullptr);
     return 0;
 }

@@ -62,7 +62,7 @@ int main(int argc, char **argv) {
     // A fresh test-mode data folder: a pick left by an earlier run would refuse the roll.
     QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).removeRecursively();
     const int spins = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
-    platform::Keychain::setBackendForTesting(std::make_shared<platform::InMemoryKeychain>());
+    platform::Keychain::setBackend(std::make_shared<platform::InMemoryKeychain>());
     kit::installFonts();
 
     QQmlEngine engine;

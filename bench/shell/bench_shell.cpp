@@ -36,7 +36,7 @@ int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Brimlow"));
     QCoreApplication::setApplicationName(QStringLiteral("Brimlow"));
-    platform::Keychain::setBackendForTesting(std::make_shared<platform::InMemoryKeychain>());
+    platform::Keychain::setBackend(std::make_shared<platform::InMemoryKeychain>());
 
     QStringList args = app.arguments().mid(1);
     QString appPath = QStringLiteral(BRIMLOW_APP_PATH);

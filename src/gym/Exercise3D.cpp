@@ -26,8 +26,6 @@
 namespace gym::Exercise3D {
 
 namespace {
-bool g_disabled = false;
-
 bool runningAsRoot() { return ::getuid() == 0 || ::geteuid() == 0; }
 
 // Chromium's own test for its namespace sandbox: can a child enter a new user namespace?
@@ -196,7 +194,7 @@ void prepareProcess() {
 namespace {
 // Everything but the sandbox.
 bool pagePossible() {
-    return !g_disabled && QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts) &&
+    return QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts) &&
            windowSystemPlatform(QGuiApplication::platformName());
 }
 }  // namespace
@@ -219,6 +217,5 @@ bool Exercise3DPage::usable() const {
 
 QUrl Exercise3DPage::viewUrl() const { return QUrl(QStringLiteral(BRIMLOW_GYM_WEB_VIEW)); }
 
-void Exercise3DPage::setDisabledForTesting(bool disabled) { Exercise3D::g_disabled = disabled; }
 
 }  // namespace gym

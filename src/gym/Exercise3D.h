@@ -72,8 +72,6 @@ public:
     Q_INVOKABLE QString script(const QString &exerciseID, const QString &title) const {
         return Exercise3D::script(exerciseID, title);
     }
-    // Tests and the screenshot mode: keep the card on its symbol.
-    static void setDisabledForTesting(bool disabled);
 };
 
 }  // namespace gym

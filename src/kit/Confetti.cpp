@@ -120,10 +120,7 @@ double ConfettiView::elapsed() const {
     return m_started.isValid() ? m_started.nsecsElapsed() / 1e9 : 0;
 }
 
-void ConfettiView::setParticlesForTesting(const QList<ConfettiParticle> &particles) {
-    m_particles = particles;
-    update();
-}
+void ConfettiView::setClock(std::function<double()> seconds) { m_clock = std::move(seconds); }
 
 void ConfettiView::setPreviewTime(double seconds) {
     if (seconds == m_previewTime)
@@ -148,8 +145,6 @@ void ConfettiView::setSeed(int seed) {
     emit seedChanged();
     update();
 }
-
-void ConfettiView::setClockForTesting(std::function<double()> seconds) { m_clock = std::move(seconds); }
 
 void ConfettiView::tick() {
     emit frame();

@@ -67,9 +67,8 @@ public:
     int seed() const { return m_seed; }
     void setSeed(int seed);
 
-    // Tests: a fixed piece set and a clock of their own (seconds since the start).
-    void setParticlesForTesting(const QList<ConfettiParticle> &particles);
-    void setClockForTesting(std::function<double()> seconds);
+    // The clock the fall reads, in seconds since it started; empty: the steady clock.
+    void setClock(std::function<double()> seconds);
     const QList<ConfettiParticle> &particles() const { return m_particles; }
 
 signals:

@@ -31,6 +31,9 @@ void PressGate::setDelay(int ms) {
 
 PressFeedback::PressFeedback(QObject *parent) : QObject(parent) {}
 
+PressFeedback::PressFeedback(std::function<qint64()> msNow, QObject *parent)
+    : QObject(parent), m_clock(std::move(msNow)) {}
+
 qint64 PressFeedback::now() const {
     if (m_clock)
         return m_clock();
@@ -39,8 +42,6 @@ qint64 PressFeedback::now() const {
         monotonic.start();
     return monotonic.elapsed();
 }
-
-void PressFeedback::setClockForTesting(std::function<qint64()> msNow) { m_clock = std::move(msNow); }
 
 void PressFeedback::setPressed(bool pressed) {
     if (pressed == m_pressed)

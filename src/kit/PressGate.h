@@ -55,6 +55,8 @@ public:
     static constexpr int RepressAfterMs = 1000;
 
     explicit PressFeedback(QObject *parent = nullptr);
+    // Reads the time (ms, monotonic) from `msNow` instead of the steady clock.
+    explicit PressFeedback(std::function<qint64()> msNow, QObject *parent = nullptr);
 
     bool pressed() const { return m_pressed; }
     void setPressed(bool pressed);
@@ -63,8 +65,6 @@ public:
 
     // Call for every accepted tap (PressGate::tapsChanged).
     Q_INVOKABLE void tapped();
-
-    void setClockForTesting(std::function<qint64()> msNow);
 
 signals:
     void pressedChanged();

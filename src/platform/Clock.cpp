@@ -11,7 +11,7 @@ namespace {
 
 struct State {
     QMutex mutex;
-    std::function<QDateTime()> testSource;
+    std::function<QDateTime()> source;
     bool envRead = false;
     qint64 offsetMs = 0;     // added to the real clock
     bool frozen = false;
@@ -50,8 +50,8 @@ void readEnvironment(State &s) {
 QDateTime now() {
     State &s = state();
     QMutexLocker lock(&s.mutex);
-    if (s.testSource)
-        return s.testSource();
+    if (s.source)
+        return s.source();
     readEnvironment(s);
     if (s.frozen)
         return s.frozenAt;
@@ -59,14 +59,14 @@ QDateTime now() {
     return s.offsetMs ? t.addMSecs(s.offsetMs) : t;
 }
 
-void setForTesting(std::function<QDateTime()> source) {
+void setSource(std::function<QDateTime()> source) {
     State &s = state();
     QMutexLocker lock(&s.mutex);
-    s.testSource = std::move(source);
+    s.source = std::move(source);
 }
 
-void setFixedForTesting(const QDateTime &at) {
-    setForTesting([at] { return at; });
+void freezeAt(const QDateTime &at) {
+    setSource([at] { return at; });
 }
 
 }  // namespace platform::Clock

@@ -45,7 +45,7 @@ Haptics *Haptics::create(QQmlEngine *, QJSEngine *) {
     return h;
 }
 
-void Haptics::setEngineForTesting(std::shared_ptr<HapticsEngine> engine) {
+void Haptics::setEngine(std::shared_ptr<HapticsEngine> engine) {
     QMutexLocker lock(&state().mutex);
     state().engine = engine ? std::move(engine) : std::make_shared<NoHaptics>();
 }

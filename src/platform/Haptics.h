@@ -1,6 +1,5 @@
 #pragma once
-// Haptic feedback. The desktop has none, so the default implementation does nothing; tests
-// install a recorder. Exposed to QML as the singleton `Haptics` of Brimlow.Platform.
+// Haptic feedback. The desktop has none, so the default engine does nothing. Exposed to QML as the singleton `Haptics` of Brimlow.Platform.
 #include <QObject>
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
@@ -15,12 +14,6 @@ public:
     virtual void play(const QString &kind) = 0;  // "light", "rigid", "success", "warning"
 };
 
-class RecordingHaptics : public HapticsEngine {
-public:
-    void play(const QString &kind) override { played.append(kind); }
-    QStringList played;
-};
-
 class Haptics : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -28,7 +21,8 @@ class Haptics : public QObject {
 public:
     static Haptics *instance();
     static Haptics *create(QQmlEngine *, QJSEngine *);
-    static void setEngineForTesting(std::shared_ptr<HapticsEngine> engine);
+    // The engine this service drives; null restores the default, which does nothing.
+    static void setEngine(std::shared_ptr<HapticsEngine> engine);
 
     Q_INVOKABLE void light();    // selections
     Q_INVOKABLE void rigid();    // countdown seconds, reel steps

@@ -134,7 +134,7 @@ void setDisabled(bool disabled) {
     engine()->setIdleTimerDisabled(disabled);
 }
 
-void setEngineForTesting(std::shared_ptr<IdleTimerEngine> e) { engine() = std::move(e); }
+void setEngine(std::shared_ptr<IdleTimerEngine> e) { engine() = std::move(e); }
 
 }  // namespace IdleTimer
 

@@ -381,7 +381,7 @@ void flush() { Engine::instance().flush(); }
 
 KeychainEvents *events() { return Engine::instance().events(); }
 
-void setBackendForTesting(std::shared_ptr<KeychainBackend> backend) { Engine::instance().setBackend(std::move(backend)); }
+void setBackend(std::shared_ptr<KeychainBackend> backend) { Engine::instance().setBackend(std::move(backend)); }
 
 }  // namespace Keychain
 }  // namespace platform

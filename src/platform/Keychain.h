@@ -80,9 +80,9 @@ void mirror(const QByteArray &data, const QString &account);
 void flush();
 KeychainEvents *events();
 
-// Tests: route every request to `backend` instead of the Secret Service, from a clean state.
-// Passing nullptr restores the real keychain.
-void setBackendForTesting(std::shared_ptr<KeychainBackend> backend);
+// The backend this keychain drives, from a clean state: the Secret Service by default (and
+// after nullptr); the development sandbox and the tests keep one in memory.
+void setBackend(std::shared_ptr<KeychainBackend> backend);
 }  // namespace Keychain
 
 }  // namespace platform

@@ -77,17 +77,6 @@ void NotificationCenter::replacePending(const QStringList &identifiers, const QL
         add(r);
 }
 
-// ---- recording centre ----------------------------------------------------------------
-
-void RecordingNotificationCenter::add(const NotificationRequest &request) {
-    removePending({request.identifier});
-    requests.append(request);
-}
-
-void RecordingNotificationCenter::removePending(const QStringList &identifiers) {
-    requests.removeIf([&identifiers](const NotificationRequest &r) { return identifiers.contains(r.identifier); });
-}
-
 // ---- desktop centre ------------------------------------------------------------------
 
 namespace {
@@ -339,7 +328,7 @@ namespace {
 
 struct CenterState {
     QMutex mutex;
-    std::shared_ptr<NotificationCenter> testCenter;
+    std::shared_ptr<NotificationCenter> chosen;
     NotificationCenter *desktop = nullptr;  // lives as long as the process
 };
 
@@ -353,8 +342,8 @@ CenterState &centerState() {
 NotificationCenter &NotificationCenter::current() {
     CenterState &s = centerState();
     QMutexLocker lock(&s.mutex);
-    if (s.testCenter)
-        return *s.testCenter;
+    if (s.chosen)
+        return *s.chosen;
     if (!s.desktop) {
         const QString path = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
             + QStringLiteral("/notifications.json");
@@ -363,10 +352,10 @@ NotificationCenter &NotificationCenter::current() {
     return *s.desktop;
 }
 
-void NotificationCenter::setForTesting(std::shared_ptr<NotificationCenter> center) {
+void NotificationCenter::setCurrent(std::shared_ptr<NotificationCenter> center) {
     CenterState &s = centerState();
     QMutexLocker lock(&s.mutex);
-    s.testCenter = std::move(center);
+    s.chosen = std::move(center);
 }
 
 }  // namespace platform

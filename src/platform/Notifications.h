@@ -2,7 +2,7 @@
 // Local notifications: requests with a calendar trigger, kept by identifier (adding one
 // replaces a pending request of the same identifier). The desktop centre keeps the pending
 // requests in <AppDataLocation>/notifications.json and shows each through the desktop
-// notification service when its time comes while the app runs. Tests install a recorder.
+// notification service when its time comes while the app runs.
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -47,7 +47,8 @@ public:
     virtual void replacePending(const QStringList &identifiers, const QList<NotificationRequest> &requests);
 
     static NotificationCenter &current();
-    static void setForTesting(std::shared_ptr<NotificationCenter> center);
+    // The centre current() answers with; null restores the desktop one.
+    static void setCurrent(std::shared_ptr<NotificationCenter> center);
 };
 
 // The desktop centre behind NotificationCenter::current(): pending requests in a JSON file,
@@ -76,19 +77,6 @@ public:
 private:
     struct Impl;
     std::unique_ptr<Impl> d;
-};
-
-// Keeps requests in memory; records nothing else. For tests.
-class RecordingNotificationCenter : public NotificationCenter {
-public:
-    void requestAuthorization(std::function<void(bool)> done) override { ++authorizationRequests; done(grant); }
-    void add(const NotificationRequest &request) override;
-    void removePending(const QStringList &identifiers) override;
-    void removeAllPending() override { requests.clear(); }
-    QList<NotificationRequest> pending() const override { return requests; }
-    QList<NotificationRequest> requests;
-    int authorizationRequests = 0;
-    bool grant = true;
 };
 
 }  // namespace platform

@@ -130,7 +130,7 @@ UrlOpener *UrlOpener::create(QQmlEngine *, QJSEngine *) {
     return o;
 }
 
-void UrlOpener::setHandlerForTesting(std::shared_ptr<UrlHandler> h) {
+void UrlOpener::setHandler(std::shared_ptr<UrlHandler> h) {
     QMutexLocker lock(&state().mutex);
     state().handler = h ? std::move(h) : std::make_shared<DesktopUrlHandler>();
 }

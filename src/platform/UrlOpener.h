@@ -1,6 +1,6 @@
 #pragma once
 // Opening URLs and asking whether a scheme can be opened ("shortcuts://"). Desktop: the
-// desktop's handlers (xdg-open, else QDesktopServices / xdg-mime); tests install a recorder.
+// desktop's handlers (xdg-open, else QDesktopServices / xdg-mime).
 // Exposed to QML as the singleton `UrlOpener` of Brimlow.Platform.
 //
 // Opening is not done when open() returns: the desktop may find no program for the address
@@ -24,18 +24,6 @@ public:
     virtual bool canOpen(const QUrl &url) = 0;
 };
 
-class RecordingUrlHandler : public UrlHandler {
-public:
-    bool open(const QUrl &url) override {
-        opened.append(url);
-        return !fails;
-    }
-    bool canOpen(const QUrl &url) override { return openableSchemes.contains(url.scheme()); }
-    QList<QUrl> opened;
-    QSet<QString> openableSchemes;
-    bool fails = false;  // every open() fails, as with no browser installed
-};
-
 class UrlOpener : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -43,7 +31,8 @@ class UrlOpener : public QObject {
 public:
     static UrlOpener *instance();
     static UrlOpener *create(QQmlEngine *, QJSEngine *);
-    static void setHandlerForTesting(std::shared_ptr<UrlHandler> handler);
+    // The handler this service drives; null restores the desktop one.
+    static void setHandler(std::shared_ptr<UrlHandler> handler);
 
     // False (and openFailed()) when it failed at once.
     Q_INVOKABLE bool open(const QUrl &url);

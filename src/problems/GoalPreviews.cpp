@@ -24,10 +24,10 @@ template <typename Answer>
 void answerBack(GoalPeriod period, const QList<int> &periodsBack, Answer answer) {
     const QDateTime now = platform::Clock::now();
     for (const int n : periodsBack) {
-        platform::Clock::setFixedForTesting(period.back(n, now));
+        platform::Clock::freezeAt(period.back(n, now));
         answer(n);
     }
-    platform::Clock::setForTesting({});
+    platform::Clock::setSource({});
 }
 
 QVariantMap props(ProblemStore *store, const QString &card = QString()) {
@@ -46,11 +46,11 @@ QVariantMap savingsCard(QObject *owner, Savings state) {
     const bool monthly = state == Savings::Monthly;
     const GoalPeriod period = monthly ? GoalPeriod::Month : GoalPeriod::Week;
     // Created well before the strip starts, so every cell can hold an answer.
-    platform::Clock::setFixedForTesting(period.back(10, platform::Clock::now()));
+    platform::Clock::freezeAt(period.back(10, platform::Clock::now()));
     store->setSavingsGoal(monthly ? QString() : QStringLiteral("New bike"), monthly ? 40 : 10, period,
                           monthly ? QStringLiteral("$") : QStringLiteral("€"),
                           monthly ? std::nullopt : std::optional<double>(300));
-    platform::Clock::setForTesting({});
+    platform::Clock::setSource({});
     answerBack(period, {6, 5, 4, 2, 1}, [store](int n) { store->checkInSavings(n != 4); });
     if (state == Savings::Saved)
         store->checkInSavings(true);

@@ -41,7 +41,7 @@ QVariantMap roll(platform::LockState *lock, QObject *owner, Roll state) {
         // Spinning: the reel runs fast to a step near the middle and stays there. Landed: it
         // runs fast to the landing. Either way it starts before the screen, which follows it.
         const bool stop = state == Roll::Spinning;
-        spin->setWaitForTesting([stop, spin](qint64, QObject *context, std::function<void()> done) {
+        spin->setWait([stop, spin](qint64, QObject *context, std::function<void()> done) {
             if (stop && spin->index() >= 9)
                 return;
             QTimer::singleShot(0, context, std::move(done));

@@ -28,11 +28,11 @@ RollSpin *RollSpin::forStore(ProblemStore *store) {
     return new RollSpin(store);
 }
 
-void RollSpin::setRandomForTesting(RollReel::RandomIndex random) {
+void RollSpin::setRandom(RollReel::RandomIndex random) {
     m_random = random ? std::move(random) : RollReel::systemRandom();
 }
 
-void RollSpin::setWaitForTesting(Wait wait) { m_wait = wait ? std::move(wait) : Wait(timerWait); }
+void RollSpin::setWait(Wait wait) { m_wait = wait ? std::move(wait) : Wait(timerWait); }
 
 RollSpin::Outcome RollSpin::roll(const std::optional<QUuid> &sectionID) {
     if (m_running)

@@ -46,8 +46,10 @@ public:
     // Absent when every section rolls.
     const std::optional<QString> &sectionName() const { return m_sectionName; }
 
-    void setRandomForTesting(RollReel::RandomIndex random);
-    void setWaitForTesting(Wait wait);
+    // The draw's source of chance (null: the system's) and the wait between the spin's steps
+    // (null: a timer). The previews stop a spin halfway with the latter.
+    void setRandom(RollReel::RandomIndex random);
+    void setWait(Wait wait);
 
 signals:
     void runningChanged();

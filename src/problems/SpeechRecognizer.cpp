@@ -29,7 +29,7 @@ public:
     void deactivate() override {}
 };
 
-std::optional<SpeechPlatform> &testPlatform() {
+std::optional<SpeechPlatform> &chosenPlatform() {
     static std::optional<SpeechPlatform> platform;
     return platform;
 }
@@ -45,12 +45,12 @@ SpeechPlatform SpeechPlatform::desktop() {
     return p;
 }
 
-void SpeechRecognizer::setPlatformForTesting(std::optional<SpeechPlatform> platform) {
-    testPlatform() = std::move(platform);
+void SpeechRecognizer::setPlatform(std::optional<SpeechPlatform> platform) {
+    chosenPlatform() = std::move(platform);
 }
 
 SpeechRecognizer::SpeechRecognizer(QObject *parent)
-    : SpeechRecognizer(testPlatform().value_or(SpeechPlatform::desktop()), parent) {}
+    : SpeechRecognizer(chosenPlatform().value_or(SpeechPlatform::desktop()), parent) {}
 
 SpeechRecognizer::SpeechRecognizer(SpeechPlatform platform, QObject *parent)
     : QObject(parent), m_platform(std::move(platform)) {

@@ -72,8 +72,8 @@ public:
     // Asks the permissions and sets up the microphone and recognition, or sets errorMessage.
     QCoro::Task<void> start();
 
-    // What recognizers made by QML use from now on; nullopt restores the desktop.
-    static void setPlatformForTesting(std::optional<SpeechPlatform> platform);
+    // The platform that recognizers made by QML drive from now on; nullopt restores the desktop.
+    static void setPlatform(std::optional<SpeechPlatform> platform);
 
 signals:
     void transcriptChanged();

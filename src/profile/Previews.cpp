@@ -69,11 +69,11 @@ ProblemStore *sampleStore(QObject *owner) {
     const QDateTime now = platform::Clock::now();
     for (int i = 0; i < 4; ++i) {
         const auto section = store->data().sections.at(i % 2);
-        platform::Clock::setFixedForTesting(now.addDays(i - 3).addSecs(-3600));
+        platform::Clock::freezeAt(now.addDays(i - 3).addSecs(-3600));
         store->pick(section.problems.at(i / 2), section);
         store->submitProof(*store->data().currentPick, QStringLiteral("Done without my phone."), {}, i % 2 == 1, true);
     }
-    platform::Clock::setForTesting({});
+    platform::Clock::setSource({});
     return store;
 }
 
@@ -124,7 +124,7 @@ QVariantMap profile(QObject *owner, Profile state) {
         break;
     }
     if (state == Profile::RefreshSoon)
-        RefreshModel::setExpirationForTesting(platform::Clock::now().addSecs(36 * 3600));
+        RefreshModel::setExpiration(platform::Clock::now().addSecs(36 * 3600));
     QVariantMap props{{QStringLiteral("auth"), QVariant::fromValue<QObject *>(account)},
                       {QStringLiteral("store"), QVariant::fromValue<QObject *>(sampleStore(owner))},
                       {QStringLiteral("lock"), QVariant::fromValue<QObject *>(lock)}};

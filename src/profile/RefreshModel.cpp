@@ -73,11 +73,11 @@ void RefreshModel::refresh() {
     emit changed();
 }
 
-void RefreshModel::setExpirationForTesting(std::optional<QDateTime> expiry) {
+void RefreshModel::setExpiration(std::optional<QDateTime> expiry) {
     expiryOverride() = {true, std::move(expiry)};
 }
 
-void RefreshModel::resetExpirationForTesting() {
+void RefreshModel::useProfileExpiration() {
     expiryOverride() = {};
 }
 

@@ -45,10 +45,10 @@ public:
 
     Q_INVOKABLE void refresh();
 
-    // Tests and screenshots: stand in for the signing profile's expiry (absent: none known);
-    // reset() goes back to the real profile.
-    static void setExpirationForTesting(std::optional<QDateTime> expiry);
-    static void resetExpirationForTesting();
+    // The expiry every card shows in place of the signing profile's (absent: none known), as
+    // the screenshot states draw a profile about to expire; useProfileExpiration() goes back.
+    static void setExpiration(std::optional<QDateTime> expiry);
+    static void useProfileExpiration();
 
 signals:
     void changed();

@@ -50,7 +50,7 @@ ProblemStore *sampleStore(QObject *owner) {
     for (int i = 0; i < 3; ++i) {
         const auto &section = sections.at(i);
         const auto problem = section.problems.first();
-        platform::Clock::setFixedForTesting(now.addDays(i - 3));
+        platform::Clock::freezeAt(now.addDays(i - 3));
         store->pick(problem, section);
         QList<problems::ProofMedia> media;
         for (int n = 0; n <= i; ++n)
@@ -62,7 +62,7 @@ ProblemStore *sampleStore(QObject *owner) {
                            i == 1 ? QString() : QStringLiteral("Did 45 minutes of math homework without my phone."),
                            media, true, true);
     }
-    platform::Clock::setForTesting({});
+    platform::Clock::setSource({});
     store->pick(sections.at(0).problems.at(1), sections.at(0));
     return store;
 }

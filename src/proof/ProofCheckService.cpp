@@ -6,6 +6,9 @@ namespace proof {
 
 ProofCheckService::ProofCheckService(QObject *parent) : QObject(parent) {}
 
+ProofCheckService::ProofCheckService(ProofChecker::Options options, QObject *parent)
+    : QObject(parent), m_options(std::move(options)) {}
+
 ProofCheckService::~ProofCheckService() = default;
 
 bool ProofCheckService::start(const QString &problem, const QString &section, const QString &note,

@@ -26,6 +26,8 @@ public:
     Q_ENUM(StageKind)
 
     explicit ProofCheckService(QObject *parent = nullptr);
+    // Checks run with `options` (their pace and limits) instead of the defaults.
+    explicit ProofCheckService(ProofChecker::Options options, QObject *parent = nullptr);
     ~ProofCheckService() override;
 
     // Starts a check; false (and nothing happens) while one runs. Clears the last outcome.
@@ -42,8 +44,6 @@ public:
     const std::optional<ProofChecker::CheckError> &error() const { return m_outcome.error; }
     bool hasVerdict() const { return m_outcome.verdict.has_value(); }
     QString errorText() const { return m_outcome.error ? m_outcome.error->description() : QString(); }
-
-    void setOptionsForTesting(const ProofChecker::Options &options) { m_options = options; }
 
 signals:
     void runningChanged();

@@ -60,7 +60,10 @@ const QString checkNote = QStringLiteral(
 
 }  // namespace
 
-ProofSheetModel::ProofSheetModel(QObject *parent) : QObject(parent) {}
+ProofSheetModel::ProofSheetModel(QObject *parent) : ProofSheetModel(Finishing{}, parent) {}
+
+ProofSheetModel::ProofSheetModel(Finishing finishing, QObject *parent)
+    : QObject(parent), m_finishing(std::move(finishing)) {}
 
 ProofSheetModel::~ProofSheetModel() {
     // A sheet that goes without "Cancel" or a logged proof (the shell went away with its
@@ -177,8 +180,6 @@ void ProofSheetModel::setShowMilestone(bool show) {
 }
 
 bool ProofSheetModel::hasCamera() const {
-    if (m_cameraOverride >= 0)
-        return m_cameraOverride == 1;
     return problems::cameraPresent();  // loads Qt Multimedia on first use
 }
 
@@ -383,7 +384,7 @@ void ProofSheetModel::finish(std::optional<bool> aiChecked, const QList<Pending>
     if (!unjudged.isEmpty() && m_store)
         m_store->deleteMedia(unjudged);
 
-    std::shared_ptr<FinishSteps> steps = m_steps;
+    std::shared_ptr<FinishSteps> steps = m_finishing.steps;
     if (!steps)
         steps = std::make_shared<LiveFinishSteps>(m_store.data(), m_lock.data());
     const FinishResult result = proof::finish(*steps, m_pick, m_note, media, true, aiChecked);
@@ -394,7 +395,7 @@ void ProofSheetModel::finish(std::optional<bool> aiChecked, const QList<Pending>
     m_nextLockText = next ? QStringLiteral("Next lock: ") + kit::Fmt::relativeDay(*next) + QLatin1Char('.') : QString();
     m_milestone = result.milestone;
     if (m_milestone)
-        QTimer::singleShot(m_milestoneDelayMs, this, [this] { setShowMilestone(true); });
+        QTimer::singleShot(m_finishing.milestoneDelay, this, [this] { setShowMilestone(true); });
     platform::Haptics::instance()->success();
     m_submitted = true;
     emit stateChanged();

@@ -13,6 +13,7 @@
 #include <QUrl>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
+#include <chrono>
 #include <memory>
 
 namespace proof {
@@ -53,7 +54,15 @@ class ProofSheetModel : public QObject, public QQmlParserStatus {
     Q_PROPERTY(bool hasCamera READ hasCamera CONSTANT)
 
 public:
+    // How a sheet built in C++ finishes: the steps a logged proof runs (null: the live ones, on
+    // the sheet's store and lock) and how long the celebration shows before the milestone.
+    struct Finishing {
+        std::shared_ptr<FinishSteps> steps;
+        std::chrono::milliseconds milestoneDelay{2500};
+    };
+
     explicit ProofSheetModel(QObject *parent = nullptr);
+    explicit ProofSheetModel(Finishing finishing, QObject *parent = nullptr);
     ~ProofSheetModel() override;
 
     struct Pending {
@@ -125,11 +134,6 @@ public:
     // Screenshots: "checking", "rejected", "error", "celebration" with sample media.
     Q_INVOKABLE void preview(const QString &state);
 
-    // Tests.
-    void setFinishStepsForTesting(std::shared_ptr<FinishSteps> steps) { m_steps = std::move(steps); }
-    void setHasCameraForTesting(bool has) { m_cameraOverride = has ? 1 : 0; }
-    void setMilestoneDelayForTesting(int ms) { m_milestoneDelayMs = ms; }
-
     void classBegin() override {}
     void componentComplete() override;
 
@@ -175,9 +179,7 @@ private:
     QString m_nextLockText;
     std::optional<int> m_milestone;
     bool m_showMilestone = false;
-    int m_milestoneDelayMs = 2500;
-    int m_cameraOverride = -1;
-    std::shared_ptr<FinishSteps> m_steps;
+    Finishing m_finishing;
 };
 
 }  // namespace proof

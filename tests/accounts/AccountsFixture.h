@@ -4,6 +4,7 @@
 #include "platform/Clock.h"
 #include "platform/Config.h"
 #include "platform/Haptics.h"
+#include "support/PlatformRecorders.h"
 #include "platform/Keychain.h"
 #include "support/InMemoryKeychain.h"
 #include "platform/Network.h"
@@ -32,11 +33,11 @@ struct Env {
         QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).removeRecursively();
         platform::SettingsStore::resetSharedForTesting();
         keychain = std::make_shared<platform::InMemoryKeychain>();
-        platform::Keychain::setBackendForTesting(keychain);
+        platform::Keychain::setBackend(keychain);
         haptics = std::make_shared<platform::RecordingHaptics>();
-        platform::Haptics::setEngineForTesting(haptics);
+        platform::Haptics::setEngine(haptics);
         platform::Config::setForTesting(config);
-        platform::Clock::setForTesting({});
+        platform::Clock::setSource({});
     }
 
     // A configuration that trusts `server` and points the backend at it.

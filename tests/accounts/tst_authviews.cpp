@@ -6,6 +6,7 @@
 #include "accounts/SignInModel.h"
 #include "platform/LockState.h"
 #include "platform/UrlOpener.h"
+#include "support/PlatformRecorders.h"
 #include "support/QmlTestHost.h"
 
 #include <QSignalSpy>
@@ -56,7 +57,7 @@ private slots:
     void linkThatCannotOpenIsShown() {
         auto urls = std::make_shared<platform::RecordingUrlHandler>();
         urls->fails = true;
-        platform::UrlOpener::setHandlerForTesting(urls);
+        platform::UrlOpener::setHandler(urls);
         AuthService auth(std::nullopt);
         QQuickItem *view = host.show(QStringLiteral("AuthView.qml"), {{"auth", QVariant::fromValue(&auth)}, {"lock", QVariant::fromValue<platform::LockState *>(nullptr)}});
         QVERIFY(view);
@@ -78,7 +79,7 @@ private slots:
         platform::UrlOpener::instance()->reportFailure(model->privacyUrl());
         QTRY_VERIFY(host.find(QStringLiteral("linkAlertField")));
         QCOMPARE(host.text(QStringLiteral("linkAlertField")), model->privacyUrl().toString());
-        platform::UrlOpener::setHandlerForTesting(nullptr);
+        platform::UrlOpener::setHandler(nullptr);
     }
 
     // One dot per character, as the length rule counts them: three emoji are three dots,

@@ -159,7 +159,7 @@ private slots:
     void sendingACodeAndTheResendWait() {
         registerLocal(QStringLiteral("a@b.co"), QStringLiteral("oldpass"));
         QDateTime now = QDateTime::currentDateTimeUtc();
-        platform::Clock::setForTesting([&now] { return now; });
+        platform::Clock::setSource([&now] { return now; });
         AuthService auth(std::nullopt);
         ResetPasswordModel m;
         m.setAuth(&auth);
@@ -183,7 +183,7 @@ private slots:
         fixture::wait(m.sendCodeAndWait());
         QCOMPARE(m.errorText(), QString());
         QCOMPARE(requestsTo(sendPath), 2);
-        platform::Clock::setForTesting({});
+        platform::Clock::setSource({});
     }
 
     void aFailedSendStaysOnTheFirstStep() {

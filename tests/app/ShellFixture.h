@@ -29,14 +29,14 @@ struct ShellFixture {
         QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).removeRecursively();
         // Drops the cached settings stores, the app group's handle on them included.
         lockrules::AppGroup::resetForTesting();
-        platform::Keychain::setBackendForTesting(std::make_shared<platform::InMemoryKeychain>());
+        platform::Keychain::setBackend(std::make_shared<platform::InMemoryKeychain>());
         // An afternoon after 17:00: the lock itself is the fake's to decide.
-        platform::Clock::setFixedForTesting(QDateTime(QDate(2026, 3, 10), QTime(17, 30), Qt::LocalTime));
+        platform::Clock::freezeAt(QDateTime(QDate(2026, 3, 10), QTime(17, 30), Qt::LocalTime));
     }
 
     void tearDown() {
-        platform::Keychain::setBackendForTesting(nullptr);
-        platform::Clock::setForTesting({});
+        platform::Keychain::setBackend(nullptr);
+        platform::Clock::setSource({});
         lockrules::AppGroup::resetForTesting();
         QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).removeRecursively();
     }

@@ -122,7 +122,7 @@ private slots:
         QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());  // the apps' own, for their socket
         // This process's keychain stays out of the way until the quit test reads the copy.
-        platform::Keychain::setBackendForTesting(std::make_shared<platform::InMemoryKeychain>());
+        platform::Keychain::setBackend(std::make_shared<platform::InMemoryKeychain>());
         qint64 bytes = 0;
         QVERIFY(bench::prepareLongTimeUser(false, &bytes));
         shellHome = qEnvironmentVariable("HOME");
@@ -196,9 +196,9 @@ private slots:
         QCOMPARE(p.exitStatus(), QProcess::NormalExit);
         QCOMPARE(p.exitCode(), 0);
 
-        platform::Keychain::setBackendForTesting(nullptr);  // the private keyring, read directly
+        platform::Keychain::setBackend(nullptr);  // the private keyring, read directly
         const std::optional<QByteArray> copy = platform::Keychain::get(account);
-        platform::Keychain::setBackendForTesting(std::make_shared<platform::InMemoryKeychain>());
+        platform::Keychain::setBackend(std::make_shared<platform::InMemoryKeychain>());
         QCOMPARE(copy.value_or("(absent)"), "probe " + QByteArray::number(pid));
     }
 

@@ -32,7 +32,7 @@ private slots:
     }
 
     void init() { SettingsStore::standard().remove(QLatin1String(DM::lastShownKey)); }
-    void cleanup() { platform::Clock::setForTesting({}); }
+    void cleanup() { platform::Clock::setSource({}); }
 
     void table()
     {
@@ -85,13 +85,13 @@ private slots:
     {
         QFETCH(QDateTime, now);
         QFETCH(int, index);
-        platform::Clock::setFixedForTesting(now);
+        platform::Clock::freezeAt(now);
         QCOMPARE(DM::today(), DM::all().at(index));
     }
 
     void dueOncePerDay()
     {
-        platform::Clock::setFixedForTesting(local(2026, 3, 7, 8));
+        platform::Clock::freezeAt(local(2026, 3, 7, 8));
         QVERIFY(DM::isDueToday());  // nothing stored yet
 
         DM::markShown();
@@ -99,12 +99,12 @@ private slots:
                  std::optional<QString>(QStringLiteral("2026-3-7")));
         QVERIFY(!DM::isDueToday());
 
-        platform::Clock::setFixedForTesting(local(2026, 3, 7, 23, 59, 59));
+        platform::Clock::freezeAt(local(2026, 3, 7, 23, 59, 59));
         QVERIFY(!DM::isDueToday());
         DM::markShown();  // opening it again the same day changes nothing
         QVERIFY(!DM::isDueToday());
 
-        platform::Clock::setFixedForTesting(local(2026, 3, 8, 0, 0, 0));
+        platform::Clock::freezeAt(local(2026, 3, 8, 0, 0, 0));
         QVERIFY(DM::isDueToday());
 
         // The mark is device-wide and survives a restart.
@@ -124,7 +124,7 @@ private slots:
     void foreignValueCountsAsAnotherDay()
     {
         QFETCH(QVariant, stored);
-        platform::Clock::setFixedForTesting(local(2026, 3, 7));
+        platform::Clock::freezeAt(local(2026, 3, 7));
         QVERIFY(SettingsStore::standard().setValue(QLatin1String(DM::lastShownKey), stored));
         QVERIFY(DM::isDueToday());
         DM::markShown();

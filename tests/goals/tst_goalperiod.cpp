@@ -27,7 +27,7 @@ private slots:
         qputenv("TZ", "Europe/Amsterdam");
         tzset();
     }
-    void cleanup() { platform::Clock::setForTesting({}); }
+    void cleanup() { platform::Clock::setSource({}); }
 
     void keys_data() {
         QTest::addColumn<QDateTime>("at");
@@ -129,7 +129,7 @@ private slots:
         QFETCH(CheckInList, checkIns);
         QFETCH(int, streak);
         const QDateTime now = local(2026, 1, 14, 10);  // a Wednesday
-        platform::Clock::setFixedForTesting(now);
+        platform::Clock::freezeAt(now);
         SavingsGoal g;
         g.weeklyAmount = 10;
         g.period = GoalPeriod::Value(period);
@@ -140,7 +140,7 @@ private slots:
 
     void savingsWithoutPeriodIsWeekly() {
         const QDateTime now = local(2026, 1, 14, 10);
-        platform::Clock::setFixedForTesting(now);
+        platform::Clock::freezeAt(now);
         SavingsGoal g;
         const GoalPeriod week(GoalPeriod::Week);
         g.checkIns.insert(week.key(week.back(1, now)), 3);
@@ -150,7 +150,7 @@ private slots:
 
     void personalStreak() {
         const QDateTime now = local(2026, 1, 14, 10);
-        platform::Clock::setFixedForTesting(now);
+        platform::Clock::freezeAt(now);
         PersonalGoal g;
         g.period = GoalPeriod::Day;
         const GoalPeriod day(GoalPeriod::Day);
@@ -168,7 +168,7 @@ private slots:
 
     void recentHistory() {
         const QDateTime now = local(2026, 1, 14, 10);
-        platform::Clock::setFixedForTesting(now);
+        platform::Clock::freezeAt(now);
         const GoalPeriod week(GoalPeriod::Week);
         SavingsGoal g;
         g.weeklyAmount = 5;

@@ -2,6 +2,7 @@
 #include "goals/SavingsGoal.h"
 #include "goals/SavingsReminder.h"
 #include "platform/Notifications.h"
+#include "support/PlatformRecorders.h"
 #include "platform/RecordFields.h"
 
 #include <QtTest>
@@ -36,9 +37,9 @@ class TestSavings : public QObject {
 private slots:
     void init() {
         center = std::make_shared<platform::RecordingNotificationCenter>();
-        platform::NotificationCenter::setForTesting(center);
+        platform::NotificationCenter::setCurrent(center);
     }
-    void cleanup() { platform::NotificationCenter::setForTesting(nullptr); }
+    void cleanup() { platform::NotificationCenter::setCurrent(nullptr); }
 
     void reminderTriggers_data() {
         QTest::addColumn<std::optional<GoalPeriod>>("period");

@@ -38,8 +38,8 @@ private slots:
         qputenv("TZ", "Europe/Amsterdam");
         tzset();
     }
-    void init() { platform::Clock::setFixedForTesting(now); }
-    void cleanup() { platform::Clock::setForTesting({}); }
+    void init() { platform::Clock::freezeAt(now); }
+    void cleanup() { platform::Clock::setSource({}); }
 
     void readNumber_data() {
         QTest::addColumn<QString>("text");

@@ -7,6 +7,7 @@
 #include "nutrition/TrackerStore.h"
 #include "platform/Clock.h"
 #include "platform/IdleTimer.h"
+#include "support/PlatformRecorders.h"
 #include "platform/Settings.h"
 #include "problems/StoreFixture.h"
 #include "support/QmlTestHost.h"
@@ -63,8 +64,8 @@ private slots:
     void init() {
         fx.setUp();
         now = QDateTime(QDate(2026, 1, 14), QTime(10, 0), Qt::LocalTime);
-        platform::Clock::setForTesting([this] { return now; });
-        platform::IdleTimer::setEngineForTesting(std::make_shared<platform::RecordingIdleTimer>());
+        platform::Clock::setSource([this] { return now; });
+        platform::IdleTimer::setEngine(std::make_shared<platform::RecordingIdleTimer>());
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         QFile::remove(platform::SettingsStore::standard().filePath());
         platform::SettingsStore::resetSharedForTesting();
@@ -73,7 +74,7 @@ private slots:
         host.finish();
         store.reset();
         tracker.reset();
-        platform::IdleTimer::setEngineForTesting(nullptr);
+        platform::IdleTimer::setEngine(nullptr);
         fx.tearDown();
     }
 

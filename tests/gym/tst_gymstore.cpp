@@ -285,7 +285,7 @@ int main(int argc, char **argv) {
     if (argc == 3 && qstrcmp(argv[1], "--log-once") == 0) {
         QCoreApplication app(argc, argv);
         StoreFixture::setUpProcess();
-        platform::Keychain::setBackendForTesting(std::make_shared<platform::InMemoryKeychain>());
+        platform::Keychain::setBackend(std::make_shared<platform::InMemoryKeychain>());
         GymStore store(QString::fromLocal8Bit(argv[2]));
         store.logWorkout(QStringLiteral("st-burn"), 60);
         const platform::StoreProblems *told = platform::StoreProblems::instance();

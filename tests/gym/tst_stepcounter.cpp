@@ -29,7 +29,7 @@ class TestStepCounter : public QObject {
 private slots:
     void initTestCase() {
         qputenv("TZ", "Europe/Amsterdam");
-        platform::Clock::setFixedForTesting(QDateTime(QDate(2026, 1, 14), QTime(15, 30), Qt::LocalTime));
+        platform::Clock::freezeAt(QDateTime(QDate(2026, 1, 14), QTime(15, 30), Qt::LocalTime));
     }
     void init() {
         available = true;

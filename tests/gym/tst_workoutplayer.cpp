@@ -4,6 +4,7 @@
 #include "platform/Clock.h"
 #include "platform/Haptics.h"
 #include "platform/IdleTimer.h"
+#include "support/PlatformRecorders.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -51,16 +52,16 @@ class TestWorkoutPlayer : public QObject {
 private slots:
     void init() {
         at(0);
-        platform::Clock::setForTesting([this] { return now; });
+        platform::Clock::setSource([this] { return now; });
         haptics = std::make_shared<platform::RecordingHaptics>();
-        platform::Haptics::setEngineForTesting(haptics);
+        platform::Haptics::setEngine(haptics);
         idle = std::make_shared<platform::RecordingIdleTimer>();
-        platform::IdleTimer::setEngineForTesting(idle);
+        platform::IdleTimer::setEngine(idle);
     }
     void cleanup() {
-        platform::Clock::setForTesting({});
-        platform::Haptics::setEngineForTesting(nullptr);
-        platform::IdleTimer::setEngineForTesting(nullptr);
+        platform::Clock::setSource({});
+        platform::Haptics::setEngine(nullptr);
+        platform::IdleTimer::setEngine(nullptr);
     }
 
     void stepsAndLabels() {

@@ -6,6 +6,7 @@
 #include "improvement/SkillModels.h"
 #include "nutrition/TrackerStore.h"
 #include "platform/Haptics.h"
+#include "support/PlatformRecorders.h"
 #include "platform/Settings.h"
 #include "problems/StoreFixture.h"
 #include "support/QmlTestHost.h"
@@ -66,7 +67,7 @@ private slots:
         QFile::remove(platform::SettingsStore::standard().filePath());
         platform::SettingsStore::resetSharedForTesting();
         haptics = std::make_shared<platform::RecordingHaptics>();
-        platform::Haptics::setEngineForTesting(haptics);
+        platform::Haptics::setEngine(haptics);
         store = std::make_unique<ImprovementStore>(user);
         tracker = std::make_unique<nutrition::TrackerStore>(user);
     }
@@ -75,7 +76,7 @@ private slots:
         view = nullptr;
         store.reset();
         tracker.reset();
-        platform::Haptics::setEngineForTesting(nullptr);
+        platform::Haptics::setEngine(nullptr);
         fx.tearDown();
     }
 

@@ -243,7 +243,7 @@ void TstKitQml::confettiFallsAndStops() {
     QVERIFY(end > 0.3 && end < 1.3);
     // The view's own clock, moved on a step with each frame it draws.
     double now = 0;
-    confetti->setClockForTesting([&] { return now; });
+    confetti->setClock([&] { return now; });
     for (int step = 1; step <= 6; ++step) {
         QVERIFY(frames.wait());
         QVERIFY(confetti->running());

@@ -96,9 +96,8 @@ struct Recorder {
 }  // namespace
 
 void TstPress::quickTapFlashesThenFadesOnce() {
-    PressFeedback f;
     qint64 now = 10'000;
-    f.setClockForTesting([&] { return now; });
+    PressFeedback f([&] { return now; });
     Recorder rec(f);
 
     f.setPressed(true);
@@ -147,9 +146,8 @@ void TstPress::tapWithoutPressDownGetsFullEpisode() {
 }
 
 void TstPress::longPressStartsFreshEpisode() {
-    PressFeedback f;
     qint64 now = 0;
-    f.setClockForTesting([&] { return now; });
+    PressFeedback f([&] { return now; });
     Recorder rec(f);
     f.setPressed(true);
     now += 1500;
@@ -163,8 +161,7 @@ void TstPress::longPressStartsFreshEpisode() {
     QCOMPARE(rec.fade.count(), 1);
 
     // Exactly one second is not "more than one second".
-    PressFeedback g;
-    g.setClockForTesting([&] { return now; });
+    PressFeedback g([&] { return now; });
     g.setPressed(true);
     now += 1000;
     g.setPressed(false);

@@ -6,6 +6,7 @@
 #include "platform/Keychain.h"
 #include "support/InMemoryKeychain.h"
 #include "platform/Notifications.h"
+#include "support/PlatformRecorders.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -36,14 +37,14 @@ private slots:
     void init() {
         locktest::clearLockSettings();
         keychain = std::make_shared<platform::InMemoryKeychain>();
-        platform::Keychain::setBackendForTesting(keychain);
+        platform::Keychain::setBackend(keychain);
         center = std::make_shared<platform::RecordingNotificationCenter>();
-        platform::NotificationCenter::setForTesting(center);
+        platform::NotificationCenter::setCurrent(center);
     }
     void cleanup() {
-        platform::Keychain::setBackendForTesting(nullptr);
-        platform::NotificationCenter::setForTesting(nullptr);
-        platform::Clock::setForTesting({});
+        platform::Keychain::setBackend(nullptr);
+        platform::NotificationCenter::setCurrent(nullptr);
+        platform::Clock::setSource({});
     }
 
     void snapshotDecoding_data() {
@@ -160,7 +161,7 @@ private slots:
         // A stale reminder from an earlier run is always replaced or removed.
         center->add({QStringLiteral("lock-0"), QStringLiteral("old"), QStringLiteral("old"), true, {}, false});
         center->add({QStringLiteral("savings-reminder"), QStringLiteral("s"), QStringLiteral("s"), true, {}, false});
-        platform::Clock::setFixedForTesting(*opt(now));
+        platform::Clock::freezeAt(*opt(now));
         NotificationScheduler::reschedule();
 
         QList<int> got;

@@ -8,6 +8,7 @@
 #include "platform/Keychain.h"
 #include "support/InMemoryKeychain.h"
 #include "platform/Notifications.h"
+#include "support/PlatformRecorders.h"
 #include "platform/UserFolder.h"
 #include "support/QmlTestHost.h"
 
@@ -74,7 +75,7 @@ private slots:
     void initTestCase() {
         home = locktest::setUpProcess();
         host.setUpProcess(this);
-        platform::Clock::setForTesting([this] { return now; });
+        platform::Clock::setSource([this] { return now; });
     }
     void init() {
         locktest::clearLockSettings();
@@ -83,15 +84,15 @@ private slots:
         store = std::make_shared<FakeStore>();
         activity = std::make_shared<FakeActivity>();
         keychain = std::make_shared<platform::InMemoryKeychain>();
-        platform::Keychain::setBackendForTesting(keychain);
+        platform::Keychain::setBackend(keychain);
         notifications = std::make_shared<platform::RecordingNotificationCenter>();
-        platform::NotificationCenter::setForTesting(notifications);
+        platform::NotificationCenter::setCurrent(notifications);
     }
     void cleanup() {
         host.finish();
         prompt.reset();
-        platform::Keychain::setBackendForTesting(nullptr);
-        platform::NotificationCenter::setForTesting(nullptr);
+        platform::Keychain::setBackend(nullptr);
+        platform::NotificationCenter::setCurrent(nullptr);
     }
 
     void firstStart() {

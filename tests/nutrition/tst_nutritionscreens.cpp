@@ -5,6 +5,7 @@
 #include "nutrition/NutritionPlan.h"
 #include "nutrition/TrackerStore.h"
 #include "platform/Haptics.h"
+#include "support/PlatformRecorders.h"
 #include "platform/Settings.h"
 #include "problems/StoreFixture.h"
 #include "support/QmlTestHost.h"
@@ -100,13 +101,13 @@ private slots:
         QFile::remove(settings().filePath());
         platform::SettingsStore::resetSharedForTesting();
         haptics = std::make_shared<platform::RecordingHaptics>();
-        platform::Haptics::setEngineForTesting(haptics);
+        platform::Haptics::setEngine(haptics);
         store = std::make_unique<TrackerStore>(user);
     }
     void cleanup() {
         host.finish();
         store.reset();
-        platform::Haptics::setEngineForTesting(nullptr);
+        platform::Haptics::setEngine(nullptr);
         fx.tearDown();
     }
 

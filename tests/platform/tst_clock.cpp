@@ -75,9 +75,9 @@ private slots:
 
     void injectedSource() {
         const QDateTime at(QDate(2011, 12, 29), QTime(17, 0), Qt::UTC);
-        Clock::setFixedForTesting(at);
+        Clock::freezeAt(at);
         QCOMPARE(Clock::now(), at);
-        Clock::setForTesting({});
+        Clock::setSource({});
         QVERIFY(qAbs(Clock::now().secsTo(QDateTime::currentDateTime())) < 5);
     }
 };

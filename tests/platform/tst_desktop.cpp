@@ -1,5 +1,6 @@
 #include "platform/Haptics.h"
 #include "platform/UrlOpener.h"
+#include "support/PlatformRecorders.h"
 
 #include <QFile>
 #include <QProcess>
@@ -15,13 +16,13 @@ class TstDesktop : public QObject {
 private slots:
     void hapticsReachTheEngine() {
         auto recorder = std::make_shared<RecordingHaptics>();
-        Haptics::setEngineForTesting(recorder);
+        Haptics::setEngine(recorder);
         Haptics::instance()->light();
         Haptics::instance()->rigid();
         Haptics::instance()->success();
         Haptics::instance()->warning();
         QCOMPARE(recorder->played, (QStringList{u"light"_qs, u"rigid"_qs, u"success"_qs, u"warning"_qs}));
-        Haptics::setEngineForTesting(nullptr);
+        Haptics::setEngine(nullptr);
         Haptics::instance()->light();  // the desktop engine does nothing, and does not fail
         QCOMPARE(recorder->played.size(), 4);
         QCOMPARE(Haptics::create(nullptr, nullptr), Haptics::instance());
@@ -30,12 +31,12 @@ private slots:
     void urlOpenerUsesTheHandler() {
         auto recorder = std::make_shared<RecordingUrlHandler>();
         recorder->openableSchemes.insert(u"shortcuts"_qs);
-        UrlOpener::setHandlerForTesting(recorder);
+        UrlOpener::setHandler(recorder);
         QVERIFY(UrlOpener::instance()->canOpen(QUrl(u"shortcuts://"_qs)));
         QVERIFY(!UrlOpener::instance()->canOpen(QUrl(u"mailto:x@example.com"_qs)));
         QVERIFY(UrlOpener::instance()->open(QUrl(u"shortcuts://create-shortcut"_qs)));
         QCOMPARE(recorder->opened, QList<QUrl>{QUrl(u"shortcuts://create-shortcut"_qs)});
-        UrlOpener::setHandlerForTesting(nullptr);
+        UrlOpener::setHandler(nullptr);
     }
 
     void desktopCanOpen() {

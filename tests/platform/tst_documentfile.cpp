@@ -46,10 +46,10 @@ private slots:
     void init() {
         QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).removeRecursively();
         keychain = std::make_shared<InMemoryKeychain>();
-        Keychain::setBackendForTesting(keychain);
+        Keychain::setBackend(keychain);
         problems.resetForTesting();
     }
-    void cleanup() { Keychain::setBackendForTesting(nullptr); }
+    void cleanup() { Keychain::setBackend(nullptr); }
 
     void failedSaveIsToldOnceUntilASaveWorks() {
         DocumentFile file(user, QStringLiteral("data.json"), QStringLiteral("problems."));

@@ -256,13 +256,13 @@ class TstKeychain : public QObject {
     std::optional<QByteArray> opt(const char *s) { return QByteArray(s); }
 
 private slots:
-    void cleanup() { Keychain::setBackendForTesting(nullptr); }
+    void cleanup() { Keychain::setBackend(nullptr); }
 
     // --- the queue, mirrors and a keychain waiting on the user, over the in-memory backend ---
 
     void fakeKeepsAbsentAndEmptyApart() {
         auto fake = std::make_shared<InMemoryKeychain>();
-        Keychain::setBackendForTesting(fake);
+        Keychain::setBackend(fake);
         QVERIFY(!Keychain::get(u"a"_qs));
         QVERIFY(Keychain::set(QByteArray(), u"a"_qs));
         QCOMPARE(Keychain::get(u"a"_qs), opt(""));
@@ -288,7 +288,7 @@ private slots:
         auto fake = std::make_shared<InMemoryKeychain>();
         fake->items = {{u"session"_qs, "saved"}, {u"backup.doc"_qs, "good copy"}};
         fake->locked = true;
-        Keychain::setBackendForTesting(fake);
+        Keychain::setBackend(fake);
         QSignalSpy answered(Keychain::events(), &KeychainEvents::answered);
 
         QElapsedTimer timer;

@@ -1,4 +1,5 @@
 #include "platform/Notifications.h"
+#include "support/PlatformRecorders.h"
 
 #include "platform/Clock.h"
 
@@ -33,7 +34,7 @@ class TstNotifications : public QObject {
 
 private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
-    void cleanup() { Clock::setForTesting({}); }
+    void cleanup() { Clock::setSource({}); }
 
     void nextFireDate_data() {
         QTest::addColumn<QByteArray>("zone");
@@ -116,7 +117,7 @@ private slots:
         const QString file = dir.filePath(u"app/notifications.json"_qs);
         QList<NotificationRequest> shown;
         auto presenter = [&shown](const NotificationRequest &r) { shown.append(r); };
-        Clock::setFixedForTesting(utc("2024-03-04T12:00:00Z"));
+        Clock::freezeAt(utc("2024-03-04T12:00:00Z"));
 
         DateComponents at17;
         at17.hour = 17;
@@ -183,9 +184,9 @@ private slots:
 
     void currentAndTesting() {
         auto recorder = std::make_shared<RecordingNotificationCenter>();
-        NotificationCenter::setForTesting(recorder);
+        NotificationCenter::setCurrent(recorder);
         QCOMPARE(&NotificationCenter::current(), recorder.get());
-        NotificationCenter::setForTesting(nullptr);
+        NotificationCenter::setCurrent(nullptr);
         QVERIFY(dynamic_cast<DesktopNotificationCenter *>(&NotificationCenter::current()));
     }
 };

@@ -6,6 +6,7 @@
 #include "lockrules/LockSettings.h"
 #include "platform/Config.h"
 #include "platform/Haptics.h"
+#include "support/PlatformRecorders.h"
 #include "problems/ProblemStore.h"
 
 #include <QTemporaryDir>
@@ -32,10 +33,10 @@ struct TabWorld {
         lockrules::AppGroup::resetForTesting();
         fx.setUp();
         haptics = std::make_shared<platform::RecordingHaptics>();
-        platform::Haptics::setEngineForTesting(haptics);
+        platform::Haptics::setEngine(haptics);
     }
     void tearDown() {
-        platform::Haptics::setEngineForTesting(nullptr);
+        platform::Haptics::setEngine(nullptr);
         fx.tearDown();
         lockrules::AppGroup::resetForTesting();
         home.reset();

@@ -2,6 +2,7 @@
 // Shared by the roll tests: a waiting stand-in that holds each wait until the test lets it
 // end, and a store seeded with sections of open and solved problems.
 #include "platform/Haptics.h"
+#include "support/PlatformRecorders.h"
 #include "problems/ProblemStore.h"
 #include "problems/RollSpin.h"
 #include "problems/StoreFixture.h"
@@ -50,10 +51,10 @@ struct RollWorld {
     void setUp() {
         fx.setUp();
         haptics = std::make_shared<platform::RecordingHaptics>();
-        platform::Haptics::setEngineForTesting(haptics);
+        platform::Haptics::setEngine(haptics);
     }
     void tearDown() {
-        platform::Haptics::setEngineForTesting(nullptr);
+        platform::Haptics::setEngine(nullptr);
         fx.tearDown();
     }
 

@@ -7,6 +7,7 @@
 #include "platform/Keychain.h"
 #include "support/InMemoryKeychain.h"
 #include "platform/Notifications.h"
+#include "support/PlatformRecorders.h"
 #include "platform/UserFolder.h"
 
 #include <QDir>
@@ -29,21 +30,21 @@ struct StoreFixture {
     void setUp() {
         QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).removeRecursively();
         keychain = std::make_shared<platform::InMemoryKeychain>();
-        platform::Keychain::setBackendForTesting(keychain);
+        platform::Keychain::setBackend(keychain);
         notifications = std::make_shared<platform::RecordingNotificationCenter>();
-        platform::NotificationCenter::setForTesting(notifications);
+        platform::NotificationCenter::setCurrent(notifications);
         setNow(QDateTime(QDate(2026, 1, 14), QTime(10, 0), Qt::LocalTime));
         platform::StoreProblems::instance()->resetForTesting();
     }
 
     void tearDown() {
-        platform::Keychain::setBackendForTesting(nullptr);
-        platform::NotificationCenter::setForTesting(nullptr);
-        platform::Clock::setForTesting({});
+        platform::Keychain::setBackend(nullptr);
+        platform::NotificationCenter::setCurrent(nullptr);
+        platform::Clock::setSource({});
         QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).removeRecursively();
     }
 
-    static void setNow(const QDateTime &at) { platform::Clock::setFixedForTesting(at); }
+    static void setNow(const QDateTime &at) { platform::Clock::freezeAt(at); }
 
     static QString userDir(const QString &folderName) {
         return platform::applicationSupportDir() + QStringLiteral("/users/") + folderName;

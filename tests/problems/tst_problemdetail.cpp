@@ -4,6 +4,7 @@
 #include "QmlHost.h"
 #include "StoreFixture.h"
 #include "platform/Haptics.h"
+#include "support/PlatformRecorders.h"
 #include "problems/ProblemDetailModel.h"
 #include "problems/ProblemStore.h"
 
@@ -68,11 +69,11 @@ private slots:
     void init() {
         fx.setUp();
         haptics = std::make_shared<platform::RecordingHaptics>();
-        platform::Haptics::setEngineForTesting(haptics);
+        platform::Haptics::setEngine(haptics);
     }
     void cleanup() {
         host.finish();
-        platform::Haptics::setEngineForTesting(nullptr);
+        platform::Haptics::setEngine(nullptr);
         fx.tearDown();
     }
 

@@ -167,7 +167,7 @@ private slots:
         RollSpin *spin = RollSpin::forStore(&store);
         QCOMPARE(RollSpin::forStore(&store), spin);
         ManualWait wait;
-        spin->setWaitForTesting(wait.fn());
+        spin->setWait(wait.fn());
         QSignalSpy steps(spin, &RollSpin::stepped);
         QSignalSpy landed(spin, &RollSpin::landed);
         QSignalSpy picked(&store, &ProblemStore::pickChanged);
@@ -213,7 +213,7 @@ private slots:
         const ProblemSection solved = RollWorld::addSection(store, QStringLiteral("Done"), 0, 2);
         RollSpin *spin = RollSpin::forStore(&store);
         ManualWait wait;
-        spin->setWaitForTesting(wait.fn());
+        spin->setWait(wait.fn());
         QCOMPARE(spin->roll(std::nullopt), RollSpin::Outcome::Empty);
         QCOMPARE(spin->roll(solved.id), RollSpin::Outcome::Empty);
         QCOMPARE(spin->roll(QUuid::createUuid()), RollSpin::Outcome::Empty);
@@ -234,7 +234,7 @@ private slots:
         const ProblemSection b = RollWorld::addSection(store, QStringLiteral("B"), 3);
         RollSpin *spin = RollSpin::forStore(&store);
         ManualWait wait;
-        spin->setWaitForTesting(wait.fn());
+        spin->setWait(wait.fn());
         QSignalSpy picked(&store, &ProblemStore::pickChanged);
 
         QCOMPARE(spin->roll(a.id), RollSpin::Outcome::Rolling);
@@ -256,7 +256,7 @@ private slots:
         ProblemStore store(user);
         RollWorld::addSection(store, QStringLiteral("A"), 4);
         ManualWait wait;
-        RollSpin::forStore(&store)->setWaitForTesting(wait.fn());
+        RollSpin::forStore(&store)->setWait(wait.fn());
         QSignalSpy picked(&store, &ProblemStore::pickChanged);
         {
             RollFlowModel flow;
@@ -279,7 +279,7 @@ private slots:
         const ProblemSection s = RollWorld::addSection(store, QStringLiteral("Old name"), 1);
         RollSpin *spin = RollSpin::forStore(&store);
         ManualWait wait;
-        spin->setWaitForTesting(wait.fn());
+        spin->setWait(wait.fn());
         spin->roll(std::nullopt);
         store.renameSection(s.id, QStringLiteral("New name"));
         store.updateProblem(s.problems[0].id, s.id, QStringLiteral("Changed text"));
@@ -293,10 +293,10 @@ private slots:
         const ProblemSection s = RollWorld::addSection(store, QStringLiteral("A"), 5);
         RollSpin *spin = RollSpin::forStore(&store);
         ManualWait wait;
-        spin->setWaitForTesting(wait.fn());
+        spin->setWait(wait.fn());
         auto rest = RollWorld::seeded(11);
         bool first = true;
-        spin->setRandomForTesting([&](qsizetype n) {
+        spin->setRandom([&](qsizetype n) {
             if (first) {
                 first = false;
                 return qsizetype(3);

@@ -117,7 +117,7 @@ private slots:
         RollWorld::addSection(store, QStringLiteral("Done"), 0, 1);
         const ProblemSection sleep = RollWorld::addSection(store, QStringLiteral("Sleep"), 2);
         ManualWait wait;
-        RollSpin::forStore(&store)->setWaitForTesting(wait.fn());
+        RollSpin::forStore(&store)->setWait(wait.fn());
         QQuickItem *view = open(store, true);
         QVERIFY(view);
         RollFlowModel *flow = flowOf(view);
@@ -184,7 +184,7 @@ private slots:
         RollWorld::addSection(store, QStringLiteral("A"), 3);
         ManualWait wait;
         RollSpin *spin = RollSpin::forStore(&store);
-        spin->setWaitForTesting(wait.fn());
+        spin->setWait(wait.fn());
         QCOMPARE(spin->roll(std::nullopt), RollSpin::Outcome::Rolling);
         wait.fire();
         QQuickItem *view = open(store, true);
@@ -205,7 +205,7 @@ private slots:
         const ProblemSection s = store.addSection(QStringLiteral("Long"));
         store.addProblems(QStringLiteral("word ").repeated(30).trimmed(), s.id);
         ManualWait wait;
-        RollSpin::forStore(&store)->setWaitForTesting(wait.fn());
+        RollSpin::forStore(&store)->setWait(wait.fn());
         QQuickItem *view = open(store, false);
         flowOf(view)->rollAll();
         wait.runAll();

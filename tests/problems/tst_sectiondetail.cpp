@@ -5,6 +5,7 @@
 #include "SpeechFakes.h"
 #include "StoreFixture.h"
 #include "platform/Haptics.h"
+#include "support/PlatformRecorders.h"
 #include "problems/ProblemStore.h"
 #include "problems/SectionDetailModel.h"
 #include "problems/SectionPreviews.h"
@@ -142,11 +143,11 @@ private slots:
     void init() {
         fx.setUp();
         haptics = std::make_shared<platform::RecordingHaptics>();
-        platform::Haptics::setEngineForTesting(haptics);
+        platform::Haptics::setEngine(haptics);
     }
     void cleanup() {
         host.finish();
-        platform::Haptics::setEngineForTesting(nullptr);
+        platform::Haptics::setEngine(nullptr);
         fx.tearDown();
     }
 
@@ -579,7 +580,7 @@ private slots:
     // Left without a recogniser, the screen makes its own and dictates through it.
     void screenDictatesWithItsOwnRecognizer() {
         speechfakes::SpeechWorld world;
-        SpeechRecognizer::setPlatformForTesting(world.platform());
+        SpeechRecognizer::setPlatform(world.platform());
         ProblemStore store(user);
         const ProblemSection s = seeded(store, {});
         QQuickItem *view = host.show(QStringLiteral("SectionDetailView.qml"),
@@ -596,7 +597,7 @@ private slots:
         QVERIFY(!own->isRecording());
         QCOMPARE(world.microphones->busy(), 0);
         host.window.reset();
-        SpeechRecognizer::setPlatformForTesting(std::nullopt);
+        SpeechRecognizer::setPlatform(std::nullopt);
     }
 
     // The screenshot states load cleanly and show what they are for.

@@ -242,14 +242,14 @@ private slots:
     }
 
     void qmlMadeRecognizerUsesTheInstalledPlatform() {
-        SpeechRecognizer::setPlatformForTesting(world->platform());
+        SpeechRecognizer::setPlatform(world->platform());
         QQmlEngine engine;
         engine.addImportPath(QStringLiteral("qrc:/"));
         QQmlComponent c(&engine);
         c.setData("import Brimlow.Problems\nSpeechRecognizer {}", QUrl());
         std::unique_ptr<QObject> object(c.create());
         QVERIFY2(object, qPrintable(c.errorString()));
-        SpeechRecognizer::setPlatformForTesting(std::nullopt);
+        SpeechRecognizer::setPlatform(std::nullopt);
         QVERIFY(QMetaObject::invokeMethod(object.get(), "toggle"));
         QVERIFY(object->property("isRecording").toBool());
         world->engine->report(QStringLiteral("Spoken"), false);

@@ -18,6 +18,7 @@
 #include "platform/Notifications.h"
 #include "platform/Settings.h"
 #include "platform/UrlOpener.h"
+#include "support/PlatformRecorders.h"
 #include "problems/ProblemStore.h"
 #include "profile/ProfileModel.h"
 #include "profile/ProfilePath.h"
@@ -114,9 +115,9 @@ private slots:
         config.shortVersion = QStringLiteral("1.0");
         config.buildVersion = QStringLiteral("7");
         platform::Config::setForTesting(config);
-        platform::Keychain::setBackendForTesting(std::make_shared<platform::InMemoryKeychain>());
-        platform::NotificationCenter::setForTesting(std::make_shared<platform::RecordingNotificationCenter>());
-        platform::Clock::setForTesting([this] { return now; });
+        platform::Keychain::setBackend(std::make_shared<platform::InMemoryKeychain>());
+        platform::NotificationCenter::setCurrent(std::make_shared<platform::RecordingNotificationCenter>());
+        platform::Clock::setSource([this] { return now; });
         host.setUpProcess(this);
 
         // One application installed for the picker.
@@ -137,11 +138,11 @@ private slots:
         shield = std::make_shared<FakeStore>();
         activity = std::make_shared<FakeActivity>();
         haptics = std::make_shared<platform::RecordingHaptics>();
-        platform::Haptics::setEngineForTesting(haptics);
+        platform::Haptics::setEngine(haptics);
         urls = std::make_shared<platform::RecordingUrlHandler>();
         urls->openableSchemes = {QStringLiteral("https"), QStringLiteral("shortcuts")};
-        platform::UrlOpener::setHandlerForTesting(urls);
-        profile::RefreshModel::setExpirationForTesting(std::nullopt);
+        platform::UrlOpener::setHandler(urls);
+        profile::RefreshModel::setExpiration(std::nullopt);
 
         const QString id = QStringLiteral("local-profile-%1").arg(++users);
         store = std::make_unique<problems::ProblemStore>(id);
@@ -154,7 +155,7 @@ private slots:
         lock.reset();
         store.reset();
         auth.reset();
-        profile::RefreshModel::resetExpirationForTesting();
+        profile::RefreshModel::useProfileExpiration();
     }
 
     void newUser() {
@@ -179,7 +180,7 @@ private slots:
     }
 
     void figuresFollowTheStore() {
-        profile::RefreshModel::setExpirationForTesting(now.addSecs(36 * 3600));
+        profile::RefreshModel::setExpiration(now.addSecs(36 * 3600));
         logProof(false);
         QVERIFY(showProfile());
         QCOMPARE(host.text("solvedDetail"), QStringLiteral("1 proof · tap to see your proof log"));
@@ -540,7 +541,7 @@ private slots:
     void standaloneViewsLoad() {
         QFETCH(QString, url);
         QFETCH(QVariantMap, props);
-        profile::RefreshModel::setExpirationForTesting(now.addDays(9));
+        profile::RefreshModel::setExpiration(now.addDays(9));
         QVERIFY(host.show(url, props));
         host.drawFrame();
     }

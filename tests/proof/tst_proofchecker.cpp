@@ -427,8 +427,7 @@ private slots:
         server->enqueue("POST", submitPath, json(200, R"({"id":"job-1","ahead":1})"));
         server->enqueue("GET", jobPath, json(200, R"({"status":"working"})"));
         server->enqueue("GET", jobPath, json(200, accepted));
-        ProofCheckService service;
-        service.setOptionsForTesting(fast());
+        ProofCheckService service(fast());
         QSignalSpy finished(&service, &ProofCheckService::finished);
         QList<Stage> stages;
         connect(&service, &ProofCheckService::stageChanged, this, [&] { stages.append(service.stage()); });
@@ -455,10 +454,9 @@ private slots:
     void checkStopsWhenItsOwnerGoes() {
         server->enqueue("POST", submitPath, json(200, R"({"id":"job-1"})"));
         server->route("GET", jobPath, [](const TestHttpsServer::Request &) { return json(200, R"({"status":"queued"})"); });
-        auto service = std::make_unique<ProofCheckService>();
         ProofChecker::Options options = fast();
         options.timing.pollInterval = 20ms;
-        service->setOptionsForTesting(options);
+        auto service = std::make_unique<ProofCheckService>(options);
         QVERIFY(service->start("P", "S", "N", {photo()}));
         QTRY_VERIFY(requestsTo(jobPath).size() >= 2);
         service.reset();

@@ -140,7 +140,7 @@ private slots:
         const QList<int> days{0, 1, 2, 3, 3, 4, 5, 6, 7, 8, 11, 12, 13, 14, 15, 16};
         QList<int> milestones;  // offsets where one came
         for (int offset : days) {
-            platform::Clock::setFixedForTesting(QDateTime(first.addDays(offset), QTime(18, 0)));
+            platform::Clock::freezeAt(QDateTime(first.addDays(offset), QTime(18, 0)));
             const auto r = finish(steps, DailyPick{}, {}, {}, true, true);
             if (r.milestone)
                 milestones << offset << *r.milestone;

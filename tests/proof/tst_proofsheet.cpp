@@ -81,13 +81,12 @@ class TstProofSheet : public QObject {
                 {QStringLiteral("sectionName"), QStringLiteral("School")},
                 {QStringLiteral("sectionColor"), 2}};
     }
-    std::unique_ptr<ProofSheetModel> sheet(platform::LockState *lock = nullptr) {
-        auto m = std::make_unique<ProofSheetModel>();
+    std::unique_ptr<ProofSheetModel> sheet(platform::LockState *lock = nullptr, std::chrono::milliseconds milestoneDelay = 2500ms) {
+        auto m = std::make_unique<ProofSheetModel>(ProofSheetModel::Finishing{steps, milestoneDelay});
         m->setStore(store.get());
         m->setChecker(checks.get());
         m->setLock(lock);
         m->setPick(pick());
-        m->setFinishStepsForTesting(steps);
         return m;
     }
     void addPhoto(ProofSheetModel &m, qsizetype expected) {
@@ -139,12 +138,11 @@ private slots:
         platform::reloadNetworkTrust();
         server->route("GET", QStringLiteral("/probe"), [](const auto &) { return json(200, "ok"); });
         store = std::make_unique<problems::ProblemStore>(QStringLiteral("local-sheet"));
-        checks = std::make_unique<ProofCheckService>();
         ProofChecker::Options o;
         o.timing.pollInterval = 5ms;
         o.timing.pollTimeout = 2s;
         o.timing.probeTimeout = 2s;
-        checks->setOptionsForTesting(o);
+        checks = std::make_unique<ProofCheckService>(o);
         steps = std::make_shared<RecordingSteps>();
     }
     void cleanup() {
@@ -331,8 +329,7 @@ private slots:
 
     void milestoneOpensAfterTheCelebrationStarts() {
         steps->milestone = 7;
-        auto m = sheet();
-        m->setMilestoneDelayForTesting(100);
+        auto m = sheet(nullptr, 100ms);
         addPhoto(*m, 1);
         nextCheck(200, done("accepted"));
         runCheck(*m);

@@ -122,11 +122,10 @@ private:
         store.pick(stored.problems.first(), stored);
         const auto pick = *store.data().currentPick;
 
-        ProofCheckService checks;
         ProofChecker::Options fast;
         fast.timing.pollInterval = 50ms;
         fast.timing.probeTimeout = 3s;
-        checks.setOptionsForTesting(fast);
+        ProofCheckService checks(fast);
         RulesLock lock;
         QVERIFY(lock.isLocked());
 

@@ -154,7 +154,7 @@ private slots:
         QFile::remove(platform::SettingsStore::standard().filePath());
         platform::SettingsStore::resetSharedForTesting();
         keychain = std::make_shared<platform::InMemoryKeychain>();
-        platform::Keychain::setBackendForTesting(keychain);
+        platform::Keychain::setBackend(keychain);
         platform::BackendJob::Timing fast;
         fast.pollInterval = 20ms;
         fast.limit = 5s;

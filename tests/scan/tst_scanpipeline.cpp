@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include "platform/Haptics.h"
+#include "support/PlatformRecorders.h"
 #include "scan/FoodScanModel.h"
 #include "scan/FoodScanService.h"
 
@@ -127,9 +128,9 @@ class TstScanPipeline : public QObject {
 private slots:
     void init() {
         haptics = std::make_shared<platform::RecordingHaptics>();
-        platform::Haptics::setEngineForTesting(haptics);
+        platform::Haptics::setEngine(haptics);
     }
-    void cleanup() { platform::Haptics::setEngineForTesting(nullptr); }
+    void cleanup() { platform::Haptics::setEngine(nullptr); }
 
     void roads_data() {
         QTest::addColumn<int>("mode");

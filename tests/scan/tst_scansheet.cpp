@@ -13,6 +13,7 @@
 #include "PhotoFixture.h"
 #include "nutrition/TrackerStore.h"
 #include "platform/Haptics.h"
+#include "support/PlatformRecorders.h"
 #include "scan/FoodScanModel.h"
 #include "scan/FoodScanService.h"
 
@@ -88,10 +89,10 @@ private slots:
         // A user of its own per test: the store would take back a keychain copy of an earlier one.
         tracker = std::make_unique<nutrition::TrackerStore>(QUuid::createUuid().toString(QUuid::WithoutBraces));
         haptics = std::make_shared<platform::RecordingHaptics>();
-        platform::Haptics::setEngineForTesting(haptics);
+        platform::Haptics::setEngine(haptics);
     }
     void cleanup() {
-        platform::Haptics::setEngineForTesting(nullptr);
+        platform::Haptics::setEngine(nullptr);
         tracker.reset();
     }
 

@@ -12,6 +12,7 @@
 #include "support/QmlTestHost.h"
 #include "nutrition/TrackerStore.h"
 #include "platform/Haptics.h"
+#include "support/PlatformRecorders.h"
 #include "platform/PlainText.h"
 #include "scan/FoodAI.h"
 #include "scan/FoodScanModel.h"
@@ -49,7 +50,7 @@ class TstScanSheetScreens : public QObject {
 private slots:
     void initTestCase() {
         QStandardPaths::setTestModeEnabled(true);
-        platform::Haptics::setEngineForTesting(std::make_shared<platform::RecordingHaptics>());
+        platform::Haptics::setEngine(std::make_shared<platform::RecordingHaptics>());
         // The camera probe asks the sound server too; there is none in tests.
         m_host.setUpProcess(this, {QStringLiteral("Keychain:"), QStringLiteral("PulseAudioService")});
     }
