@@ -11,16 +11,7 @@
 
 namespace accounts::PasswordReset {
 
-using namespace std::chrono_literals;
-
-namespace {
-std::chrono::milliseconds g_timeout = 30s;
-}
-
-std::chrono::milliseconds timeout() { return g_timeout; }
-void setTimeoutForTesting(std::chrono::milliseconds t) { g_timeout = t.count() > 0 ? t : 30s; }
-
-QCoro::Task<Status> post(QString path, QJsonObject body) {
+QCoro::Task<Status> post(QString path, QJsonObject body, std::chrono::milliseconds timeout) {
     const auto &config = platform::Config::get();
     const QString base = config.backendBaseUrl.toString();
     const QUrl url(base + path, QUrl::StrictMode);
@@ -32,7 +23,7 @@ QCoro::Task<Status> post(QString path, QJsonObject body) {
     request.url = url;
     request.setJsonBody(body);
     request.headers.append({QByteArray("x-stf-client"), config.clientToken.toUtf8()});
-    request.timeout = g_timeout;
+    request.timeout = timeout;
     QCoro::Task<platform::HttpResponse> posting = platform::exchange(std::move(request));
     const platform::HttpResponse out = co_await posting;
     // A redirect to another origin is not followed and is no answer either.
@@ -48,18 +39,18 @@ QCoro::Task<Status> post(QString path, QJsonObject body) {
     co_return AuthError::server(QStringLiteral("Something went wrong. Try again."));
 }
 
-QCoro::Task<Status> sendCode(QString email) {
+QCoro::Task<Status> sendCode(QString email, std::chrono::milliseconds timeout) {
     // Built before the co_await: GCC 12 rejects braced lists inside one.
     QJsonObject body;
     body.insert(QStringLiteral("email"), email);
-    co_return co_await post(QString::fromLatin1(sendPath), body);
+    co_return co_await post(QString::fromLatin1(sendPath), body, timeout);
 }
 
-QCoro::Task<Status> verify(QString email, QString code) {
+QCoro::Task<Status> verify(QString email, QString code, std::chrono::milliseconds timeout) {
     QJsonObject body;
     body.insert(QStringLiteral("email"), email);
     body.insert(QStringLiteral("code"), code);
-    co_return co_await post(QString::fromLatin1(verifyPath), body);
+    co_return co_await post(QString::fromLatin1(verifyPath), body, timeout);
 }
 
 }  // namespace accounts::PasswordReset

@@ -15,14 +15,14 @@ namespace accounts::PasswordReset {
 inline constexpr const char *sendPath = "/v1/reset/send";
 inline constexpr const char *verifyPath = "/v1/reset/verify";
 
-// Posts `body` (text members) as JSON to the backend base address followed by `path`.
-QCoro::Task<Status> post(QString path, QJsonObject body);
-// Asks the backend to e-mail a 6-digit code to `email`.
-QCoro::Task<Status> sendCode(QString email);
-// Asks the backend whether `code` is the one it sent to `email`.
-QCoro::Task<Status> verify(QString email, QString code);
+// Each request's time limit, unless the caller gives another.
+inline constexpr std::chrono::milliseconds defaultTimeout{30000};
 
-std::chrono::milliseconds timeout();  // 30 s
-void setTimeoutForTesting(std::chrono::milliseconds timeout);  // zero restores 30 s
+// Posts `body` (text members) as JSON to the backend base address followed by `path`.
+QCoro::Task<Status> post(QString path, QJsonObject body, std::chrono::milliseconds timeout = defaultTimeout);
+// Asks the backend to e-mail a 6-digit code to `email`.
+QCoro::Task<Status> sendCode(QString email, std::chrono::milliseconds timeout = defaultTimeout);
+// Asks the backend whether `code` is the one it sent to `email`.
+QCoro::Task<Status> verify(QString email, QString code, std::chrono::milliseconds timeout = defaultTimeout);
 
 }  // namespace accounts::PasswordReset

@@ -29,7 +29,6 @@ std::optional<SupabaseConfig> SupabaseConfig::load() {
 namespace SupabaseApi {
 
 namespace {
-std::chrono::milliseconds g_timeout = 20s;
 // The longest address mail can carry; the server's copy is shown on the profile.
 constexpr qsizetype maxEmailCharacters = 254;
 
@@ -38,9 +37,6 @@ QJsonObject objectOf(const QByteArray &body) {
     return doc.isObject() ? doc.object() : QJsonObject{};
 }
 }  // namespace
-
-std::chrono::milliseconds timeout() { return g_timeout; }
-void setTimeoutForTesting(std::chrono::milliseconds t) { g_timeout = t.count() > 0 ? t : 20s; }
 
 QCoro::Task<Result<QJsonObject>> post(SupabaseConfig config, QString path,
                                       QJsonObject body) {
@@ -54,7 +50,7 @@ QCoro::Task<Result<QJsonObject>> post(SupabaseConfig config, QString path,
     request.setJsonBody(body);
     request.headers.append({QByteArray("apikey"), config.anonKey.toUtf8()});
     request.headers.append({QByteArray("authorization"), "Bearer " + config.anonKey.toUtf8()});
-    request.timeout = g_timeout;
+    request.timeout = config.timeout;
     QCoro::Task<platform::HttpResponse> posting = platform::exchange(std::move(request));
     const platform::HttpResponse out = co_await posting;
     // A redirect to another origin is not followed and is no answer either.

@@ -15,6 +15,7 @@ namespace accounts {
 struct SupabaseConfig {
     QString baseUrl;  // starts with "https://", one trailing "/" removed
     QString anonKey;  // never empty
+    std::chrono::milliseconds timeout{20000};  // each request's time limit
 
     bool operator==(const SupabaseConfig &) const = default;
 
@@ -37,9 +38,6 @@ QCoro::Task<Result<QJsonObject>> post(SupabaseConfig config, QString path, QJson
 // The user of a reply: its "user" object when there is one, else the reply itself.
 std::optional<RemoteUser> user(const QJsonObject &reply);
 AuthError mapError(const QJsonObject &reply, int status);
-
-std::chrono::milliseconds timeout();  // 20 s
-void setTimeoutForTesting(std::chrono::milliseconds timeout);  // zero restores 20 s
 
 }  // namespace SupabaseApi
 }  // namespace accounts

@@ -8,13 +8,11 @@
 
 #include <QJsonDocument>
 #include <QRegularExpression>
-#include <atomic>
 #include <cmath>
 
 namespace scan::BarcodeLookup {
 namespace {
 
-std::atomic<qint64> g_timeoutMs{12000};
 // Barcodes are searched for at this size: the thinnest bars of a code on a whole package
 // stay a few pixels wide, and detection on a larger photo only takes longer.
 constexpr double photoSide = 2000;
@@ -133,13 +131,13 @@ std::optional<QUrl> address(const QString &barcode) {
     return url.isValid() ? std::optional<QUrl>(url) : std::nullopt;
 }
 
-QCoro::Task<std::optional<NutritionFacts>> product(QString barcode) {
-    QCoro::Task<ProductLookup> looking = lookUp(std::move(barcode));
+QCoro::Task<std::optional<NutritionFacts>> product(QString barcode, std::chrono::milliseconds timeout) {
+    QCoro::Task<ProductLookup> looking = lookUp(std::move(barcode), timeout);
     const ProductLookup found = co_await looking;
     co_return found.facts;
 }
 
-QCoro::Task<ProductLookup> lookUp(QString barcode) {
+QCoro::Task<ProductLookup> lookUp(QString barcode, std::chrono::milliseconds timeout) {
     const ProductLookup failed{ProductLookup::Failed, std::nullopt};
     const ProductLookup unknown{ProductLookup::Unknown, std::nullopt};
     const auto url = address(barcode);
@@ -151,7 +149,7 @@ QCoro::Task<ProductLookup> lookUp(QString barcode) {
     request.url = *url;
     request.headers = {{"User-Agent",
                         "Steadfell/1.10 (iOS app; " + platform::Config::get().websiteUrl.host().toUtf8() + ")"}};
-    request.timeout = std::chrono::milliseconds(g_timeoutMs.load());
+    request.timeout = timeout;
     request.maxReplyBytes = maxReplyBytes;
     QCoro::Task<platform::HttpResponse> fetching = platform::exchange(std::move(request));
     const platform::HttpResponse reply = co_await fetching;
@@ -183,10 +181,6 @@ QCoro::Task<ProductLookup> lookUp(QString barcode) {
         co_return unknown;
     }
     co_return ProductLookup::found(*found);
-}
-
-void setTimeoutForTesting(std::chrono::milliseconds timeout) {
-    g_timeoutMs = timeout.count();
 }
 
 }  // namespace scan::BarcodeLookup

@@ -9,7 +9,6 @@
 #include <QJsonDocument>
 #include <QStringDecoder>
 #include <algorithm>
-#include <atomic>
 
 namespace scan {
 
@@ -47,7 +46,6 @@ QString CoachError::description() const {
 namespace ClaudeCoach {
 namespace {
 
-std::atomic<qint64> g_timeoutMs{120000};
 // The Messages API version the requests and answers are written for; a newer version may
 // change their shape, so it is fixed here rather than left to the server's default.
 constexpr const char *apiVersion = "2026-10-21";
@@ -88,7 +86,8 @@ std::optional<QString> savedKey() {
     return key;
 }
 
-QCoro::Task<CoachResult<QJsonObject>> send(QJsonObject body, QString apiKey, std::optional<QString> beta) {
+QCoro::Task<CoachResult<QJsonObject>> send(QJsonObject body, QString apiKey, std::optional<QString> beta,
+                                           std::chrono::milliseconds timeout) {
     const auto url = endpoint();
     if (!url)
         co_return CoachError::of(CoachError::Kind::Network);
@@ -105,7 +104,7 @@ QCoro::Task<CoachResult<QJsonObject>> send(QJsonObject body, QString apiKey, std
     request.headers.append({QByteArray("anthropic-version"), QByteArray(apiVersion)});
     if (beta)
         request.headers.append({QByteArray("anthropic-beta"), beta->toUtf8()});
-    request.timeout = std::chrono::milliseconds(g_timeoutMs.load());
+    request.timeout = timeout;
     // The model may think for most of that time before its first byte.
     request.idleTimeout = request.timeout;
     request.maxReplyBytes = maxReplyBytes;
@@ -155,10 +154,6 @@ QString text(const QJsonObject &reply) {
         }
     }
     return texts.join(QLatin1Char('\n')).trimmed();
-}
-
-void setTimeoutForTesting(std::chrono::milliseconds timeout) {
-    g_timeoutMs = timeout.count();
 }
 
 }  // namespace ClaudeCoach

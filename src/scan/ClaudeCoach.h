@@ -50,14 +50,14 @@ std::optional<QString> savedKey();
 // One POST of `body` to "/v1/messages" under the configured https base address. The key is
 // sent only there, never after a redirect; a key holding control characters fails as a bad
 // key without sending anything.
+// `timeout` bounds the whole exchange and each silence in it.
+inline constexpr std::chrono::milliseconds defaultTimeout{120000};
 QCoro::Task<CoachResult<QJsonObject>> send(QJsonObject body, QString apiKey,
-                                           std::optional<QString> beta = std::nullopt);
+                                           std::optional<QString> beta = std::nullopt,
+                                           std::chrono::milliseconds timeout = defaultTimeout);
 
 // The reply's text blocks joined by newlines, trimmed.
 QString text(const QJsonObject &reply);
-
-// Tests: the request's time limit (120 s).
-void setTimeoutForTesting(std::chrono::milliseconds timeout);
 
 }  // namespace ClaudeCoach
 }  // namespace scan

@@ -119,7 +119,7 @@ QCoro::Task<CoachResult<QJsonObject>> FoodAI::ask(Photo photo, QString prompt, Q
     if (base64.isEmpty())
         co_return CoachError::server(QStringLiteral("Couldn't read the photo. Try another one."));
     const QJsonObject request = body(QString::fromLatin1(base64), prompt, schema);
-    QCoro::Task<CoachResult<QJsonObject>> sending = ClaudeCoach::send(request, key);
+    QCoro::Task<CoachResult<QJsonObject>> sending = ClaudeCoach::send(request, key, std::nullopt, timeout);
     const CoachResult<QJsonObject> sent = co_await sending;
     if (auto *error = std::get_if<CoachError>(&sent))
         co_return *error;

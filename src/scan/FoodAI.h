@@ -13,6 +13,7 @@ namespace scan {
 
 struct FoodAI {
     QString key;
+    std::chrono::milliseconds timeout = ClaudeCoach::defaultTimeout;  // each request's
 
     QCoro::Task<CoachResult<NutritionFacts>> readLabel(Photo photo) const;
     QCoro::Task<CoachResult<FoodEstimate>> estimateFood(Photo photo, QString note) const;

@@ -6,8 +6,6 @@
 #include "platform/vision/Vision.h"
 
 #include <QJsonArray>
-#include <QMutex>
-#include <atomic>
 
 namespace scan::FoodServer {
 namespace {
@@ -24,14 +22,7 @@ constexpr int maxNoteCharacters = 300;
 const QString tryAgain = QStringLiteral("The food scanner couldn't look at this right now. Try again.");
 const QString updateApp = QStringLiteral("Update the app to use the food scanner.");
 
-QMutex g_mutex;
-platform::BackendJob::Timing g_timing;
-std::atomic<qint64> g_tableTimeoutMs{15000};
-
-platform::BackendJob::Timing timing() {
-    QMutexLocker lock(&g_mutex);
-    return g_timing;
-}
+constexpr std::chrono::milliseconds tableTimeout{15000};
 
 std::optional<QString> text(const QJsonObject &o, const char *key) {
     const QJsonValue v = o.value(QLatin1String(key));
@@ -77,7 +68,8 @@ FoodEstimate estimate(const QJsonObject &result) {
 }
 
 QCoro::Task<std::variant<FoodEstimate, FoodScanError>> analyze(Photo photo, QString note,
-                                                               std::function<void(Stage)> progress) {
+                                                               std::function<void(Stage)> progress,
+                                                               platform::BackendJob::Timing timing) {
     if (progress)
         progress(Stage::sending());
     QFuture<QByteArray> preparing = platform::vision::run([photo = std::move(photo)] {
@@ -92,7 +84,7 @@ QCoro::Task<std::variant<FoodEstimate, FoodScanError>> analyze(Photo photo, QStr
     job.body = QJsonObject{{QStringLiteral("image"), QString::fromLatin1(image)},
                            {QStringLiteral("note"), platform::BackendJob::firstCharacters(note.trimmed(), maxNoteCharacters)}};
     job.probeWhenUnreachable = false;
-    job.timing = timing();
+    job.timing = timing;
     job.progress = progress;
     QCoro::Task<platform::BackendJob::Outcome> running = platform::BackendJob::run(std::move(job));
     const platform::BackendJob::Outcome outcome = co_await running;
@@ -139,7 +131,7 @@ QList<FoodChoice> cachedTable() {
 
 QCoro::Task<QList<FoodChoice>> refreshTable() {
     QCoro::Task<platform::HttpResponse> calling = platform::BackendJob::call(
-        "GET", QStringLiteral("/v1/food/table"), std::nullopt, std::chrono::milliseconds(g_tableTimeoutMs.load()));
+        "GET", QStringLiteral("/v1/food/table"), std::nullopt, tableTimeout);
     const platform::HttpResponse reply = co_await calling;
     if (reply.status != 200)
         co_return cachedTable();
@@ -152,15 +144,6 @@ QCoro::Task<QList<FoodChoice>> refreshTable() {
     platform::SettingsStore::standard().setValue(QString::fromLatin1(tableKey),
                                                  platform::JsonWriter::write(array));
     co_return *rows;
-}
-
-void setTimingForTesting(const platform::BackendJob::Timing &t) {
-    QMutexLocker lock(&g_mutex);
-    g_timing = t;
-}
-
-void setTableTimeoutForTesting(std::chrono::milliseconds timeout) {
-    g_tableTimeoutMs = timeout.count();
 }
 
 }  // namespace scan::FoodServer

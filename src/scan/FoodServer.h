@@ -21,8 +21,10 @@ inline constexpr const char *tableKey = "foodTable.v1";
 
 // Sends the photo and the note, follows the job and returns the backend's estimate. Each
 // stage is reported through `progress` (on the calling thread) before the job goes on.
+// `timing` sets the job's pauses and limits.
 QCoro::Task<std::variant<FoodEstimate, FoodScanError>> analyze(Photo photo, QString note,
-                                                               std::function<void(Stage)> progress);
+                                                               std::function<void(Stage)> progress,
+                                                               platform::BackendJob::Timing timing = {});
 
 // Downloads the table; a good, non-empty one replaces the cache. Never fails: any trouble
 // gives the cached (or built-in) table.
@@ -36,9 +38,5 @@ FoodEstimate estimate(const QJsonObject &result);
 std::optional<double> number(const QJsonValue &value);
 // A download's rows: "version" text and a "foods" array of complete rows, else nothing.
 std::optional<QList<FoodChoice>> decodeTable(const QJsonObject &reply);
-
-// Tests: the job's pauses and limits, and the table download's time limit (15 s).
-void setTimingForTesting(const platform::BackendJob::Timing &timing);
-void setTableTimeoutForTesting(std::chrono::milliseconds timeout);
 
 }  // namespace scan::FoodServer

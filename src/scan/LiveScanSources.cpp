@@ -52,7 +52,7 @@ ScanSources FoodScanService::liveSources() {
     ScanSources s;
     s.savedKey = &ClaudeCoach::savedKey;
     s.findBarcode = &BarcodeLookup::code;
-    s.lookUpProduct = &BarcodeLookup::lookUp;
+    s.lookUpProduct = [](QString barcode) { return BarcodeLookup::lookUp(std::move(barcode)); };
     s.readLabelRows = &LabelReader::rows;
     s.parseLabel = [](QStringList rows) { return LabelParser::parse(rows); };
     s.claudeLabel = &claudeLabel;

@@ -16,7 +16,9 @@ class TstPasswordReset : public QObject {
     TestHttpsServer server;
     const QString verifyPath = QStringLiteral("/v1/reset/verify");
 
-    Status verify() { return fixture::wait(PasswordReset::verify(QStringLiteral("a@b.co"), QStringLiteral("123456"))); }
+    Status verify(std::chrono::milliseconds timeout = PasswordReset::defaultTimeout) {
+        return fixture::wait(PasswordReset::verify(QStringLiteral("a@b.co"), QStringLiteral("123456"), timeout));
+    }
 
 private slots:
     void initTestCase() { QVERIFY2(server.start(), qPrintable(server.errorString())); }
@@ -24,7 +26,6 @@ private slots:
         env.reset(fixture::Env::configFor(server));
         fixture::trust();
         server.clearRequests();
-        PasswordReset::setTimeoutForTesting({});
     }
 
     void sendsTheClientHeaderAndAJsonBody() {
@@ -91,14 +92,13 @@ private slots:
         Reply stall;
         stall.action = Reply::Stall;
         server.enqueue("POST", verifyPath, stall);
-        PasswordReset::setTimeoutForTesting(300ms);
-        QCOMPARE(verify(), Status(AuthError::of(AuthError::Network)));
+        QCOMPARE(verify(300ms), Status(AuthError::of(AuthError::Network)));
 
         // One deadline for the whole request: a reply that keeps dripping does not keep it alive.
         Reply drip = fixture::json(400, R"({"detail":"Slowly."})");
         drip.dripMs = 20;
         server.enqueue("POST", verifyPath, drip);
-        QCOMPARE(verify(), Status(AuthError::of(AuthError::Network)));
+        QCOMPARE(verify(300ms), Status(AuthError::of(AuthError::Network)));
     }
 
     void aMissingOrBrokenBaseAddressIsANetworkError_data() {

@@ -37,7 +37,6 @@ private slots:
         fixture::trust();
         server.clearRequests();
         config = *SupabaseConfig::from(server.baseUrl().toString() + u'/', QStringLiteral("anon-key"));
-        SupabaseApi::setTimeoutForTesting({});
     }
 
     void configuration_data() {
@@ -139,7 +138,7 @@ private slots:
         Reply stall;
         stall.action = Reply::Stall;
         server.enqueue("POST", signup, stall);
-        SupabaseApi::setTimeoutForTesting(300ms);
+        config.timeout = 300ms;
         QCOMPARE(postSignup().error(), AuthError::of(AuthError::Network));
 
         // An authority the app was not told to trust.

@@ -124,6 +124,9 @@ class TstScanClients : public QObject {
     Q_OBJECT
     std::unique_ptr<TestHttpsServer> server;
     std::shared_ptr<platform::InMemoryKeychain> keychain;
+    // Quick polls and short limits, so that a stalled exchange fails within the test.
+    platform::BackendJob::Timing jobTiming;
+    static constexpr std::chrono::milliseconds limit{1000};
 
     void configure(const QUrl &base) {
         platform::AppConfig c;
@@ -160,10 +163,7 @@ private slots:
         fast.limit = 5s;
         fast.submitTimeout = 3s;
         fast.pollTimeout = 1s;
-        FoodServer::setTimingForTesting(fast);
-        BarcodeLookup::setTimeoutForTesting(1s);
-        ClaudeCoach::setTimeoutForTesting(1s);
-        FoodServer::setTableTimeoutForTesting(1s);
+        jobTiming = fast;
     }
     void init() {
         server = std::make_unique<TestHttpsServer>();
@@ -178,7 +178,7 @@ private slots:
         server->enqueue("GET", offPath,
                         json(200, product(R"({"energy-kcal_100g":250,"proteins_100g":8,"carbohydrates_100g":"57,5","fat_100g":30})",
                                           R"(,"serving_quantity":"15")")));
-        const auto f = await(BarcodeLookup::product(QStringLiteral("4006381333931")));
+        const auto f = await(BarcodeLookup::product(QStringLiteral("4006381333931"), limit));
         QVERIFY(f);
         QCOMPARE(f->name, QStringLiteral("Acme Chocolate spread"));
         QCOMPARE(f->kcal, 250.0);
@@ -219,7 +219,7 @@ private slots:
         QFETCH(QByteArray, reply);
         QFETCH(QString, expected);
         server->enqueue("GET", offPath, json(200, reply));
-        const auto f = await(BarcodeLookup::product(QStringLiteral("4006381333931")));
+        const auto f = await(BarcodeLookup::product(QStringLiteral("4006381333931"), limit));
         auto text = [](const std::optional<double> &v) { return v ? QString::number(*v) : QStringLiteral("-"); };
         const QString seen =
             f ? QStringList{text(f->kcal), text(f->protein), text(f->servingGrams), f->name}.join(QLatin1Char(' '))
@@ -252,7 +252,7 @@ private slots:
         server->enqueue("GET", offPath, reply);
         g_log.clear();
         const QtMessageHandler old = qInstallMessageHandler(keepLog);
-        const ProductLookup found = await(BarcodeLookup::lookUp(QStringLiteral("4006381333931")));
+        const ProductLookup found = await(BarcodeLookup::lookUp(QStringLiteral("4006381333931"), limit));
         qInstallMessageHandler(old);
         QCOMPARE(found.facts.has_value(), false);
         QCOMPARE(found.outcome, failed ? ProductLookup::Failed : ProductLookup::Unknown);
@@ -338,12 +338,12 @@ private slots:
     }
 
     void productNeverSendsWhatIsNotABarcode() {
-        QCOMPARE(await(BarcodeLookup::product(QStringLiteral("40063/../../x"))), std::nullopt);
-        QCOMPARE(await(BarcodeLookup::product(QStringLiteral("12345678?a=1"))), std::nullopt);
+        QCOMPARE(await(BarcodeLookup::product(QStringLiteral("40063/../../x"), limit)), std::nullopt);
+        QCOMPARE(await(BarcodeLookup::product(QStringLiteral("12345678?a=1"), limit)), std::nullopt);
         platform::AppConfig c = platform::Config::get();
         c.openFoodFactsHost = QStringLiteral("evil.example/path?");
         platform::Config::setForTesting(c);
-        QCOMPARE(await(BarcodeLookup::product(QStringLiteral("4006381333931"))), std::nullopt);
+        QCOMPARE(await(BarcodeLookup::product(QStringLiteral("4006381333931"), limit)), std::nullopt);
         QVERIFY(server->requests().isEmpty());
     }
 
@@ -352,7 +352,7 @@ private slots:
     void sendShapesTheRequest() {
         server->enqueue("POST", messagesPath, json(200, messageWith("hi", "max_tokens")));
         const QJsonObject body{{QStringLiteral("model"), QStringLiteral("m")}};
-        const auto reply = await(ClaudeCoach::send(body, apiKey));
+        const auto reply = await(ClaudeCoach::send(body, apiKey, std::nullopt, limit));
         QVERIFY(std::holds_alternative<QJsonObject>(reply));
         QCOMPARE(ClaudeCoach::text(std::get<QJsonObject>(reply)), QStringLiteral("hi"));
         const Request r = requestsTo(messagesPath).last();
@@ -392,7 +392,7 @@ private slots:
         QFETCH(int, kind);
         QFETCH(QString, text);
         server->enqueue("POST", messagesPath, reply);
-        const auto result = await(ClaudeCoach::send({}, apiKey));
+        const auto result = await(ClaudeCoach::send({}, apiKey, std::nullopt, limit));
         if (kind < 0) {
             QVERIFY(std::holds_alternative<QJsonObject>(result));
             return;
@@ -433,12 +433,10 @@ private slots:
         if (path == messagesPath) {
             // A reply that ends at the size cap gets the time a slow (sanitized) build needs
             // to read that far; the dripping one must still run into the deadline.
-            ClaudeCoach::setTimeoutForTesting(reply.dripMs ? 1s : 30s);
-            const auto restore = qScopeGuard([] { ClaudeCoach::setTimeoutForTesting(1s); });
-            const auto result = await(FoodAI{apiKey}.readLabel(plate()));
+            const auto result = await(FoodAI{apiKey, reply.dripMs ? 1s : 30s}.readLabel(plate()));
             QCOMPARE(std::get<CoachError>(result).description(), text);
         } else {
-            const auto result = await(FoodServer::analyze(plate(), QString(), {}));
+            const auto result = await(FoodServer::analyze(plate(), QString(), {}, jobTiming));
             QCOMPARE(std::get<FoodScanError>(result).description(), text);
         }
     }
@@ -452,18 +450,18 @@ private slots:
         server->enqueue("POST", messagesPath, moved);
         g_log.clear();
         const QtMessageHandler old = qInstallMessageHandler(keepLog);
-        auto result = await(ClaudeCoach::send({}, apiKey));
+        auto result = await(ClaudeCoach::send({}, apiKey, std::nullopt, limit));
         QCOMPARE(std::get<CoachError>(result).description(), QStringLiteral("Error 307"));
         QVERIFY(elsewhere.requests().isEmpty());
 
         // Not https, or a key that would break the header: nothing is sent.
         server->clearRequests();
-        result = await(ClaudeCoach::send({}, apiKey + QStringLiteral("\r\nx-evil: 1")));
+        result = await(ClaudeCoach::send({}, apiKey + QStringLiteral("\r\nx-evil: 1"), std::nullopt, limit));
         QCOMPARE(std::get<CoachError>(result).kind(), CoachError::Kind::BadKey);
         platform::AppConfig c = platform::Config::get();
         c.anthropicBaseUrl = QUrl(QStringLiteral("http://127.0.0.1:") + QString::number(server->port()));
         platform::Config::setForTesting(c);
-        result = await(ClaudeCoach::send({}, apiKey));
+        result = await(ClaudeCoach::send({}, apiKey, std::nullopt, limit));
         QCOMPARE(std::get<CoachError>(result).description(), QStringLiteral("No connection. Check your internet."));
         QVERIFY(server->requests().isEmpty());
         qInstallMessageHandler(old);
@@ -524,7 +522,7 @@ private slots:
         server->enqueue("POST", messagesPath,
                         json(200, messageWith(R"({"readable":true,"product_name":"Oat bar","basis":"per_serving",
                              "serving_g":40,"kcal":-5,"protein_g":4,"carbs_g":25})")));
-        const auto result = await(FoodAI{apiKey}.readLabel(plate()));
+        const auto result = await(FoodAI{apiKey, limit}.readLabel(plate()));
         const NutritionFacts f = std::get<NutritionFacts>(result);
         QCOMPARE(f.name, QStringLiteral("Oat bar"));
         QVERIFY(!f.per100 && f.fromAI && !f.fromBarcode);
@@ -564,7 +562,7 @@ private slots:
         QFETCH(QByteArray, answer);
         QFETCH(QString, expected);
         server->enqueue("POST", messagesPath, json(200, messageWith(answer)));
-        const auto result = await(FoodAI{apiKey}.readLabel(plate()));
+        const auto result = await(FoodAI{apiKey, limit}.readLabel(plate()));
         if (const auto *e = std::get_if<CoachError>(&result)) {
             QCOMPARE(e->description(), expected);
             return;
@@ -580,7 +578,7 @@ private slots:
         server->enqueue("POST", messagesPath, json(200, messageWith(R"({"is_food":"yes","items":[
             {"name":"Rice","grams":180,"kcal_per_100g":130,"protein_per_100g":2.7,"carbs_per_100g":28},
             {"name":"Air","grams":0},{"grams":10},{"name":"Oil","grams":-1}],"note":5})")));
-        const auto result = await(FoodAI{apiKey}.estimateFood(plate(), QStringLiteral("  with curry \n")));
+        const auto result = await(FoodAI{apiKey, limit}.estimateFood(plate(), QStringLiteral("  with curry \n")));
         const FoodEstimate e = std::get<FoodEstimate>(result);
         QCOMPARE(e.name, QStringLiteral("Meal"));
         QCOMPARE(e.source, FoodEstimate::Source::Claude);
@@ -601,12 +599,12 @@ private slots:
 
         // A note of blanks adds nothing; an unreadable photo sends nothing.
         server->enqueue("POST", messagesPath, json(200, messageWith(R"({"is_food":true,"dish":"Rice","items":[]})")));
-        await(FoodAI{apiKey}.estimateFood(plate(), QStringLiteral(" \n ")));
+        await(FoodAI{apiKey, limit}.estimateFood(plate(), QStringLiteral(" \n ")));
         QCOMPARE(lastBody(messagesPath).value(QStringLiteral("messages")).toArray()[0].toObject()
                      .value(QStringLiteral("content")).toArray()[1].toObject().value(QStringLiteral("text")).toString(),
                  FoodAI::platePrompt());
         server->clearRequests();
-        const auto unreadable = await(FoodAI{apiKey}.estimateFood(Photo::fromBytes("junk"), QString()));
+        const auto unreadable = await(FoodAI{apiKey, limit}.estimateFood(Photo::fromBytes("junk"), QString()));
         QCOMPARE(std::get<CoachError>(unreadable).description(), QStringLiteral("Couldn't read the photo. Try another one."));
         QVERIFY(server->requests().isEmpty());
     }
@@ -625,7 +623,7 @@ private slots:
             {"name":"Ghost","grams":0},{"grams":10}]}})"));
         QList<FoodServer::Stage> stages;
         const QString note = QStringLiteral("  ") + QString(400, QLatin1Char('n')) + QStringLiteral("\n");
-        const auto result = await(FoodServer::analyze(plate(), note, [&](FoodServer::Stage s) { stages << s; }));
+        const auto result = await(FoodServer::analyze(plate(), note, [&](FoodServer::Stage s) { stages << s; }, jobTiming));
         const FoodEstimate e = std::get<FoodEstimate>(result);
         QCOMPARE(stages, (QList<FoodServer::Stage>{FoodServer::Stage::sending(), FoodServer::Stage::waiting(2),
                                                    FoodServer::Stage::waiting(1), FoodServer::Stage::checking()}));
@@ -677,7 +675,7 @@ private slots:
         server->enqueue("POST", QStringLiteral("/v2/food"), submit.isEmpty() ? json(200, R"({"id":"j"})") : submit.first());
         for (const Reply &r : polls)
             server->enqueue("GET", QStringLiteral("/v2/food/j"), r);
-        const auto result = await(FoodServer::analyze(plate(), QString(), {}));
+        const auto result = await(FoodServer::analyze(plate(), QString(), {}, jobTiming));
         if (text.isEmpty()) {
             // "done" without a result: an empty estimate that is not food.
             const FoodEstimate e = std::get<FoodEstimate>(result);
@@ -691,24 +689,17 @@ private slots:
         platform::BackendJob::Timing slow;
         slow.pollInterval = 20ms;
         slow.limit = 150ms;
-        FoodServer::setTimingForTesting(slow);
         server->enqueue("POST", QStringLiteral("/v2/food"), json(200, R"({"id":"j"})"));
         server->route("GET", QStringLiteral("/v2/food/j"), [](const Request &) { return json(200, R"({"status":"queued"})"); });
-        auto result = await(FoodServer::analyze(plate(), QString(), {}));
+        auto result = await(FoodServer::analyze(plate(), QString(), {}, slow));
         QCOMPARE(std::get<FoodScanError>(result).description(), QStringLiteral("The food scanner is taking too long. Try again."));
-        platform::BackendJob::Timing fast;
-        fast.pollInterval = 20ms;
-        fast.limit = 5s;
-        fast.submitTimeout = 3s;
-        fast.pollTimeout = 1s;
-        FoodServer::setTimingForTesting(fast);
 
         // No photo to send, or no address to send it to: nothing goes out.
         server->clearRequests();
-        result = await(FoodServer::analyze(Photo::fromBytes("junk"), QString(), {}));
+        result = await(FoodServer::analyze(Photo::fromBytes("junk"), QString(), {}, jobTiming));
         QCOMPARE(std::get<FoodScanError>(result).description(), QStringLiteral("Couldn't read the photo. Try another one."));
         configure(QUrl(QStringLiteral("not a url")));
-        result = await(FoodServer::analyze(plate(), QString(), {}));
+        result = await(FoodServer::analyze(plate(), QString(), {}, jobTiming));
         QCOMPARE(std::get<FoodScanError>(result).description(), QStringLiteral("Update the app to use the food scanner."));
         QVERIFY(server->requests().isEmpty());
     }
