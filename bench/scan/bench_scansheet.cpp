@@ -23,6 +23,7 @@
 
 #include "Summary.h"
 #include "WarmFonts.h"
+#include "app/dev/ScanSamples.h"
 #include "platform/MediaLibraries.h"
 #include "scan/FoodScanModel.h"
 #include "scan/Previews.h"
@@ -217,7 +218,7 @@ int main(int argc, char **argv) {
             waitFor([&] { return s.sheet()->property("opened").toBool(); });
             QElapsedTimer t;
             t.start();
-            s.model()->showSample(QStringLiteral("plate200"));
+            ScanSamples::fill(s.model(), QStringLiteral("plate200"));
             plate << toNextFrame(&window, t, [] { return true; });
 
             FoodItemsModel *items = s.model()->items();

@@ -45,15 +45,11 @@ Item {
             deleteGate.release()
     }
 
-    // For the gallery only: draw the pressed (or the tapped) state without a touch.
-    property bool forcePressed: false
-    property bool forceFlash: false
-
     // Feedback state, animated by the instructions of PressFeedback.
     property real light: 0
     property real ripple: 0
     property real rippleOpacity: 0
-    readonly property bool _down: control.pressed || forcePressed || held
+    readonly property bool _down: control.pressed || held
 
     implicitWidth: control.implicitWidth
     implicitHeight: control.implicitHeight
@@ -102,14 +98,6 @@ Item {
         function onFadeOut(ms) {
             root._animate(lightAnim, 0, ms);
             root._animate(rippleFade, 0, ms);
-        }
-    }
-
-    Component.onCompleted: {
-        if (forcePressed || forceFlash) {
-            light = forceFlash ? 1 : 0.3;
-            ripple = 1;
-            rippleOpacity = 1;
         }
     }
 

@@ -170,11 +170,6 @@ public:
     Q_INVOKABLE void addChoice(int tableIndex);
     // Leaves without logging.
     Q_INVOKABLE void close();
-    // Screenshots, the self-test and the benchmark: fills the sheet with a sample state
-    // ("label", "labelServing", "food", "foodEmpty", "plate200" with 200 foods, "working",
-    // "failed"). Written in FoodScanSamples.cpp.
-    Q_INVOKABLE void showSample(const QString &state);
-
     // Written by the scan pipeline, for the current token only.
     void setWorkingText(const QString &text);
     void showFacts(const NutritionFacts &facts);
@@ -208,6 +203,9 @@ signals:
     void dismissRequested();
 
 private:
+    // The development tools' sample states set the sheet by hand, as no scan runs for them.
+    friend class ScanSamples;
+
     static QVariant number(const std::optional<double> &value);
     void setPhase(const FoodScanSheet::Phase &phase);
     void readKey();

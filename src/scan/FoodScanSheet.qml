@@ -14,8 +14,6 @@ Sheet {
     required property string mode  // "label" or "food"
     required property TrackerStore tracker
     required property FoodScanService service
-    // Screenshots: "pick", "working", "failed", "label", "labelServing", "food", "foodEmpty".
-    property string previewState: ""
     // The probe is loaded by file (below), so its type is not known here.
     property bool cameraPresent: cameraProbe.item ? cameraProbe.item.present : false // qmllint disable type
     readonly property FoodScanModel model: scanModel
@@ -39,7 +37,6 @@ Sheet {
         mode: sheet.mode === "food" ? FoodScanModel.Food : FoodScanModel.Label
         onDismissRequested: sheet.close()
     }
-    Component.onCompleted: if (previewState !== "") scanModel.showSample(previewState)
     function openLibrary() {
         library.active = true
         const picker = library.item as PhotoPicker

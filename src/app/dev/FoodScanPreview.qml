@@ -1,4 +1,5 @@
 import QtQuick
+import Brimlow.Dev
 import Brimlow.Kit
 import Brimlow.Nutrition
 import Brimlow.Scan
@@ -20,13 +21,15 @@ Item {
         mode: preview.mode
         tracker: preview.tracker
         service: preview.service
-        previewState: preview.sample === "addFood" ? "food" : preview.sample
-        // Opened once the preview is in its window. (Qt 6.4's qmllint takes Qt.callLater for a
-        // property, not a method.)
-        Component.onCompleted: Qt.callLater(() => { // qmllint disable type
-            open()
-            if (preview.sample === "addFood")
-                openPicker()
-        })
+        // The sample state first; the sheet opens once the preview is in its window.
+        // (Qt 6.4's qmllint takes Qt.callLater for a property, not a method.)
+        Component.onCompleted: {
+            ScanSamples.show(scanSheet.model, preview.sample === "addFood" ? "food" : preview.sample)
+            Qt.callLater(() => { // qmllint disable type
+                scanSheet.open()
+                if (preview.sample === "addFood")
+                    scanSheet.openPicker()
+            })
+        }
     }
 }

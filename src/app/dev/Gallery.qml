@@ -9,6 +9,19 @@ Rectangle {
     height: 844
     color: Theme.bg
 
+    // A press drawn without a touch: the buttons above are held down, and this gives them
+    // the wash a press lights (0.3), or the flash a tap leaves (1).
+    function showPress(button: FeedbackButton, light: real) {
+        button.light = light
+        button.ripple = 1
+        button.rippleOpacity = 1
+    }
+    Component.onCompleted: {
+        for (const button of [pressedPrimary, pressedSecondary, pressedHero, pressedDefault])
+            showPress(button, 0.3)
+        showPress(tapped, 1)
+    }
+
     component Caption: SectionLabel {
         Layout.topMargin: 10
     }
@@ -31,11 +44,11 @@ Rectangle {
 
             Caption { text: "Buttons · at rest and pressed" }
             PrimaryButton { text: "Roll today's problem"; symbol: "dice.fill" }
-            PrimaryButton { text: "Pressed"; symbol: "dice.fill"; forcePressed: true }
+            PrimaryButton { id: pressedPrimary; text: "Pressed"; symbol: "dice.fill"; held: true }
             PrimaryButton { text: "Disabled"; enabled: false }
             SecondaryButton { text: "Submit without AI check"; symbol: "checkmark"; textColor: Theme.text }
-            SecondaryButton { text: "Pressed"; symbol: "checkmark"; textColor: Theme.good; forcePressed: true }
-            SecondaryButton { text: "Log out"; symbol: "rectangle.portrait.and.arrow.right"; textColor: Theme.bad; forceFlash: true }
+            SecondaryButton { id: pressedSecondary; text: "Pressed"; symbol: "checkmark"; textColor: Theme.good; held: true }
+            SecondaryButton { id: tapped; text: "Log out"; symbol: "rectangle.portrait.and.arrow.right"; textColor: Theme.bad }
             GradientRect {
                 Layout.fillWidth: true
                 implicitHeight: 128
@@ -45,13 +58,13 @@ Rectangle {
                     anchors.margins: 14
                     spacing: 8
                     HeroButton { text: "Submit proof"; symbol: "camera.fill" }
-                    HeroButton { text: "Pressed"; symbol: "camera.fill"; forcePressed: true }
+                    HeroButton { id: pressedHero; text: "Pressed"; symbol: "camera.fill"; held: true }
                 }
             }
             RowLayout {
                 spacing: 18
                 DefaultButton { text: "New"; symbol: "plus"; fontSize: Theme.Footnote; fontWeight: Font.Bold }
-                DefaultButton { text: "Pressed"; forcePressed: true }
+                DefaultButton { id: pressedDefault; text: "Pressed"; held: true }
                 DefaultButton { text: "Delete"; symbol: "trash"; destructive: true }
                 DefaultButton { text: "Off"; enabled: false }
             }
@@ -61,9 +74,11 @@ Rectangle {
                 Repeater {
                     model: [false, true]
                     GlowButton {
+                        id: glow
                         required property bool modelData
                         radius: 14
-                        forcePressed: modelData
+                        held: modelData
+                        Component.onCompleted: if (modelData) gallery.showPress(glow, 0.3)
                         Layout.fillWidth: true
                         implicitHeight: 52
                         Rectangle {

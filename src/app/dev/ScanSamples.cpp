@@ -1,6 +1,5 @@
-// The scan sheet's sample states, which its screenshots and screen tests show (QML sets
-// FoodScanSheet.previewState). They fill the model's private state, so they are its member.
-#include "scan/FoodScanModel.h"
+// The samples set the sheet's state by hand, as no scan of ours runs; the sheet lets them.
+#include "app/dev/ScanSamples.h"
 
 #include <QBuffer>
 #include <QPainter>
@@ -45,28 +44,30 @@ QImage samplePhoto(ScanMode mode) {
 
 }  // namespace
 
-// The sheet's member, kept here with the other samples rather than among its rules.
-void FoodScanModel::showSample(const QString &state) {
+void ScanSamples::fill(FoodScanModel *sheet, const QString &state) {
+    if (!sheet)
+        return;
+    FoodScanModel &m = *sheet;
     const bool food = state == QLatin1String("food") || state == QLatin1String("foodEmpty")
                    || state == QLatin1String("plate200");
-    if (food && m_mode != Food)
-        setMode(Food);
+    if (food && m.m_mode != FoodScanModel::Food)
+        m.setMode(FoodScanModel::Food);
     if (state == QLatin1String("pick"))
         return;
-    m_token = QUuid::createUuid();  // no scan of ours runs: nothing writes but this
-    const QImage image = samplePhoto(ScanMode(m_mode));
+    m.m_token = QUuid::createUuid();  // no scan of ours runs: nothing writes but this
+    const QImage image = samplePhoto(ScanMode(m.m_mode));
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "JPEG", 80);
-    m_photo = Photo::fromBytes(bytes);
-    m_preview = image;
-    emit imageChanged();
+    m.m_photo = Photo::fromBytes(bytes);
+    m.m_preview = image;
+    emit m.imageChanged();
     if (state == QLatin1String("working")) {
-        setPhase(Phase::working());
-        setWorkingText(m_mode == Label ? ScanTexts::lookingUp(QStringLiteral("8710398527141")) : QString());
+        m.setPhase(Phase::working());
+        m.setWorkingText(m.m_mode == FoodScanModel::Label ? ScanTexts::lookingUp(QStringLiteral("8710398527141")) : QString());
     } else if (state == QLatin1String("failed")) {
-        fail(ScanTexts::labelFailed);
+        m.fail(ScanTexts::labelFailed);
     } else if (state == QLatin1String("label") || state == QLatin1String("labelServing")) {
         NutritionFacts f;
         if (state == QLatin1String("label")) {
@@ -84,7 +85,7 @@ void FoodScanModel::showSample(const QString &state) {
             f.carbs = 28;
             f.fromAI = true;
         }
-        showFacts(f);
+        m.showFacts(f);
     } else if (food) {
         FoodEstimate e;
         e.name = QStringLiteral("Chicken with rice and broccoli");
@@ -113,7 +114,7 @@ void FoodScanModel::showSample(const QString &state) {
                 e.items.append(item("Sample food", 20 + (i * 37) % 300, {100.0 + i, 5, 10, 3}, i % 7 != 0, i % 11 == 0,
                                     i % 5 == 0));
         }
-        showEstimate(e);
+        m.showEstimate(e);
     }
 }
 
