@@ -1,6 +1,7 @@
 #include "gym/Previews.h"
 
 #include "gym/GymStore.h"
+#include "gym/WorkoutPlayer.h"
 #include "nutrition/Previews.h"
 
 #include <QQmlEngine>
@@ -24,11 +25,26 @@ QVariantMap tab(QObject *owner, const QString &exercise, const QString &workout)
     return props;
 }
 
-QVariantMap player(const QString &state) {
-    const QString workout = state == QLatin1String("work-timed") || state == QLatin1String("rest")
-                                ? QStringLiteral("mi-hiit")
-                                : QStringLiteral("st-full-a");
-    return {{QStringLiteral("workoutId"), workout}, {QStringLiteral("previewState"), state}};
+QVariantMap player(Player state) {
+    const QString workout = state == Player::WorkTimed || state == Player::Rest ? QStringLiteral("mi-hiit")
+                                                                                 : QStringLiteral("st-full-a");
+    return {{QStringLiteral("workoutId"), workout}};
+}
+
+void playTo(QObject *view, Player state) {
+    auto *player = view ? view->property("player").value<WorkoutPlayer *>() : nullptr;
+    if (!player || state == Player::Ready)
+        return;
+    player->start(player->revision());
+    if (state == Player::Work || state == Player::WorkTimed)
+        return;
+    player->finishSet(player->revision());
+    while (state == Player::Done && player->phase() != WorkoutPlayer::Phase::Done) {
+        if (player->phase() == WorkoutPlayer::Phase::Rest)
+            player->skipRest(player->revision());
+        else
+            player->finishSet(player->revision());
+    }
 }
 
 QVariantMap card(const QString &exerciseID) {

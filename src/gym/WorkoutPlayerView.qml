@@ -22,23 +22,7 @@ Item {
         onDismissRequested: view.dismissed()
         onConfirmQuitRequested: quitDialog.open()
     }
-    // Screenshots: "work", "work-timed", "rest" or "done" plays up to that state at once.
-    property string previewState: ""
-    Component.onCompleted: {
-        model.setUp()
-        if (previewState !== "" && previewState !== "ready")
-            model.start(model.revision)
-        if (previewState === "rest" || previewState === "done")
-            model.finishSet(model.revision)
-        if (previewState === "done") {
-            while (model.phase !== WorkoutPlayer.Done) {
-                if (model.phase === WorkoutPlayer.Rest)
-                    model.skipRest(model.revision)
-                else
-                    model.finishSet(model.revision)
-            }
-        }
-    }
+    Component.onCompleted: model.setUp()
 
     readonly property bool working: model.phase === WorkoutPlayer.Work
     readonly property bool resting: model.phase === WorkoutPlayer.Rest

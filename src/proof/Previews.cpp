@@ -69,7 +69,7 @@ ProblemStore *sampleStore(QObject *owner) {
 
 }  // namespace
 
-QVariantMap sheet(platform::LockState *lock, QObject *owner, const QString &state) {
+QVariantMap sheet(platform::LockState *lock, QObject *owner) {
     ProblemStore *store = sampleStore(owner);
     auto *checks = new ProofCheckService(owner);
     QQmlEngine::setObjectOwnership(checks, QQmlEngine::CppOwnership);
@@ -83,8 +83,7 @@ QVariantMap sheet(platform::LockState *lock, QObject *owner, const QString &stat
     return {{QStringLiteral("pick"), pickMap},
             {QStringLiteral("store"), QVariant::fromValue<QObject *>(store)},
             {QStringLiteral("lock"), QVariant::fromValue(lock)},
-            {QStringLiteral("checker"), QVariant::fromValue<QObject *>(checks)},
-            {QStringLiteral("previewState"), state}};
+            {QStringLiteral("checker"), QVariant::fromValue<QObject *>(checks)}};
 }
 
 QVariantMap log(QObject *owner) {

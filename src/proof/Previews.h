@@ -11,8 +11,8 @@ class LockState;
 
 namespace proof::Previews {
 
-// `state`: "" (the plain sheet), "checking", "rejected", "error" or "celebration".
-QVariantMap sheet(platform::LockState *lock, QObject *owner, const QString &state);
+// The sheet for today's pick, as it opens; ProofSamples puts it in its other states.
+QVariantMap sheet(platform::LockState *lock, QObject *owner);
 QVariantMap log(QObject *owner);
 QVariantMap detail(QObject *owner);
 QVariantMap milestone(int days);

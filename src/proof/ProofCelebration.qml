@@ -9,8 +9,6 @@ Item {
     id: party
     property bool active: false
     property ProofSheetModel model
-    // Screenshots only: shown in place of the model's message when set.
-    property string messageOverride: ""
     signal done()
 
     ColumnLayout {
@@ -40,7 +38,7 @@ Item {
                 Layout.fillWidth: true
                 Layout.topMargin: 6
                 Layout.bottomMargin: 6
-                text: party.messageOverride !== "" ? party.messageOverride : party.model ? party.model.message : ""
+                text: party.model ? party.model.message : ""
                 textFormat: Text.PlainText
                 color: Theme.text
                 font.pixelSize: Theme.LargeTitle3

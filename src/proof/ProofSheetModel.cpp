@@ -369,6 +369,11 @@ void ProofSheetModel::submitWithoutCheck() {
     finish(false, m_media);
 }
 
+QString ProofSheetModel::nextLockText() {
+    const auto next = lockrules::LockLogic::nextLockDate(platform::Clock::now());
+    return next ? QStringLiteral("Next lock: ") + kit::Fmt::relativeDay(*next) + QLatin1Char('.') : QString();
+}
+
 void ProofSheetModel::finish(std::optional<bool> aiChecked, const QList<Pending> &logged) {
     if (m_submitted)
         return;
@@ -391,59 +396,12 @@ void ProofSheetModel::finish(std::optional<bool> aiChecked, const QList<Pending>
     m_closed = true;
     m_unlockedApps = result.unlockedApps;
     m_message = result.message;
-    const auto next = lockrules::LockLogic::nextLockDate(platform::Clock::now());
-    m_nextLockText = next ? QStringLiteral("Next lock: ") + kit::Fmt::relativeDay(*next) + QLatin1Char('.') : QString();
+    m_nextLockText = nextLockText();
     m_milestone = result.milestone;
     if (m_milestone)
         QTimer::singleShot(m_finishing.milestoneDelay, this, [this] { setShowMilestone(true); });
     platform::Haptics::instance()->success();
     m_submitted = true;
-    emit stateChanged();
-}
-
-// ---- Screenshots ----
-
-void ProofSheetModel::preview(const QString &state) {
-    if (!m_store)
-        return;
-    // Two sample pictures drawn here, so the shot needs no files of its own.
-    const QList<QColor> colours = {QColor(0x3B82F6), QColor(0xD97706)};
-    for (const QColor &c : colours) {
-        QImage image(640, 480, QImage::Format_RGB32);
-        image.fill(c.darker(160));
-        QPainter p(&image);
-        p.setPen(Qt::NoPen);
-        p.setBrush(c);
-        p.drawEllipse(QPoint(320, 240), 160, 160);
-        p.end();
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "JPEG", 80);
-        if (const auto name = m_store->saveMedia(bytes, QStringLiteral("jpg")))
-            append(Kind::Photo, *name);
-    }
-    m_note = QStringLiteral("Did 45 minutes of math homework without my phone");
-    emit noteChanged();
-    if (state == QLatin1String("checking")) {
-        m_checking = true;
-        m_stage = ProofChecker::Stage::waiting(2);
-    } else if (state == QLatin1String("rejected")) {
-        m_rejection = ProofChecker::Verdict{QStringLiteral("rejected"), 0.8,
-                                            QStringLiteral("The photo shows a desk, but no homework on it."),
-                                            QStringLiteral("Show the finished page next to today's date."), {}};
-    } else if (state == QLatin1String("error")) {
-        m_checkerFailures = 2;
-        m_error = ProofChecker::CheckError::unavailable(ProofChecker::Texts::unreachable);
-    } else if (state == QLatin1String("celebration")) {
-        m_submitted = true;
-        m_closed = true;
-        m_unlockedApps = true;
-        m_message = QStringLiteral("One brick at a time.\nThat's how walls get built.");
-        const auto next = lockrules::LockLogic::nextLockDate(platform::Clock::now());
-        m_nextLockText = next ? QStringLiteral("Next lock: ") + kit::Fmt::relativeDay(*next) + QLatin1Char('.') : QString();
-        m_milestone = 7;
-    }
     emit stateChanged();
 }
 

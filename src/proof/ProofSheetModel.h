@@ -131,8 +131,6 @@ public:
     Q_INVOKABLE void submitWithoutCheck();
     // "Done" on the celebration.
     Q_INVOKABLE void done();
-    // Screenshots: "checking", "rejected", "error", "celebration" with sample media.
-    Q_INVOKABLE void preview(const QString &state);
 
     void classBegin() override {}
     void componentComplete() override;
@@ -149,6 +147,11 @@ signals:
     void dismissRequested();
 
 private:
+    // The development tools' sample states set the sheet by hand, as no check runs for them.
+    friend class ProofSamples;
+
+    // "Next lock: ..." after a logged proof, or empty when no lock is planned.
+    static QString nextLockText();
     void append(problems::ProofMedia::Kind kind, const QString &fileName);
     void importNext();
     void importDone();

@@ -17,10 +17,6 @@ Item {
     required property ProblemStore store
     required property LockState lock
     required property ProofCheckService checker
-    // Screenshots: "checking", "rejected", "error" or "celebration"; with "celebration",
-    // `previewMessage` replaces the message the sample shows.
-    property string previewState: ""
-    property string previewMessage: ""
     signal dismiss()
 
     readonly property ProofSheetModel model: sheetModel
@@ -34,19 +30,6 @@ Item {
         checker: sheet.checker
         pick: sheet.pick || ({})
         onDismissRequested: sheet.dismiss()
-    }
-    Component.onCompleted: {
-        if (previewState === "")
-            return
-        sheetModel.preview(previewState)
-        // Show the card the shot is about.
-        if (previewState === "rejected" || previewState === "error")
-            previewScroll.start()
-    }
-    Timer {
-        id: previewScroll
-        interval: 100
-        onTriggered: flick.contentY = Math.max(0, flick.contentHeight - flick.height)
     }
 
     Rectangle { anchors.fill: parent; color: Theme.bg }
@@ -291,7 +274,6 @@ Item {
 
     ProofCelebration {
         objectName: "celebration"
-        messageOverride: sheet.previewMessage
         anchors.fill: parent
         active: sheetModel.submitted
         visible: sheetModel.submitted

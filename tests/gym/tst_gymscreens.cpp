@@ -1,6 +1,6 @@
 // The gym screens on a real store: the tab's texts and level picker, the routes of its stack,
-// a workout page with its exercise sheet, a workout played to its end and logged once, and one
-// left without saving.
+// a workout page with its exercise sheet, a workout played to its end and logged once, one
+// left without saving, and the player's screenshot states.
 #include "gym/GymPath.h"
 #include "gym/GymStore.h"
 #include "gym/Previews.h"
@@ -15,6 +15,8 @@
 #include <QtTest>
 
 using namespace gym;
+
+Q_DECLARE_METATYPE(gym::Previews::Player)
 
 class TestGymScreens : public QObject {
     Q_OBJECT
@@ -138,6 +140,29 @@ private slots:
         QVERIFY(host.show(QStringLiteral("HomeGymView.qml"), props));
         QTRY_VERIFY(host.find("hubFilled"));
         QVERIFY(host.find("nutritionSlot"));
+    }
+
+    // The player's screenshot states are played on the real player, as taps would play them.
+    void playerScreenshotStates_data() {
+        QTest::addColumn<Previews::Player>("state");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("ready") << Previews::Player::Ready << "startButton" << "Incline Push-ups";
+        QTest::newRow("work") << Previews::Player::Work << "doneButton" << "Incline Push-ups";
+        QTest::newRow("timed") << Previews::Player::WorkTimed << "skipButton" << "Burpees";
+        QTest::newRow("rest") << Previews::Player::Rest << "skipRestButton" << QString();
+        QTest::newRow("done") << Previews::Player::Done << "saveButton" << QString();
+    }
+    void playerScreenshotStates() {
+        QFETCH(Previews::Player, state);
+        QFETCH(QString, shown);
+        QFETCH(QString, title);
+        QQuickItem *view = host.show(QStringLiteral("WorkoutPlayerView.qml"), Previews::player(state));
+        QVERIFY(view);
+        Previews::playTo(view, state);
+        QTRY_VERIFY(host.find(shown));
+        if (!title.isEmpty())
+            QCOMPARE(host.text("exerciseTitle"), title);
     }
 
     // Every way onto the tab's stack is a route of its path, and a page's back button takes

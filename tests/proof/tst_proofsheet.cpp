@@ -2,6 +2,7 @@
 // backend with its cards and the unchecked submit, the finish, and the screen itself.
 #include "../problems/StoreFixture.h"
 #include "MediaFixture.h"
+#include "app/dev/ProofSamples.h"
 #include "ProofScreenFixture.h"
 #include "platform/Config.h"
 #include "platform/Network.h"
@@ -19,6 +20,8 @@ using namespace proof;
 using namespace std::chrono_literals;
 using Reply = TestHttpsServer::Reply;
 using problems::ProofMedia;
+
+Q_DECLARE_METATYPE(std::optional<proof::ProofSamples::State>)
 
 namespace {
 
@@ -368,17 +371,18 @@ private slots:
     }
 
     // The screen in each of its states loads without a warning and shows what it is about.
+    // The sample states are the development tools' (ProofSamples), as the screenshots show them.
     void screenStates_data() {
-        QTest::addColumn<QString>("state");
+        QTest::addColumn<std::optional<ProofSamples::State>>("state");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("form") << "" << "checkButton";
-        QTest::newRow("checking") << "checking" << "checkingOverlay";
-        QTest::newRow("rejected") << "rejected" << "rejectionCard";
-        QTest::newRow("error") << "error" << "submitUnchecked";
-        QTest::newRow("celebration") << "celebration" << "milestoneButton";
+        QTest::newRow("form") << std::optional<ProofSamples::State>() << "checkButton";
+        QTest::newRow("checking") << std::optional(ProofSamples::State::Checking) << "checkingOverlay";
+        QTest::newRow("rejected") << std::optional(ProofSamples::State::Rejected) << "rejectionCard";
+        QTest::newRow("error") << std::optional(ProofSamples::State::Error) << "submitUnchecked";
+        QTest::newRow("celebration") << std::optional(ProofSamples::State::Celebration) << "milestoneButton";
     }
     void screenStates() {
-        QFETCH(QString, state);
+        QFETCH(std::optional<ProofSamples::State>, state);
         QFETCH(QString, shown);
         FakeLockState lock;
         lock.locked = true;
@@ -386,13 +390,14 @@ private slots:
                                        {{QStringLiteral("pick"), pick()},
                                         {QStringLiteral("store"), QVariant::fromValue<QObject *>(store.get())},
                                         {QStringLiteral("lock"), QVariant::fromValue<QObject *>(&lock)},
-                                        {QStringLiteral("checker"), QVariant::fromValue<QObject *>(checks.get())},
-                                        {QStringLiteral("previewState"), state}});
+                                        {QStringLiteral("checker"), QVariant::fromValue<QObject *>(checks.get())}});
         QVERIFY(view);
+        if (state)
+            ProofSamples::show(view, *state);
         QTRY_VERIFY(screen.find(shown));
-        if (state == QLatin1String("checking"))
+        if (state == ProofSamples::State::Checking)
             QTRY_COMPARE(screen.text(QStringLiteral("stageTitle")), QStringLiteral("In line: 2 people before you"));
-        if (state == QLatin1String("celebration")) {
+        if (state == ProofSamples::State::Celebration) {
             QCOMPARE(screen.text(QStringLiteral("celebrationTitle")), QStringLiteral("UNLOCKED"));
             QCOMPARE(screen.text(QStringLiteral("milestoneButton")), QStringLiteral("Watch your 7-day video"));
             // The milestone covers the whole window; without a web site it shows its card.
@@ -400,7 +405,7 @@ private slots:
             QTRY_VERIFY(screen.find(QStringLiteral("keepBuilding")));
             QCOMPARE(screen.find(QStringLiteral("milestoneCover"))->height(), 844.0);
         }
-        if (state.isEmpty())
+        if (!state)
             QCOMPARE(screen.text(QStringLiteral("checkButton")), QStringLiteral("Check proof & unlock"));
         screen.drawFrame();
         screen.finish();

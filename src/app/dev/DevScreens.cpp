@@ -1,5 +1,7 @@
 #include "app/dev/DevScreens.h"
 
+#include "app/dev/ProofSamples.h"
+
 #include "accounts/AuthService.h"
 #include "accounts/Previews.h"
 #include "lock/LockManager.h"
@@ -54,15 +56,25 @@ QVariantMap longMessage(const DevScreenContext &) {
 }
 // The celebration with the worked-day message that takes the most lines (the longest of
 // those), to see that the tallest one fits.
-QVariantMap tallestCelebration(const DevScreenContext &c) {
-    QVariantMap props = proof::Previews::sheet(c.objects.lock, c.owner, QStringLiteral("celebration"));
+void tallestCelebration(QObject *view) {
     QString tallest;
     for (const QString &m : problems::WorkedMessages::all())
         if (m.count(QLatin1Char('\n')) > tallest.count(QLatin1Char('\n'))
             || (m.count(QLatin1Char('\n')) == tallest.count(QLatin1Char('\n')) && m.size() > tallest.size()))
             tallest = m;
-    props.insert(QStringLiteral("previewMessage"), tallest);
-    return props;
+    proof::ProofSamples::show(view, proof::ProofSamples::State::Celebration, tallest);
+}
+QVariantMap proofSheet(const DevScreenContext &c) { return proof::Previews::sheet(c.objects.lock, c.owner); }
+using ProofState = proof::ProofSamples::State;
+auto proofSample(ProofState state) {
+    return [state](QObject *view) { proof::ProofSamples::show(view, state); };
+}
+using gym::Previews::Player;
+auto playerAt(Player state) {
+    return [state](const DevScreenContext &) { return gym::Previews::player(state); };
+}
+auto playTo(Player state) {
+    return [state](QObject *view) { gym::Previews::playTo(view, state); };
 }
 // The Improvement tab as the shell shows it, with the sample user's problems store for the
 // goal cards.
@@ -90,12 +102,12 @@ const std::vector<DevScreen> &devScreens() {
         {"reset", "qrc:/Brimlow/Accounts/ResetPasswordView.qml", [](const DevScreenContext &c) { return accounts::Previews::reset(c.objects.auth, c.owner, accounts::Previews::Plain); }},
         {"reset-code", "qrc:/Brimlow/Accounts/ResetPasswordView.qml", [](const DevScreenContext &c) { return accounts::Previews::reset(c.objects.auth, c.owner, accounts::Previews::CodeStep); }},
         {"reset-cloud", "qrc:/Brimlow/Accounts/ResetPasswordView.qml", [](const DevScreenContext &c) { return accounts::Previews::reset(c.objects.auth, c.owner, accounts::Previews::Cloud); }},
-        {"proof-sheet", "qrc:/Brimlow/Proof/ProofView.qml", [](const DevScreenContext &c) { return proof::Previews::sheet(c.objects.lock, c.owner, {}); }},
-        {"proof-checking", "qrc:/Brimlow/Proof/ProofView.qml", [](const DevScreenContext &c) { return proof::Previews::sheet(c.objects.lock, c.owner, QStringLiteral("checking")); }},
-        {"proof-rejected", "qrc:/Brimlow/Proof/ProofView.qml", [](const DevScreenContext &c) { return proof::Previews::sheet(c.objects.lock, c.owner, QStringLiteral("rejected")); }},
-        {"proof-error", "qrc:/Brimlow/Proof/ProofView.qml", [](const DevScreenContext &c) { return proof::Previews::sheet(c.objects.lock, c.owner, QStringLiteral("error")); }},
-        {"celebration", "qrc:/Brimlow/Proof/ProofView.qml", [](const DevScreenContext &c) { return proof::Previews::sheet(c.objects.lock, c.owner, QStringLiteral("celebration")); }},
-        {"celebration-tallest", "qrc:/Brimlow/Proof/ProofView.qml", tallestCelebration},
+        {"proof-sheet", "qrc:/Brimlow/Proof/ProofView.qml", proofSheet},
+        {"proof-checking", "qrc:/Brimlow/Proof/ProofView.qml", proofSheet, proofSample(ProofState::Checking)},
+        {"proof-rejected", "qrc:/Brimlow/Proof/ProofView.qml", proofSheet, proofSample(ProofState::Rejected)},
+        {"proof-error", "qrc:/Brimlow/Proof/ProofView.qml", proofSheet, proofSample(ProofState::Error)},
+        {"celebration", "qrc:/Brimlow/Proof/ProofView.qml", proofSheet, proofSample(ProofState::Celebration)},
+        {"celebration-tallest", "qrc:/Brimlow/Proof/ProofView.qml", proofSheet, tallestCelebration},
         {"milestone", "qrc:/Brimlow/Proof/MilestoneView.qml", [](const DevScreenContext &) { return proof::Previews::milestone(14); }},
         {"proof-log", "qrc:/Brimlow/Proof/ProofLogView.qml", [](const DevScreenContext &c) { return proof::Previews::log(c.owner); }},
         {"proof-detail", "qrc:/Brimlow/Proof/ProofDetailView.qml", [](const DevScreenContext &c) { return proof::Previews::detail(c.owner); }},
@@ -147,11 +159,11 @@ const std::vector<DevScreen> &devScreens() {
         {"gym-workout", "qrc:/Brimlow/Gym/HomeGymView.qml", [](const DevScreenContext &c) { return gym::Previews::tab(c.owner, {}, QStringLiteral("mi-pull")); }},  // shoot with --delay 800
         {"gym-exercise", "qrc:/Brimlow/Gym/HomeGymView.qml", [](const DevScreenContext &c) { return gym::Previews::tab(c.owner, QStringLiteral("pullup")); }},  // shoot with --delay 800; under X the card shows the page
         {"gym-card", "qrc:/Brimlow/Gym/Exercise3DCard.qml", [](const DevScreenContext &) { return gym::Previews::card(QStringLiteral("squat")); }},  // shoot under X with --delay 3000
-        {"gym-player-ready", "qrc:/Brimlow/Gym/WorkoutPlayerView.qml", [](const DevScreenContext &) { return gym::Previews::player(QStringLiteral("ready")); }},
-        {"gym-player-work", "qrc:/Brimlow/Gym/WorkoutPlayerView.qml", [](const DevScreenContext &) { return gym::Previews::player(QStringLiteral("work")); }},
-        {"gym-player-timed", "qrc:/Brimlow/Gym/WorkoutPlayerView.qml", [](const DevScreenContext &) { return gym::Previews::player(QStringLiteral("work-timed")); }},
-        {"gym-player-rest", "qrc:/Brimlow/Gym/WorkoutPlayerView.qml", [](const DevScreenContext &) { return gym::Previews::player(QStringLiteral("rest")); }},
-        {"gym-player-done", "qrc:/Brimlow/Gym/WorkoutPlayerView.qml", [](const DevScreenContext &) { return gym::Previews::player(QStringLiteral("done")); }},  // shoot with --delay 600
+        {"gym-player-ready", "qrc:/Brimlow/Gym/WorkoutPlayerView.qml", playerAt(Player::Ready)},
+        {"gym-player-work", "qrc:/Brimlow/Gym/WorkoutPlayerView.qml", playerAt(Player::Work), playTo(Player::Work)},
+        {"gym-player-timed", "qrc:/Brimlow/Gym/WorkoutPlayerView.qml", playerAt(Player::WorkTimed), playTo(Player::WorkTimed)},
+        {"gym-player-rest", "qrc:/Brimlow/Gym/WorkoutPlayerView.qml", playerAt(Player::Rest), playTo(Player::Rest)},
+        {"gym-player-done", "qrc:/Brimlow/Gym/WorkoutPlayerView.qml", playerAt(Player::Done), playTo(Player::Done)},  // shoot with --delay 600
         {"coming-soon", "qrc:/Brimlow/Improvement/ComingSoonView.qml", [](const DevScreenContext &) { return QVariantMap{{QStringLiteral("icon"), QStringLiteral("bubble.left.and.bubble.right.fill")}, {QStringLiteral("title"), QStringLiteral("Talk to AI")}, {QStringLiteral("message"), QStringLiteral("Your own AI coach for any problem: school, gym, food, confidence. It's almost ready. Coming soon in an update.")}}; }},
         {"improvement", "qrc:/Brimlow/App/ImprovementTab.qml", improvementTab},  // --size 390x1500 shows it whole
         {"skill-track-social", "qrc:/Brimlow/Improvement/SkillTrackView.qml", [](const DevScreenContext &c) { return improvement::Previews::track(c.owner, QStringLiteral("social")); }},

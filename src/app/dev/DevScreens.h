@@ -1,6 +1,7 @@
 #pragma once
-// Named screens for `brimlow-dev --screenshot <name> <out.png>`: each is a QML file plus the
-// initial properties (sample data) it is created with.
+// Named screens for `brimlow-dev --screenshot <name> <out.png>`: each is a QML file, the
+// initial properties (sample data) it is created with, and for some a step that then plays
+// the created screen into the state the shot shows.
 #include "app/AppStartup.h"
 
 #include <QVariantMap>
@@ -18,6 +19,7 @@ struct DevScreen {
     const char *name;
     const char *url;
     std::function<QVariantMap(const DevScreenContext &)> properties;
+    std::function<void(QObject *root)> prepare = {};  // run once the screen is created
 };
 
 const std::vector<DevScreen> &devScreens();

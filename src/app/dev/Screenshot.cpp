@@ -90,6 +90,8 @@ int runScreenshot(int argc, char **argv) {
         flushAtQuit();
         return 1;
     }
+    if (screen->prepare)
+        screen->prepare(root.get());
     std::unique_ptr<QQuickWindow> host;
     QQuickWindow *window = qobject_cast<QQuickWindow *>(root.get());
     if (!window) {
