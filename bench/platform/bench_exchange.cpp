@@ -6,6 +6,7 @@
 #include "platform/Config.h"
 #include "platform/Network.h"
 #include "platform/NetworkExchange.h"
+#include "support/ScopedConfig.h"
 #include "support/TestHttpsServer.h"
 
 #include <QCoreApplication>
@@ -26,7 +27,7 @@ int main(int argc, char **argv) {
     }
     platform::AppConfig config;
     config.extraCaFile = server.caFile();
-    platform::Config::setForTesting(config);
+    testsupport::ScopedConfig scoped(config);
     platform::reloadNetworkTrust();
 
     const QByteArray chunkedHead = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";

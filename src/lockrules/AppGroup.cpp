@@ -13,7 +13,8 @@ namespace {
 struct State {
     QMutex mutex;
     platform::SettingsStore *store = nullptr;
-    bool owned = false;
+    QString configured;  // the configured id `store` was resolved for
+    QList<platform::SettingsStore *> earlier;  // resolved for earlier ids, kept
 };
 
 State &state() {
@@ -27,8 +28,7 @@ QString stripSuffix(QString id, const QString &suffix) {
     return id;
 }
 
-platform::SettingsStore *resolve(bool *owned) {
-    const QString configured = platform::Config::get().appGroupId;
+platform::SettingsStore *resolve(const QString &configured) {
     const QStringList ids = candidateIds(configured, bundleIdentifier());
     for (const QString &id : ids) {
         const QString folder = platform::appGroupFolder(id);
@@ -36,15 +36,11 @@ platform::SettingsStore *resolve(bool *owned) {
             continue;
         // The platform's own app-group store already sits on the configured group's file;
         // share it so every reader in this process hears the same change notifications.
-        if (id == configured) {
-            *owned = false;
+        if (id == configured)
             return &platform::SettingsStore::appGroup();
-        }
-        *owned = true;
         return new platform::SettingsStore(folder + QStringLiteral("/settings.json"));
     }
     qCWarning(lcLock, "AppGroup: no usable app group; the lock settings stay with this program only");
-    *owned = false;
     return &platform::SettingsStore::standard();
 }
 
@@ -69,25 +65,21 @@ QStringList candidateIds(const QString &configured, const QString &bundleId) {
 }
 
 platform::SettingsStore &defaults() {
+    const QString configured = platform::Config::get().appGroupId;
     State &s = state();
     QMutexLocker lock(&s.mutex);
-    if (!s.store)
-        s.store = resolve(&s.owned);
+    if (!s.store || s.configured != configured) {
+        // A store resolved for an earlier id is kept: references to it stay valid.
+        if (s.store)
+            s.earlier.append(s.store);
+        s.store = resolve(configured);
+        s.configured = configured;
+    }
     return *s.store;
 }
 
 QString folder() {
     return QFileInfo(defaults().filePath()).absolutePath();
-}
-
-void resetForTesting() {
-    State &s = state();
-    QMutexLocker lock(&s.mutex);
-    if (s.owned)
-        delete s.store;
-    s.store = nullptr;
-    s.owned = false;
-    platform::SettingsStore::resetSharedForTesting();
 }
 
 }  // namespace lockrules::AppGroup

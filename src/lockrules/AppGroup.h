@@ -17,13 +17,11 @@ QString bundleIdentifier();
 // an empty `bundleId` adds no derived candidate.
 QStringList candidateIds(const QString &configured, const QString &bundleId);
 
-// Resolved once per process (thread-safe) and kept.
+// Resolved once for the configured group id (thread-safe) and kept; resolved anew when
+// Config::reload() brings another id (an earlier store stays valid for whoever holds it).
 platform::SettingsStore &defaults();
 
 // The folder holding defaults(): where the app and its extensions share further state.
 QString folder();
-
-// Tests: forget the resolved store so the next defaults() resolves afresh.
-void resetForTesting();
 
 }  // namespace lockrules::AppGroup

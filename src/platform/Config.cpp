@@ -159,12 +159,5 @@ void reload() {
     s.loaded = true;
 }
 
-void setForTesting(const AppConfig &config) {
-    State &s = state();
-    QMutexLocker lock(&s.mutex);
-    s.config = config;
-    s.loaded = true;
-}
-
 }  // namespace Config
 }  // namespace platform

@@ -37,8 +37,6 @@ namespace Config {
 const AppConfig &get();
 // Re-reads file and environment (tests, or after the file changed).
 void reload();
-// Tests: replace the whole configuration.
-void setForTesting(const AppConfig &config);
 }  // namespace Config
 
 }  // namespace platform

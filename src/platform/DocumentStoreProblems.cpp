@@ -69,10 +69,4 @@ void StoreProblems::acknowledge() {
     emit changed();
 }
 
-void StoreProblems::resetForTesting() {
-    m_told.clear();
-    m_queue.clear();
-    emit changed();
-}
-
 }  // namespace platform

@@ -40,10 +40,10 @@ public:
     bool pending() const { return !m_queue.isEmpty(); }
     QString title() const { return pending() ? m_queue.first().title : QString(); }
     QString message() const { return pending() ? m_queue.first().message : QString(); }
+    // What the current problem was reported under (for clear()).
+    QString key() const { return pending() ? m_queue.first().key : QString(); }
     // The user has read the current problem; the next one, if any, comes up.
     Q_INVOKABLE void acknowledge();
-
-    void resetForTesting();
 
 signals:
     void changed();

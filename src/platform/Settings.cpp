@@ -210,6 +210,8 @@ struct Registry {
     QMultiHash<QString, QPointer<SettingsStore>> stores;
     SettingsStore *standard = nullptr;
     SettingsStore *appGroup = nullptr;
+    QString appGroupId;  // the configured group appGroup was opened for
+    QList<SettingsStore *> earlierAppGroups;
 };
 
 Registry &registry() {
@@ -442,10 +444,11 @@ SettingsStore &SettingsStore::standard() {
 
 SettingsStore &SettingsStore::appGroup() {
     Registry &r = registry();
+    const QString id = Config::get().appGroupId;
     QMutexLocker lock(&r.mutex);
-    if (!r.appGroup) {
+    if (!r.appGroup || r.appGroupId != id) {
         lock.unlock();
-        QString folder = appGroupFolder(Config::get().appGroupId);
+        QString folder = appGroupFolder(id);
         if (folder.isEmpty()) {
             qCWarning(lcSettings, "Settings: the app group id is not usable as a folder name; using the app's folder");
             folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
@@ -453,25 +456,17 @@ SettingsStore &SettingsStore::appGroup() {
         }
         auto *store = new SettingsStore(folder + QStringLiteral("/settings.json"));
         lock.relock();
-        if (r.appGroup)
-            delete store;
-        else
+        if (r.appGroup && r.appGroupId == id) {
+            delete store;  // lost a race with another thread
+        } else {
+            // A store opened for an earlier group is kept: references to it stay valid.
+            if (r.appGroup)
+                r.earlierAppGroups.append(r.appGroup);
             r.appGroup = store;
+            r.appGroupId = id;
+        }
     }
     return *r.appGroup;
-}
-
-void SettingsStore::resetSharedForTesting() {
-    Registry &r = registry();
-    SettingsStore *standard = nullptr;
-    SettingsStore *group = nullptr;
-    {
-        QMutexLocker lock(&r.mutex);
-        std::swap(standard, r.standard);
-        std::swap(group, r.appGroup);
-    }
-    delete standard;
-    delete group;
 }
 
 QString SettingsStore::filePath() const {

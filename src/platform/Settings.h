@@ -25,9 +25,9 @@ public:
     // The app's own settings ("UserDefaults.standard"): <AppDataLocation>/settings.json.
     static SettingsStore &standard();
     // The settings shared with the extensions and intents: <appGroupFolder()>/settings.json.
+    // Follows the configured group: after Config::reload() names another one, the next call
+    // opens that group's store (an earlier one stays valid for whoever holds it).
     static SettingsStore &appGroup();
-    // Tests: drop the cached singletons so the next call opens the files anew.
-    static void resetSharedForTesting();
 
     QString filePath() const;
 

@@ -10,6 +10,8 @@
 #include "platform/Network.h"
 #include "platform/Settings.h"
 #include "platform/UserFolder.h"
+#include "support/ScopedConfig.h"
+#include "support/SettingsReset.h"
 #include "support/TestHttpsServer.h"
 
 #include <QCoroTask>
@@ -26,19 +28,23 @@ namespace fixture {
 struct Env {
     std::shared_ptr<platform::InMemoryKeychain> keychain = std::make_shared<platform::InMemoryKeychain>();
     std::shared_ptr<platform::RecordingHaptics> haptics = std::make_shared<platform::RecordingHaptics>();
+    std::optional<testsupport::ScopedConfig> config;
 
     // Call from init(): every test starts with no files, no keychain items and no settings.
-    void reset(const platform::AppConfig &config = {}) {
+    void reset(const platform::AppConfig &configuration = {}) {
         QStandardPaths::setTestModeEnabled(true);
+        testsupport::emptySettings(platform::SettingsStore::standard());
         QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).removeRecursively();
-        platform::SettingsStore::resetSharedForTesting();
         keychain = std::make_shared<platform::InMemoryKeychain>();
         platform::Keychain::setBackend(keychain);
         haptics = std::make_shared<platform::RecordingHaptics>();
         platform::Haptics::setEngine(haptics);
-        platform::Config::setForTesting(config);
+        configure(configuration);
         platform::Clock::setSource({});
     }
+
+    // Another configuration for the rest of the test.
+    void configure(const platform::AppConfig &configuration) { config.emplace(configuration); }
 
     // A configuration that trusts `server` and points the backend at it.
     static platform::AppConfig configFor(const TestHttpsServer &server) {
@@ -51,7 +57,7 @@ struct Env {
     }
 };
 
-// Trusts the server's authority for every connection (after Config::setForTesting).
+// Trusts the server's authority for every connection (after Env::configure).
 inline void trust() { platform::reloadNetworkTrust(); }
 
 // Runs a task to completion on the event loop.

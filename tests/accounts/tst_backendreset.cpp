@@ -124,7 +124,7 @@ private slots:
         LocalAccounts::registerAccount(QStringLiteral("a@b.co"), QStringLiteral("secret"));
         platform::AppConfig wrong = config;
         wrong.clientToken = QStringLiteral("0123456789abcdef0123456789abcdef");
-        platform::Config::setForTesting(wrong);
+        env.configure(wrong);
         AuthService auth(std::nullopt);
         ResetPasswordModel reset;
         reset.setAuth(&auth);

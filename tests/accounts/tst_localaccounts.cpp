@@ -3,6 +3,7 @@
 #include "AccountsFixture.h"
 #include "accounts/LocalAccounts.h"
 #include "platform/DocumentStoreProblems.h"
+#include "support/StoreProblemsReset.h"
 #include "support/UnreadableFile.h"
 
 #include <QDir>
@@ -167,7 +168,7 @@ private slots:
         QFETCH(int, how);
         const auto unreadable = testsupport::Unreadable(how);
         platform::StoreProblems *told = platform::StoreProblems::instance();
-        told->resetForTesting();
+        testsupport::forgetStoreProblems();
         LocalAccounts::registerAccount(QStringLiteral("a@b.co"), pw);
         const QByteArray copy = env.keychain->items.value(QStringLiteral("backup.accounts"));
         QVERIFY(testsupport::putUnreadable(LocalAccounts::filePath(), unreadable));

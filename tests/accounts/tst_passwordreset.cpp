@@ -111,7 +111,7 @@ private slots:
         QFETCH(QUrl, base);
         platform::AppConfig c = fixture::Env::configFor(server);
         c.backendBaseUrl = base;
-        platform::Config::setForTesting(c);
+        env.configure(c);
         QCOMPARE(verify(), Status(AuthError::of(AuthError::Network)));
         QVERIFY(server.requests().isEmpty());
     }

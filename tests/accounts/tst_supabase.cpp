@@ -144,7 +144,7 @@ private slots:
         // An authority the app was not told to trust.
         platform::AppConfig untrusted = fixture::Env::configFor(server);
         untrusted.extraCaFile.clear();
-        platform::Config::setForTesting(untrusted);
+        env.configure(untrusted);
         fixture::trust();
         QCOMPARE(fixture::wait(SupabaseApi::post(config, QStringLiteral("/tls"), {})).error(),
                  AuthError::of(AuthError::Network));

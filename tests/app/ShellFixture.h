@@ -3,7 +3,6 @@
 // keychain, a fixed afternoon, a lock state the test sets (FakeLockState), and helpers that
 // put the user's document and today's message into a given state.
 #include "goals/DailyMessages.h"
-#include "lockrules/AppGroup.h"
 #include "platform/Clock.h"
 #include "platform/Keychain.h"
 #include "support/FakeLockState.h"
@@ -26,9 +25,7 @@ struct ShellFixture {
     }
 
     void setUp() {
-        QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).removeRecursively();
-        // Drops the cached settings stores, the app group's handle on them included.
-        lockrules::AppGroup::resetForTesting();
+        clearData();
         platform::Keychain::setBackend(std::make_shared<platform::InMemoryKeychain>());
         // An afternoon after 17:00: the lock itself is the fake's to decide.
         platform::Clock::freezeAt(QDateTime(QDate(2026, 3, 10), QTime(17, 30), Qt::LocalTime));
@@ -37,7 +34,12 @@ struct ShellFixture {
     void tearDown() {
         platform::Keychain::setBackend(nullptr);
         platform::Clock::setSource({});
-        lockrules::AppGroup::resetForTesting();
+        clearData();
+    }
+
+    // Writes still waiting are saved before the folder goes, else they would come back.
+    static void clearData() {
+        platform::SettingsStore::flushAll();
         QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).removeRecursively();
     }
 

@@ -107,10 +107,11 @@ private slots:
         platform::Clock::freezeAt(local(2026, 3, 8, 0, 0, 0));
         QVERIFY(DM::isDueToday());
 
-        // The mark is device-wide and survives a restart.
+        // The mark is device-wide and survives a restart: the file, opened anew, holds it.
         DM::markShown();
-        SettingsStore::resetSharedForTesting();
         QVERIFY(!DM::isDueToday());
+        QCOMPARE(SettingsStore(SettingsStore::standard().filePath()).stringValue(QLatin1String(DM::lastShownKey)),
+                 std::optional<QString>(QStringLiteral("2026-3-8")));
     }
 
     void foreignValueCountsAsAnotherDay_data()

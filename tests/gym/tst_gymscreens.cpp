@@ -11,6 +11,7 @@
 #include "platform/Settings.h"
 #include "problems/StoreFixture.h"
 #include "support/QmlTestHost.h"
+#include "support/SettingsReset.h"
 
 #include <QtTest>
 
@@ -69,8 +70,7 @@ private slots:
         platform::Clock::setSource([this] { return now; });
         platform::IdleTimer::setEngine(std::make_shared<platform::RecordingIdleTimer>());
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        QFile::remove(platform::SettingsStore::standard().filePath());
-        platform::SettingsStore::resetSharedForTesting();
+        testsupport::emptySettings(platform::SettingsStore::standard());
     }
     void cleanup() {
         host.finish();

@@ -2,6 +2,7 @@
 // settings.
 #include "improvement/DietGuide.h"
 #include "platform/Settings.h"
+#include "support/SettingsReset.h"
 
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -144,8 +145,7 @@ private slots:
     // The guide follows every calculator setting, not just the weight.
     void modelFollowsTheCalculator() {
         QStandardPaths::setTestModeEnabled(true);
-        QFile::remove(platform::SettingsStore::standard().filePath());
-        platform::SettingsStore::resetSharedForTesting();
+        testsupport::emptySettings(platform::SettingsStore::standard());
         platform::SettingsStore &settings = platform::SettingsStore::standard();
 
         DietGuideModel model;

@@ -10,6 +10,7 @@
 #include "platform/Settings.h"
 #include "problems/StoreFixture.h"
 #include "support/QmlTestHost.h"
+#include "support/SettingsReset.h"
 
 #include <QtTest>
 
@@ -64,8 +65,7 @@ private slots:
     }
     void init() {
         fx.setUp();
-        QFile::remove(platform::SettingsStore::standard().filePath());
-        platform::SettingsStore::resetSharedForTesting();
+        testsupport::emptySettings(platform::SettingsStore::standard());
         haptics = std::make_shared<platform::RecordingHaptics>();
         platform::Haptics::setEngine(haptics);
         store = std::make_unique<ImprovementStore>(user);

@@ -22,7 +22,8 @@ inline void useZone(const QByteArray &tz) {
 }
 
 // HOME and the XDG folders point into a temporary folder for the life of the object, so
-// settings, the app group and the configuration are the test's own.
+// settings, the app group and the configuration are the test's own. Made before anything
+// opens the settings, which keep their files' places for the process.
 class IsolatedHome {
 public:
     IsolatedHome() {
@@ -37,7 +38,6 @@ public:
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(root + QStringLiteral("/runtime")));
         platform::Config::reload();
-        lockrules::AppGroup::resetForTesting();
     }
     QString path() const { return dir.path(); }
     QTemporaryDir dir;

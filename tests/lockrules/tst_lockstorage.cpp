@@ -1,5 +1,6 @@
 // Where the lock settings live and how they are stored.
 #include "lockrules/LockTestEnv.h"
+#include "support/ScopedConfig.h"
 
 #include <QTest>
 
@@ -11,10 +12,6 @@ class TstLockStorage : public QObject {
 
 private slots:
     void initTestCase() { home = locktest::setUpProcess(); }
-    void cleanup() {
-        platform::Config::reload();
-        AppGroup::resetForTesting();
-    }
 
     void candidateIds_data() {
         QTest::addColumn<QString>("configured");
@@ -36,20 +33,23 @@ private slots:
         QCOMPARE(AppGroup::candidateIds(configured, bundleId), ids);
     }
 
+    // The store follows the configured id, and back.
     void configuredGroupFolder() {
+        const QString derived = AppGroup::defaults().filePath();
         platform::AppConfig config = platform::Config::get();
         config.appGroupId = QStringLiteral("group.custom");
-        platform::Config::setForTesting(config);
-        AppGroup::resetForTesting();
-        QVERIFY(AppGroup::defaults().filePath().endsWith(QStringLiteral("/brimlow-groups/group.custom/settings.json")));
+        {
+            testsupport::ScopedConfig scoped(config);
+            QVERIFY(AppGroup::defaults().filePath().endsWith(QStringLiteral("/brimlow-groups/group.custom/settings.json")));
+        }
+        QCOMPARE(AppGroup::defaults().filePath(), derived);
     }
 
     // A configured id that cannot name a folder falls through to the derived group.
     void unusableConfiguredGroup() {
         platform::AppConfig config = platform::Config::get();
         config.appGroupId = QStringLiteral("..");
-        platform::Config::setForTesting(config);
-        AppGroup::resetForTesting();
+        testsupport::ScopedConfig scoped(config);
         QVERIFY(AppGroup::defaults().filePath().endsWith(QStringLiteral("/brimlow-groups/group.app.brimlow/settings.json")));
     }
 

@@ -9,6 +9,7 @@
 #include "platform/Settings.h"
 #include "problems/StoreFixture.h"
 #include "support/QmlTestHost.h"
+#include "support/SettingsReset.h"
 
 #include <QQmlComponent>
 #include <QQmlProperty>
@@ -97,9 +98,7 @@ private slots:
     }
     void init() {
         fx.setUp();
-        platform::SettingsStore::resetSharedForTesting();
-        QFile::remove(settings().filePath());
-        platform::SettingsStore::resetSharedForTesting();
+        testsupport::emptySettings(settings());
         haptics = std::make_shared<platform::RecordingHaptics>();
         platform::Haptics::setEngine(haptics);
         store = std::make_unique<TrackerStore>(user);

@@ -1,5 +1,6 @@
 #include "platform/Config.h"
 #include "platform/DocumentStoreProblems.h"
+#include "support/StoreProblemsReset.h"
 #include "support/UnreadableFile.h"
 
 #include <QCoreApplication>
@@ -121,7 +122,7 @@ private slots:
         QFETCH(int, how);
         QFETCH(QString, reason);
         platform::StoreProblems &problems = *platform::StoreProblems::instance();
-        problems.resetForTesting();
+        testsupport::forgetStoreProblems();
         const QString path = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + u"/config.json"_qs;
         if (how == -1)
             writeConfig(QByteArray("{\"clientToken\": \"") + tokenInFile + "\", ");
@@ -146,13 +147,6 @@ private slots:
             QVERIFY(QFileInfo(path).isFile());
         QFile::remove(path);
         QDir(path).removeRecursively();
-    }
-
-    void setForTesting() {
-        platform::AppConfig c;
-        c.clientToken = u"t"_qs;
-        platform::Config::setForTesting(c);
-        QCOMPARE(platform::Config::get().clientToken, u"t"_qs);
     }
 };
 

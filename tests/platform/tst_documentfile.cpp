@@ -7,6 +7,7 @@
 #include "platform/Keychain.h"
 #include "support/InMemoryKeychain.h"
 #include "platform/UserFolder.h"
+#include "support/StoreProblemsReset.h"
 #include "support/UnreadableFile.h"
 
 #include <QDir>
@@ -47,7 +48,7 @@ private slots:
         QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).removeRecursively();
         keychain = std::make_shared<InMemoryKeychain>();
         Keychain::setBackend(keychain);
-        problems.resetForTesting();
+        testsupport::forgetStoreProblems();
     }
     void cleanup() { Keychain::setBackend(nullptr); }
 

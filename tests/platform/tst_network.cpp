@@ -6,6 +6,7 @@
 #include "platform/Config.h"
 #include "platform/Network.h"
 #include "platform/NetworkExchange.h"
+#include "support/ScopedConfig.h"
 #include "support/TestConnectProxy.h"
 #include "support/TestHttpsServer.h"
 
@@ -40,13 +41,14 @@ class TstNetwork : public QObject {
     Q_OBJECT
 
     TestHttpsServer server;
+    std::optional<testsupport::ScopedConfig> config;
 
     QUrl at(const QString &path) const { return QUrl(server.baseUrl().toString() + path); }
 
     void trust(bool on) {
         AppConfig c = Config::get();
         c.extraCaFile = on ? server.caFile() : QString();
-        Config::setForTesting(c);
+        config.emplace(c);
         reloadNetworkTrust();
     }
 
@@ -262,7 +264,7 @@ private slots:
         QVERIFY(kept.start());
         AppConfig c = Config::get();
         c.backendBaseUrl = kept.baseUrl();
-        Config::setForTesting(c);
+        config.emplace(c);
         kept.enqueue("POST", QStringLiteral("/v1/job"), Reply{200, R"({"id":"j1","ahead":1})"});
         kept.enqueue("GET", QStringLiteral("/v1/job/j1"), Reply{200, R"({"status":"queued"})"});
         kept.enqueue("GET", QStringLiteral("/v1/job/j1"), Reply{200, R"({"status":"working"})"});
@@ -357,7 +359,7 @@ private slots:
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("cannot be read")));
         AppConfig c = Config::get();
         c.extraCaFile = server.caFile() + QStringLiteral(".missing");
-        Config::setForTesting(c);
+        config.emplace(c);
         reloadNetworkTrust();
         HttpRequest request;
         request.url = at(QStringLiteral("/"));

@@ -1,6 +1,8 @@
 #include "platform/Config.h"
 #include "platform/DocumentStoreProblems.h"
 #include "platform/Settings.h"
+#include "support/ScopedConfig.h"
+#include "support/StoreProblemsReset.h"
 #include "support/UnreadableFile.h"
 
 #include <QCoreApplication>
@@ -78,7 +80,7 @@ private slots:
 
     void init() {
         QFile::remove(file());
-        platform::StoreProblems::instance()->resetForTesting();
+        testsupport::forgetStoreProblems();
     }
 
     void typesSurviveTheFile_data() {
@@ -370,11 +372,11 @@ private slots:
     }
 
     void sharedStoresUseTheirFiles() {
+        const QString appsGroup = SettingsStore::appGroup().filePath();
         // A group of this test's own: other test programs may be using the app's group.
         platform::AppConfig config = platform::Config::get();
         config.appGroupId = u"group.tst-settings"_qs;
-        platform::Config::setForTesting(config);
-        SettingsStore::resetSharedForTesting();
+        std::optional<testsupport::ScopedConfig> scoped(std::in_place, config);
         QVERIFY(SettingsStore::standard().filePath().endsWith(QStringLiteral("/settings.json")));
         QVERIFY(SettingsStore::standard().filePath().startsWith(
             QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)));
@@ -386,7 +388,9 @@ private slots:
         QCOMPARE(spy.count(), 1);
         QVERIFY(SettingsStore::appGroup().boolValue(QStringLiteral("lock.strong")));
         QFile::remove(SettingsStore::appGroup().filePath());
-        SettingsStore::resetSharedForTesting();
+        // The shared store follows the configured group back.
+        scoped.reset();
+        QCOMPARE(SettingsStore::appGroup().filePath(), appsGroup);
     }
 };
 

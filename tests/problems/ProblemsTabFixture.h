@@ -15,22 +15,23 @@
 struct TabWorld {
     StoreFixture fx;
     std::shared_ptr<platform::RecordingHaptics> haptics;
-    std::unique_ptr<QTemporaryDir> home;
 
-    // Before the application object: the system locale is read from the environment.
+    // Before the application object: the system locale is read from the environment. The home
+    // is the run's own; each test starts with it emptied.
     static void setUpProcess() {
         qputenv("LC_ALL", "en_US.UTF-8");
         StoreFixture::setUpProcess();
-    }
-
-    void setUp() {
-        home = std::make_unique<QTemporaryDir>();
-        const QString root = home->path();
+        static QTemporaryDir home;
+        const QString root = home.path();
         qputenv("HOME", QFile::encodeName(root));
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(root + QStringLiteral("/config")));
         qputenv("XDG_DATA_HOME", QFile::encodeName(root + QStringLiteral("/data")));
-        platform::Config::reload();
-        lockrules::AppGroup::resetForTesting();
+    }
+
+    void setUp() {
+        // Writes still waiting are saved before their folders go, else they would come back.
+        platform::SettingsStore::flushAll();
+        QDir(lockrules::AppGroup::folder()).removeRecursively();
         fx.setUp();
         haptics = std::make_shared<platform::RecordingHaptics>();
         platform::Haptics::setEngine(haptics);
@@ -38,8 +39,6 @@ struct TabWorld {
     void tearDown() {
         platform::Haptics::setEngine(nullptr);
         fx.tearDown();
-        lockrules::AppGroup::resetForTesting();
-        home.reset();
     }
 
     // A local time on the test's fixed day, 2026-01-14 (a Wednesday).

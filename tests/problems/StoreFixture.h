@@ -9,6 +9,7 @@
 #include "platform/Notifications.h"
 #include "support/PlatformRecorders.h"
 #include "platform/UserFolder.h"
+#include "support/StoreProblemsReset.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,7 +35,7 @@ struct StoreFixture {
         notifications = std::make_shared<platform::RecordingNotificationCenter>();
         platform::NotificationCenter::setCurrent(notifications);
         setNow(QDateTime(QDate(2026, 1, 14), QTime(10, 0), Qt::LocalTime));
-        platform::StoreProblems::instance()->resetForTesting();
+        testsupport::forgetStoreProblems();
     }
 
     void tearDown() {

@@ -318,8 +318,10 @@ private slots:
             seen.insert(WorkedMessages::next());
             QCOMPARE(storedBag().size(), 99 - i);
             if (i == 49) {
-                // The bag survives a restart: reopen the settings file mid-cycle.
-                SettingsStore::resetSharedForTesting();
+                // The bag survives a restart: the file, opened anew mid-cycle, holds it.
+                const QString key = QLatin1String(WorkedMessages::bagKey);
+                QCOMPARE(SettingsStore(SettingsStore::standard().filePath()).value(key),
+                         SettingsStore::standard().value(key));
             }
         }
         QCOMPARE(seen.size(), 100);

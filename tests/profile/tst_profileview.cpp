@@ -24,8 +24,11 @@
 #include "profile/ProfilePath.h"
 #include "profile/RefreshModel.h"
 
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QSignalSpy>
+#include <QStandardPaths>
 
 using namespace lock;
 using locktest::local;
@@ -110,11 +113,15 @@ private slots:
         locktest::useZone("Europe/Amsterdam");
         home = std::make_unique<locktest::IsolatedHome>();
         qputenv("XDG_DATA_DIRS", QFile::encodeName(systemData.path()));
-        platform::AppConfig config = platform::Config::get();
-        config.websiteUrl = QUrl(QStringLiteral("https://steadfell.app"));
-        config.shortVersion = QStringLiteral("1.0");
-        config.buildVersion = QStringLiteral("7");
-        platform::Config::setForTesting(config);
+        // The versions come from the installer's configuration file, here the private home's.
+        const QString configDir = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+        QVERIFY(QDir().mkpath(configDir));
+        QFile configFile(configDir + QStringLiteral("/config.json"));
+        QVERIFY(configFile.open(QIODevice::WriteOnly));
+        configFile.write(R"({"websiteURL": "https://steadfell.app", "CFBundleShortVersionString": "1.0",)"
+                         R"( "CFBundleVersion": "7"})");
+        configFile.close();
+        platform::Config::reload();
         platform::Keychain::setBackend(std::make_shared<platform::InMemoryKeychain>());
         platform::NotificationCenter::setCurrent(std::make_shared<platform::RecordingNotificationCenter>());
         platform::Clock::setSource([this] { return now; });

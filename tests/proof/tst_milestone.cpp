@@ -4,6 +4,7 @@
 #include "platform/Config.h"
 #include "platform/Network.h"
 #include "proof/MilestoneModel.h"
+#include "support/ScopedConfig.h"
 #include "support/TestHttpsServer.h"
 
 #include <QSignalSpy>
@@ -13,6 +14,7 @@ using Reply = TestHttpsServer::Reply;
 
 class TstMilestone : public QObject {
     Q_OBJECT
+    std::optional<testsupport::ScopedConfig> scopedConfig;
     ProofScreen screen;
     std::unique_ptr<TestHttpsServer> server;
 
@@ -20,7 +22,7 @@ class TstMilestone : public QObject {
         platform::AppConfig c;
         c.websiteUrl = url;
         c.extraCaFile = server->caFile();
-        platform::Config::setForTesting(c);
+        scopedConfig.emplace(c);
         platform::reloadNetworkTrust();
     }
 

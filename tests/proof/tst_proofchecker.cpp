@@ -4,6 +4,7 @@
 #include "platform/Network.h"
 #include "proof/ProofCheckService.h"
 #include "proof/ProofChecker.h"
+#include "support/ScopedConfig.h"
 #include "support/TestHttpsServer.h"
 
 #include <QCoroTask>
@@ -67,6 +68,7 @@ char *toString(const CheckError &e) {
 
 class TstProofChecker : public QObject {
     Q_OBJECT
+    std::optional<testsupport::ScopedConfig> scopedConfig;
     QTemporaryDir dir;
     QString photoFile, movieFile;
     std::unique_ptr<TestHttpsServer> server;
@@ -80,7 +82,7 @@ class TstProofChecker : public QObject {
         c.clientToken = QString::fromLatin1(token);
         c.probeUrl = probe;
         c.extraCaFile = server->caFile();
-        platform::Config::setForTesting(c);
+        scopedConfig.emplace(c);
         platform::reloadNetworkTrust();
     }
     void probeAnswers(int status) {

@@ -10,6 +10,7 @@
 #include "proof/ProofCheckService.h"
 #include "proof/ProofSheetModel.h"
 #include "proof/VideoThumbnails.h"
+#include "support/ScopedConfig.h"
 #include "support/TestHttpsServer.h"
 
 #include <QDir>
@@ -68,6 +69,7 @@ struct RecordingSteps : FinishSteps {
 
 class TstProofSheet : public QObject {
     Q_OBJECT
+    std::optional<testsupport::ScopedConfig> scopedConfig;
     StoreFixture fixture;
     ProofScreen screen;
     QTemporaryDir dir;
@@ -137,7 +139,7 @@ private slots:
         c.clientToken = QStringLiteral("Abcdefghijklmnopqrstuvwxyz012345");
         c.probeUrl = QUrl(server->baseUrl().toString() + QStringLiteral("/probe"));
         c.extraCaFile = server->caFile();
-        platform::Config::setForTesting(c);
+        scopedConfig.emplace(c);
         platform::reloadNetworkTrust();
         server->route("GET", QStringLiteral("/probe"), [](const auto &) { return json(200, "ok"); });
         store = std::make_unique<problems::ProblemStore>(QStringLiteral("local-sheet"));

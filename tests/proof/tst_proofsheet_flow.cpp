@@ -13,6 +13,7 @@
 #include "proof/ProofCheckService.h"
 #include "proof/ProofLogModel.h"
 #include "proof/ProofSheetModel.h"
+#include "support/ScopedConfig.h"
 #include "support/TestHttpsServer.h"
 
 #include <QProcess>
@@ -44,6 +45,7 @@ quint16 freePort() {
 
 class TstProofSheetFlow : public QObject {
     Q_OBJECT
+    std::optional<testsupport::ScopedConfig> scopedConfig;
     locktest::IsolatedHome home;
     StoreFixture fixture;
     ProofScreen screen;
@@ -87,7 +89,7 @@ private slots:
         c.clientToken = QString::fromLatin1(StoreFixture::read(home.dir.filePath(QStringLiteral("brimlow-backend-token"))).trimmed());
         c.probeUrl = QUrl(probe.baseUrl().toString() + QStringLiteral("/success.html"));
         c.extraCaFile = trust;
-        platform::Config::setForTesting(c);
+        scopedConfig.emplace(c);
         platform::reloadNetworkTrust();
     }
     void cleanupTestCase() {

@@ -15,6 +15,7 @@
 #include "platform/Config.h"
 #include "platform/Keychain.h"
 #include "support/InMemoryKeychain.h"
+#include "support/ScopedConfig.h"
 #include "platform/Network.h"
 #include "platform/Settings.h"
 #include "scan/BarcodeLookup.h"
@@ -23,6 +24,7 @@
 #include "scan/FoodScanModel.h"
 #include "scan/FoodScanService.h"
 #include "scan/FoodServer.h"
+#include "support/SettingsReset.h"
 
 using namespace scan;
 using namespace std::chrono_literals;
@@ -122,6 +124,7 @@ void keepLog(QtMsgType type, const QMessageLogContext &context, const QString &m
 
 class TstScanClients : public QObject {
     Q_OBJECT
+    std::optional<testsupport::ScopedConfig> scopedConfig;
     std::unique_ptr<TestHttpsServer> server;
     std::shared_ptr<platform::InMemoryKeychain> keychain;
     // Quick polls and short limits, so that a stalled exchange fails within the test.
@@ -136,7 +139,7 @@ class TstScanClients : public QObject {
         c.anthropicBaseUrl = base;
         c.websiteUrl = QUrl(QStringLiteral("https://steadfell.app"));
         c.extraCaFile = server->caFile();
-        platform::Config::setForTesting(c);
+        scopedConfig.emplace(c);
         platform::reloadNetworkTrust();
     }
     QList<Request> requestsTo(const QString &path) const {
@@ -153,9 +156,7 @@ class TstScanClients : public QObject {
 private slots:
     void initTestCase() {
         QStandardPaths::setTestModeEnabled(true);
-        platform::SettingsStore::resetSharedForTesting();
-        QFile::remove(platform::SettingsStore::standard().filePath());
-        platform::SettingsStore::resetSharedForTesting();
+        testsupport::emptySettings(platform::SettingsStore::standard());
         keychain = std::make_shared<platform::InMemoryKeychain>();
         platform::Keychain::setBackend(keychain);
         platform::BackendJob::Timing fast;
@@ -342,7 +343,7 @@ private slots:
         QCOMPARE(await(BarcodeLookup::product(QStringLiteral("12345678?a=1"), limit)), std::nullopt);
         platform::AppConfig c = platform::Config::get();
         c.openFoodFactsHost = QStringLiteral("evil.example/path?");
-        platform::Config::setForTesting(c);
+        scopedConfig.emplace(c);
         QCOMPARE(await(BarcodeLookup::product(QStringLiteral("4006381333931"), limit)), std::nullopt);
         QVERIFY(server->requests().isEmpty());
     }
@@ -460,7 +461,7 @@ private slots:
         QCOMPARE(std::get<CoachError>(result).kind(), CoachError::Kind::BadKey);
         platform::AppConfig c = platform::Config::get();
         c.anthropicBaseUrl = QUrl(QStringLiteral("http://127.0.0.1:") + QString::number(server->port()));
-        platform::Config::setForTesting(c);
+        scopedConfig.emplace(c);
         result = await(ClaudeCoach::send({}, apiKey, std::nullopt, limit));
         QCOMPARE(std::get<CoachError>(result).description(), QStringLiteral("No connection. Check your internet."));
         QVERIFY(server->requests().isEmpty());

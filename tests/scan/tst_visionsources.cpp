@@ -19,6 +19,7 @@
 #include "scan/BarcodeLookup.h"
 #include "scan/FoodGuesser.h"
 #include "scan/LabelReader.h"
+#include "support/ScopedConfig.h"
 
 using namespace scan;
 using platform::vision::Classification;
@@ -74,6 +75,7 @@ QImage tablePhoto(const QList<QPair<QString, QString>> &lines, bool ruled) {
 
 class TstVisionSources : public QObject {
     Q_OBJECT
+    std::optional<testsupport::ScopedConfig> scopedConfig;
 private slots:
     void initTestCase() {
         // Nothing loads a vision module until it is first asked.
@@ -259,7 +261,7 @@ onnx.save(m, sys.argv[1])
         platform::AppConfig config = platform::Config::get();
         config.classifierModel = model;
         config.classifierLabels = labels;
-        platform::Config::setForTesting(config);
+        scopedConfig.emplace(config);
 
         QImage green(640, 480, QImage::Format_RGB32);
         green.fill(QColor(20, 230, 30));
@@ -274,7 +276,7 @@ onnx.save(m, sys.argv[1])
 
         // A model file that is not a model: no result, no crash.
         config.classifierModel = labels;
-        platform::Config::setForTesting(config);
+        scopedConfig.emplace(config);
         QCOMPARE(await(FoodGuesser::guess(Photo::fromImage(red))), std::nullopt);
     }
 };
