@@ -17,9 +17,10 @@ struct State {
     QList<platform::SettingsStore *> earlier;  // resolved for earlier ids, kept
 };
 
+// Never destroyed: the stores resolved here live as long as the process.
 State &state() {
-    static State s;
-    return s;
+    static State *const s = new State;
+    return *s;
 }
 
 QString stripSuffix(QString id, const QString &suffix) {

@@ -214,9 +214,11 @@ struct Registry {
     QList<SettingsStore *> earlierAppGroups;
 };
 
+// Never destroyed: the shared stores (and those opened for an earlier group) live as long as
+// the process, whoever still holds them at exit.
 Registry &registry() {
-    static Registry r;
-    return r;
+    static Registry *const r = new Registry;
+    return *r;
 }
 
 QString normalPath(const QString &path) {
