@@ -108,38 +108,49 @@ AppConfig load() {
         }
     }
 
-    if (auto v = envText("BRIMLOW_BACKEND_URL"))
-        c.backendBaseUrl = QUrl(*v);
-    if (auto v = envText("BRIMLOW_CLIENT_TOKEN"))
-        c.clientToken = *v;
-    if (auto v = envText("BRIMLOW_PROBE_URL"))
-        c.probeUrl = QUrl(*v);
-    if (auto v = envText("BRIMLOW_WEBSITE_URL"))
-        c.websiteUrl = QUrl(*v);
-    if (auto v = envText("BRIMLOW_SHORTCUTS_STORE_URL"))
-        c.shortcutsStoreUrl = QUrl(*v);
-    if (auto v = envText("BRIMLOW_SUPABASE_URL"))
-        c.supabaseUrl = *v;
-    if (auto v = envText("BRIMLOW_SUPABASE_ANON_KEY"))
-        c.supabaseAnonKey = *v;
-    if (auto v = envText("BRIMLOW_APP_GROUP_ID"))
-        c.appGroupId = *v;
-    if (auto v = envText("BRIMLOW_EXTRA_CA_FILE"))
-        c.extraCaFile = *v;
-    if (auto v = envText("BRIMLOW_OPEN_FOOD_FACTS_HOST"))
-        c.openFoodFactsHost = *v;
-    if (auto v = envText("BRIMLOW_ANTHROPIC_URL"))
-        c.anthropicBaseUrl = QUrl(*v);
-    if (auto v = envText("BRIMLOW_CLASSIFIER_MODEL"))
-        c.classifierModel = *v;
-    if (auto v = envText("BRIMLOW_CLASSIFIER_LABELS"))
-        c.classifierLabels = *v;
+    for (const Config::EnvironmentKey &key : Config::environmentKeys()) {
+        if (auto v = envText(key.name))
+            key.set(c, *v);
+    }
     return c;
 }
 
 }  // namespace
 
 namespace Config {
+
+std::span<const EnvironmentKey> environmentKeys() {
+    using C = AppConfig;
+    static const EnvironmentKey keys[] = {
+        {"BRIMLOW_BACKEND_URL", [](C &c, const QString &v) { c.backendBaseUrl = QUrl(v); },
+         [](const C &c) { return c.backendBaseUrl.toString(); }},
+        {"BRIMLOW_CLIENT_TOKEN", [](C &c, const QString &v) { c.clientToken = v; },
+         [](const C &c) { return c.clientToken; }},
+        {"BRIMLOW_PROBE_URL", [](C &c, const QString &v) { c.probeUrl = QUrl(v); },
+         [](const C &c) { return c.probeUrl.toString(); }},
+        {"BRIMLOW_WEBSITE_URL", [](C &c, const QString &v) { c.websiteUrl = QUrl(v); },
+         [](const C &c) { return c.websiteUrl.toString(); }},
+        {"BRIMLOW_SHORTCUTS_STORE_URL", [](C &c, const QString &v) { c.shortcutsStoreUrl = QUrl(v); },
+         [](const C &c) { return c.shortcutsStoreUrl.toString(); }},
+        {"BRIMLOW_SUPABASE_URL", [](C &c, const QString &v) { c.supabaseUrl = v; },
+         [](const C &c) { return c.supabaseUrl; }},
+        {"BRIMLOW_SUPABASE_ANON_KEY", [](C &c, const QString &v) { c.supabaseAnonKey = v; },
+         [](const C &c) { return c.supabaseAnonKey; }},
+        {"BRIMLOW_APP_GROUP_ID", [](C &c, const QString &v) { c.appGroupId = v; },
+         [](const C &c) { return c.appGroupId; }},
+        {"BRIMLOW_EXTRA_CA_FILE", [](C &c, const QString &v) { c.extraCaFile = v; },
+         [](const C &c) { return c.extraCaFile; }},
+        {"BRIMLOW_OPEN_FOOD_FACTS_HOST", [](C &c, const QString &v) { c.openFoodFactsHost = v; },
+         [](const C &c) { return c.openFoodFactsHost; }},
+        {"BRIMLOW_ANTHROPIC_URL", [](C &c, const QString &v) { c.anthropicBaseUrl = QUrl(v); },
+         [](const C &c) { return c.anthropicBaseUrl.toString(); }},
+        {"BRIMLOW_CLASSIFIER_MODEL", [](C &c, const QString &v) { c.classifierModel = v; },
+         [](const C &c) { return c.classifierModel; }},
+        {"BRIMLOW_CLASSIFIER_LABELS", [](C &c, const QString &v) { c.classifierLabels = v; },
+         [](const C &c) { return c.classifierLabels; }},
+    };
+    return keys;
+}
 
 const AppConfig &get() {
     State &s = state();

@@ -6,6 +6,7 @@
 // logged.
 #include <QString>
 #include <QUrl>
+#include <span>
 
 namespace platform {
 
@@ -37,6 +38,15 @@ namespace Config {
 const AppConfig &get();
 // Re-reads file and environment (tests, or after the file changed).
 void reload();
+
+// The environment keys that override the file, each with the field it sets (from the text of
+// the variable) and reads back.
+struct EnvironmentKey {
+    const char *name;
+    void (*set)(AppConfig &config, const QString &value);
+    QString (*get)(const AppConfig &config);
+};
+std::span<const EnvironmentKey> environmentKeys();
 }  // namespace Config
 
 }  // namespace platform

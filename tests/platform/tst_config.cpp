@@ -32,9 +32,10 @@ void writeConfig(const QByteArray &bytes) {
     f.write(bytes);
 }
 
-const char *const envNames[] = {"BRIMLOW_BACKEND_URL", "BRIMLOW_CLIENT_TOKEN", "BRIMLOW_PROBE_URL",
-                                "BRIMLOW_WEBSITE_URL", "BRIMLOW_SUPABASE_URL", "BRIMLOW_SUPABASE_ANON_KEY",
-                                "BRIMLOW_APP_GROUP_ID", "BRIMLOW_EXTRA_CA_FILE"};
+void unsetEnvironment() {
+    for (const platform::Config::EnvironmentKey &key : platform::Config::environmentKeys())
+        qunsetenv(key.name);
+}
 
 }  // namespace
 
@@ -44,14 +45,12 @@ class TstConfig : public QObject {
 private slots:
     void initTestCase() {
         QStandardPaths::setTestModeEnabled(true);
-        for (const char *name : envNames)
-            qunsetenv(name);
+        unsetEnvironment();
         qInstallMessageHandler(collect);
     }
 
     void cleanup() {
-        for (const char *name : envNames)
-            qunsetenv(name);
+        unsetEnvironment();
         QFile::remove(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + u"/config.json"_qs);
     }
 
