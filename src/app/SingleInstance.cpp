@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <cstdio>
+#include <sys/stat.h>
 
 namespace app {
 
@@ -15,7 +16,13 @@ SingleInstance::SingleInstance(const QString &dataFolder)
 }
 
 bool SingleInstance::claim() {
-    return m_lock.tryLock(0);
+    // QLockFile creates its files (the lock, and the one it takes a stale lock over with)
+    // for everyone to read; the app's files are its user's alone. A file another thread creates
+    // meanwhile only comes out stricter.
+    const mode_t before = ::umask(0077);
+    const bool claimed = m_lock.tryLock(0);
+    ::umask(before);
+    return claimed;
 }
 
 int SingleInstance::handOver() const {

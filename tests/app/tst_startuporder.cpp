@@ -1,6 +1,7 @@
 // The app's start-up in its order, as the app runs it on a fresh home: the data folder is
 // claimed, no font comes in once the window exists (each would make every text lay out
-// anew), and the first screen lays out only text sizes whose fonts were made in advance.
+// anew), and the first screen lays out only text sizes whose fonts were made in advance. The
+// lock that claims the folder is the user's alone.
 #include "app/AppStartup.h"
 #include "app/SingleInstance.h"
 #include "kit/Symbols.h"
@@ -12,6 +13,7 @@
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <sys/stat.h>
 
 namespace {
 
@@ -53,6 +55,10 @@ private slots:
         connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, this,
                 [&] { windowsAtFontChange << int(QGuiApplication::topLevelWindows().size()); });
 
+        // As most sessions run: files readable by all unless created otherwise.
+        const mode_t sessionMask = 022;
+        ::umask(sessionMask);
+
         app::AppStart start;
         QVERIFY(start.open());
         QQuickWindow *window = start.window();
@@ -64,6 +70,11 @@ private slots:
 
         app::SingleInstance second(platform::applicationSupportDir());
         QVERIFY(!second.claim());
+        // The lock is the user's alone, like every file of the app, and the mask is left as it was.
+        struct stat lock {};
+        QCOMPARE(::stat(QFile::encodeName(platform::applicationSupportDir() + QStringLiteral("/running.lock")).constData(), &lock), 0);
+        QCOMPARE(lock.st_mode & 0777, mode_t(0600));
+        QCOMPARE(::umask(sessionMask), sessionMask);
 
         QList<Size> shown;
         QStringList where;
