@@ -1,5 +1,5 @@
 // A new user's whole road against the brimlow-backend program: register, log out, log in,
-// start again, and reset the password with the code the program prints; stopped, the program
+// start again, and reset the password with the code the program prints; killed, the program
 // leaves no temporary folder behind.
 #include "AccountsFixture.h"
 #include "accounts/LocalAccounts.h"
@@ -134,15 +134,15 @@ private slots:
         QVERIFY(!reset.codeSent());
     }
 
-    // Last: stops the program.
-    void stoppedItLeavesNoTemporaryFolder() {
+    // Last: ends the program. It keeps nothing in the temporary folder while it runs, so even
+    // SIGKILL, after which no program can clean up, leaves nothing there.
+    void killedItLeavesNoTemporaryFolder() {
         const QDir tmp(dir.filePath(QStringLiteral("tmp")));
-        QVERIFY(!tmp.isEmpty());  // its authority's folder, while it runs
-        backend.terminate();
+        const auto entries = [&tmp] { return tmp.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot); };
+        QCOMPARE(entries(), QStringList());
+        backend.kill();
         QVERIFY(backend.waitForFinished(10000));
-        QCOMPARE(backend.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(backend.exitCode(), 0);
-        QCOMPARE(tmp.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+        QCOMPARE(entries(), QStringList());
     }
 };
 

@@ -114,8 +114,8 @@ private slots:
 private:
     void prove(bool backendDown) {
         if (backendDown) {
-            backend.kill();
-            backend.waitForFinished(3000);
+            backend.terminate();
+            QVERIFY(backend.waitForFinished(30000));
         }
         problems::ProblemStore store(QStringLiteral("local-flow"));
         const auto section = store.addSection(QStringLiteral("School"));

@@ -27,9 +27,7 @@ struct TestAuthority {
     QByteArray caPem;
     QByteArray serverCertPem;
     QByteArray serverKeyPem;
-    QString caFile;
     QString error;
-    std::unique_ptr<QTemporaryDir> dir;
 };
 
 QByteArray bioBytes(BIO *bio) {
@@ -120,13 +118,6 @@ TestAuthority makeAuthority() {
         a.error = QStringLiteral("could not create the test certificate authority");
         return a;
     }
-    a.dir = std::make_unique<QTemporaryDir>();
-    QFile f(a.dir->filePath(QStringLiteral("test-ca.pem")));
-    if (!a.dir->isValid() || !f.open(QIODevice::WriteOnly) || f.write(a.caPem) != a.caPem.size()) {
-        a.error = QStringLiteral("could not write the test authority's certificate");
-        return a;
-    }
-    a.caFile = f.fileName();
     return a;
 }
 
@@ -135,6 +126,27 @@ const TestAuthority &authority() {
     static TestAuthority a;
     std::call_once(once, [] { a = makeAuthority(); });
     return a;
+}
+
+// The authority's certificate as a file in a temporary folder of the process's own, written
+// when first asked for and removed at exit. A program that only serves (brimlow-backend) never
+// asks, so even killed it leaves nothing behind.
+const QString &authorityFile() {
+    static std::once_flag once;
+    static std::unique_ptr<QTemporaryDir> dir;
+    static QString path;
+    std::call_once(once, [] {
+        const TestAuthority &a = authority();
+        if (a.caPem.isEmpty())
+            return;
+        dir = std::make_unique<QTemporaryDir>();
+        QFile f(dir->filePath(QStringLiteral("test-ca.pem")));
+        if (dir->isValid() && f.open(QIODevice::WriteOnly) && f.write(a.caPem) == a.caPem.size())
+            path = f.fileName();
+        else
+            qWarning("TestHttpsServer: could not write the test authority's certificate");
+    });
+    return path;
 }
 
 QByteArray key(const QByteArray &method, const QString &path) {
@@ -171,7 +183,7 @@ TestHttpsServer::~TestHttpsServer() { stop(); }
 
 QByteArray TestHttpsServer::caPem() { return authority().caPem; }
 
-QString TestHttpsServer::caFile() const { return authority().caFile; }
+QString TestHttpsServer::caFile() const { return authorityFile(); }
 
 bool TestHttpsServer::start(quint16 port) {
     stop();

@@ -79,7 +79,7 @@ public:
     bool isListening() const;
     quint16 port() const;
     QUrl baseUrl() const;  // https://127.0.0.1:<port>
-    QString caFile() const;
+    QString caFile() const;  // the authority's certificate, written to a temporary folder when first asked for
     static QByteArray caPem();  // the authority's certificate, PEM
     QString errorString() const { return m_error; }
 
