@@ -1,13 +1,14 @@
 #include "platform/MediaLibraries.h"
 
 #include "platform/Logging.h"
+#include "platform/ModuleLoader.h"
+#include "platform/media/CamerasModule.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QLibrary>
 #include <QLibraryInfo>
 #include <QPointer>
-#include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
@@ -25,6 +26,17 @@ namespace {
 constexpr int quietMs = 250;
 constexpr int longestWaitMs = 3000;
 
+#ifndef BRIMLOW_CAMERAS_BUILT
+#define BRIMLOW_CAMERAS_BUILT ""
+#endif
+
+// The camera list (media/Cameras.cpp), loaded once on whichever thread asks first.
+CamerasModule *cameras() {
+    static CamerasModule *const module =
+        loadPlugin<CamerasModule>("Media libraries", QStringLiteral("libbrimlow_cameras.so"), BRIMLOW_CAMERAS_BUILT);
+    return module;
+}
+
 enum class Stage { NotAsked, Waiting, Started };
 Stage stage = Stage::NotAsked;  // main thread only
 std::atomic<bool> done{false};
@@ -39,22 +51,16 @@ void loadLibraries(const QStringList &paths) {
         if (!library.load())
             qCWarning(lcModules, "Media libraries: %s", qPrintable(library.errorString()));
     }
+    cameras();
 }
 
-// Qt Multimedia's devices, asked for once on the GUI thread where they live: the backend then
-// lists its codecs, opens the sound server and finds the cameras, which takes longer than a
-// frame; later askers get them at once.
-void startDevices(QQuickItem *item) {
-    QQmlEngine *engine = item ? qmlEngine(item) : nullptr;
-    if (!engine)
-        return;
-    QQmlComponent devices(engine);
-    devices.setData("import QtMultimedia\nMediaDevices {}\n", QUrl());
-    std::unique_ptr<QObject> asked(devices.create());
-    if (asked)
-        asked->property("videoInputs");
-    else
-        qCWarning(lcModules, "Media libraries: %s", qPrintable(devices.errorString()));
+// Qt Multimedia's backend started once on the GUI thread, where its objects live: it lists its
+// codecs and finds the cameras, which takes longer than a frame; later askers get them at once.
+// Its audio service is left alone: it would connect to the sound server, which only recording
+// and playing need (and which warns on a machine without one).
+void startBackend() {
+    if (CamerasModule *module = cameras())
+        module->cameraPresent();
 }
 
 // Watches an item's window until it has drawn nothing for a moment, then runs `then` with the
@@ -113,13 +119,18 @@ void start(QQuickItem *item) {
     // The global pool's threads are waited for when the application ends.
     QThreadPool::globalInstance()->start([paths, asker] {
         loadLibraries(paths);
-        done = true;
-        // The devices once the window is quiet again: a screen opened meanwhile comes first.
+        // The backend once the window is quiet again: a screen opened meanwhile comes first.
         QMetaObject::invokeMethod(
             MediaLibraries::instance(),
             [asker] {
-                if (asker)
-                    new QuietWatch(asker, startDevices);
+                if (!asker) {
+                    done = true;
+                    return;
+                }
+                new QuietWatch(asker, [](QQuickItem *) {
+                    startBackend();
+                    done = true;
+                });
             },
             Qt::QueuedConnection);
     });
@@ -166,6 +177,11 @@ QStringList MediaLibraries::files() {
         }
     }
     return found;
+}
+
+bool MediaLibraries::cameraPresent() {
+    CamerasModule *module = cameras();
+    return module && module->cameraPresent();
 }
 
 bool MediaLibraries::loaded() {

@@ -1,8 +1,8 @@
 import QtQuick
-import QtMultimedia
+import Brimlow.Platform
 
-// Whether the machine has a camera, asked when the scan sheet opens.
+// Whether the machine has a camera, asked when the scan sheet opens (Qt Multimedia's cameras
+// only: its audio devices would connect to the sound server).
 Item {
-    readonly property bool present: devices.videoInputs.length > 0
-    MediaDevices { id: devices }
+    readonly property bool present: MediaLibraries.cameraPresent()
 }
