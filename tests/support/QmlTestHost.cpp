@@ -196,8 +196,10 @@ QPoint QmlTestHost::centre(const QQuickItem *item) {
 void QmlTestHost::tap(QQuickItem *item) const {
     // A tap during a popup's entry misses (it slides or scales in): wait until the popup
     // holding the item has opened.
-    if (QObject *popup = popupOf(item))
-        QTest::qWaitFor([popup] { return popup->property("opened").toBool() || !popup->property("visible").toBool(); }, 5000);
+    if (QObject *popup = popupOf(item)) {
+        QVERIFY2(QTest::qWaitFor([popup] { return popup->property("opened").toBool() || !popup->property("visible").toBool(); }),
+                 "the popup holding the item to tap never finished opening");
+    }
     settle(window.get());
     QTest::mouseClick(window.get(), Qt::LeftButton, Qt::NoModifier, centre(item));
 }
