@@ -92,9 +92,9 @@ class TestNutritionScreens : public QObject {
 private slots:
     void initTestCase() {
         StoreFixture::setUpProcess();
-        // A tracker that offers the scan sheet readies Qt Multimedia's devices for it, which ask
-        // the sound server too; there is none in tests.
-        host.setUpProcess(this, {QStringLiteral("PulseAudioService")});
+        // A tracker that offers the scan sheet readies Qt Multimedia for it, without asking the
+        // sound server (there is none in tests: a question would warn).
+        host.setUpProcess(this);
     }
     void init() {
         fx.setUp();

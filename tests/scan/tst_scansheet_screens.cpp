@@ -51,8 +51,7 @@ private slots:
     void initTestCase() {
         QStandardPaths::setTestModeEnabled(true);
         platform::Haptics::setEngine(std::make_shared<platform::RecordingHaptics>());
-        // The camera probe asks the sound server too; there is none in tests.
-        m_host.setUpProcess(this, {QStringLiteral("Keychain:"), QStringLiteral("PulseAudioService")});
+        m_host.setUpProcess(this, {QStringLiteral("Keychain:")});
     }
     void init() {
         QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).removeRecursively();
