@@ -22,14 +22,15 @@
 #include <QFile>
 #include <QPointer>
 #include <QSet>
+#include <QSocketNotifier>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
-#include <QTimer>
 #include <cstdio>
 #include <ctime>
+#include <unistd.h>
 
 namespace app {
 
@@ -75,8 +76,20 @@ void printMappedLibraries() {
     }
 }
 
-void queueMirrorProbe(const QString &account) {
-    QTimer::singleShot(300, qApp, [account] {
+void armMirrorProbe(const QString &account) {
+    // Asked after everything the launch asked for, so answered after it (the keychain answers
+    // in order): from then on nothing of the launch waits on the keyring.
+    platform::Keychain::prefetch(account, [](const std::optional<QByteArray> &) {
+        std::fprintf(stderr, "mirror-probe-ready\n");
+        std::fflush(stderr);
+    });
+    auto *input = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, qApp);
+    QObject::connect(input, &QSocketNotifier::activated, qApp, [input, account] {
+        char line[64];
+        if (::read(STDIN_FILENO, line, sizeof line) <= 0) {
+            input->setEnabled(false);
+            return;
+        }
         platform::Keychain::mirror("probe " + QByteArray::number(QCoreApplication::applicationPid()), account);
         std::fprintf(stderr, "mirror-probe-queued\n");
         std::fflush(stderr);
@@ -196,9 +209,10 @@ namespace {
 // BRIMLOW_REPORT_FIRST_FRAME: "first-frame-monotonic-ns <n>" (CLOCK_MONOTONIC) and
 // "first-frame-peak-rss-kb <n>" on stderr when `window` first shows a frame; with the value
 // "exit" the app then quits. BRIMLOW_REPORT_LIBRARIES: one "first-frame-library <path>" line
-// for every shared library mapped by then. BRIMLOW_DEV_MIRROR_PROBE=<account>: shortly after
-// the first frame, a keychain mirror write of "probe <pid>" to that account is queued and
-// "mirror-probe-queued" printed (to test that quitting writes what is queued).
+// for every shared library mapped by then. BRIMLOW_DEV_MIRROR_PROBE=<account>: after the first
+// frame, "mirror-probe-ready" is printed once the keyring has answered what the launch asked
+// it; then every line on stdin queues a keychain mirror write of "probe <pid>" to that account
+// and prints "mirror-probe-queued" (to test that quitting writes what is queued).
 void reportFirstFrame(QQuickWindow *window) {
     const QByteArray mode = qgetenv("BRIMLOW_REPORT_FIRST_FRAME");
     const bool libraries = qEnvironmentVariableIsSet("BRIMLOW_REPORT_LIBRARIES");
@@ -215,7 +229,7 @@ void reportFirstFrame(QQuickWindow *window) {
         std::fprintf(stderr, "first-frame-monotonic-ns %lld\nfirst-frame-peak-rss-kb %lld\n", ns, peakResidentKb());
         std::fflush(stderr);
         if (!probe.isEmpty())
-            QMetaObject::invokeMethod(qApp, [probe] { queueMirrorProbe(probe); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(qApp, [probe] { armMirrorProbe(probe); }, Qt::QueuedConnection);
         if (exitAfter)
             QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
     }, Qt::ConnectionType(Qt::DirectConnection | Qt::SingleShotConnection));

@@ -15,6 +15,7 @@
 
 #include <QDirIterator>
 #include <QLockFile>
+#include <QMutex>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -182,10 +183,13 @@ private slots:
         p.start(QStringLiteral(BRIMLOW_APP_PATH), {});
         const qint64 pid = p.processId();
         QByteArray seen;
-        QVERIFY2(waitForLine(p, "first-frame-monotonic-ns", &seen), seen.constData());
+        // The keyring has answered the launch: a read still open when it stops would count as
+        // waiting on the user, and quitting does not wait for that.
+        QVERIFY2(waitForLine(p, "mirror-probe-ready", &seen), seen.constData());
         // The keyring stops answering, so the copy queued now is still waiting at the signal.
         const qint64 keyring = session.keyringPid();
         QVERIFY(::kill(pid_t(keyring), SIGSTOP) == 0);
+        p.write("queue\n");
         const bool queued = waitForLine(p, "mirror-probe-queued", &seen);
         ::kill(pid_t(pid), signal);
         // Let the keyring go once the app has begun quitting: it lets go of its quit signals then.
@@ -193,13 +197,30 @@ private slots:
         ::kill(pid_t(keyring), SIGCONT);
         QVERIFY2(queued, seen.constData());
         QVERIFY(p.waitForFinished(30000));
+        seen += p.readAllStandardError();
         QCOMPARE(p.exitStatus(), QProcess::NormalExit);
         QCOMPARE(p.exitCode(), 0);
 
-        platform::Keychain::setBackend(nullptr);  // the private keyring, read directly
-        const std::optional<QByteArray> copy = platform::Keychain::get(account);
+        // The private keyring, read directly. Its answer is waited for however long it takes
+        // (this process's first question opens its connection to the keyring).
+        struct Answer {
+            QMutex lock;
+            std::optional<std::optional<QByteArray>> copy;
+        };
+        const auto answer = std::make_shared<Answer>();  // the keychain's thread may answer late
+        platform::Keychain::setBackend(nullptr);
+        platform::Keychain::prefetch(account, [answer](const std::optional<QByteArray> &copy) {
+            QMutexLocker locked(&answer->lock);
+            answer->copy = copy;
+        });
+        const auto answered = [answer]() -> std::optional<std::optional<QByteArray>> {
+            QMutexLocker locked(&answer->lock);
+            return answer->copy;
+        };
+        const bool came = QTest::qWaitFor([&] { return answered().has_value(); }, 120000);
         platform::Keychain::setBackend(std::make_shared<platform::InMemoryKeychain>());
-        QCOMPARE(copy.value_or("(absent)"), "probe " + QByteArray::number(pid));
+        QVERIFY(came);
+        QVERIFY2(answered()->value_or("(absent)") == "probe " + QByteArray::number(pid), seen.constData());
     }
 
     // The running app is this process (same home and names): it holds the lock and answers
