@@ -21,13 +21,11 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QPointer>
-#include <QSet>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
-#include <QTimer>
 #include <cstdio>
 #include <ctime>
 
@@ -56,31 +54,6 @@ long long peakResidentKb() {
             return line.mid(6).trimmed().split(' ').value(0).toLongLong();
     }
     return 0;
-}
-
-void printMappedLibraries() {
-    QFile maps(QStringLiteral("/proc/self/maps"));
-    if (!maps.open(QIODevice::ReadOnly))
-        return;
-    QSet<QByteArray> seen;
-    for (const QByteArray &line : maps.readAll().split('\n')) {
-        const qsizetype slash = line.indexOf('/');
-        if (slash < 0)
-            continue;
-        const QByteArray path = line.mid(slash);
-        if (path.contains(".so") && !seen.contains(path)) {
-            seen.insert(path);
-            std::fprintf(stderr, "first-frame-library %s\n", path.constData());
-        }
-    }
-}
-
-void queueMirrorProbe(const QString &account) {
-    QTimer::singleShot(300, qApp, [account] {
-        platform::Keychain::mirror("probe " + QByteArray::number(QCoreApplication::applicationPid()), account);
-        std::fprintf(stderr, "mirror-probe-queued\n");
-        std::fflush(stderr);
-    });
 }
 
 }  // namespace
@@ -193,35 +166,35 @@ std::unique_ptr<QQuickWindow> RootWindow::create(const AppObjects &objects) {
 
 namespace {
 
+FirstFrameProbe g_firstFrameProbe = nullptr;
+
 // BRIMLOW_REPORT_FIRST_FRAME: "first-frame-monotonic-ns <n>" (CLOCK_MONOTONIC) and
 // "first-frame-peak-rss-kb <n>" on stderr when `window` first shows a frame; with the value
-// "exit" the app then quits. BRIMLOW_REPORT_LIBRARIES: one "first-frame-library <path>" line
-// for every shared library mapped by then. BRIMLOW_DEV_MIRROR_PROBE=<account>: shortly after
-// the first frame, a keychain mirror write of "probe <pid>" to that account is queued and
-// "mirror-probe-queued" printed (to test that quitting writes what is queued).
+// "exit" the app then quits. The installed probe, if any, runs first.
 void reportFirstFrame(QQuickWindow *window) {
     const QByteArray mode = qgetenv("BRIMLOW_REPORT_FIRST_FRAME");
-    const bool libraries = qEnvironmentVariableIsSet("BRIMLOW_REPORT_LIBRARIES");
-    const QString probe = qEnvironmentVariable("BRIMLOW_DEV_MIRROR_PROBE");
-    if ((mode.isEmpty() && !libraries && probe.isEmpty()) || !window)
+    const FirstFrameProbe probe = g_firstFrameProbe;
+    if ((mode.isEmpty() && !probe) || !window)
         return;
     const bool exitAfter = mode == "exit";
     QObject::connect(window, &QQuickWindow::frameSwapped, window, [=] {
         timespec ts{};
         clock_gettime(CLOCK_MONOTONIC, &ts);
         const long long ns = static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
-        if (libraries)
-            printMappedLibraries();
+        if (probe)
+            probe();
+        if (mode.isEmpty())
+            return;
         std::fprintf(stderr, "first-frame-monotonic-ns %lld\nfirst-frame-peak-rss-kb %lld\n", ns, peakResidentKb());
         std::fflush(stderr);
-        if (!probe.isEmpty())
-            QMetaObject::invokeMethod(qApp, [probe] { queueMirrorProbe(probe); }, Qt::QueuedConnection);
         if (exitAfter)
             QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
     }, Qt::ConnectionType(Qt::DirectConnection | Qt::SingleShotConnection));
 }
 
 }  // namespace
+
+void setFirstFrameProbe(FirstFrameProbe probe) { g_firstFrameProbe = probe; }
 
 void releaseAfterFirstFrame(QQuickWindow *window) {
     // frameSwapped may come from the render thread; the held work runs on the main thread.

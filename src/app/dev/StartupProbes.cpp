@@ -1,0 +1,61 @@
+// brimlow-dev --app: the app with the start-up probes that the product leaves out.
+#include "app/AppStartup.h"
+#include "app/dev/DevModes.h"
+#include "platform/Keychain.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QSet>
+#include <QTimer>
+#include <cstdio>
+#include <vector>
+
+namespace app {
+
+namespace {
+
+void printMappedLibraries() {
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        return;
+    QSet<QByteArray> seen;
+    for (const QByteArray &line : maps.readAll().split('\n')) {
+        const qsizetype slash = line.indexOf('/');
+        if (slash < 0)
+            continue;
+        const QByteArray path = line.mid(slash);
+        if (path.contains(".so") && !seen.contains(path)) {
+            seen.insert(path);
+            std::fprintf(stderr, "first-frame-library %s\n", path.constData());
+        }
+    }
+}
+
+void queueMirrorProbe(const QString &account) {
+    QTimer::singleShot(300, qApp, [account] {
+        platform::Keychain::mirror("probe " + QByteArray::number(QCoreApplication::applicationPid()), account);
+        std::fprintf(stderr, "mirror-probe-queued\n");
+        std::fflush(stderr);
+    });
+}
+
+void probeFirstFrame() {
+    if (qEnvironmentVariableIsSet("BRIMLOW_REPORT_LIBRARIES"))
+        printMappedLibraries();
+    const QString account = qEnvironmentVariable("BRIMLOW_DEV_MIRROR_PROBE");
+    if (!account.isEmpty())
+        QMetaObject::invokeMethod(qApp, [account] { queueMirrorProbe(account); }, Qt::QueuedConnection);
+}
+
+}  // namespace
+
+int runApp(int argc, char **argv) {
+    setFirstFrameProbe(probeFirstFrame);
+    // The app is given the rest of the command line, as brimlow would be without "--app".
+    std::vector<char *> args{argv[0]};
+    args.insert(args.end(), argv + 2, argv + argc);
+    args.push_back(nullptr);
+    return startApp(int(args.size()) - 1, args.data());
+}
+
+}  // namespace app
