@@ -26,7 +26,7 @@
 #include "app/dev/ScanSamples.h"
 #include "platform/MediaLibraries.h"
 #include "scan/FoodScanModel.h"
-#include "scan/Previews.h"
+#include "app/dev/previews/scan/Previews.h"
 
 using namespace scan;
 

@@ -141,10 +141,6 @@ Status saveAll(const Loaded &loaded, const Table &table) {
     return std::nullopt;
 }
 
-#ifndef BRIMLOW_CRYPTO_BUILT
-#define BRIMLOW_CRYPTO_BUILT ""
-#endif
-
 // OpenSSL, in a module loaded when an account is first made, logged into or reset.
 CryptoModule *crypto() {
     static CryptoModule *const m = [] {

@@ -21,8 +21,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QPointer>
-#include <QSet>
-#include <QSocketNotifier>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -30,7 +28,6 @@
 #include <QQuickWindow>
 #include <cstdio>
 #include <ctime>
-#include <unistd.h>
 
 namespace app {
 
@@ -57,43 +54,6 @@ long long peakResidentKb() {
             return line.mid(6).trimmed().split(' ').value(0).toLongLong();
     }
     return 0;
-}
-
-void printMappedLibraries() {
-    QFile maps(QStringLiteral("/proc/self/maps"));
-    if (!maps.open(QIODevice::ReadOnly))
-        return;
-    QSet<QByteArray> seen;
-    for (const QByteArray &line : maps.readAll().split('\n')) {
-        const qsizetype slash = line.indexOf('/');
-        if (slash < 0)
-            continue;
-        const QByteArray path = line.mid(slash);
-        if (path.contains(".so") && !seen.contains(path)) {
-            seen.insert(path);
-            std::fprintf(stderr, "first-frame-library %s\n", path.constData());
-        }
-    }
-}
-
-void armMirrorProbe(const QString &account) {
-    // Asked after everything the launch asked for, so answered after it (the keychain answers
-    // in order): from then on nothing of the launch waits on the keyring.
-    platform::Keychain::prefetch(account, [](const std::optional<QByteArray> &) {
-        std::fprintf(stderr, "mirror-probe-ready\n");
-        std::fflush(stderr);
-    });
-    auto *input = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, qApp);
-    QObject::connect(input, &QSocketNotifier::activated, qApp, [input, account] {
-        char line[64];
-        if (::read(STDIN_FILENO, line, sizeof line) <= 0) {
-            input->setEnabled(false);
-            return;
-        }
-        platform::Keychain::mirror("probe " + QByteArray::number(QCoreApplication::applicationPid()), account);
-        std::fprintf(stderr, "mirror-probe-queued\n");
-        std::fflush(stderr);
-    });
 }
 
 }  // namespace
@@ -206,36 +166,35 @@ std::unique_ptr<QQuickWindow> RootWindow::create(const AppObjects &objects) {
 
 namespace {
 
+FirstFrameProbe g_firstFrameProbe = nullptr;
+
 // BRIMLOW_REPORT_FIRST_FRAME: "first-frame-monotonic-ns <n>" (CLOCK_MONOTONIC) and
 // "first-frame-peak-rss-kb <n>" on stderr when `window` first shows a frame; with the value
-// "exit" the app then quits. BRIMLOW_REPORT_LIBRARIES: one "first-frame-library <path>" line
-// for every shared library mapped by then. BRIMLOW_DEV_MIRROR_PROBE=<account>: after the first
-// frame, "mirror-probe-ready" is printed once the keyring has answered what the launch asked
-// it; then every line on stdin queues a keychain mirror write of "probe <pid>" to that account
-// and prints "mirror-probe-queued" (to test that quitting writes what is queued).
+// "exit" the app then quits. The installed probe, if any, runs first.
 void reportFirstFrame(QQuickWindow *window) {
     const QByteArray mode = qgetenv("BRIMLOW_REPORT_FIRST_FRAME");
-    const bool libraries = qEnvironmentVariableIsSet("BRIMLOW_REPORT_LIBRARIES");
-    const QString probe = qEnvironmentVariable("BRIMLOW_DEV_MIRROR_PROBE");
-    if ((mode.isEmpty() && !libraries && probe.isEmpty()) || !window)
+    const FirstFrameProbe probe = g_firstFrameProbe;
+    if ((mode.isEmpty() && !probe) || !window)
         return;
     const bool exitAfter = mode == "exit";
     QObject::connect(window, &QQuickWindow::frameSwapped, window, [=] {
         timespec ts{};
         clock_gettime(CLOCK_MONOTONIC, &ts);
         const long long ns = static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
-        if (libraries)
-            printMappedLibraries();
+        if (probe)
+            probe();
+        if (mode.isEmpty())
+            return;
         std::fprintf(stderr, "first-frame-monotonic-ns %lld\nfirst-frame-peak-rss-kb %lld\n", ns, peakResidentKb());
         std::fflush(stderr);
-        if (!probe.isEmpty())
-            QMetaObject::invokeMethod(qApp, [probe] { armMirrorProbe(probe); }, Qt::QueuedConnection);
         if (exitAfter)
             QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
     }, Qt::ConnectionType(Qt::DirectConnection | Qt::SingleShotConnection));
 }
 
 }  // namespace
+
+void setFirstFrameProbe(FirstFrameProbe probe) { g_firstFrameProbe = probe; }
 
 void releaseAfterFirstFrame(QQuickWindow *window) {
     // frameSwapped may come from the render thread; the held work runs on the main thread.

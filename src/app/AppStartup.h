@@ -23,8 +23,9 @@
 //  9. the first screen's     font engines (firstScreenFonts()), made while 6 finishes; after
 //     fonts                  8, which decides whether the first screen is the sign-in screen.
 // 10. RootWindow::create()   the window, from 6's compilation, with 8's objects.
-// 11. the first frame        reported when asked (BRIMLOW_REPORT_FIRST_FRAME), then the held
-//                            work released and the later screens' fonts and glyphs warmed.
+// 11. the first frame        reported when asked (BRIMLOW_REPORT_FIRST_FRAME; a development
+//                            build's probe first, setFirstFrameProbe), then the held work
+//                            released and the later screens' fonts and glyphs warmed.
 #include "kit/Symbols.h"
 
 #include <QObject>
@@ -103,6 +104,12 @@ private:
     std::unique_ptr<QQuickWindow> m_window;  // deleted before the engine
     int m_status = 0;
 };
+
+// A development tool's look at the app as its first frame shows (brimlow-dev installs one
+// before startApp; the product none). It runs on the thread that showed the frame, before
+// the BRIMLOW_REPORT_FIRST_FRAME report, and must be quick.
+using FirstFrameProbe = void (*)();
+void setFirstFrameProbe(FirstFrameProbe probe);
 
 // Runs the start-up work held back for the first frame (platform/AfterFirstFrame.h) once
 // `window` has shown it.

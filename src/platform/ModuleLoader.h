@@ -6,8 +6,9 @@
 //     header both sides include (the caller never includes the heavy library's headers);
 //   - the module is one QObject class deriving from the interface, with
 //     Q_PLUGIN_METADATA(IID "iid") and Q_INTERFACES(Interface), built by
-//     brimlow_add_plugin(name SOURCES ... LIBS ...) (cmake/BrimlowModule.cmake) into
-//     lib/brimlow/libbrimlow_<name>.so, installed there too;
+//     brimlow_add_plugin(name FOR caller SOURCES ... LIBS ...) (cmake/BrimlowModule.cmake)
+//     into lib/brimlow/libbrimlow_<name>.so, installed there too; the caller's target is
+//     built with it and always has its build path as BRIMLOW_<NAME>_BUILT;
 //   - the caller asks once, keeps the pointer, and has an answer of its own for a missing
 //     module:
 //

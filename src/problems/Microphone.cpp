@@ -7,10 +7,6 @@
 namespace problems {
 namespace {
 
-#ifndef BRIMLOW_MEDIA_BUILT
-#define BRIMLOW_MEDIA_BUILT ""
-#endif
-
 // The Qt Multimedia side (media/QtMedia.cpp), loaded once, on first use.
 MediaModule *mediaModule() {
     static MediaModule *const m = [] {

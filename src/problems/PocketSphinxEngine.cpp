@@ -16,10 +16,6 @@
 namespace problems {
 namespace {
 
-#ifndef BRIMLOW_SPEECHDECODER_BUILT
-#define BRIMLOW_SPEECHDECODER_BUILT ""
-#endif
-
 // Lives on the decoding thread; every member runs there.
 class DecoderWorker : public QObject {
     Q_OBJECT

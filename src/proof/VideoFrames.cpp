@@ -9,10 +9,6 @@
 namespace proof::VideoFrames {
 namespace {
 
-#ifndef BRIMLOW_VIDEOFRAMES_BUILT
-#define BRIMLOW_VIDEOFRAMES_BUILT ""
-#endif
-
 VideoFramesModule *module() {
     static VideoFramesModule *const m = [] {
         auto *loaded = platform::loadPlugin<VideoFramesModule>("VideoFrames", QStringLiteral("libbrimlow_videoframes.so"),

@@ -305,17 +305,57 @@ std::optional<Grams> gramsFound(const QStringList &keywords, const QStringList &
     return std::nullopt;
 }
 
-// Protein, carbohydrates and fat give at most their own energy: when they come to more than
-// the label's kcal, a figure was misread. Figures that may have lost their comma go first (the
-// one that alone explains it, else all of them); when the rest still does not fit, nothing of
-// the four is taken.
-//
-// A table per 100 g follows the European rule: energy is 4 kcal for each gram of protein and
-// of carbohydrate and 9 for each gram of fat, plus fibre, alcohol and the like, which only add.
-// So the three never give more than the printed energy, but for how the figures were rounded
-// for print and for energy printed in kJ (fat counts 37 kJ, a little under 9 kcal). Polyols
-// count among the carbohydrates at little more than half, so a table that lists them, and any
-// other table (a US one counts fibre among the carbohydrates), is held to a looser bound.
+// What protein, carbohydrates and fat give of a label's energy, in kcal, by the factors that
+// EU labelling counts them with (Regulation (EU) No 1169/2011, Annex XIV): 4 kcal for each
+// gram of protein and of carbohydrate, 9 for each gram of fat.
+constexpr double kcalPerGramProtein = 4;
+constexpr double kcalPerGramCarbs = 4;
+constexpr double kcalPerGramFat = 9;
+
+// The three figures' energy with each figure at the lowest, the read and the highest value
+// its print stands for ("7,5" for 7.45 to 7.55).
+struct MacroEnergy {
+    double least = 0, read = 0, most = 0;
+};
+
+MacroEnergy macroEnergy(const std::optional<Grams> &protein, const std::optional<Grams> &carbs,
+                        const std::optional<Grams> &fat) {
+    MacroEnergy e;
+    for (const auto &[g, factor] : {std::pair{&protein, kcalPerGramProtein}, std::pair{&carbs, kcalPerGramCarbs},
+                                    std::pair{&fat, kcalPerGramFat}})
+        if (*g) {
+            e.least += factor * (*g)->amount.low;
+            e.read += factor * (*g)->value;
+            e.most += factor * (*g)->amount.high;
+        }
+    return e;
+}
+
+// A table per 100 g follows the EU rule, where fibre, alcohol and the like only add to the
+// energy: the three never give more than the printed kcal but for its rounding to a whole
+// number for print (half a kcal) and for energy worked out in kJ, where fat counts 37 kJ a
+// gram, 8.84 kcal, up to 2 % less than the 9 counted here (3 % leaves room to spare).
+constexpr double printedKcalRounding = 0.5;
+constexpr double kilojouleFatRoom = 1.03;
+// Any other table, and one that lists polyols (2.4 kcal a gram where they count among the
+// carbohydrates at 4), is held to a looser bound: 15 % for energy counted a little
+// differently (a US label counts its fibre among the carbohydrates) and 10 kcal for small
+// figures rounded for print (a US label rounds its calories to 5 or 10).
+constexpr double looseRoom = 1.15;
+constexpr double looseRoomKcal = 10;
+
+// Whether protein, carbohydrates and fat give no more than `kcal`, within the room above: when
+// they give more, a figure (or the energy) was misread.
+bool withinEnergy(double kcal, const MacroEnergy &e, bool europeanRule) {
+    if (europeanRule)
+        return e.least <= (kcal + printedKcalRounding) * kilojouleFatRoom;
+    return e.read <= kcal * looseRoom + looseRoomKcal;
+}
+
+// Protein, carbohydrates and fat give at most their own energy (withinEnergy): when they come
+// to more than the label's kcal, a figure was misread. Figures that may have lost their comma
+// go first (the one that alone explains it, else all of them); when the rest still does not
+// fit, nothing of the four is taken.
 //
 // True when the figures showed that a separator was lost: one of them alone explains it.
 bool checkEnergy(NutritionFacts &f, std::optional<Grams> &protein, std::optional<Grams> &carbs,
@@ -323,18 +363,7 @@ bool checkEnergy(NutritionFacts &f, std::optional<Grams> &protein, std::optional
     if (!f.kcal)
         return false;
     const double kcal = *f.kcal;
-    auto fits = [&] {
-        double least = 0, read = 0;
-        for (const auto &[g, factor] : {std::pair{&protein, 4.0}, std::pair{&carbs, 4.0}, std::pair{&fat, 9.0}})
-            if (*g) {
-                least += factor * (*g)->amount.low;
-                read += factor * (*g)->value;
-            }
-        if (europeanRule)
-            return least <= (kcal + 0.5) * 1.03;
-        // Room for rounding and for labels that count energy a little differently.
-        return read <= kcal * 1.15 + 10;
-    };
+    auto fits = [&] { return withinEnergy(kcal, macroEnergy(protein, carbs, fat), europeanRule); };
     if (fits())
         return false;
     QList<std::optional<Grams> *> lostComma;
@@ -498,19 +527,16 @@ bool impossibleFigureIn(const QStringList &rows, bool per100) {
 }
 
 // Whether the printed energy and the three figures agree: they give no more than the energy
-// (the rule of checkEnergy), and not so much less that a large part of it is unaccounted for
-// (fibre, alcohol and the like add only a little).
+// (withinEnergy), and not so much less that a large part of it is unaccounted for: fibre,
+// alcohol and the like add only a little, so at least 80 % of it, less 5 kcal for small
+// figures rounded for print.
+constexpr double leastAccountedShare = 0.8;
+constexpr double leastAccountedRoomKcal = 5;
+
 bool energyAgrees(double kcal, const std::optional<Grams> &protein, const std::optional<Grams> &carbs,
                   const std::optional<Grams> &fat, bool europeanRule) {
-    double least = 0, read = 0, most = 0;
-    for (const auto &[g, factor] : {std::pair{&protein, 4.0}, std::pair{&carbs, 4.0}, std::pair{&fat, 9.0}})
-        if (*g) {
-            least += factor * (*g)->amount.low;
-            read += factor * (*g)->value;
-            most += factor * (*g)->amount.high;
-        }
-    const bool notTooMuch = europeanRule ? least <= (kcal + 0.5) * 1.03 : read <= kcal * 1.15 + 10;
-    return notTooMuch && most >= kcal * 0.8 - 5;
+    const MacroEnergy e = macroEnergy(protein, carbs, fat);
+    return withinEnergy(kcal, e, europeanRule) && e.most >= kcal * leastAccountedShare - leastAccountedRoomKcal;
 }
 
 // Once a table has shown that separators were dropped, a whole figure of two or more digits

@@ -47,9 +47,9 @@ private slots:
         QTest::addColumn<QStringList>("absent");
         QTest::newRow("brimlow") << QStringLiteral(BRIMLOW_APP_PATH)
                                  << QStringList{QStringLiteral("intent"), QStringLiteral("shield-view"), QStringLiteral("shield-state")}
-                                 << QStringList{QStringLiteral("--self-test"), QStringLiteral("--screenshot")};
+                                 << QStringList{QStringLiteral("--self-test"), QStringLiteral("--screenshot"), QStringLiteral("--app")};
         QTest::newRow("brimlow-dev") << QStringLiteral(BRIMLOW_DEV_PATH)
-                                     << QStringList{QStringLiteral("--self-test"), QStringLiteral("--screenshot")}
+                                     << QStringList{QStringLiteral("--self-test"), QStringLiteral("--screenshot"), QStringLiteral("--app")}
                                      << QStringList{QStringLiteral("intent"), QStringLiteral("shield-view")};
     }
     void eachExecutableTakesItsOwnCommands() {

@@ -137,6 +137,8 @@ private slots:
         QTest::newRow("sign-in screen, fresh home") << false;
         QTest::newRow("signed-in shell, large document") << true;
     }
+    // The product prints no library list: brimlow-dev --app runs the same start with a probe
+    // that does. It needs the product's libraries but the shield viewer's (Qt Core and Gui only).
     void laterLibrariesAreNotLoadedByTheFirstFrame() {
         QFETCH(bool, signedIn);
         QTemporaryDir fresh;
@@ -145,7 +147,7 @@ private slots:
         env.insert(QStringLiteral("BRIMLOW_REPORT_LIBRARIES"), QStringLiteral("1"));
         QProcess p;
         p.setProcessEnvironment(env);
-        p.start(QStringLiteral(BRIMLOW_APP_PATH), {});
+        p.start(QStringLiteral(BRIMLOW_DEV_PATH), {QStringLiteral("--app")});
         QVERIFY(p.waitForFinished(120000));
         const QByteArray err = p.readAllStandardError();
         QVERIFY2(err.contains("first-frame-monotonic-ns"), err.constData());
@@ -180,7 +182,7 @@ private slots:
         QProcess p;
         p.setProcessEnvironment(env);
         p.setReadChannel(QProcess::StandardError);
-        p.start(QStringLiteral(BRIMLOW_APP_PATH), {});
+        p.start(QStringLiteral(BRIMLOW_DEV_PATH), {QStringLiteral("--app")});
         const qint64 pid = p.processId();
         QByteArray seen;
         // The keyring has answered the launch: a read still open when it stops would count as

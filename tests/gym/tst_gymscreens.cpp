@@ -3,7 +3,7 @@
 // left without saving, and the player's screenshot states.
 #include "gym/GymPath.h"
 #include "gym/GymStore.h"
-#include "gym/Previews.h"
+#include "app/dev/previews/gym/Previews.h"
 #include "nutrition/TrackerStore.h"
 #include "platform/Clock.h"
 #include "platform/IdleTimer.h"

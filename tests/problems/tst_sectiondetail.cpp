@@ -8,7 +8,7 @@
 #include "support/PlatformRecorders.h"
 #include "problems/ProblemStore.h"
 #include "problems/SectionDetailModel.h"
-#include "problems/SectionPreviews.h"
+#include "app/dev/previews/problems/SectionPreviews.h"
 #include "problems/SpeechRecognizer.h"
 
 #include <QSignalSpy>

@@ -16,7 +16,7 @@
 #include "platform/PlainText.h"
 #include "scan/FoodAI.h"
 #include "scan/FoodScanModel.h"
-#include "scan/Previews.h"
+#include "app/dev/previews/scan/Previews.h"
 
 
 using namespace scan;

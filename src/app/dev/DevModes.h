@@ -12,6 +12,16 @@ int runSelfTest(int argc, char **argv);
 // brimlow-dev --screenshot <name> <out.png> [--size WxH] [--delay ms] | --screenshot --list
 int runScreenshot(int argc, char **argv);
 
+// brimlow-dev --app: the app itself, started as brimlow starts it (on the user's data and
+// keyring), with probes of its first frame:
+//   BRIMLOW_REPORT_LIBRARIES: one "first-frame-library <path>" line on stderr for every shared
+//     library mapped by then;
+//   BRIMLOW_DEV_MIRROR_PROBE=<account>: after the first frame, "mirror-probe-ready" once the
+//     keyring has answered what the launch asked it; then every line on stdin queues a keychain
+//     mirror write of "probe <pid>" to that account and prints "mirror-probe-queued" (to test
+//     that quitting writes what is queued).
+int runApp(int argc, char **argv);
+
 // Runs the event loop until `window` has shown `frames` frames (false on time-out).
 bool waitForFrames(QQuickWindow *window, int frames, int timeoutMs);
 

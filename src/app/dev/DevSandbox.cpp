@@ -1,7 +1,7 @@
 #include "app/dev/DevSandbox.h"
 
 #include "platform/Keychain.h"
-#include "support/InMemoryKeychain.h"
+#include "platform/MemoryKeychain.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,7 +34,7 @@ DevSandbox::DevSandbox() : m_dir(QDir::tempPath() + QStringLiteral("/brimlow-dev
     // that outlive this process; these modes need none.
     if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
         qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
-    platform::Keychain::setBackend(std::make_shared<platform::InMemoryKeychain>());
+    platform::Keychain::setBackend(std::make_shared<platform::MemoryKeychain>());
 }
 
 }  // namespace app

@@ -1,5 +1,5 @@
 // The development executable: the app's self-test and screenshot states, on a throw-away
-// data folder.
+// data folder, and the app with its start-up probes.
 #include "app/Commands.h"
 #include "app/dev/DevModes.h"
 
@@ -8,13 +8,15 @@
 namespace {
 
 const char usage[] = "usage: brimlow-dev <command>\n\n"
-                     "Development tools of the app. Each runs on a throw-away data folder with an in-memory\n"
-                     "keychain. Commands:\n";
+                     "Development tools of the app. The self-test and the screenshots run on a throw-away\n"
+                     "data folder with an in-memory keychain. Commands:\n";
 
 const app::Command commands[] = {
     {"--self-test", app::runSelfTest,
      "create every screen it can and compile the rest; fail on any QML warning"},
     {"--screenshot", app::runScreenshot, "<name> <out.png> [--size WxH] [--delay ms] | --list: render a screen to PNG"},
+    {"--app", app::runApp,
+     "start the app on your own data, with the first frame's probes (BRIMLOW_REPORT_LIBRARIES, BRIMLOW_DEV_MIRROR_PROBE)"},
 };
 
 int unknown(int argc, char **argv) {

@@ -15,16 +15,6 @@
 namespace platform::vision {
 namespace {
 
-#ifndef BRIMLOW_BARCODES_BUILT
-#define BRIMLOW_BARCODES_BUILT ""
-#endif
-#ifndef BRIMLOW_TEXT_BUILT
-#define BRIMLOW_TEXT_BUILT ""
-#endif
-#ifndef BRIMLOW_CLASSIFIER_BUILT
-#define BRIMLOW_CLASSIFIER_BUILT ""
-#endif
-
 std::atomic<bool> g_barcodesLoaded{false}, g_textLoaded{false}, g_classifierLoaded{false};
 
 // Loads a module once; null, after a warning, when it is missing.

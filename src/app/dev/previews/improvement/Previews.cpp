@@ -1,4 +1,4 @@
-#include "improvement/Previews.h"
+#include "app/dev/previews/improvement/Previews.h"
 
 #include "improvement/ImprovementStore.h"
 #include "nutrition/NutritionPlan.h"

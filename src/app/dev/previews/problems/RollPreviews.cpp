@@ -1,4 +1,4 @@
-#include "problems/RollPreviews.h"
+#include "app/dev/previews/problems/RollPreviews.h"
 
 #include "platform/LockState.h"
 #include "problems/ProblemStore.h"

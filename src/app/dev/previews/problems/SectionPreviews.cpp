@@ -1,4 +1,4 @@
-#include "problems/SectionPreviews.h"
+#include "app/dev/previews/problems/SectionPreviews.h"
 
 #include "problems/ProblemStore.h"
 #include "problems/SectionDetailModel.h"

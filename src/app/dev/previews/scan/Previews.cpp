@@ -1,4 +1,4 @@
-#include "scan/Previews.h"
+#include "app/dev/previews/scan/Previews.h"
 
 #include "nutrition/TrackerStore.h"
 #include "scan/FoodScanModel.h"

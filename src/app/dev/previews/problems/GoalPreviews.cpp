@@ -1,4 +1,4 @@
-#include "problems/GoalPreviews.h"
+#include "app/dev/previews/problems/GoalPreviews.h"
 
 #include "platform/Clock.h"
 #include "problems/ProblemStore.h"

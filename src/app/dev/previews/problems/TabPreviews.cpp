@@ -1,4 +1,4 @@
-#include "problems/TabPreviews.h"
+#include "app/dev/previews/problems/TabPreviews.h"
 
 #include "lockrules/LockLogic.h"
 #include "lockrules/LockSettings.h"

@@ -1,4 +1,4 @@
-#include "nutrition/Previews.h"
+#include "app/dev/previews/nutrition/Previews.h"
 
 #include "nutrition/NutritionPlan.h"
 #include "nutrition/TrackerStore.h"

@@ -1,4 +1,4 @@
-#include "proof/Previews.h"
+#include "app/dev/previews/proof/Previews.h"
 
 #include "platform/Clock.h"
 #include "platform/LockState.h"

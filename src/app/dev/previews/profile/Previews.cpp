@@ -1,4 +1,4 @@
-#include "profile/Previews.h"
+#include "app/dev/previews/profile/Previews.h"
 
 #include "accounts/CurrentUser.h"
 #include "lock/LockManager.h"

@@ -1,4 +1,4 @@
-#include "accounts/Previews.h"
+#include "app/dev/previews/accounts/Previews.h"
 
 #include "accounts/AuthService.h"
 #include "accounts/ResetPasswordModel.h"

@@ -1,8 +1,8 @@
-#include "gym/Previews.h"
+#include "app/dev/previews/gym/Previews.h"
 
 #include "gym/GymStore.h"
 #include "gym/WorkoutPlayer.h"
-#include "nutrition/Previews.h"
+#include "app/dev/previews/nutrition/Previews.h"
 
 #include <QQmlEngine>
 
