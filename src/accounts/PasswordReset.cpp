@@ -1,41 +1,22 @@
 #include "accounts/PasswordReset.h"
-#include "platform/JsonDocument.h"
 
-#include "platform/Config.h"
-#include "platform/NetworkExchange.h"
+#include "platform/BackendJob.h"
 #include "platform/PlainText.h"
-
-#include <QJsonObject>
-#include <QJsonObject>
-#include <QUrl>
 
 namespace accounts::PasswordReset {
 
 QCoro::Task<Status> post(QString path, QJsonObject body, std::chrono::milliseconds timeout) {
-    const auto &config = platform::Config::get();
-    const QString base = config.backendBaseUrl.toString();
-    const QUrl url(base + path, QUrl::StrictMode);
-    if (base.isEmpty() || !url.isValid() || url.host().isEmpty())
+    QCoro::Task<platform::WebReply> posting = platform::BackendJob::call("POST", path, body, timeout);
+    const platform::WebReply out = co_await posting;
+    // No usable address, no reply, or a redirect to another origin (not followed, and no
+    // answer either).
+    if (!out.answered() || out.http.unfollowedRedirect)
         co_return AuthError::of(AuthError::Network);
-
-    platform::HttpRequest request;
-    request.method = "POST";
-    request.url = url;
-    request.setJsonBody(body);
-    request.headers.append({QByteArray("x-stf-client"), config.clientToken.toUtf8()});
-    request.timeout = timeout;
-    QCoro::Task<platform::HttpResponse> posting = platform::exchange(std::move(request));
-    const platform::HttpResponse out = co_await posting;
-    // A redirect to another origin is not followed and is no answer either.
-    if (!out.answered() || out.unfollowedRedirect)
-        co_return AuthError::of(AuthError::Network);
-    if (out.status == 200)
+    if (out.status() == 200)
         co_return std::nullopt;
-    if (const std::optional<QJsonObject> doc = platform::parseJsonObject(out.body)) {
-        const QJsonValue detail = doc->value(QStringLiteral("detail"));
-        if (detail.isString())
-            co_return AuthError::server(platform::PlainText::message(detail.toString()));
-    }
+    const QJsonValue detail = out.object().value(QStringLiteral("detail"));
+    if (detail.isString())
+        co_return AuthError::server(platform::PlainText::message(detail.toString()));
     co_return AuthError::server(QStringLiteral("Something went wrong. Try again."));
 }
 

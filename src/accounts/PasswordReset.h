@@ -18,7 +18,8 @@ inline constexpr const char *verifyPath = "/v1/reset/verify";
 // Each request's time limit, unless the caller gives another.
 inline constexpr std::chrono::milliseconds defaultTimeout{30000};
 
-// Posts `body` (text members) as JSON to the backend base address followed by `path`.
+// Posts `body` (text members) as JSON to the backend base address followed by `path`
+// (BackendJob::call: https only, with the client header).
 QCoro::Task<Status> post(QString path, QJsonObject body, std::chrono::milliseconds timeout = defaultTimeout);
 // Asks the backend to e-mail a 6-digit code to `email`.
 QCoro::Task<Status> sendCode(QString email, std::chrono::milliseconds timeout = defaultTimeout);

@@ -1,10 +1,9 @@
 #include "accounts/SupabaseApi.h"
 
 #include "platform/Config.h"
-#include "platform/NetworkExchange.h"
 #include "platform/PlainText.h"
+#include "platform/WebClient.h"
 
-#include <QJsonDocument>
 #include <QUrl>
 
 namespace accounts {
@@ -31,11 +30,6 @@ namespace SupabaseApi {
 namespace {
 // The longest address mail can carry; the server's copy is shown on the profile.
 constexpr qsizetype maxEmailCharacters = 254;
-
-QJsonObject objectOf(const QByteArray &body) {
-    const QJsonDocument doc = QJsonDocument::fromJson(body);
-    return doc.isObject() ? doc.object() : QJsonObject{};
-}
 }  // namespace
 
 QCoro::Task<Result<QJsonObject>> post(SupabaseConfig config, QString path,
@@ -51,15 +45,15 @@ QCoro::Task<Result<QJsonObject>> post(SupabaseConfig config, QString path,
     request.headers.append({QByteArray("apikey"), config.anonKey.toUtf8()});
     request.headers.append({QByteArray("authorization"), "Bearer " + config.anonKey.toUtf8()});
     request.timeout = config.timeout;
-    QCoro::Task<platform::HttpResponse> posting = platform::exchange(std::move(request));
-    const platform::HttpResponse out = co_await posting;
+    QCoro::Task<platform::WebReply> posting = platform::fetch(std::move(request));
+    const platform::WebReply out = co_await posting;
     // A redirect to another origin is not followed and is no answer either.
-    if (!out.answered() || out.unfollowedRedirect)
+    if (!out.answered() || out.http.unfollowedRedirect)
         co_return AuthError::of(AuthError::Network);
-    const QJsonObject reply = objectOf(out.body);
-    if (out.status >= 200 && out.status <= 299)
+    const QJsonObject reply = out.object();
+    if (out.status() >= 200 && out.status() <= 299)
         co_return reply;
-    co_return mapError(reply, out.status);
+    co_return mapError(reply, out.status());
 }
 
 std::optional<RemoteUser> user(const QJsonObject &reply) {

@@ -1,9 +1,7 @@
 #include "platform/BackendJob.h"
-#include "platform/JsonDocument.h"
 
 #include "platform/Config.h"
 #include "platform/Graphemes.h"
-#include "platform/NetworkExchange.h"
 #include "platform/PlainText.h"
 
 #include <QCoroTimer>
@@ -33,10 +31,10 @@ Outcome ended(Outcome::Kind kind) {
     return o;
 }
 
-Outcome unanswered(const HttpResponse &response, bool internetWorks) {
+Outcome unanswered(const WebReply &reply, bool internetWorks) {
     Outcome o;
     o.kind = Outcome::CallFailed;
-    o.error = response.error;
+    o.error = reply.http.error;
     o.internetWorks = internetWorks;
     return o;
 }
@@ -57,10 +55,6 @@ std::chrono::steady_clock::time_point nowOf(const Timing &timing) {
 }
 
 }  // namespace
-
-QJsonObject replyObject(const QByteArray &body) {
-    return parseJsonObject(body).value_or(QJsonObject());
-}
 
 QString firstCharacters(const QString &text, int count) {
     return Graphemes::first(text, count);
@@ -109,17 +103,17 @@ QCoro::Task<bool> internetWorks(Millis timeout) {
         co_return false;
     request.timeout = timeout;
     request.maxReplyBytes = probeReplyBytes;
-    QCoro::Task<HttpResponse> probing = exchange(std::move(request));
-    const HttpResponse response = co_await probing;
-    co_return response.status == 200 && !response.unfollowedRedirect;
+    QCoro::Task<WebReply> probing = fetch(std::move(request));
+    const WebReply reply = co_await probing;
+    co_return reply.status() == 200 && !reply.http.unfollowedRedirect;
 }
 
-QCoro::Task<HttpResponse> call(QByteArray method, QString path, std::optional<QJsonObject> body, Millis timeout) {
+QCoro::Task<WebReply> call(QByteArray method, QString path, std::optional<QJsonObject> body, Millis timeout) {
     const std::optional<QUrl> url = backendUrl(path);
     if (!url) {
-        HttpResponse none;
-        none.error = HttpError::BadAddress;
-        none.errorText = QStringLiteral("the backend's base address and the path make no https address");
+        WebReply none;
+        none.http.error = HttpError::BadAddress;
+        none.http.errorText = QStringLiteral("the backend's base address and the path make no https address");
         co_return none;
     }
     // Sent exactly once: a request that gets no reply is one failure for the caller to
@@ -131,7 +125,7 @@ QCoro::Task<HttpResponse> call(QByteArray method, QString path, std::optional<QJ
     request.headers.append({QByteArray("x-stf-client"), platform::Config::get().clientToken.toUtf8()});
     if (body)
         request.setJsonBody(*body);
-    QCoro::Task<HttpResponse> sending = exchange(std::move(request));
+    QCoro::Task<WebReply> sending = fetch(std::move(request));
     co_return co_await sending;
 }
 
@@ -156,19 +150,19 @@ QCoro::Task<Outcome> run(Job job) {
     };
     const std::optional<QJsonObject> body = job.body;
 
-    QCoro::Task<HttpResponse> submitting = call("POST", job.path, body, job.timing.submitTimeout);
-    const HttpResponse submitted = co_await submitting;
+    QCoro::Task<WebReply> submitting = call("POST", job.path, body, job.timing.submitTimeout);
+    const WebReply submitted = co_await submitting;
     if (!submitted.answered()) {
         QCoro::Task<bool> probing = probeIfAsked(job);
         const bool internet = co_await probing;
         co_return unanswered(submitted, internet);
     }
     // A redirect that is not followed still answered.
-    const QJsonObject accepted = replyObject(submitted.body);
+    const QJsonObject accepted = submitted.object();
     const std::optional<QString> id = text(accepted, QStringLiteral("id"));
     const std::optional<QString> pollAt = id ? pollPath(job.path, *id) : std::nullopt;
-    if (submitted.status != 200 || !pollAt)
-        co_return answered(Outcome::Refused, submitted.status, accepted);
+    if (submitted.status() != 200 || !pollAt)
+        co_return answered(Outcome::Refused, submitted.status(), accepted);
     report(Stage::waiting(ahead(accepted)));
 
     const auto deadline = nowOf(job.timing) + job.timing.limit;
@@ -182,8 +176,8 @@ QCoro::Task<Outcome> run(Job job) {
         if (job.keepGoing && !job.keepGoing())
             co_return ended(Outcome::Stopped);
 
-        QCoro::Task<HttpResponse> polling = call("GET", *pollAt, noBody, job.timing.pollTimeout);
-        const HttpResponse polled = co_await polling;
+        QCoro::Task<WebReply> polling = call("GET", *pollAt, noBody, job.timing.pollTimeout);
+        const WebReply polled = co_await polling;
         if (!polled.answered()) {
             QCoro::Task<bool> probing = probeIfAsked(job);
             const bool internet = co_await probing;
@@ -192,9 +186,9 @@ QCoro::Task<Outcome> run(Job job) {
             ++failedInARow;
             continue;
         }
-        const QJsonObject reply = replyObject(polled.body);
-        if (polled.status != 200)
-            co_return answered(Outcome::Refused, polled.status, reply);
+        const QJsonObject reply = polled.object();
+        if (polled.status() != 200)
+            co_return answered(Outcome::Refused, polled.status(), reply);
         const QString status = text(reply, QStringLiteral("status")).value_or(QString());
         if (status == QLatin1String("queued")) {
             report(Stage::waiting(ahead(reply)));
@@ -203,9 +197,9 @@ QCoro::Task<Outcome> run(Job job) {
             report(Stage::checking());
             failedInARow = 0;
         } else if (status == QLatin1String("done")) {
-            co_return answered(Outcome::Done, polled.status, reply);
+            co_return answered(Outcome::Done, polled.status(), reply);
         } else {
-            co_return answered(Outcome::JobFailed, polled.status, reply);
+            co_return answered(Outcome::JobFailed, polled.status(), reply);
         }
     }
 }

@@ -22,7 +22,7 @@
 
 #include <QCoroTask>
 
-#include "platform/NetworkExchange.h"
+#include "platform/WebClient.h"
 
 namespace platform::BackendJob {
 
@@ -50,19 +50,16 @@ struct Timing {
     std::function<std::chrono::steady_clock::time_point()> now;
 };
 
-// One backend request: the base address followed by `path`, the client header, and, when a
-// body is given, the body as compact JSON with "content-type: application/json". Sent once,
-// with `timeout` for the whole exchange; redirects to another origin are not followed. An
-// address that the base address and the path do not make (or that is not https) is
-// HttpError::BadAddress, and nothing is sent.
-QCoro::Task<HttpResponse> call(QByteArray method, QString path, std::optional<QJsonObject> body, Millis timeout);
+// One backend request (the app's client of its own backend, fetch() under it): the base
+// address followed by `path`, the client header, and, when a body is given, the body as JSON
+// (HttpRequest::setJsonBody). Sent once, with `timeout` for the whole exchange; redirects to
+// another origin are not followed. An address that the base address and the path do not make
+// (or that is not https) is HttpError::BadAddress, and nothing is sent: the client token never
+// travels in the clear.
+QCoro::Task<WebReply> call(QByteArray method, QString path, std::optional<QJsonObject> body, Millis timeout);
 
 // GET of the configured probe page without the client header: true exactly for status 200.
 QCoro::Task<bool> internetWorks(Millis timeout);
-
-// The reply step: the body as a JSON object, else an empty object (an empty body, invalid
-// JSON, an array, a scalar, or a body past the cap).
-QJsonObject replyObject(const QByteArray &body);
 
 // The first `count` user-perceived characters (extended grapheme clusters) of `text`.
 QString firstCharacters(const QString &text, int count);

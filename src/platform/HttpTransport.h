@@ -29,7 +29,8 @@ struct HttpHop {
     // Only on a new connection of its own: a request that must not meet a kept-alive
     // connection the server is closing just then.
     bool freshConnection = false;
-    // Authorities trusted in addition to the system's (PEM, may be empty).
+    // Authorities trusted in addition to the system's (PEM, may be empty): the whole
+    // certificates in it; anything else there is left out, with a warning.
     QByteArray extraAuthorities;
 };
 

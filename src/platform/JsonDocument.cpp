@@ -3,6 +3,7 @@
 #include <QStringDecoder>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 namespace platform {
 namespace json {
@@ -18,6 +19,53 @@ Number keep(double d) {
     return {false, 0, d};
 }
 
+// Where the first "\uXXXX" escape of a lone surrogate (one half of a pair, without the other)
+// starts at or after `from`, or -1.
+qsizetype loneSurrogateEscape(const char *text, qsizetype size, qsizetype from) {
+    const auto hex = [](char c) {
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if ((c | 0x20) >= 'a' && (c | 0x20) <= 'f')
+            return (c | 0x20) - 'a' + 10;
+        return -1;
+    };
+    // The UTF-16 unit of the "\uXXXX" escape at `at`, or -1 when none starts there.
+    const auto unit = [&](qsizetype at) {
+        if (size - at < 6 || text[at] != '\\' || text[at + 1] != 'u')
+            return -1;
+        int value = 0;
+        for (qsizetype i = at + 2; i < at + 6; ++i) {
+            const int digit = hex(text[i]);
+            if (digit < 0)
+                return -1;
+            value = value * 16 + digit;
+        }
+        return value;
+    };
+    // A backslash stands only inside a text, where each one starts an escape: taken from the
+    // left, an escaped backslash is never mistaken for the start of the next escape.
+    for (qsizetype at = from; at < size;) {
+        const void *found = std::memchr(text + at, '\\', size_t(size - at));
+        if (!found)
+            return -1;
+        at = static_cast<const char *>(found) - text;
+        const int u = unit(at);
+        if (u < 0xD800 || u > 0xDFFF) {
+            at += u < 0 ? 2 : 6;
+            continue;
+        }
+        if (u <= 0xDBFF) {
+            const int next = unit(at + 6);
+            if (next >= 0xDC00 && next <= 0xDFFF) {
+                at += 12;
+                continue;
+            }
+        }
+        return at;
+    }
+    return -1;
+}
+
 }  // namespace
 
 Text::Text(const QByteArray &bytes) {
@@ -25,16 +73,26 @@ Text::Text(const QByteArray &bytes) {
     if (bytes.size() >= 3 && bytes.startsWith("\xEF\xBB\xBF"))
         skip = 3;
     const qsizetype size = bytes.size() - skip;
-    if (bytes.capacity() - bytes.size() >= qsizetype(simdjson::SIMDJSON_PADDING) && !bytes.isNull()) {
-        // The file reader leaves the room; the bytes are shared, not copied.
-        m_padded = bytes;
-    } else {
-        m_padded.reserve(size + qsizetype(simdjson::SIMDJSON_PADDING));
-        m_padded.append(bytes.constData() + skip, size);
+    const qsizetype lone = loneSurrogateEscape(bytes.constData() + skip, size, 0);
+    // Only the room after the text may be read: a buffer may have its spare room at its
+    // front (after a cut there), which counts in its capacity but lies before the text.
+    m_padded = bytes;
+    const qsizetype roomAfter = m_padded.data_ptr().freeSpaceAtEnd();
+    if (lone >= 0 || roomAfter < qsizetype(simdjson::SIMDJSON_PADDING)) {
+        QByteArray copy;
+        copy.reserve(size + qsizetype(simdjson::SIMDJSON_PADDING));
+        copy.append(bytes.constData() + skip, size);
+        // Qt's writer writes a text cut inside a pair as a lone surrogate escape, which the
+        // parser refuses: it reads as U+FFFD, as the app's own writer writes a lone surrogate.
+        char *text = copy.data();
+        for (qsizetype at = lone; at >= 0; at = loneSurrogateEscape(text, size, at + 6))
+            std::memcpy(text + at + 2, "FFFD", 4);
+        m_padded = std::move(copy);
         skip = 0;
     }
+    // Else the file reader left the room; the bytes are shared, not copied.
     m_view = simdjson::padded_string_view(m_padded.constData() + skip, size_t(size),
-                                          size_t(m_padded.capacity() - skip));
+                                          size_t(size + m_padded.data_ptr().freeSpaceAtEnd()));
 }
 
 void readDocument(const QByteArray &bytes, void (*read)(simdjson::ondemand::document &, void *), void *context) {

@@ -7,7 +7,8 @@
 // a UTF-8 byte order mark before it aside), at most 1024 arrays and objects deep. Every value
 // in it is checked, those nobody reads included. Numbers keep what they are: a whole number
 // that 64 bits hold is an integer, any other a double. A member named twice counts with its
-// last value.
+// last value. An escape of a lone surrogate ("\ud83d" without its other half, as Qt's writer
+// writes a text cut inside an emoji) reads as U+FFFD, as the app's own writer writes one.
 //
 // This header brings in simdjson's; include it only where JSON is read.
 #include <QByteArray>
@@ -124,7 +125,8 @@ std::optional<QJsonArray> parseJsonArray(const QByteArray &bytes);
 
 namespace json {
 // The parser's view of the bytes, padded as the parser needs (copied only when they have too
-// little room at their end), a byte order mark skipped.
+// little free room after their end, or hold a lone surrogate escape to mend), a byte order
+// mark skipped.
 class Text {
 public:
     explicit Text(const QByteArray &bytes);

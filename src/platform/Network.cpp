@@ -5,7 +5,6 @@
 
 #include <QFile>
 #include <QMutex>
-#include <QSslCertificate>
 
 namespace platform {
 namespace {
@@ -31,12 +30,8 @@ QByteArray readExtraAuthorities() {
                   qPrintable(file));
         return {};
     }
-    QByteArray pem;
-    for (const QSslCertificate &cert : QSslCertificate::fromData(f.readAll(), QSsl::Pem))
-        pem += cert.toPem();
-    if (pem.isEmpty())
-        qCWarning(lcNet, "Network: %s holds no PEM certificate; nothing added", qPrintable(file));
-    return pem;
+    // Its certificates are read where they are used, by the transport's TLS library.
+    return f.readAll();
 }
 
 }  // namespace

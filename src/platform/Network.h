@@ -7,8 +7,9 @@
 
 namespace platform {
 
-// The configured extra authorities as PEM (whole certificates only), empty when there are
-// none; read from the file when first asked for.
+// The configured extra authorities file as it was read (PEM), empty when there is none or it
+// cannot be read; read when first asked for. The transport trusts the whole certificates in
+// it and leaves out anything else.
 QByteArray extraAuthorities();
 // Reads the current configuration's extra authority again (tests that switch it).
 void reloadNetworkTrust();

@@ -1,13 +1,13 @@
 #include "platform/NetworkExchange.h"
 
 #include "platform/HttpTransport.h"
+#include "platform/JsonWriter.h"
 #include "platform/Logging.h"
 #include "platform/ModuleLoader.h"
 #include "platform/Network.h"
 
 #include <QCoroFuture>
 #include <QDeadlineTimer>
-#include <QJsonDocument>
 #include <QScopeGuard>
 #include <QtConcurrent>
 
@@ -15,7 +15,7 @@ namespace platform {
 
 void HttpRequest::setJsonBody(const QJsonObject &json) {
     headers.append({QByteArrayLiteral("content-type"), QByteArrayLiteral("application/json")});
-    body = QJsonDocument(json).toJson(QJsonDocument::Compact);
+    body = JsonWriter::write(json);
 }
 
 QByteArray HttpResponse::header(const QByteArray &lowerCaseName) const {

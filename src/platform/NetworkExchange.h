@@ -1,7 +1,8 @@
 #pragma once
 // The app's one HTTP client: a request and its reply, sent at most once. Every web client of
 // the app (the backend's jobs and resets, the sign-in service, Anthropic, Open Food Facts, the
-// web site's milestone video) goes through exchange().
+// web site's milestone video) goes through exchange(), by way of fetch() (WebClient.h), which
+// reads the reply's JSON.
 //
 // The bytes move through libcurl (HttpTransport.h, http/CurlTransport), on a thread of its
 // own, so the calling thread never waits. A request is never sent again behind the caller's
@@ -54,8 +55,8 @@ struct HttpRequest {
     // before the reply is in: a screen that closes drops its request.
     QPointer<QObject> context;
 
-    // Sends `json` as the body, compact, with "content-type" "application/json" after the
-    // headers set so far.
+    // Sends `json` as the body, written by the app's one writer (JsonWriter), with
+    // "content-type" "application/json" after the headers set so far.
     void setJsonBody(const QJsonObject &json);
 };
 

@@ -1,15 +1,10 @@
 #include "proof/MilestoneModel.h"
 
-#include "platform/Config.h"
-#include "platform/NetworkExchange.h"
+#include "proof/MilestoneVideo.h"
 
 #include <QCoroTask>
 
 namespace proof {
-namespace {
-// How long the web site has to answer whether it serves the video.
-constexpr std::chrono::milliseconds headTimeout{8000};
-}  // namespace
 
 MilestoneModel::MilestoneModel(QObject *parent) : QObject(parent) {}
 
@@ -30,11 +25,7 @@ void MilestoneModel::setDays(int days) {
 }
 
 QUrl MilestoneModel::videoUrl() const {
-    QString base = platform::Config::get().websiteUrl.toString();
-    while (base.endsWith(QLatin1Char('/')))
-        base.chop(1);
-    const QUrl url(base + QStringLiteral("/milestone.mp4"), QUrl::StrictMode);
-    return url.isValid() && !url.scheme().isEmpty() && !url.host().isEmpty() ? url : QUrl();
+    return MilestoneVideo::address();
 }
 
 QString MilestoneModel::messageFor(int days) {
@@ -44,30 +35,19 @@ QString MilestoneModel::messageFor(int days) {
            QStringLiteral(" of bricks laid.\nKeep going, man. I believe in you.\nGod believes in you.");
 }
 
-bool MilestoneModel::servesVideo(int status, const QByteArray &contentType) {
-    return status == 200 && contentType.contains("video");
-}
-
 void MilestoneModel::load() {
     if (m_pending || !m_loading)
         return;
-    const QUrl url = videoUrl();
-    if (!url.isValid()) {
+    if (!MilestoneVideo::address().isValid()) {
         settle(false);
         return;
     }
     m_pending = new QObject(this);
-    platform::HttpRequest request;
-    request.method = "HEAD";
-    request.url = url;
-    request.timeout = headTimeout;
-    request.context = m_pending;
-    QCoro::connect(platform::exchange(std::move(request)), this,
-                   [this, asked = m_pending](const platform::HttpResponse &response) {
-                       if (!asked || asked != m_pending)
-                           return;  // stopped meanwhile
-                       settle(servesVideo(response.status, response.header("content-type")));
-                   });
+    QCoro::connect(MilestoneVideo::available(m_pending), this, [this, asked = m_pending](bool video) {
+        if (!asked || asked != m_pending)
+            return;  // stopped meanwhile
+        settle(video);
+    });
 }
 
 void MilestoneModel::stop() {

@@ -1,6 +1,6 @@
 #pragma once
-// The seven-day milestone: asks the web site (HEAD, 8 s) whether it serves the milestone
-// video; the screen streams it when it does and shows its own card otherwise.
+// The seven-day milestone: asks the web site whether it serves the milestone video
+// (MilestoneVideo); the screen streams it when it does and shows its own card otherwise.
 #include <QObject>
 #include <QPointer>
 #include <QQmlParserStatus>
@@ -35,8 +35,6 @@ public:
     QUrl videoUrl() const;
 
     static QString messageFor(int days);
-    // Whether a HEAD reply says the video is there: 200 and a content type holding "video".
-    static bool servesVideo(int status, const QByteArray &contentType);
 
     Q_INVOKABLE void load();
     // Stops waiting (the screen closed): no player is made afterwards.

@@ -1,12 +1,11 @@
 #include "scan/BarcodeLookup.h"
 
 #include "platform/Config.h"
-#include "platform/vision/Vision.h"
-#include "platform/NetworkExchange.h"
 #include "platform/NumberReader.h"
+#include "platform/WebClient.h"
+#include "platform/vision/Vision.h"
 #include "scan/Logging.h"
 
-#include <QJsonDocument>
 #include <QRegularExpression>
 #include <cmath>
 
@@ -151,31 +150,30 @@ QCoro::Task<ProductLookup> lookUp(QString barcode, std::chrono::milliseconds tim
                         "Steadfell/1.10 (iOS app; " + platform::Config::get().websiteUrl.host().toUtf8() + ")"}};
     request.timeout = timeout;
     request.maxReplyBytes = maxReplyBytes;
-    QCoro::Task<platform::HttpResponse> fetching = platform::exchange(std::move(request));
-    const platform::HttpResponse reply = co_await fetching;
+    QCoro::Task<platform::WebReply> fetching = platform::fetch(std::move(request));
+    const platform::WebReply reply = co_await fetching;
     // A product the database does not know is an answer; a lookup that failed is not.
     if (!reply.answered()) {
         qCWarning(lcScan) << "Product lookup failed: no reply from Open Food Facts";
         co_return failed;
     }
-    if (reply.status == 404) {
+    if (reply.status() == 404) {
         qCInfo(lcScan) << "Product not found in Open Food Facts:" << barcode;
         co_return unknown;
     }
-    if (reply.status != 200) {
-        qCWarning(lcScan) << "Product lookup failed: Open Food Facts answered with status" << reply.status;
+    if (reply.status() != 200) {
+        qCWarning(lcScan) << "Product lookup failed: Open Food Facts answered with status" << reply.status();
         co_return failed;
     }
-    if (reply.error == platform::HttpError::TooLarge) {
+    if (reply.http.error == platform::HttpError::TooLarge) {
         qCWarning(lcScan) << "Product lookup failed: the answer is longer than any product record";
         co_return failed;
     }
-    const QJsonDocument doc = QJsonDocument::fromJson(reply.body);
-    if (!doc.isObject()) {
+    if (!reply.json) {
         qCWarning(lcScan) << "Product lookup failed: the answer is not a JSON object";
         co_return failed;
     }
-    std::optional<NutritionFacts> found = facts(doc.object());
+    std::optional<NutritionFacts> found = facts(*reply.json);
     if (!found) {
         qCInfo(lcScan) << "Product not found in Open Food Facts, or without energy and protein:" << barcode;
         co_return unknown;

@@ -2,11 +2,10 @@
 
 #include "platform/Config.h"
 #include "platform/Keychain.h"
-#include "platform/NetworkExchange.h"
 #include "platform/PlainText.h"
+#include "platform/WebClient.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QStringDecoder>
 #include <algorithm>
 
@@ -109,15 +108,14 @@ QCoro::Task<CoachResult<QJsonObject>> send(QJsonObject body, QString apiKey, std
     request.idleTimeout = request.timeout;
     request.maxReplyBytes = maxReplyBytes;
     request.maxRedirects = 0;  // the key goes to this address only
-    QCoro::Task<platform::HttpResponse> fetching = platform::exchange(std::move(request));
-    const platform::HttpResponse reply = co_await fetching;
+    QCoro::Task<platform::WebReply> fetching = platform::fetch(std::move(request));
+    const platform::WebReply reply = co_await fetching;
     if (!reply.answered())
         co_return CoachError::of(CoachError::Kind::Network);
 
     // A body past the cap is kept empty, so it reads as no JSON under its status.
-    const QJsonDocument doc = QJsonDocument::fromJson(reply.body);
-    const QJsonObject object = doc.isObject() ? doc.object() : QJsonObject();
-    const int status = reply.status;
+    const QJsonObject object = reply.object();
+    const int status = reply.status();
     if (status >= 200 && status <= 299) {
         if (object.value(QStringLiteral("stop_reason")) == QJsonValue(QStringLiteral("refusal")))
             co_return CoachError::of(CoachError::Kind::Refused);

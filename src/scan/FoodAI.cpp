@@ -1,9 +1,9 @@
 #include "scan/FoodAI.h"
 
+#include "platform/JsonDocument.h"
 #include "platform/vision/Vision.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
 
 namespace scan {
 namespace {
@@ -124,10 +124,10 @@ QCoro::Task<CoachResult<QJsonObject>> FoodAI::ask(Photo photo, QString prompt, Q
     if (auto *error = std::get_if<CoachError>(&sent))
         co_return *error;
     const QString answer = ClaudeCoach::text(std::get<QJsonObject>(sent));
-    const QJsonDocument doc = QJsonDocument::fromJson(answer.toUtf8());
-    if (!doc.isObject())
+    const std::optional<QJsonObject> reading = platform::parseJsonObject(answer.toUtf8());
+    if (!reading)
         co_return CoachError::server(QStringLiteral("Couldn't understand the answer. Try again."));
-    co_return doc.object();
+    co_return *reading;
 }
 
 NutritionFacts FoodAI::labelFacts(const QJsonObject &a) {

@@ -130,12 +130,12 @@ QList<FoodChoice> cachedTable() {
 }
 
 QCoro::Task<QList<FoodChoice>> refreshTable() {
-    QCoro::Task<platform::HttpResponse> calling = platform::BackendJob::call(
+    QCoro::Task<platform::WebReply> calling = platform::BackendJob::call(
         "GET", QStringLiteral("/v1/food/table"), std::nullopt, tableTimeout);
-    const platform::HttpResponse reply = co_await calling;
-    if (reply.status != 200)
+    const platform::WebReply reply = co_await calling;
+    if (reply.status() != 200)
         co_return cachedTable();
-    const auto rows = decodeTable(platform::BackendJob::replyObject(reply.body));
+    const auto rows = decodeTable(reply.object());
     if (!rows || rows->isEmpty())
         co_return cachedTable();
     QJsonArray array;

@@ -248,6 +248,29 @@ private slots:
         QCOMPARE(auth.user(), QVariantMap());
     }
 
+    // A session saved by an earlier version, written by Qt's writer with the address cut
+    // inside an emoji (a lone surrogate escape): its user is signed in from the keychain item
+    // and from the settings copy alike, the cut half as U+FFFD. (The fixture was written with
+    // QJsonDocument::toJson.)
+    void aSessionWithATextCutInsideAnEmojiSignsIn() {
+        QFile fixture(QFINDTESTDATA("data/session-cut-inside-emoji.json"));
+        QVERIFY(fixture.open(QIODevice::ReadOnly));
+        const QByteArray saved = fixture.readAll();
+        QVERIFY(saved.contains("\\ud83d@"));
+        const QVariantMap expected{{QStringLiteral("id"), QStringLiteral("local-7C9E6679-7425-40DE-944B-E07FC1F90AE7")},
+                                   {QStringLiteral("email"), QStringLiteral("tom\uFFFD@example.com")},
+                                   {QStringLiteral("isCloud"), false}};
+        for (const bool inKeychain : {true, false}) {
+            env.reset();
+            if (inKeychain)
+                env.keychain->items.insert(session, saved);
+            else
+                platform::SettingsStore::standard().setValue(session, saved);
+            AuthService auth(std::nullopt);
+            QTRY_COMPARE(auth.user(), expected);
+        }
+    }
+
     void sessionReadsANullRefreshTokenAsAbsent() {
         env.keychain->items.insert(session, R"({"user":{"id":"x","email":"a@b.co","isCloud":false},"refreshToken":null})");
         QCOMPARE(SessionStore::load()->id, QStringLiteral("x"));

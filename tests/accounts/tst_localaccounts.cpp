@@ -111,6 +111,33 @@ private slots:
         QVERIFY(table().contains(QStringLiteral("c@b.co")));
     }
 
+    // An accounts table an earlier version wrote with Qt's writer, one address in it cut inside
+    // an emoji (a lone surrogate escape): the file and its keychain copy read whole, the cut
+    // half as U+FFFD, and nothing is set aside. (The fixture was written with
+    // QJsonDocument::toJson.)
+    void aTableWithATextCutInsideAnEmojiReads() {
+        QFile fixture(QFINDTESTDATA("data/accounts-cut-inside-emoji.json"));
+        QVERIFY(fixture.open(QIODevice::ReadOnly));
+        const QByteArray written = fixture.readAll();
+        QVERIFY(written.contains("tom\\ud83d@"));
+        const QString folder = QFileInfo(LocalAccounts::filePath()).absolutePath();
+        for (const bool inFile : {true, false}) {
+            env.reset();
+            QVERIFY(QDir().mkpath(folder));
+            if (inFile) {
+                QFile file(LocalAccounts::filePath());
+                QVERIFY(file.open(QIODevice::WriteOnly) && file.write(written) == written.size());
+            } else {
+                env.keychain->items.insert(QString::fromLatin1(LocalAccounts::keychainAccount), written);
+            }
+            QCOMPARE(LocalAccounts::login(QStringLiteral("ana@example.com"), pw).value().id,
+                     QStringLiteral("local-3F2504E0-4F89-11D3-9A0C-0305E82C3301"));
+            QCOMPARE(LocalAccounts::login(QStringLiteral("tom\uFFFD@example.com"), pw).value().email,
+                     QStringLiteral("tom\uFFFD@example.com"));
+            QCOMPARE(QDir(folder).entryList({QStringLiteral("accounts.json.damaged-*")}), QStringList());
+        }
+    }
+
     // A file that does not decode is set aside, the keychain copy is used, and the next
     // registration keeps every earlier account.
     void aDamagedFileIsSetAsideAndNeverOverwritten() {

@@ -3,7 +3,9 @@
 #include "platform/JsonDocument.h"
 #include "platform/JsonWriter.h"
 
+#include <QJsonDocument>
 #include <QTest>
+#include <cstring>
 
 using namespace platform;
 
@@ -112,6 +114,76 @@ private slots:
         QCOMPARE(o->size(), 5);
         // 1024 levels are read.
         QVERIFY(parseJsonArray(QByteArray(1024, '[') + QByteArray(1024, ']')));
+    }
+
+    // A lone surrogate escape (half of a pair) reads as U+FFFD, as the app's writer writes a
+    // lone surrogate, wherever it stands; pairs, other escapes and an escaped backslash before
+    // "u" stay as they are.
+    void loneSurrogatesReadAsReplacement_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("expected");
+        // Exactly what Qt's writer makes of a text cut inside an emoji.
+        const QString cut = QStringLiteral("Pasta \U0001F35D").chopped(1);
+        QTest::newRow("Qt's writer, text cut inside an emoji")
+            << QJsonDocument(QJsonArray{cut}).toJson(QJsonDocument::Compact) << QStringLiteral("Pasta \uFFFD");
+        QTest::newRow("lone high at the end") << QByteArray(R"(["a\ud83d"])") << QStringLiteral("a\uFFFD");
+        QTest::newRow("lone low") << QByteArray(R"(["\ude00b"])") << QStringLiteral("\uFFFDb");
+        QTest::newRow("upper-case hex") << QByteArray(R"(["\uD83D"])") << QStringLiteral("\uFFFD");
+        QTest::newRow("high before a pair") << QByteArray(R"(["\ud83d\ud83d\ude00"])") << QStringLiteral("\uFFFD\U0001F600");
+        QTest::newRow("two highs") << QByteArray(R"(["\ud83d\ud83d"])") << QStringLiteral("\uFFFD\uFFFD");
+        QTest::newRow("high before another escape") << QByteArray(R"(["\ud83d\n"])") << QStringLiteral("\uFFFD\n");
+        QTest::newRow("a pair") << QByteArray(R"(["\ud83d\ude00"])") << QStringLiteral("\U0001F600");
+        QTest::newRow("escaped backslash, then text") << QByteArray(R"(["\\ud83d"])") << QStringLiteral("\\ud83d");
+        QTest::newRow("escaped backslash, then an escape") << QByteArray(R"(["\\\ud83d"])") << QStringLiteral("\\\uFFFD");
+        QTest::newRow("after a byte order mark") << QByteArray("\xEF\xBB\xBF[\"\\ud83d\"]") << QStringLiteral("\uFFFD");
+    }
+    void loneSurrogatesReadAsReplacement() {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, expected);
+        const std::optional<QJsonArray> array = parseJsonArray(text);
+        QVERIFY(array);
+        QCOMPARE(array->at(0).toString(), expected);
+        // In a member's name too, and through the records' reader.
+        const QByteArray inObject = "{" + text.mid(text.indexOf('[') + 1).chopped(1) + ": 1}";
+        QCOMPARE(parseJsonObject(inObject).value_or(QJsonObject()).keys(), QStringList{expected});
+        QString read;
+        QVERIFY(readJsonObject(inObject, [&read](json::object &object) {
+            for (auto member : object) {
+                json::field f = json::must(std::move(member));
+                read = json::toString(json::key(f));
+                json::value v = f.value();
+                json::skip(v);
+            }
+            return true;
+        }));
+        QCOMPARE(read, expected);
+        // What the writer writes of it reads back the same.
+        QCOMPARE(parseJsonArray(JsonWriter::write(*array)), array);
+    }
+
+    // The parser reads a little past a text's end: only free room after the bytes counts, not
+    // room before them (a byte array cut at its front keeps that room in its capacity).
+    void onlyRoomAfterTheTextCountsAsPadding() {
+        const QByteArray document = R"({"a": [1, "two", {"b": null}]})";
+        const qsizetype padding = qsizetype(simdjson::SIMDJSON_PADDING);
+        // Room only at the front.
+        QByteArray cutAtFront(4 * padding + document.size(), ' ');
+        std::memcpy(cutAtFront.data() + 4 * padding, document.constData(), size_t(document.size()));
+        cutAtFront.remove(0, 4 * padding);
+        QCOMPARE(cutAtFront, document);
+        QVERIFY(cutAtFront.capacity() - cutAtFront.size() >= padding);
+        QVERIFY(cutAtFront.data_ptr().freeSpaceAtEnd() < padding);
+        const json::Text copied(cutAtFront);
+        QVERIFY(copied.view().data() != cutAtFront.constData());
+        QVERIFY(copied.view().padding() >= size_t(padding));
+        QCOMPARE(parseJsonObject(cutAtFront).value_or(QJsonObject()).value(u"a").toArray().size(), 3);
+        // Room at the end: read where it lies.
+        QByteArray roomy;
+        roomy.reserve(document.size() + padding);
+        roomy.append(document);
+        const json::Text shared(roomy);
+        QCOMPARE(shared.view().data(), roomy.constData());
+        QCOMPARE(parseJsonObject(roomy).value_or(QJsonObject()).value(u"a").toArray().size(), 3);
     }
 
     // The writer writes any of Qt's values compactly; what it writes reads back equal.

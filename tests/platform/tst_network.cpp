@@ -12,8 +12,11 @@
 
 #include <QCoroTask>
 
+#include <QFile>
 #include <QMutex>
+#include <QRegularExpression>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -364,6 +367,35 @@ private slots:
         HttpRequest request;
         request.url = at(QStringLiteral("/"));
         QCOMPARE(send(request).error, HttpError::Tls);
+    }
+
+    // Only the whole certificates of the authority file are trusted: text around them or a
+    // broken one beside them spoils nothing, and a file without one adds nothing, and says so.
+    void authorityFileGivesItsWholeCertificates_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<bool>("trusted");
+        const QByteArray broken = "-----BEGIN CERTIFICATE-----\nMIIBroken=\n-----END CERTIFICATE-----\n";
+        QTest::newRow("text around it") << "authority:\n" + TestHttpsServer::caPem() + "end\n" << true;
+        QTest::newRow("a broken one before it") << broken + TestHttpsServer::caPem() << true;
+        QTest::newRow("only a broken one") << broken << false;
+        QTest::newRow("no certificate") << QByteArray("not a certificate\n") << false;
+    }
+    void authorityFileGivesItsWholeCertificates() {
+        QFETCH(QByteArray, file);
+        QFETCH(bool, trusted);
+        QTemporaryDir dir;
+        QFile pem(dir.filePath(QStringLiteral("authority.pem")));
+        QVERIFY(pem.open(QIODevice::WriteOnly) && pem.write(file) == file.size());
+        pem.close();
+        AppConfig c = Config::get();
+        c.extraCaFile = pem.fileName();
+        config.emplace(c);
+        reloadNetworkTrust();
+        if (!trusted)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("holds no whole PEM certificate")));
+        HttpRequest request;
+        request.url = at(QStringLiteral("/"));
+        QCOMPARE(send(request).error, trusted ? HttpError::None : HttpError::Tls);
     }
 };
 

@@ -144,6 +144,23 @@ private slots:
         }
     }
 
+    // A file written by Qt's writer with a text cut inside an emoji, as earlier versions wrote
+    // one (a lone surrogate escape, "\ud83c"): every value reads, the cut half as U+FFFD, and
+    // nothing is set aside. (The fixture was written with QJsonDocument::toJson.)
+    void textCutInsideAnEmojiReads() {
+        QDir().mkpath(QFileInfo(file()).path());
+        QFile::remove(file());
+        QVERIFY(QFile::copy(QFINDTESTDATA("data/settings-cut-inside-emoji.json"), file()));
+        QFile(file()).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        SettingsStore store(file());
+        QCOMPARE(store.value(QStringLiteral("note")), QVariant(QStringLiteral("Pasta night \uFFFD")));
+        QCOMPARE(store.value(QStringLiteral("count")), QVariant(qint64(3)));
+        QVERIFY(store.setValue(QStringLiteral("more"), true));
+        QCOMPARE(QDir(QFileInfo(file()).absolutePath()).entryList({QStringLiteral("settings.json.damaged-*")}),
+                 QStringList());
+        QCOMPARE(SettingsStore(file()).value(QStringLiteral("note")), QVariant(QStringLiteral("Pasta night \uFFFD")));
+    }
+
     void nanSurvives() {
         SettingsStore(file()).setValue(QStringLiteral("n"), std::numeric_limits<double>::quiet_NaN());
         QVERIFY(std::isnan(SettingsStore(file()).value(QStringLiteral("n")).toDouble()));

@@ -130,6 +130,12 @@ class TstScanClients : public QObject {
     // Quick polls and short limits, so that a stalled exchange fails within the test.
     platform::BackendJob::Timing jobTiming;
     static constexpr std::chrono::milliseconds limit{1000};
+    // The request's deadline for a reply: the short limit only for one that stalls, which
+    // must run into it; any other ends on its own (one past the size cap at the cap), and
+    // a loaded machine must not turn it into a reply-less request.
+    static std::chrono::milliseconds deadlineFor(const Reply &reply) {
+        return reply.action == Reply::Stall ? limit : std::chrono::milliseconds(30s);
+    }
 
     void configure(const QUrl &base) {
         platform::AppConfig c;
@@ -253,7 +259,7 @@ private slots:
         server->enqueue("GET", offPath, reply);
         g_log.clear();
         const QtMessageHandler old = qInstallMessageHandler(keepLog);
-        const ProductLookup found = await(BarcodeLookup::lookUp(QStringLiteral("4006381333931"), limit));
+        const ProductLookup found = await(BarcodeLookup::lookUp(QStringLiteral("4006381333931"), deadlineFor(reply)));
         qInstallMessageHandler(old);
         QCOMPARE(found.facts.has_value(), false);
         QCOMPARE(found.outcome, failed ? ProductLookup::Failed : ProductLookup::Unknown);
@@ -393,7 +399,7 @@ private slots:
         QFETCH(int, kind);
         QFETCH(QString, text);
         server->enqueue("POST", messagesPath, reply);
-        const auto result = await(ClaudeCoach::send({}, apiKey, std::nullopt, limit));
+        const auto result = await(ClaudeCoach::send({}, apiKey, std::nullopt, deadlineFor(reply)));
         if (kind < 0) {
             QVERIFY(std::holds_alternative<QJsonObject>(result));
             return;
@@ -437,7 +443,10 @@ private slots:
             const auto result = await(FoodAI{apiKey, reply.dripMs ? 1s : 30s}.readLabel(plate()));
             QCOMPARE(std::get<CoachError>(result).description(), text);
         } else {
-            const auto result = await(FoodServer::analyze(plate(), QString(), {}, jobTiming));
+            // None of these stalls: each ends at its cap or with its reply, however slow.
+            platform::BackendJob::Timing timing = jobTiming;
+            timing.submitTimeout = 30s;
+            const auto result = await(FoodServer::analyze(plate(), QString(), {}, timing));
             QCOMPARE(std::get<FoodScanError>(result).description(), text);
         }
     }

@@ -1,6 +1,7 @@
 #include "platform/http/CurlTransport.h"
 
 #include <QCoreApplication>
+#include <QLoggingCategory>
 #include <QPromise>
 #include <algorithm>
 #include <atomic>
@@ -12,6 +13,10 @@
 #include <vector>
 
 #include <curl/curl.h>
+#include <openssl/bio.h>
+#include <openssl/err.h>
+#include <openssl/pem.h>
+#include <openssl/x509.h>
 
 namespace platform::http {
 namespace {
@@ -228,6 +233,49 @@ void complete(Transfer &t, CURLcode code) {
     finish(t, std::move(reply));
 }
 
+Q_LOGGING_CATEGORY(lcTrust, "brimlow.net")
+
+// The whole certificates in `pem`, as PEM again. A broken one or other text is left out: it
+// would otherwise make every connection fail its TLS set-up. Kept for the text last given,
+// since every request carries it.
+QByteArray wholeCertificates(const QByteArray &pem) {
+    static std::mutex mutex;
+    static QByteArray lastText;
+    static QByteArray lastCertificates;
+    const std::lock_guard lock(mutex);
+    if (!lastText.isNull() && pem == lastText)
+        return lastCertificates;
+    QByteArray out;
+    BIO *in = BIO_new_mem_buf(pem.constData(), int(pem.size()));
+    BIO *written = BIO_new(BIO_s_mem());
+    while (in && written) {
+        const size_t before = BIO_ctrl_pending(in);
+        X509 *certificate = PEM_read_bio_X509(in, nullptr, nullptr, nullptr);
+        if (certificate) {
+            PEM_write_bio_X509(written, certificate);
+            X509_free(certificate);
+            continue;
+        }
+        const unsigned long error = ERR_peek_last_error();
+        ERR_clear_error();
+        // Past the last block, or stuck: done. Else a broken block: the next may be whole.
+        if (ERR_GET_REASON(error) == PEM_R_NO_START_LINE || BIO_ctrl_pending(in) == before || BIO_eof(in))
+            break;
+    }
+    if (written) {
+        char *data = nullptr;
+        const long length = BIO_get_mem_data(written, &data);
+        out = QByteArray(data, qsizetype(length));
+    }
+    BIO_free(written);
+    BIO_free(in);
+    if (out.isEmpty())
+        qCWarning(lcTrust, "Network: the extra certificate authority file holds no whole PEM certificate; nothing added");
+    lastText = pem;
+    lastCertificates = out;
+    return out;
+}
+
 // The system's authorities from the folder libcurl was built with (Debian's /etc/ssl/certs,
 // kept by ca-certificates), looked up by hash as a chain needs them rather than parsed whole
 // for every connection; the configured extra ones come in addition, never instead.
@@ -237,9 +285,11 @@ void trust(CURL *easy, CURLoption path, CURLoption file, CURLoption blob, const 
         curl_easy_setopt(easy, file, static_cast<char *>(nullptr));
         curl_easy_setopt(easy, path, info->capath);
     }
-    if (!hop.extraAuthorities.isEmpty()) {
-        curl_blob pem{const_cast<char *>(hop.extraAuthorities.constData()), size_t(hop.extraAuthorities.size()),
-                      CURL_BLOB_COPY};
+    if (hop.extraAuthorities.isEmpty())
+        return;
+    const QByteArray certificates = wholeCertificates(hop.extraAuthorities);
+    if (!certificates.isEmpty()) {
+        curl_blob pem{const_cast<char *>(certificates.constData()), size_t(certificates.size()), CURL_BLOB_COPY};
         curl_easy_setopt(easy, blob, &pem);
     }
 }
