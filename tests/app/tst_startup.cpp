@@ -197,9 +197,12 @@ private slots:
         QCOMPARE(p.exitCode(), 0);
 
         platform::Keychain::setBackend(nullptr);  // the private keyring, read directly
-        const std::optional<QByteArray> copy = platform::Keychain::get(account);
+        auto copy = std::make_shared<std::optional<std::optional<QByteArray>>>();
+        platform::Keychain::read(account, this, [copy](const std::optional<QByteArray> &bytes) { *copy = bytes; });
+        const bool answered = QTest::qWaitFor([&] { return copy->has_value(); }, 30000);
         platform::Keychain::setBackend(std::make_shared<platform::InMemoryKeychain>());
-        QCOMPARE(copy.value_or("(absent)"), "probe " + QByteArray::number(pid));
+        QVERIFY(answered);
+        QCOMPARE(copy->value().value_or("(absent)"), "probe " + QByteArray::number(pid));
     }
 
     // The running app is this process (same home and names): it holds the lock and answers
