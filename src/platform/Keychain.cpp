@@ -255,6 +255,7 @@ public:
         QMutexLocker lock(&m_mutex);
         if (m_backend->answersAtOnce() || m_reads.contains(account))
             return;  // a fake: nothing to win, and its items may change before the read
+        m_known.remove(account);  // the next look takes this read's answer
         auto call = makeCall({Op::Read, account, {}});
         call->onRead = std::move(onRead);
         m_queue.append(call);

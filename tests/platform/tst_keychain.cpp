@@ -330,7 +330,7 @@ private slots:
         QTRY_COMPARE(answered.size(), 2);
         QCOMPARE(answered[0].at(0).toString(), u"session"_qs);
         QCOMPARE(Keychain::peek(u"session"_qs).value, opt("saved"));
-        QCOMPARE(readNew, std::optional<std::optional<QByteArray>>(std::nullopt));
+        QCOMPARE(readNew, std::optional<std::optional<QByteArray>>(std::in_place, std::nullopt));  // absent
         QCOMPARE(signedIn, std::optional<bool>(true));
         QCOMPARE(fake->items.value(u"other"_qs), QByteArray("signed in meanwhile"));
         Keychain::flush();
@@ -349,7 +349,7 @@ private slots:
         bool heard = false;
         {
             QObject gone;
-            Keychain::read(u"session"_qs, &gone, [&](const std::optional<QByteArray> &) { heard = true; });
+            Keychain::read(u"not asked yet"_qs, &gone, [&](const std::optional<QByteArray> &) { heard = true; });
         }
         fake->unlock();
         QCoreApplication::processEvents();
