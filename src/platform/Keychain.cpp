@@ -546,6 +546,8 @@ private:
             m_known.remove(account);
             return;
         }
+        if (m_backend->answersAtOnce())
+            return;  // every look asks it anyway
         if (m_reads.contains(account) || m_mirrors.contains(account))
             return;  // a newer request of the account is under way
         for (const std::shared_ptr<Call> &queued : m_queue) {
