@@ -2,7 +2,13 @@
 // before its first frame. A 390 x 844 window with one Text in Inter holding an emoji, one
 // Basic Button and one TextField (with --text-only: the Text alone). Prints the same
 // first-frame line as the app (FirstFrame.h) and exits at its first frame.
+//
+// With --keyring, the window is shown only once one QtKeychain read (an item of the app's
+// service) has answered from the session's Secret Service, started before the window is made:
+// what any app pays whose first screen depends on a saved secret.
 #include "FirstFrame.h"
+
+#include <qt6keychain/keychain.h>
 
 #include <QFont>
 #include <QGuiApplication>
@@ -40,21 +46,39 @@ Window {
 
 int main(int argc, char **argv) {
     const bool textOnly = argc > 1 && std::strcmp(argv[1], "--text-only") == 0;
+    const bool keyring = argc > 1 && std::strcmp(argv[1], "--keyring") == 0;
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     QGuiApplication app(argc, argv);
+    bool answered = !keyring;
+    QQuickWindow *window = nullptr;
+    if (keyring) {
+        auto *job = new QKeychain::ReadPasswordJob(QStringLiteral("Brimlow"));
+        job->setKey(QStringLiteral("session.v1"));
+        QObject::connect(job, &QKeychain::Job::finished, &app, [&] {
+            answered = true;
+            if (window)
+                window->setVisible(true);
+        });
+        job->start();
+    }
     QFont font = QGuiApplication::font();
     font.setFamilies({QStringLiteral("Inter"), QStringLiteral("Noto Color Emoji")});
     QGuiApplication::setFont(font);
     QQmlApplicationEngine engine;
-    engine.loadData(textOnly ? textPage : fullPage);
+    QByteArray page = textOnly ? textPage : fullPage;
+    if (!answered)
+        page.replace("visible: true", "visible: false");
+    engine.loadData(page);
     if (engine.rootObjects().isEmpty())
         return 1;
-    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
+    window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
     if (!window)
         return 1;
     QObject::connect(window, &QQuickWindow::frameSwapped, window, [] {
         bench::printFirstFrame();
         QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
     }, Qt::DirectConnection);
+    if (answered)
+        window->setVisible(true);
     return app.exec();
 }

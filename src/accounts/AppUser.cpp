@@ -59,26 +59,57 @@ QByteArray encode(const AppUser &user, const std::optional<QString> &refreshToke
     return platform::JsonWriter::write(saved);
 }
 
-void save(const AppUser &user, const std::optional<QString> &refreshToken) {
-    auto &defaults = platform::SettingsStore::standard();
-    if (platform::Keychain::set(encode(user, refreshToken), accountName())) {
-        // A copy left behind by an earlier failed keychain write would outlive this
-        // session and bring back a user who has since been replaced: drop it.
-        if (defaults.contains(accountName()))
-            defaults.remove(accountName());
-        return;
-    }
-    // The fallback copy never holds the token: only the keychain may keep a secret.
-    defaults.setValue(accountName(), encode(user, std::nullopt));
-}
+namespace {
+// Which save or removal is the latest: the answer of an older one changes nothing.
+quint64 g_latest = 0;
 
-std::optional<AppUser> load() {
-    std::optional<QByteArray> bytes = platform::Keychain::get(accountName());
+std::optional<AppUser> withFallback(std::optional<QByteArray> bytes) {
     if (!bytes)
         bytes = platform::SettingsStore::standard().dataValue(accountName());
     if (!bytes)
         return std::nullopt;
     return decode(*bytes);
+}
+}  // namespace
+
+void save(const AppUser &user, const std::optional<QString> &refreshToken) {
+    auto &defaults = platform::SettingsStore::standard();
+    const quint64 mine = ++g_latest;
+    // The fallback copy never holds the token: only the keychain may keep a secret.
+    const auto keepFallback = [user] {
+        platform::SettingsStore::standard().setValue(accountName(), encode(user, std::nullopt));
+    };
+    // A keyring that waits on the user may not answer before the app quits: the user stays
+    // signed in through the fallback meanwhile.
+    if (platform::Keychain::waitingOnUser())
+        keepFallback();
+    platform::Keychain::set(encode(user, refreshToken), accountName(), &defaults, [mine, keepFallback](bool done) {
+        if (mine != g_latest)
+            return;
+        auto &defaults = platform::SettingsStore::standard();
+        // A copy left behind by an earlier failed keychain write would outlive this session
+        // and bring back a user who has since been replaced: drop it.
+        if (!done)
+            keepFallback();
+        else if (defaults.contains(accountName()))
+            defaults.remove(accountName());
+    });
+}
+
+Known peek() {
+    const platform::Keychain::Peek known = platform::Keychain::peek(accountName());
+    if (known.known)
+        return {true, withFallback(known.value)};
+    // Saved without the keychain's word: the newest copy there is.
+    if (const auto fallback = platform::SettingsStore::standard().dataValue(accountName()))
+        return {true, decode(*fallback)};
+    return {};
+}
+
+void load(QObject *context, std::function<void(const std::optional<AppUser> &)> done) {
+    platform::Keychain::read(accountName(), context, [done = std::move(done)](const std::optional<QByteArray> &bytes) {
+        done(withFallback(bytes));
+    });
 }
 
 void prefetch(std::function<void(const AppUser &)> onUser) {
@@ -95,6 +126,7 @@ void prefetch(std::function<void(const AppUser &)> onUser) {
 }
 
 void remove() {
+    ++g_latest;
     platform::Keychain::remove(accountName());
     platform::SettingsStore::standard().remove(accountName());
 }

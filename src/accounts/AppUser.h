@@ -2,6 +2,7 @@
 // Who is signed in, and the saved session that keeps them signed in across launches.
 #include <QByteArray>
 #include <QJsonObject>
+#include <QObject>
 #include <QString>
 #include <QVariantMap>
 #include <functional>
@@ -27,10 +28,19 @@ struct AppUser {
 namespace SessionStore {
 inline constexpr const char *key = "session.v1";
 
+// Nothing waits for the keyring. When the keychain write fails (or the keyring waits on the
+// user), the copy without the token is kept; the keychain's success removes it.
 void save(const AppUser &user, const std::optional<QString> &refreshToken);
-std::optional<AppUser> load();
-// Starts the keychain read that load() will make, without waiting for it. `onUser`, when
-// given, hears the user that read found, on the keychain's thread, as soon as it is known.
+// What is known now: `known` false while the keyring has not answered and there is no copy.
+struct Known {
+    bool known = false;
+    std::optional<AppUser> user;
+};
+Known peek();
+// The saved session once the keyring answers, on `context`'s thread.
+void load(QObject *context, std::function<void(const std::optional<AppUser> &)> done);
+// Starts the keychain read that peek() and load() will take, without waiting for it. `onUser`,
+// when given, hears the user that read found, on the keychain's thread, as soon as it is known.
 void prefetch(std::function<void(const AppUser &)> onUser = {});
 // Deletes both copies (logout).
 void remove();

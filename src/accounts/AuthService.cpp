@@ -1,7 +1,6 @@
 #include "accounts/AuthService.h"
 
 #include "accounts/LocalAccounts.h"
-#include "platform/Keychain.h"
 #include "platform/Graphemes.h"
 #include "platform/UserFolder.h"
 
@@ -30,21 +29,32 @@ AuthService::AuthService(QObject *parent) : AuthService(SupabaseConfig::load(), 
 
 AuthService::AuthService(std::optional<SupabaseConfig> cloud, QObject *parent)
     : CurrentUser(parent), m_cloud(std::move(cloud)) {
+    if (!m_cloud)
+        LocalAccounts::prefetchCopyIfNeeded();
     // Restored without asking any server; a cloud user stays signed in even if the
     // configuration has since gone.
-    if (auto saved = SessionStore::load(); saved && safeId(saved->id)) {
-        m_user = std::move(saved);
+    if (const SessionStore::Known saved = SessionStore::peek(); saved.known) {
+        if (saved.user && safeId(saved.user->id))
+            m_user = saved.user;
         return;
     }
     // A locked keyring answers once the user has unlocked it, however long that takes: the
     // saved session then signs its user in, unless someone signed in or out meanwhile.
     m_awaitingSession = true;
-    connect(platform::Keychain::events(), &platform::KeychainEvents::answered, this, [this](const QString &account) {
-        if (!m_awaitingSession || account != QLatin1String(SessionStore::key))
-            return;
-        if (auto saved = SessionStore::load(); saved && safeId(saved->id))
+    m_waitingForKeyring = true;
+    SessionStore::load(this, [this](const std::optional<AppUser> &saved) {
+        const bool awaiting = m_awaitingSession;
+        setWaitingForKeyring(false);
+        if (awaiting && saved && safeId(saved->id))
             setUser(saved);
     });
+}
+
+void AuthService::setWaitingForKeyring(bool waiting) {
+    if (m_waitingForKeyring == waiting)
+        return;
+    m_waitingForKeyring = waiting;
+    emit waitingForKeyringChanged();
 }
 
 QVariantMap AuthService::user() const {
@@ -93,6 +103,7 @@ bool AuthService::samePassword(const QString &a, const QString &b) {
 
 void AuthService::setUser(const std::optional<AppUser> &user) {
     m_awaitingSession = false;
+    setWaitingForKeyring(false);  // the saved session no longer matters
     if (user == m_user)
         return;
     m_user = user;

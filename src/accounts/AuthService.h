@@ -28,15 +28,19 @@ class AuthService : public accounts::CurrentUser {
     QML_UNCREATABLE("Created by the app")
     // True when accounts are kept with the Supabase project.
     Q_PROPERTY(bool cloudMode READ cloudMode CONSTANT)
+    // The keyring has not answered for the saved session yet (it waits for the user to unlock
+    // it), and nobody has signed in or out meanwhile.
+    Q_PROPERTY(bool waitingForKeyring READ waitingForKeyring NOTIFY waitingForKeyringChanged)
 public:
-    // Reads the cloud configuration and restores the saved session: at once, or from a locked
-    // keyring once the user has unlocked it.
+    // Reads the cloud configuration and restores the saved session: at once when the keyring
+    // has answered, else from a locked keyring once the user has unlocked it.
     explicit AuthService(QObject *parent = nullptr);
     AuthService(std::optional<SupabaseConfig> cloud, QObject *parent = nullptr);
 
     QVariantMap user() const override;
     QString userId() const override;
     bool cloudMode() const { return m_cloud.has_value(); }
+    bool waitingForKeyring() const { return m_waitingForKeyring; }
     const std::optional<AppUser> &currentUser() const { return m_user; }
     const std::optional<SupabaseConfig> &cloud() const { return m_cloud; }
 
@@ -57,7 +61,11 @@ public:
     // Equal under Unicode canonical equivalence.
     static bool samePassword(const QString &a, const QString &b);
 
+signals:
+    void waitingForKeyringChanged();
+
 private:
+    void setWaitingForKeyring(bool waiting);
     void signIn(const AppUser &user, const std::optional<QString> &refreshToken);
     void setUser(const std::optional<AppUser> &user);
     std::optional<AppUser> cloudUser(const QJsonObject &reply, const QString &typedEmail) const;
@@ -65,6 +73,7 @@ private:
     std::optional<SupabaseConfig> m_cloud;
     std::optional<AppUser> m_user;
     bool m_awaitingSession = false;  // no session restored yet, and nobody signed in or out
+    bool m_waitingForKeyring = false;
 };
 
 }  // namespace accounts

@@ -229,6 +229,13 @@ Item {
                     alignment: Qt.AlignLeft
                 }
             }
+            FootnoteText {
+                Layout.fillWidth: true
+                visible: text !== ""
+                text: view.model.keyringText
+                color: Theme.muted
+                wrapMode: Text.Wrap
+            }
             Loader {
                 Layout.fillWidth: true
                 active: view.model.infoText !== ""

@@ -80,11 +80,16 @@ QByteArray encode(const Table &table) {
     return platform::JsonWriter::write(root);
 }
 
+// The copy as far as the keyring has answered: absent while it has not (it is then kept as it
+// is, and the read goes on for the next call).
 std::optional<Table> fromKeychain() {
     const auto copy = platform::Keychain::get(QString::fromLatin1(keychainAccount));
     if (!copy)
         return std::nullopt;
-    return decode(*copy);
+    std::optional<Table> table = decode(*copy);
+    if (table)
+        platform::Keychain::releaseCopy(QString::fromLatin1(keychainAccount));  // in use: kept up to date
+    return table;
 }
 
 Loaded load() {
@@ -109,6 +114,8 @@ Loaded load() {
         const bool setAside = !aside.isEmpty();
         std::optional<QByteArray> copy = platform::Keychain::get(QString::fromLatin1(keychainAccount));
         std::optional<Table> recovered = copy ? decode(*copy) : std::nullopt;
+        if (recovered)
+            platform::Keychain::releaseCopy(QString::fromLatin1(keychainAccount));
         if (setAside && !recovered)
             platform::StoreProblems::instance()->reportDamaged(
                 path, aside, QStringLiteral("There is no backup copy, so no account on this computer can sign in."));
@@ -136,8 +143,9 @@ Status saveAll(const Loaded &loaded, const Table &table) {
     const QByteArray bytes = encode(table);
     if (!platform::writeFileAtomic(filePath(), bytes, &error))
         return AuthError::storage(error);
-    // The file is the primary copy; the keychain copy may fail without consequence.
-    platform::Keychain::set(bytes, QString::fromLatin1(keychainAccount));
+    // The file is the primary copy; the keychain copy may fail without consequence, and is
+    // queued: it is not written over a copy whose read has not answered.
+    platform::Keychain::mirror(bytes, QString::fromLatin1(keychainAccount));
     return std::nullopt;
 }
 
@@ -167,6 +175,11 @@ AuthError noRandom() {
 }
 
 }  // namespace
+
+void prefetchCopyIfNeeded() {
+    if (!QFileInfo(filePath()).isFile())
+        platform::Keychain::prefetch(QString::fromLatin1(keychainAccount));
+}
 
 QString filePath() {
     return QDir(platform::applicationSupportDir()).filePath(QStringLiteral("accounts.json"));

@@ -26,6 +26,9 @@ bool exists(const QString &email);
 Result<AppUser> setPassword(const QString &email, const QString &password);
 
 QString filePath();
+// Starts reading the keychain copy when there is no file to read instead, so that the first
+// sign-in finds its answer.
+void prefetchCopyIfNeeded();
 // The derived key of a password (its UTF-8 bytes exactly as typed) and a salt; empty when
 // the system's crypto library cannot do it (no stored hash is empty, so nothing matches).
 QByteArray pbkdf2(const QString &password, const QByteArray &salt);

@@ -5,7 +5,20 @@
 
 namespace accounts {
 
-SignInModel::SignInModel(QObject *parent) : AuthFormModel(parent) {}
+SignInModel::SignInModel(QObject *parent) : AuthFormModel(parent) {
+    connect(this, &AuthFormModel::authChanged, this, [this] {
+        emit keyringTextChanged();
+        if (!m_auth)
+            return;
+        connect(m_auth, &AuthService::waitingForKeyringChanged, this, &SignInModel::keyringTextChanged,
+                Qt::UniqueConnection);
+        // Someone whose keyring is locked has been here before: their account exists.
+        if (m_auth->waitingForKeyring() && m_mode == Register) {
+            m_mode = Login;
+            emit modeChanged();
+        }
+    });
+}
 
 void SignInModel::setEmail(const QString &v) {
     if (m_email == v)
@@ -37,6 +50,12 @@ QString SignInModel::storageText() const {
                               "photos stay on this iPhone.");
     return QStringLiteral("Your account, problems, proofs and photos stay on this iPhone, only for you. "
                           "Nobody can see them, not even us. Your password is encrypted.");
+}
+
+QString SignInModel::keyringText() const {
+    if (!m_auth || !m_auth->waitingForKeyring())
+        return {};
+    return QStringLiteral("Waiting for your keyring. Unlock it to stay logged in, or log in again.");
 }
 
 namespace {

@@ -20,6 +20,8 @@ class SignInModel : public accounts::AuthFormModel {
     Q_PROPERTY(QString submitTitle READ submitTitle NOTIFY modeChanged)
     Q_PROPERTY(QString footerLine READ footerLine NOTIFY modeChanged)
     Q_PROPERTY(QString storageText READ storageText NOTIFY authChanged)
+    // Said while the keyring has not answered for the saved session; empty otherwise.
+    Q_PROPERTY(QString keyringText READ keyringText NOTIFY keyringTextChanged)
     Q_PROPERTY(QUrl termsUrl READ termsUrl CONSTANT)
     Q_PROPERTY(QUrl privacyUrl READ privacyUrl CONSTANT)
 public:
@@ -37,6 +39,7 @@ public:
     QString submitTitle() const;
     QString footerLine() const;
     QString storageText() const;
+    QString keyringText() const;
     QUrl termsUrl() const;
     QUrl privacyUrl() const;
 
@@ -51,6 +54,7 @@ signals:
     void modeChanged();
     void emailChanged();
     void showResetChanged();
+    void keyringTextChanged();
     // The screen hands the keyboard back.
     void clearFocus();
 

@@ -19,6 +19,7 @@
 #include "problems/ProblemStore.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QPointer>
 #include <QGuiApplication>
@@ -28,6 +29,7 @@
 #include <QQuickWindow>
 #include <cstdio>
 #include <ctime>
+#include <algorithm>
 
 namespace app {
 
@@ -108,6 +110,10 @@ const std::vector<kit::FontSize> &firstScreenFonts() {
 }
 
 namespace {
+// How long the start waits, with the event loop running, for the keyring's answer about the
+// saved session: an unlocked keyring has given it well before.
+constexpr int sessionWaitMs = 500;
+
 void prefetchStartupSecrets() {
     // A signed-in user's document starts loading as soon as the keyring names them.
     accounts::SessionStore::prefetch([](const accounts::AppUser &user) {
@@ -211,7 +217,9 @@ void flushAtQuit() {
 AppStart::AppStart() = default;
 
 AppStart::~AppStart() {
+    m_gate.reset();
     m_window.reset();
+    m_root.reset();
     m_engine.reset();
 }
 
@@ -222,17 +230,38 @@ bool AppStart::open() {
         m_status = m_instance->handOver();
         return false;
     }
+    // 5, as soon as this is the one instance: the keyring's first answer is the dearest step
+    // of the start, and it runs on its own thread while the rest goes on.
+    const QDeadlineTimer sessionBy(sessionWaitMs);
+    prefetchStartupSecrets();
     // 4.
     platform::quitOnSignals();
     platform::AfterFirstFrame::hold();
-    // 5.
-    prefetchStartupSecrets();
     // 6.
     m_engine = std::make_unique<QQmlEngine>();
-    RootWindow root(*m_engine);
-    root.compile();
+    m_root = std::make_unique<RootWindow>(*m_engine);
+    m_root->compile();
     // 7.
     kit::loadIconFont();
+    // 8 to 11 once the keyring has answered for the saved session, or has kept the start
+    // waiting longer than an unlocked keyring ever takes (it waits on the user: the sign-in
+    // screen says so, and follows the unlock whenever it comes). The event loop runs meanwhile.
+    if (accounts::SessionStore::peek().known)
+        return createWindow();
+    m_gate = std::make_unique<QObject>();
+    const auto go = [this] {
+        if (!m_gate)
+            return;
+        m_gate.release()->deleteLater();
+        if (!createWindow())
+            QCoreApplication::exit(m_status);
+    };
+    accounts::SessionStore::load(m_gate.get(), [go](const std::optional<accounts::AppUser> &) { go(); });
+    QTimer::singleShot(std::max<qint64>(sessionBy.remainingTime(), 0), m_gate.get(), go);
+    return true;
+}
+
+bool AppStart::createWindow() {
     // 8.
     const AppObjects objects = createAppObjects(qApp);
     // 9.
@@ -241,7 +270,8 @@ bool AppStart::open() {
             kit::loadFontEngines({size});
     }
     // 10.
-    m_window = root.create(objects);
+    m_window = m_root->create(objects);
+    m_root.reset();
     if (!m_window) {
         platform::AfterFirstFrame::release();
         flushAtQuit();
@@ -258,6 +288,7 @@ bool AppStart::open() {
     releaseAfterFirstFrame(window);
     lock::AppInstance::raiseOnRequest(window);  // a second start, or "Open Tacklewise", brings it up
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { flushAtQuit(); });
+    emit windowCreated();
     return true;
 }
 

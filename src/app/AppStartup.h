@@ -7,12 +7,15 @@
 //                            QGuiApplication, which reads them as it is made.
 //  2. the QGuiApplication    and the check that no stray argument is left.
 //  3. the data folder        claimed (SingleInstance): before anything reads or writes the
-//                            user's data. A second start hands over to the running app here.
+//                            user's data. A second start hands over to the running app here,
+//                            and never asks the keyring.
+//  5. the keyring            asked for the saved session and the lock's copy
+//                            (prefetchStartupSecrets) as soon as 3 is done: it answers on its
+//                            own thread during 4 to 7. Steps 8 to 11 wait for its answer
+//                            about the session, with the event loop running, at most a
+//                            little longer than an unlocked keyring takes.
 //  4. quit signals, and the hold on work that waits for the first frame (AfterFirstFrame):
 //                            before any object that queues such work is made.
-//  5. the keyring            asked for the saved session and the lock's copy
-//                            (prefetchStartupSecrets): it answers on its own thread during
-//                            6 to 9.
 //  6. RootWindow::compile()  Main.qml and what it imports compile on the QML loader's thread
 //                            during 7 to 9.
 //  7. the icon font          loaded once, now that the application exists and before any
@@ -89,18 +92,28 @@ private:
 };
 
 // The app as started (steps 3 to 11) in an application that exists (steps 1 and 2).
-class AppStart {
+class AppStart : public QObject {
+    Q_OBJECT
 public:
     AppStart();
-    ~AppStart();
-    // False when the app must not run; status() is then the exit status.
+    ~AppStart() override;
+    // False when the app must not run; status() is then the exit status. True: the window is
+    // made now or, while the keyring has not answered, from the event loop (windowCreated());
+    // when that fails, the event loop is ended with the status.
     bool open();
     int status() const { return m_status; }
     QQuickWindow *window() const { return m_window.get(); }
 
+signals:
+    void windowCreated();
+
 private:
+    bool createWindow();  // steps 8 to 11
+
     std::unique_ptr<SingleInstance> m_instance;
     std::unique_ptr<QQmlEngine> m_engine;
+    std::unique_ptr<RootWindow> m_root;
+    std::unique_ptr<QObject> m_gate;  // while the start waits for the keyring
     std::unique_ptr<QQuickWindow> m_window;  // deleted before the engine
     int m_status = 0;
 };

@@ -88,7 +88,11 @@ std::pair<QDateTime, QDateTime> weekInterval(const QDateTime &now, const QLocale
 GymStore::GymStore(const QString &userID, QObject *parent)
     : QObject(parent), m_file(userID, QStringLiteral("gym.json"), QStringLiteral("gym.")) {
     // The keychain holds the same bytes as the file, so one decoder reads both.
-    if (std::optional<GymData> loaded = m_file.load<GymData>(GymData::decode, GymData::decode))
+    const auto lateCopy = [this](GymData &&copy) {
+        m_data = std::move(copy);
+        emit dataChanged();
+    };
+    if (std::optional<GymData> loaded = m_file.load<GymData>(GymData::decode, GymData::decode, this, lateCopy))
         m_data = std::move(*loaded);
 }
 

@@ -119,7 +119,12 @@ ImprovementStore::ImprovementStore(const QString &userID, QObject *parent)
     // The keychain copy holds the done marks alone: say what comes back and what stays behind.
     m_file.setCopyRecoveryText(QStringLiteral("Your done marks are back from the backup copy; the chat is not in "
                                               "the backup copy, so it starts empty."));
-    if (std::optional<ImprovementData> loaded = m_file.load<ImprovementData>(ImprovementData::decode, fromMirror))
+    const auto lateCopy = [this](ImprovementData &&copy) {
+        m_data = std::move(copy);
+        emit dataChanged();
+    };
+    if (std::optional<ImprovementData> loaded =
+            m_file.load<ImprovementData>(ImprovementData::decode, fromMirror, this, lateCopy))
         m_data = std::move(*loaded);
 }
 

@@ -81,21 +81,43 @@ void prefetchIfNeeded() {
         platform::Keychain::prefetch(QString::fromLatin1(account));
 }
 
-void restoreIfNeeded() {
+namespace {
+void restore(const Snapshot &s) {
+    using namespace lockrules;
+    LockSettings::setEnabledAt(s.enabledAt);
+    if (!LockSettings::creditedLockStart())
+        LockSettings::setCreditedLockStart(s.credited);
+    if (s.strongLock)
+        LockSettings::setFlag(LockSettings::strongKey, *s.strongLock);
+}
+}  // namespace
+
+void restoreIfNeeded(QObject *context, std::function<void()> restoredLate) {
     using namespace lockrules;
     if (LockSettings::enabledAt())
         return;
-    const std::optional<QByteArray> bytes = platform::Keychain::get(QString::fromLatin1(account));
-    if (!bytes)
+    const QString name = QString::fromLatin1(account);
+    const platform::Keychain::Peek copy = platform::Keychain::peek(name);
+    if (!copy.known) {
+        if (!context)
+            return;
+        platform::Keychain::read(name, context, [name, restoredLate = std::move(restoredLate)](const std::optional<QByteArray> &bytes) {
+            const std::optional<Snapshot> s = bytes ? Snapshot::fromJson(*bytes) : std::nullopt;
+            const std::optional<QDateTime> counted = LockSettings::enabledAt();
+            const bool earlier = s && s->enabledAt && (!counted || *s->enabledAt < *counted);
+            if (earlier)
+                restore(*s);
+            platform::Keychain::releaseCopy(name);
+            save();
+            if (earlier && restoredLate)
+                restoredLate();
+        });
         return;
-    const std::optional<Snapshot> s = Snapshot::fromJson(*bytes);
-    if (!s)
+    }
+    if (!copy.value)
         return;
-    LockSettings::setEnabledAt(s->enabledAt);
-    if (!LockSettings::creditedLockStart())
-        LockSettings::setCreditedLockStart(s->credited);
-    if (s->strongLock)
-        LockSettings::setFlag(LockSettings::strongKey, *s->strongLock);
+    if (const std::optional<Snapshot> s = Snapshot::fromJson(*copy.value))
+        restore(*s);
 }
 
 }  // namespace lock::LockBackup

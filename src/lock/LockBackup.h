@@ -3,6 +3,8 @@
 // settings: a fresh installation continues the earlier lock instead of starting free.
 #include <QByteArray>
 #include <QDateTime>
+#include <QObject>
+#include <functional>
 #include <optional>
 
 namespace lock::LockBackup {
@@ -27,8 +29,10 @@ struct Snapshot {
 void save();
 
 // When the settings have no "lock.enabledAt", takes the state back from the keychain copy
-// (an existing credit wins over the copy's).
-void restoreIfNeeded();
+// (an existing credit wins over the copy's). Never waits for the keyring: a copy it answers
+// for later is taken back then, on `context`'s thread, when its lock began earlier than the
+// one counted meanwhile, and `restoredLate` hears of it; the copy is saved anew either way.
+void restoreIfNeeded(QObject *context = nullptr, std::function<void()> restoredLate = {});
 
 // Starts the keychain read that restoreIfNeeded() will make, when it will make one.
 void prefetchIfNeeded();

@@ -97,7 +97,10 @@ void LockManager::start() {
     platform::SettingsStore::standard().remove(QStringLiteral("admin.unlocked"));
 
     // 5-7. Continue an earlier installation's lock, else count from now (this period is free).
-    LockBackup::restoreIfNeeded();
+    LockBackup::restoreIfNeeded(this, [this] {
+        setStrongLock(LockSettings::flag(LockSettings::strongKey));
+        refresh();
+    });
     if (!LockSettings::enabledAt())
         LockSettings::setEnabledAt(platform::Clock::now());
     LockBackup::save();

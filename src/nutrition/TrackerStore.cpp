@@ -12,7 +12,11 @@ using platform::StoreDates::addDaysKeepingTime;
 TrackerStore::TrackerStore(const QString &userID, QObject *parent)
     : QObject(parent), m_backupName(QStringLiteral("tracker.") + userID),
       m_file(userID, QStringLiteral("tracker.json"), QStringLiteral("tracker.")) {
-    if (std::optional<DayMap> loaded = m_file.load<DayMap>(decodeDays, decodeDays))
+    const auto lateCopy = [this](DayMap &&copy) {
+        m_days = std::move(copy);
+        emit daysChanged();
+    };
+    if (std::optional<DayMap> loaded = m_file.load<DayMap>(decodeDays, decodeDays, this, lateCopy))
         m_days = std::move(*loaded);  // loading does not prune
 }
 

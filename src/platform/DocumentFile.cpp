@@ -27,6 +27,7 @@ std::optional<QByteArray> DocumentFile::readFile() const {
 
 FileRead DocumentFile::readFileForLoad() {
     m_unreadableReason.clear();
+    m_wroteSinceLoad = false;
     if (m_filePath.isEmpty())
         return {};
     FileRead read = readWholeFile(m_filePath);
@@ -55,8 +56,20 @@ void DocumentFile::removeStaleTemporaries() const {
         platform::removeStaleTemporaries(m_filePath);  // only this app writes it
 }
 
-std::optional<QByteArray> DocumentFile::readMirror() const {
-    return Keychain::get(m_mirrorAccount);
+DocumentFile::MirrorPeek DocumentFile::peekMirror() {
+    const Keychain::Peek peek = Keychain::peek(m_mirrorAccount);
+    return {peek.known, peek.value};
+}
+
+void DocumentFile::readMirrorLater(QObject *context, std::function<bool(const QByteArray &, bool)> adopt) {
+    Keychain::read(m_mirrorAccount, context, [this, adopt = std::move(adopt)](const std::optional<QByteArray> &bytes) {
+        // What this store saved meanwhile stands; a good copy it never saw is kept as it is.
+        const bool take = !m_wroteSinceLoad;
+        const bool decoded = bytes && adopt(*bytes, take);
+        if (!decoded || take)
+            Keychain::releaseCopy(m_mirrorAccount);
+        reportLoadProblem(decoded && take);
+    });
 }
 
 bool DocumentFile::write(const QByteArray &bytes, QString *error) {
@@ -75,6 +88,7 @@ bool DocumentFile::write(const QByteArray &bytes, QString *error) {
     else
         written = writeFileAtomic(m_filePath, bytes, &why);
     if (written) {
+        m_wroteSinceLoad = true;
         StoreProblems::instance()->clear(QStringLiteral("save:") + m_filePath);
         return true;
     }

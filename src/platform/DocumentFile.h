@@ -4,6 +4,7 @@
 #include "platform/UserFolder.h"
 
 #include <QByteArray>
+#include <QObject>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -27,9 +28,16 @@ public:
     // while this store lives (nor is its keychain copy). Either is told to the user, with what
     // is shown instead: the copy, or nothing. Leftovers of saves cut short are removed.
     // Absent when nothing decodes; the store then starts from its defaults.
+    //
+    // Nothing waits for the keyring. A copy it has not answered for yet comes later to
+    // `onLateCopy`, on `context`'s thread, when it decodes and this store has saved nothing
+    // meanwhile; until the keyring answers, and for the rest of the run when it found a copy
+    // the store did not take, the copy is not written over. Without `onLateCopy` a late copy
+    // is only kept.
     template <typename T>
     std::optional<T> load(const std::function<std::optional<T>(const QByteArray &)> &decodeFile,
-                          const std::function<std::optional<T>(const QByteArray &)> &decodeMirror) {
+                          const std::function<std::optional<T>(const QByteArray &)> &decodeMirror,
+                          QObject *context = nullptr, std::function<void(T &&)> onLateCopy = {}) {
         removeStaleTemporaries();
         FileRead read = readFileForLoad();
         if (read.status == FileRead::Read) {
@@ -40,8 +48,18 @@ public:
             setAside();
         read = {};  // the file's bytes are not needed any more
         std::optional<T> doc;
-        if (std::optional<QByteArray> copy = readMirror())
-            doc = decodeMirror(*copy);
+        const MirrorPeek copy = peekMirror();
+        if (!copy.known && context && onLateCopy) {
+            readMirrorLater(context, [decodeMirror, onLateCopy = std::move(onLateCopy)](const QByteArray &bytes, bool take) {
+                std::optional<T> late = decodeMirror(bytes);
+                if (late && take)
+                    onLateCopy(std::move(*late));
+                return late.has_value();
+            });
+            return doc;
+        }
+        if (copy.value)
+            doc = decodeMirror(*copy.value);
         reportLoadProblem(doc.has_value());
         return doc;
     }
@@ -53,7 +71,6 @@ public:
     // Removes the temporary files of saves that a kill cut short.
     void removeStaleTemporaries() const;
     std::optional<QByteArray> readFile() const;
-    std::optional<QByteArray> readMirror() const;
     // Atomic write; false with a description in *error when it failed (old file untouched).
     // A failure is told to the user once (StoreProblems) until a write works again. Refused
     // while a damaged file could not be moved aside: writing would destroy it.
@@ -71,11 +88,20 @@ public:
     bool unreadable() const { return !m_unreadableReason.isEmpty(); }
 
 private:
+    struct MirrorPeek {
+        bool known = false;
+        std::optional<QByteArray> value;
+    };
+    MirrorPeek peekMirror();
+    // When the copy answers: `adopt` decodes its bytes, gives them to the store when `take`,
+    // and says whether they decoded; the load's problem is told then.
+    void readMirrorLater(QObject *context, std::function<bool(const QByteArray &, bool take)> adopt);
     FileRead readFileForLoad();
     bool unreadableGone();
     void setAside();
     void reportLoadProblem(bool fromCopy) const;
     bool m_damaged = false;      // the file did not decode at the last load
+    bool m_wroteSinceLoad = false;
     bool m_keptInPlace = false;  // ... and could not be moved aside
     QString m_unreadableReason;  // the file could not be read at the last load: why
     QString m_folder;

@@ -4,11 +4,18 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 #include <QMutex>
 #include <QSet>
 #include <QThread>
+#include <QTimer>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusVariant>
+#include <QPointer>
 #include <QWaitCondition>
 
 #include <qt6keychain/keychain.h>
@@ -17,10 +24,10 @@
 #include <mutex>
 
 // Every request goes to the backend one at a time, in the order asked, callers' own requests
-// ahead of queued store copies. Callers wait for their answer on a condition, never in a nested
-// event loop; QtKeychain's jobs run on a thread of the keychain's own, whose event loop carries
-// libsecret's answers. A job is never deleted or cancelled before it finishes: a prompt the
-// keyring shows stays its to close.
+// ahead of queued store copies. Nobody waits for an answer except flush() at quit: each is
+// handed to its caller's thread. QtKeychain's jobs run on a thread of the keychain's own, whose
+// event loop carries libsecret's answers. A job is never deleted or cancelled before it
+// finishes: a prompt the keyring shows stays its to close.
 
 namespace platform {
 
@@ -28,16 +35,59 @@ void keepRunningWhenSessionBusCloses();  // SessionBus.cpp
 
 namespace {
 
-// How long a read waits for its answer from when it was asked for (a read started ahead at
-// launch has mostly had it by the time its get() comes). An unlocked keyring answers in a few
-// milliseconds; one that has not answered by then is taken to wait on the user.
-constexpr int readWaitMs = 500;
-// set() and remove(): a caller asked for a change and should learn whether it was made.
-constexpr int writeWaitMs = 3000;
+// An unlocked keyring answers in a few milliseconds; a request that has not answered after
+// this long is taken to wait on the user.
+constexpr int waitingAfterMs = 500;
 // flush() at quit.
 constexpr int flushWaitMs = 10000;
+// How long an answer stands for the item without asking again.
+constexpr int refreshAfterMs = 1000;
 
 using Op = KeychainBackend::Op;
+
+// Tells once when the default keyring is unlocked, by the user through other means (their
+// session's own keyring tool): the Secret Service says a collection changed, and its Locked
+// property is read; neither raises a prompt. Checked now and then as well, for a service that
+// does not say so. Deletes itself once it has told.
+class UnlockWatcher : public QObject {
+    Q_OBJECT
+public:
+    explicit UnlockWatcher(std::function<void()> unlocked) : QObject(qApp), m_unlocked(std::move(unlocked)) {
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        bus.connect(QString::fromLatin1(secretsService), QStringLiteral("/org/freedesktop/secrets"),
+                    QStringLiteral("org.freedesktop.Secret.Service"), QStringLiteral("CollectionChanged"), this,
+                    SLOT(check()));
+        auto *timer = new QTimer(this);
+        connect(timer, &QTimer::timeout, this, &UnlockWatcher::check);
+        timer->start(3000);
+    }
+
+public slots:
+    void check() {
+        QDBusMessage get = QDBusMessage::createMethodCall(
+            QString::fromLatin1(secretsService), QStringLiteral("/org/freedesktop/secrets/aliases/default"),
+            QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+        get << QStringLiteral("org.freedesktop.Secret.Collection") << QStringLiteral("Locked");
+        auto *call = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(get), this);
+        connect(call, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher *w) {
+            w->deleteLater();
+            const QDBusMessage reply = w->reply();
+            if (m_told || reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+                return;
+            const QVariant locked = qvariant_cast<QDBusVariant>(reply.arguments().constFirst()).variant();
+            if (locked.typeId() != QMetaType::Bool || locked.toBool())
+                return;
+            m_told = true;
+            m_unlocked();
+            deleteLater();
+        });
+    }
+
+private:
+    static constexpr const char *secretsService = "org.freedesktop.secrets";
+    std::function<void()> m_unlocked;
+    bool m_told = false;
+};
 
 // The Secret Service through QtKeychain, on a thread of its own.
 class QtKeychainBackend final : public KeychainBackend {
@@ -53,6 +103,11 @@ public:
             QMetaObject::invokeMethod(m_context, [] { keepRunningWhenSessionBusCloses(); }, Qt::QueuedConnection);
         });
         QMetaObject::invokeMethod(m_context, [request, done = std::move(done)] { run(request, done); },
+                                  Qt::QueuedConnection);
+    }
+
+    void watchUnlock(std::function<void()> unlocked) override {
+        QMetaObject::invokeMethod(qApp, [unlocked = std::move(unlocked)] { new UnlockWatcher(unlocked); },
                                   Qt::QueuedConnection);
     }
 
@@ -108,6 +163,12 @@ private:
         case QKeychain::EntryNotFound:
             r.ok = op == Op::Read;  // absent; a write or a delete that finds nothing has failed
             return r;
+        case QKeychain::AccessDenied:
+        case QKeychain::AccessDeniedByUser:
+            // The keyring stayed locked: its prompt was dismissed.
+            qCInfo(lcKeychain, "Keychain: the keyring stayed locked; waiting until it is unlocked");
+            r.locked = true;
+            return r;
         default:
             // Its text is the library's own (libsecret's message): it never holds a secret.
             qCWarning(lcKeychain, "Keychain: %s of an item failed (%d): %s",
@@ -118,14 +179,39 @@ private:
     }
 };
 
+// Who hears an answer: a callback on its context's thread.
+struct Waiter {
+    QPointer<QObject> context;
+    Keychain::ReadDone onRead;
+    Keychain::ChangeDone onChange;
+
+    void deliver(const KeychainBackend::Result &result) const {
+        QObject *target = context.data();
+        if (!target)
+            return;
+        auto call = [onRead = onRead, onChange = onChange, result] {
+            if (onRead)
+                onRead(result.ok ? result.value : std::nullopt);
+            else if (onChange)
+                onChange(result.ok);
+        };
+        if (target->thread() == QThread::currentThread())
+            call();
+        else
+            QMetaObject::invokeMethod(target, call, Qt::QueuedConnection);
+    }
+};
+
 struct Call {
     KeychainBackend::Request request;
     bool isMirror = false;
     enum State { Queued, Running, Done } state = Queued;
     KeychainBackend::Result result;
-    QDeadlineTimer readBy;        // reads: how long a get() waits for it
-    bool announce = false;        // a get() did not wait for it: say when it answers
+    quint64 serial = 0;
+    bool late = false;      // a read not answered when it was asked: its account's copies wait
+    bool announce = false;  // a peek() could not answer: say when it answers
     std::function<void(const std::optional<QByteArray> &)> onRead;  // prefetch's listener
+    QList<Waiter> waiters;
 };
 
 class Engine {
@@ -135,50 +221,61 @@ public:
         return *engine;
     }
 
-    std::optional<QByteArray> get(const QString &account) {
+    Keychain::Peek peek(const QString &account) {
         QMutexLocker lock(&m_mutex);
-        // What was last mirrored, even if it is not in the keyring yet.
-        if (const auto it = m_mirrors.constFind(account); it != m_mirrors.constEnd())
-            return it.value();
-        std::shared_ptr<Call> call = m_prefetched.take(account);
-        if (!call)
-            call = enqueue({Op::Read, account, {}}, lock);
-        if (!waitFor(call, call->readBy, lock)) {
-            // Waiting on the user: the read goes on, and says when it has answered.
-            m_stalled = true;
-            call->announce = true;
-            m_prefetched.insert(account, call);
-            return std::nullopt;
+        if (const std::optional<std::optional<QByteArray>> now = knownNow(account, lock))
+            return {true, *now};
+        const std::shared_ptr<Call> call = readCall(account, lock);
+        if (call->state == Call::Done)
+            return {true, call->result.ok ? call->result.value : std::nullopt};
+        markLate(call);
+        call->announce = true;
+        return {};
+    }
+
+    void read(const QString &account, QObject *context, Keychain::ReadDone done) {
+        QMutexLocker lock(&m_mutex);
+        KeychainBackend::Result known;
+        if (const std::optional<std::optional<QByteArray>> now = knownNow(account, lock)) {
+            known = {true, *now};
+        } else {
+            const std::shared_ptr<Call> call = readCall(account, lock);
+            if (call->state != Call::Done) {
+                markLate(call);
+                call->waiters.append({context, std::move(done), {}});
+                return;
+            }
+            known = call->result;
         }
-        return call->result.ok ? call->result.value : std::nullopt;
+        lock.unlock();
+        Waiter{context, std::move(done), {}}.deliver(known);
     }
 
     void prefetch(const QString &account, std::function<void(const std::optional<QByteArray> &)> onRead) {
         QMutexLocker lock(&m_mutex);
-        if (m_backend->answersAtOnce())
-            return;  // a fake: nothing to win, and its items may change before the get()
-        auto call = std::make_shared<Call>();
-        call->request = {Op::Read, account, {}};
+        if (m_backend->answersAtOnce() || m_reads.contains(account))
+            return;  // a fake: nothing to win, and its items may change before the read
+        m_known.remove(account);  // the next look takes this read's answer
+        auto call = makeCall({Op::Read, account, {}});
         call->onRead = std::move(onRead);
-        call->readBy = QDeadlineTimer(readWaitMs);
         m_queue.append(call);
-        m_prefetched.insert(account, call);
+        m_reads.insert(account, call);
         pump(lock);
     }
 
-    bool change(Op op, const QString &account, const QByteArray &data) {
+    void change(Op op, const QString &account, const QByteArray &data, QObject *context, Keychain::ChangeDone done) {
         QMutexLocker lock(&m_mutex);
         // A direct change supersedes a copy still waiting for the same account, and makes a
         // read started ahead of it stale.
         if (m_mirrors.remove(account))
             m_mirrorOrder.removeAll(account);
-        m_prefetched.remove(account);
-        const auto call = enqueue({op, account, data}, lock);
-        if (waitFor(call, QDeadlineTimer(writeWaitMs), lock))
-            return call->result.ok;
-        m_stalled = true;
-        qCWarning(lcKeychain, "Keychain: the keyring has not answered yet; the change is made once it does");
-        return false;
+        m_reads.remove(account);
+        m_known.remove(account);
+        auto call = makeCall({op, account, data});
+        if (done)
+            call->waiters.append({context, {}, std::move(done)});
+        m_queue.append(call);
+        pump(lock);
     }
 
     void mirror(const QByteArray &data, const QString &account) {
@@ -188,8 +285,14 @@ public:
         if (!m_mirrors.contains(account))
             m_mirrorOrder.append(account);
         m_mirrors.insert(account, data);
-        m_prefetched.remove(account);
+        m_reads.remove(account);
+        m_known.remove(account);
         pump(lock);
+    }
+
+    void releaseCopy(const QString &account) {
+        QMutexLocker lock(&m_mutex);
+        m_keepCopy.remove(account);
     }
 
     void flush() {
@@ -197,10 +300,15 @@ public:
         const QDeadlineTimer deadline(flushWaitMs);
         // While the keychain waits on the user, nothing would be written: the files are the
         // primary copies, and quitting should not wait for a prompt.
-        while (!m_stalled && (m_inFlight || !m_queue.isEmpty() || hasMirrorToWrite())) {
+        while (!m_waiting && !m_dismissed && (m_inFlight || !m_queue.isEmpty() || hasMirrorToWrite())) {
             if (!m_changed.wait(&m_mutex, deadline))
                 break;
         }
+    }
+
+    bool waitingOnUser() {
+        QMutexLocker lock(&m_mutex);
+        return m_waiting;
     }
 
     KeychainEvents *events() {
@@ -218,11 +326,14 @@ public:
         m_queue.clear();
         m_mirrors.clear();
         m_mirrorOrder.clear();
-        m_prefetched.clear();
+        m_reads.clear();
+        m_known.clear();
         m_awaitingRead.clear();
         m_keepCopy.clear();
         m_inFlight.reset();  // an answer still to come from the last backend is ignored
-        m_stalled = false;
+        m_dismissed = false;
+        ++m_generation;
+        setWaiting(false);
         m_changed.wakeAll();
     }
 
@@ -239,37 +350,63 @@ private:
     QList<std::shared_ptr<Call>> m_queue;
     QStringList m_mirrorOrder;
     QHash<QString, QByteArray> m_mirrors;
-    QHash<QString, std::shared_ptr<Call>> m_prefetched;  // reads started ahead, taken by get()
-    QSet<QString> m_awaitingRead;  // accounts a get() could not read yet: their copies wait
-    QSet<QString> m_keepCopy;      // copies found only after their get(): never written over
+    QHash<QString, std::shared_ptr<Call>> m_reads;  // reads under way, by account
+    struct Known {
+        std::optional<QByteArray> value;
+        QElapsedTimer since;
+    };
+    QHash<QString, Known> m_known;  // the last answer per account, while nothing changed it here
+    QSet<QString> m_awaitingRead;  // accounts whose read has not answered: their copies wait
+    QSet<QString> m_keepCopy;      // copies found by a late read: not written over
     std::shared_ptr<Call> m_inFlight;
+    quint64 m_serial = 0;
+    quint64 m_generation = 0;  // of the backend
     bool m_pumping = false;
-    bool m_stalled = false;  // a call was not answered in time; cleared by the next answer
+    bool m_waiting = false;    // the call in flight has waited on the user
+    bool m_dismissed = false;  // the unlock prompt was dismissed: nothing goes out until unlocked
     std::once_flag m_eventsOnce;
     KeychainEvents *m_events = nullptr;
     bool m_quitRoutine = false;
 
-    std::shared_ptr<Call> enqueue(KeychainBackend::Request request, QMutexLocker<QMutex> &lock) {
+    std::shared_ptr<Call> makeCall(KeychainBackend::Request request) {
         auto call = std::make_shared<Call>();
         call->request = std::move(request);
-        call->readBy = QDeadlineTimer(readWaitMs);
-        m_queue.append(call);
-        pump(lock);
+        call->serial = ++m_serial;
         return call;
     }
 
-    // Whether `call` answered by `deadline`; no wait at all while the keychain waits on the
-    // user, nor for a backend that answers at once.
-    bool waitFor(const std::shared_ptr<Call> &call, QDeadlineTimer deadline, QMutexLocker<QMutex> &) {
-        if (m_stalled || m_backend->answersAtOnce())
-            deadline = QDeadlineTimer(0);
-        while (call->state != Call::Done) {
-            if (!m_changed.wait(&m_mutex, deadline))
-                break;
+    // What this process knows of `account` without asking: bytes still queued, or the last
+    // answer. An answer older than a moment is asked for again meanwhile, so that an item
+    // changed by another program (`secret-tool`) is seen on the next look.
+    std::optional<std::optional<QByteArray>> knownNow(const QString &account, QMutexLocker<QMutex> &lock) {
+        if (const auto it = m_mirrors.constFind(account); it != m_mirrors.constEnd())
+            return std::optional<QByteArray>(it.value());
+        const auto it = m_known.constFind(account);
+        if (it == m_known.constEnd())
+            return std::nullopt;
+        const std::optional<QByteArray> value = it->value;
+        if (it->since.hasExpired(refreshAfterMs))
+            readCall(account, lock);
+        return value;
+    }
+
+    // The read of `account` under way, else a new one, given its chance to answer at once.
+    std::shared_ptr<Call> readCall(const QString &account, QMutexLocker<QMutex> &lock) {
+        std::shared_ptr<Call> call = m_reads.value(account);
+        if (!call) {
+            call = makeCall({Op::Read, account, {}});
+            m_queue.append(call);
+            m_reads.insert(account, call);
+            pump(lock);
         }
-        if (call->state != Call::Done && call->request.op == Op::Read)
-            m_awaitingRead.insert(call->request.account);
-        return call->state == Call::Done;
+        return call;
+    }
+
+    void markLate(const std::shared_ptr<Call> &call) {
+        if (call->state == Call::Done || call->late)
+            return;
+        call->late = true;
+        m_awaitingRead.insert(call->request.account);
     }
 
     bool hasMirrorToWrite() const {
@@ -288,8 +425,7 @@ private:
             if (m_awaitingRead.contains(account))
                 continue;  // held until the read of the copy there answers
             m_mirrorOrder.removeAt(i);
-            auto call = std::make_shared<Call>();
-            call->request = {Op::Write, account, m_mirrors.take(account)};
+            auto call = makeCall({Op::Write, account, m_mirrors.take(account)});
             call->isMirror = true;
             return call;
         }
@@ -300,10 +436,10 @@ private:
     // that answers at once answers inside it, and the loop goes on.
     void pump(QMutexLocker<QMutex> &lock) {
         ensureQuitRoutine();
-        if (m_pumping)
+        if (m_pumping || m_dismissed)
             return;
         m_pumping = true;
-        while (!m_inFlight) {
+        while (!m_inFlight && !m_dismissed) {
             std::shared_ptr<Call> next = takeNext();
             if (!next)
                 break;
@@ -313,24 +449,72 @@ private:
             lock.unlock();
             backend->start(next->request, [this, next](const KeychainBackend::Result &r) { finish(next, r); });
             lock.relock();
+            if (m_inFlight == next)
+                watchForUser(next->serial);
         }
         m_pumping = false;
     }
 
+    // The call still in flight after a while waits on the user.
+    void watchForUser(quint64 serial) {
+        KeychainEvents *e = events();
+        QMetaObject::invokeMethod(e, [e, serial] {
+            QTimer::singleShot(waitingAfterMs, e, [serial] { instance().checkWaiting(serial); });
+        }, Qt::QueuedConnection);
+    }
+
+    void checkWaiting(quint64 serial) {
+        QMutexLocker lock(&m_mutex);
+        if (m_inFlight && m_inFlight->serial == serial)
+            setWaiting(true);
+    }
+
+    // Called with the mutex held.
+    void setWaiting(bool waiting) {
+        if (m_waiting == waiting)
+            return;
+        m_waiting = waiting;
+        KeychainEvents *e = events();
+        QMetaObject::invokeMethod(e, [e] { emit e->waitingChanged(); }, Qt::QueuedConnection);
+    }
+
     void finish(const std::shared_ptr<Call> &call, const KeychainBackend::Result &result) {
         // The prefetch's listener hears it first (an absent answer too, not a failure).
-        if (call->onRead && result.ok)
+        if (call->onRead && result.ok && !result.locked)
             call->onRead(result.value);
         QMutexLocker lock(&m_mutex);
         if (m_inFlight != call)
             return;  // from a backend since replaced
         m_inFlight.reset();
+        const QString account = call->request.account;
+        if (result.locked) {
+            // Back to the head of the line, to go out once the keyring is unlocked by other means.
+            if (!call->isMirror) {
+                call->state = Call::Queued;
+                m_queue.prepend(call);
+            } else if (!m_mirrors.contains(account)) {
+                m_mirrors.insert(account, call->request.data);
+                m_mirrorOrder.prepend(account);
+            }
+            setWaiting(true);
+            if (!m_dismissed) {
+                m_dismissed = true;
+                const std::shared_ptr<KeychainBackend> backend = m_backend;
+                const quint64 generation = m_generation;
+                lock.unlock();
+                backend->watchUnlock([generation] { instance().unlocked(generation); });
+                lock.relock();
+            }
+            m_changed.wakeAll();
+            return;
+        }
         call->result = result;
         call->state = Call::Done;
-        m_stalled = false;
-        const QString account = call->request.account;
-        const bool announce = call->announce;
-        if (announce) {
+        setWaiting(false);
+        if (m_reads.value(account) == call)
+            m_reads.remove(account);
+        remember(*call);
+        if (call->late) {
             m_awaitingRead.remove(account);
             // The copy nobody could read at its time is kept: a store that started without it
             // must not replace it with what it has now.
@@ -340,13 +524,47 @@ private:
                     m_mirrorOrder.removeAll(account);
             }
         }
+        const QList<Waiter> waiters = std::exchange(call->waiters, {});
         m_changed.wakeAll();
-        // From the event loop, in the order of the answers: a listener may call get() again,
-        // which must not happen inside a backend's answer.
-        if (announce) {
+        // From the event loop, in the order of the answers: a listener may ask again, which
+        // must not happen inside a backend's answer.
+        if (call->announce) {
             KeychainEvents *e = events();
             QMetaObject::invokeMethod(e, [e, account] { emit e->answered(account); }, Qt::QueuedConnection);
         }
+        pump(lock);
+        lock.unlock();
+        for (const Waiter &w : waiters)
+            w.deliver(result);
+    }
+
+    // Called with the mutex held. Only a read's answer is kept: after a change, the next look
+    // asks the keyring.
+    void remember(const Call &call) {
+        const QString &account = call.request.account;
+        if (call.request.op != Op::Read) {
+            m_known.remove(account);
+            return;
+        }
+        if (m_backend->answersAtOnce())
+            return;  // every look asks it anyway
+        if (m_reads.contains(account) || m_mirrors.contains(account))
+            return;  // a newer request of the account is under way
+        for (const std::shared_ptr<Call> &queued : m_queue) {
+            if (queued->request.op != Op::Read && queued->request.account == account)
+                return;  // a change asked after this read: its answer is stale already
+        }
+        Known known;
+        known.value = call.result.ok ? call.result.value : std::nullopt;
+        known.since.start();
+        m_known.insert(account, known);
+    }
+
+    void unlocked(quint64 generation) {
+        QMutexLocker lock(&m_mutex);
+        if (generation != m_generation || !m_dismissed)
+            return;
+        m_dismissed = false;
         pump(lock);
     }
 
@@ -363,21 +581,33 @@ private:
 
 namespace Keychain {
 
-std::optional<QByteArray> get(const QString &account) { return Engine::instance().get(account); }
+void read(const QString &account, QObject *context, ReadDone done) {
+    Engine::instance().read(account, context, std::move(done));
+}
+
+Peek peek(const QString &account) { return Engine::instance().peek(account); }
+
+std::optional<QByteArray> get(const QString &account) { return peek(account).value; }
 
 void prefetch(const QString &account, std::function<void(const std::optional<QByteArray> &)> onRead) {
     Engine::instance().prefetch(account, std::move(onRead));
 }
 
-bool set(const QByteArray &data, const QString &account) {
-    return Engine::instance().change(Op::Write, account, data);
+void set(const QByteArray &data, const QString &account, QObject *context, ChangeDone done) {
+    Engine::instance().change(Op::Write, account, data, context, std::move(done));
 }
 
-bool remove(const QString &account) { return Engine::instance().change(Op::Remove, account, {}); }
+void remove(const QString &account, QObject *context, ChangeDone done) {
+    Engine::instance().change(Op::Remove, account, {}, context, std::move(done));
+}
 
 void mirror(const QByteArray &data, const QString &account) { Engine::instance().mirror(data, account); }
 
+void releaseCopy(const QString &account) { Engine::instance().releaseCopy(account); }
+
 void flush() { Engine::instance().flush(); }
+
+bool waitingOnUser() { return Engine::instance().waitingOnUser(); }
 
 KeychainEvents *events() { return Engine::instance().events(); }
 
@@ -385,3 +615,5 @@ void setBackend(std::shared_ptr<KeychainBackend> backend) { Engine::instance().s
 
 }  // namespace Keychain
 }  // namespace platform
+
+#include "Keychain.moc"

@@ -6,23 +6,22 @@
 // libsecret adds (xdg:schema=org.qt.keychain), the bytes in Base64; an item of type=plaintext
 // (what `secret-tool store` writes for the Anthropic key) is read ahead of it, as it is.
 //
-// A read waits a short while for its answer. A keychain that has not answered by then is
-// waiting on the user: a locked keyring shows its password prompt, which stays open as long as
-// the user likes and is never taken back. get() then answers absent at once (and so does every
-// call while the keychain waits), the read goes on, and when it answers, events() says so and
-// get() of that account takes its answer. Nothing is given up on for the session: every later
-// call asks the keychain again. With no Secret Service at all, reads give absent and writes
-// fail, at once.
+// Nothing here waits for the keyring. Every request is answered by a callback on the thread of
+// the context object it names (never once that object is gone), as late as the keyring takes:
+// a locked keyring shows its password prompt, which stays open as long as the user likes and is
+// never taken back. An answer already known when it is asked for (a copy still queued, a read
+// started ahead that has answered, a backend that answers at once) comes before the call
+// returns. With no Secret Service at all, reads give absent and writes fail, soon.
 //
-// set() and remove() wait a longer while for the keychain's word: true when it was done, false
-// when it failed or was not done in that time. One not done yet stays queued, in order, and
-// happens once the user unlocks.
+// When the user dismisses the unlock prompt, no request goes to the keyring any more until it
+// is unlocked by other means: the app raises no other prompt by itself, and what waits is
+// carried out, in order, once the keyring is unlocked.
 //
-// mirror() is for store copies: it queues the newest bytes per account and returns at once, so
-// no save waits on the keyring; flush() waits for the queue (called at quit); get() already
-// returns bytes still waiting in that queue, and a set() or remove() of the same account
-// supersedes them. A copy that get() could not read while the keychain waited on the user is
-// not written over until that read has answered, nor at all in this run when it found one.
+// mirror() is for store copies: it queues the newest bytes per account and returns at once;
+// flush() waits, bounded, for the queue (called at quit); a read already sees bytes still
+// waiting in that queue, and a set() or remove() of the same account supersedes them. While a
+// read of an account has not answered, its copies wait; a copy that read found is not written
+// over in this run until its store has taken it up (releaseCopy()).
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -44,6 +43,7 @@ public:
     struct Result {
         bool ok = false;                  // false: the keychain failed (for a read: not "absent")
         std::optional<QByteArray> value;  // a read that found the item
+        bool locked = false;              // not done: the user dismissed the unlock prompt
     };
     using Done = std::function<void(const Result &)>;
 
@@ -51,33 +51,63 @@ public:
     // Carries out `request`; `done` is called once, on any thread, as late as it takes. Only one
     // request is given at a time.
     virtual void start(const Request &request, Done done) = 0;
-    // True for a backend that calls `done` before start() returns whenever it can answer at all:
-    // the keychain then never waits for it.
+    // True for a backend that calls `done` before start() returns whenever it can answer at all.
     virtual bool answersAtOnce() const { return false; }
+    // After a Result with `locked`: calls `unlocked` once (on any thread) when the keyring has
+    // been unlocked without this app asking. By default never.
+    virtual void watchUnlock(std::function<void()> unlocked) { (void)unlocked; }
 };
 
 // Lives in the main thread.
 class KeychainEvents : public QObject {
     Q_OBJECT
 signals:
-    // A read that get() could not wait for (the keychain was waiting on the user) has answered:
-    // get() of `account` now answers at once.
+    // A read that peek() could not answer has answered: peek() of `account` now knows.
     void answered(const QString &account);
+    // waitingOnUser() changed.
+    void waitingChanged();
 };
 
 namespace Keychain {
 inline constexpr const char *service = "Brimlow";
 
+using ReadDone = std::function<void(const std::optional<QByteArray> &)>;
+using ChangeDone = std::function<void(bool)>;
+
+// Reads `account`: `done` hears its bytes, or absent (not there, the keychain failed, or there
+// is none), on `context`'s thread.
+void read(const QString &account, QObject *context, ReadDone done);
+
+// What is known of `account` without asking anyone to wait. `known` false: the keyring has not
+// answered yet; a read goes on, and events() says when it has answered.
+struct Peek {
+    bool known = false;
+    std::optional<QByteArray> value;
+};
+Peek peek(const QString &account);
+// peek()'s bytes: absent while not known yet.
 std::optional<QByteArray> get(const QString &account);
-// Starts reading an account that get() will soon ask for, without waiting: the next get() of
-// it takes this read's answer (a set, remove or mirror in between makes it read again).
-// `onRead`, when given, hears a found or absent answer first, however late it comes, on the
-// keychain's own thread: it must be quick and must not call the keychain.
+
+// Starts reading an account that will soon be asked for: a read or peek of it takes this
+// read's answer (a set, remove or mirror in between makes it read again). `onRead`, when
+// given, hears a found or absent answer first, however late it comes, on the keychain's own
+// thread: it must be quick and must not call the keychain.
 void prefetch(const QString &account, std::function<void(const std::optional<QByteArray> &)> onRead = {});
-bool set(const QByteArray &data, const QString &account);
-bool remove(const QString &account);
+
+// Replaces or deletes the item; `done`, when given, hears on `context`'s thread whether it
+// was done (a delete that finds nothing has failed).
+void set(const QByteArray &data, const QString &account, QObject *context = nullptr, ChangeDone done = {});
+void remove(const QString &account, QObject *context = nullptr, ChangeDone done = {});
+
 void mirror(const QByteArray &data, const QString &account);
+// The copy of `account` that a late read found has been taken up by its store: its later
+// mirrors replace it again.
+void releaseCopy(const QString &account);
 void flush();
+
+// True while a request has waited on the user (a locked keyring's prompt, or one dismissed)
+// longer than an unlocked keyring ever takes.
+bool waitingOnUser();
 KeychainEvents *events();
 
 // The backend this keychain drives, from a clean state: the Secret Service by default (and

@@ -136,7 +136,12 @@ ProblemStore::ProblemStore(const QString &userID, QObject *parent)
         return;
     }
     const auto decode = [](const QByteArray &bytes) { return UserData::decode(bytes); };
-    if (std::optional<UserData> loaded = m_file.load<UserData>(decode, decode)) {
+    // A keychain copy the keyring answers for later comes in whole, as a load would have.
+    const auto lateCopy = [this](UserData &&copy) {
+        m_data = std::move(copy);
+        notify(All);
+    };
+    if (std::optional<UserData> loaded = m_file.load<UserData>(decode, decode, this, lateCopy)) {
         m_data = std::move(*loaded);
         notify(All);
     }

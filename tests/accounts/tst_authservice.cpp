@@ -209,7 +209,7 @@ private slots:
         QCOMPARE(auth.userId(), expected);
         QCOMPARE(changed.size(), signInMeanwhile ? 0 : 1);
         // The sign-in made while the keyring was locked reached it once unlocked.
-        QCOMPARE(SessionStore::load()->id, expected);
+        QCOMPARE(SessionStore::peek().user->id, expected);
     }
 
     void sessionFallsBackToSettingsWhenTheKeychainFails() {
@@ -219,7 +219,7 @@ private slots:
         const auto copy = platform::SettingsStore::standard().dataValue(session);
         QVERIFY(copy);
         QVERIFY(!copy->contains("refresh-secret"));
-        QCOMPARE(SessionStore::load(), user);
+        QCOMPARE(SessionStore::peek().user, user);
 
         // Once the keychain works again the settings copy goes, so it cannot outlive the
         // session it belonged to.
@@ -228,7 +228,7 @@ private slots:
         SessionStore::save(other, std::nullopt);
         QVERIFY(!platform::SettingsStore::standard().contains(session));
         env.keychain->items.remove(session);
-        QCOMPARE(SessionStore::load(), std::nullopt);
+        QCOMPARE(SessionStore::peek().user, std::nullopt);
     }
 
     void unreadableSessionsReadAsSignedOut_data() {
@@ -273,7 +273,7 @@ private slots:
 
     void sessionReadsANullRefreshTokenAsAbsent() {
         env.keychain->items.insert(session, R"({"user":{"id":"x","email":"a@b.co","isCloud":false},"refreshToken":null})");
-        QCOMPARE(SessionStore::load()->id, QStringLiteral("x"));
+        QCOMPARE(SessionStore::peek().user->id, QStringLiteral("x"));
     }
 };
 

@@ -205,24 +205,13 @@ private slots:
 
         // The private keyring, read directly. Its answer is waited for however long it takes
         // (this process's first question opens its connection to the keyring).
-        struct Answer {
-            QMutex lock;
-            std::optional<std::optional<QByteArray>> copy;
-        };
-        const auto answer = std::make_shared<Answer>();  // the keychain's thread may answer late
         platform::Keychain::setBackend(nullptr);
-        platform::Keychain::prefetch(account, [answer](const std::optional<QByteArray> &copy) {
-            QMutexLocker locked(&answer->lock);
-            answer->copy = copy;
-        });
-        const auto answered = [answer]() -> std::optional<std::optional<QByteArray>> {
-            QMutexLocker locked(&answer->lock);
-            return answer->copy;
-        };
-        const bool came = QTest::qWaitFor([&] { return answered().has_value(); }, 120000);
+        auto copy = std::make_shared<std::optional<std::optional<QByteArray>>>();
+        platform::Keychain::read(account, this, [copy](const std::optional<QByteArray> &bytes) { *copy = bytes; });
+        const bool answered = QTest::qWaitFor([&] { return copy->has_value(); }, 120000);
         platform::Keychain::setBackend(std::make_shared<platform::InMemoryKeychain>());
-        QVERIFY(came);
-        QVERIFY2(answered()->value_or("(absent)") == "probe " + QByteArray::number(pid), seen.constData());
+        QVERIFY(answered);
+        QVERIFY2(copy->value().value_or("(absent)") == "probe " + QByteArray::number(pid), seen.constData());
     }
 
     // The running app is this process (same home and names): it holds the lock and answers

@@ -61,6 +61,7 @@ private slots:
 
         app::AppStart start;
         QVERIFY(start.open());
+        QTRY_VERIFY_WITH_TIMEOUT(start.window(), 30000);  // made once the keyring has answered
         QQuickWindow *window = start.window();
         QVERIFY(window);
         QVERIFY(QTest::qWaitForWindowExposed(window));

@@ -130,6 +130,44 @@ private slots:
         QCOMPARE(LockSettings::flag(LockSettings::strongKey), strongAfter);
     }
 
+    // The keyring answers only after the lock began counting from this start: an earlier
+    // installation's lock found then is continued, and the copy saved anew either way.
+    void restoreFollowsALateKeyring_data() {
+        QTest::addColumn<QString>("copied");  // the copy's enabledAt
+        QTest::addColumn<bool>("restored");
+        QTest::newRow("earlier lock") << "2026-03-01 09:00:00" << true;
+        QTest::newRow("later lock") << "2027-03-01 09:00:00" << false;
+    }
+    void restoreFollowsALateKeyring() {
+        QFETCH(QString, copied);
+        QFETCH(bool, restored);
+        LockBackup::Snapshot copy;
+        copy.enabledAt = opt(copied);
+        copy.strongLock = true;
+        keychain->items.insert(QStringLiteral("backup.lock"), copy.toJson());
+        keychain->locked = true;
+        LockSettings::setEnabledAt(std::nullopt);
+        LockSettings::setFlag(LockSettings::strongKey, false);
+        QObject manager;
+        int heard = 0;
+        LockBackup::restoreIfNeeded(&manager, [&] { ++heard; });
+        QCOMPARE(LockSettings::enabledAt(), std::nullopt);
+        const QString now = QStringLiteral("2026-06-01 09:00:00");
+        LockSettings::setEnabledAt(opt(now));
+        LockBackup::save();
+        platform::Keychain::flush();
+        QCOMPARE(keychain->items.value(QStringLiteral("backup.lock")), copy.toJson());
+
+        keychain->unlock();
+        QTRY_COMPARE(heard, restored ? 1 : 0);
+        QCOMPARE(LockSettings::enabledAt(), opt(restored ? copied : now));
+        QCOMPARE(LockSettings::flag(LockSettings::strongKey), restored);
+        platform::Keychain::flush();
+        const auto saved = LockBackup::Snapshot::fromJson(keychain->items.value(QStringLiteral("backup.lock")));
+        QVERIFY(saved);
+        QCOMPARE(saved->enabledAt, opt(restored ? copied : now));
+    }
+
     void reminderPlan_data() {
         QTest::addColumn<QString>("enabled");
         QTest::addColumn<QString>("credited");

@@ -237,6 +237,67 @@ private slots:
         again.load<QByteArray>(decode, decode);
         QVERIFY(!problems.pending());
     }
+
+    // The keyring answers for the copy only after the load: the store starts empty, takes the
+    // copy when it comes unless it has saved meanwhile, and a good copy it did not take is
+    // never written over in this run (a damaged file is told once the copy's answer is known).
+    void lateCopyIsTakenOrKept_data() {
+        QTest::addColumn<QByteArray>("file");  // empty: none
+        QTest::addColumn<QByteArray>("copy");  // empty: none
+        QTest::addColumn<bool>("saveMeanwhile");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("missing file, copy") << QByteArray() << QByteArray("ok copy") << false << true;
+        QTest::newRow("missing file, saved meanwhile") << QByteArray() << QByteArray("ok copy") << true << false;
+        QTest::newRow("damaged file, copy") << QByteArray("damaged") << QByteArray("ok copy") << false << true;
+        QTest::newRow("damaged file, saved meanwhile") << QByteArray("damaged") << QByteArray("ok copy") << true << false;
+        QTest::newRow("damaged file, copy does not decode") << QByteArray("damaged") << QByteArray("bad") << false << false;
+        QTest::newRow("missing file, no copy") << QByteArray() << QByteArray() << true << false;
+    }
+    void lateCopyIsTakenOrKept() {
+        QFETCH(QByteArray, file);
+        QFETCH(QByteArray, copy);
+        QFETCH(bool, saveMeanwhile);
+        QFETCH(bool, taken);
+        DocumentFile doc(user, QStringLiteral("data.json"), QStringLiteral("problems."));
+        if (!file.isEmpty())
+            QVERIFY(writeFileAtomic(doc.filePath(), file));
+        if (!copy.isEmpty())
+            keychain->items.insert(doc.mirrorAccount(), copy);
+        keychain->locked = true;
+
+        if (!file.isEmpty())
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("did not decode; kept as")));
+        QObject store;
+        std::optional<QByteArray> late;
+        QCOMPARE(doc.load<QByteArray>(decode, decode, &store, [&](QByteArray &&bytes) { late = bytes; }), std::nullopt);
+        QVERIFY(!problems.pending());  // told once the copy's answer is known
+        if (saveMeanwhile) {
+            QVERIFY(doc.write("ok defaults"));
+            doc.mirror("ok defaults");
+            Keychain::flush();
+        }
+        QCOMPARE(keychain->items.value(doc.mirrorAccount()), copy);
+
+        keychain->unlock();
+        Keychain::flush();
+        QTRY_COMPARE(late.has_value(), taken);
+        if (taken)
+            QCOMPARE(*late, copy);
+        QCOMPARE(keychain->items.value(doc.mirrorAccount()),
+                 copy.isEmpty() || (!taken && copy.startsWith("ok")) ? (copy.isEmpty() ? QByteArray("ok defaults") : copy)
+                                                                   : copy);
+        // Later saves: the copy taken up follows them; one not taken stays as it is.
+        doc.mirror("ok later");
+        Keychain::flush();
+        QCOMPARE(keychain->items.value(doc.mirrorAccount()),
+                 !taken && copy.startsWith("ok") ? copy : QByteArray("ok later"));
+        if (!file.isEmpty()) {
+            QCOMPARE(problems.title(), QStringLiteral("A data file was damaged"));
+            QVERIFY2(problems.message().contains(taken ? QStringLiteral("The backup copy is shown in its place.")
+                                                       : QStringLiteral("There is no backup copy")),
+                     qPrintable(problems.message()));
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(TstDocumentFile)

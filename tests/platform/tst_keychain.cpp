@@ -38,6 +38,25 @@ QString uniqueAccount(const char *prefix) {
 
 qint64 msSince(const QElapsedTimer &t) { return t.elapsed(); }
 
+// The keychain's answers, waited for with the event loop running (no call waits by itself).
+template <typename T, typename Ask>
+std::optional<T> answerOf(Ask ask, int timeoutMs = 20000) {
+    auto got = std::make_shared<std::optional<T>>();
+    ask([got](const T &v) { *got = v; });
+    QTest::qWaitFor([&] { return got->has_value(); }, timeoutMs);
+    return *got;
+}
+std::optional<QByteArray> readWait(const QString &account) {
+    return answerOf<std::optional<QByteArray>>([&](auto done) { Keychain::read(account, qApp, done); })
+        .value_or(std::nullopt);
+}
+bool setWait(const QByteArray &data, const QString &account) {
+    return answerOf<bool>([&](auto done) { Keychain::set(data, account, qApp, done); }).value_or(false);
+}
+bool removeWait(const QString &account) {
+    return answerOf<bool>([&](auto done) { Keychain::remove(account, qApp, done); }).value_or(false);
+}
+
 // --- child modes: each runs in a process of its own, on the bus its environment names ---
 
 // "--no-service": every call fails or gives absent, at once.
@@ -45,11 +64,11 @@ int childWithoutService(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     QElapsedTimer timer;
     timer.start();
-    if (Keychain::get(u"session.v1"_qs))
+    if (readWait(u"session.v1"_qs))
         return 1;
-    if (Keychain::set("x", u"session.v1"_qs))
+    if (setWait("x", u"session.v1"_qs))
         return 2;
-    if (Keychain::remove(u"session.v1"_qs))
+    if (removeWait(u"session.v1"_qs))
         return 3;
     printf("%lld\n", msSince(timer));
     return 0;
@@ -99,25 +118,26 @@ int childPrompter(int, char **argv) {
         QThread::sleep(60);
 }
 
-// "--read-locked <account>": reads an account from a locked keyring. Prints how long get()
-// took, then, once the keychain says the read answered, what it got and when; then whether the
-// keyring still answers a write and a read.
+// "--read-locked <account>": reads an account from a locked keyring. Prints how long peek()
+// took (it answers that it does not know yet), then, once the keychain says the read answered,
+// what it got and when; then whether the keyring still answers a write and a read.
 int childReadLocked(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     const QString account = QString::fromLocal8Bit(argv[2]);
     QElapsedTimer timer;
     timer.start();
-    if (Keychain::get(account))
+    if (Keychain::peek(account).known)
         return 1;  // the prompt was answered before the read asked: no test
-    printf("get %lld\n", msSince(timer));
+    printf("peek %lld\n", msSince(timer));
     fflush(stdout);
     QObject::connect(Keychain::events(), &KeychainEvents::answered, &app, [&](const QString &which) {
         if (which != account)
             return;
-        const std::optional<QByteArray> value = Keychain::get(account);
-        printf("answered %lld %s\n", msSince(timer), value ? value->toBase64().constData() : "absent");
-        const bool after = Keychain::set("after", account + u".after"_qs)
-                           && Keychain::get(account + u".after"_qs) == QByteArray("after");
+        const Keychain::Peek value = Keychain::peek(account);
+        printf("answered %lld %s\n", msSince(timer),
+               !value.known ? "unknown" : value.value ? value.value->toBase64().constData() : "absent");
+        const bool after = setWait("after", account + u".after"_qs)
+                           && readWait(account + u".after"_qs) == QByteArray("after");
         printf("after %s\n", after ? "ok" : "failed");
         app.quit();
     });
@@ -130,7 +150,7 @@ int childWriteLoop(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     const QString account = QString::fromLocal8Bit(argv[2]);
     for (int i = 1;; ++i) {
-        if (!Keychain::set("value " + QByteArray::number(i), account))
+        if (!setWait("value " + QByteArray::number(i), account))
             return 1;
         printf("%d\n", i);
         fflush(stdout);
@@ -263,27 +283,28 @@ private slots:
     void fakeKeepsAbsentAndEmptyApart() {
         auto fake = std::make_shared<InMemoryKeychain>();
         Keychain::setBackend(fake);
-        QVERIFY(!Keychain::get(u"a"_qs));
-        QVERIFY(Keychain::set(QByteArray(), u"a"_qs));
-        QCOMPARE(Keychain::get(u"a"_qs), opt(""));
-        QVERIFY(Keychain::set("one", u"a"_qs));
-        QVERIFY(Keychain::set("two", u"a"_qs));
-        QCOMPARE(Keychain::get(u"a"_qs), opt("two"));
-        QVERIFY(Keychain::remove(u"a"_qs));
-        QVERIFY(!Keychain::get(u"a"_qs));
+        QVERIFY(!readWait(u"a"_qs));
+        QVERIFY(setWait(QByteArray(), u"a"_qs));
+        QCOMPARE(readWait(u"a"_qs), opt(""));
+        QVERIFY(setWait("one", u"a"_qs));
+        QVERIFY(setWait("two", u"a"_qs));
+        QCOMPARE(readWait(u"a"_qs), opt("two"));
+        QVERIFY(removeWait(u"a"_qs));
+        QVERIFY(!readWait(u"a"_qs));
         // Failures are failures; a failed write keeps what was there.
-        QVERIFY(Keychain::set("kept", u"a"_qs));
+        QVERIFY(setWait("kept", u"a"_qs));
         fake->failWrites = true;
-        QVERIFY(!Keychain::set("new", u"a"_qs));
-        QVERIFY(!Keychain::remove(u"a"_qs));
+        QVERIFY(!setWait("new", u"a"_qs));
+        QVERIFY(!removeWait(u"a"_qs));
         QCOMPARE(fake->items.value(u"a"_qs), QByteArray("kept"));
         fake->failReads = true;
-        QVERIFY(!Keychain::get(u"a"_qs));
+        QVERIFY(!readWait(u"a"_qs));
     }
 
     // A locked keyring: nothing waits for it, nothing is given up, and once the user unlocks,
-    // the reads that were asked answer (and say so), the changes asked meanwhile are made in
-    // order, and a copy no store could read at its time is not written over.
+    // the reads that were asked answer (to their callers and, for a peek, through events()),
+    // the changes asked meanwhile are made in order, and a copy no store could read at its time
+    // is not written over.
     void lockedKeychainAnswersOnceUnlocked() {
         auto fake = std::make_shared<InMemoryKeychain>();
         fake->items = {{u"session"_qs, "saved"}, {u"backup.doc"_qs, "good copy"}};
@@ -291,29 +312,81 @@ private slots:
         Keychain::setBackend(fake);
         QSignalSpy answered(Keychain::events(), &KeychainEvents::answered);
 
-        QElapsedTimer timer;
-        timer.start();
-        QVERIFY(!Keychain::get(u"session"_qs));
-        QVERIFY(!Keychain::get(u"backup.doc"_qs));
-        QVERIFY(!Keychain::get(u"backup.new"_qs));
-        QVERIFY(!Keychain::set("signed in meanwhile", u"other"_qs));  // not done yet
+        QVERIFY(!Keychain::peek(u"session"_qs).known);
+        QVERIFY(!Keychain::peek(u"backup.doc"_qs).known);
+        std::optional<std::optional<QByteArray>> readNew;
+        QObject context;
+        Keychain::read(u"backup.new"_qs, &context, [&](const std::optional<QByteArray> &b) { readNew = b; });
+        std::optional<bool> signedIn;
+        Keychain::set("signed in meanwhile", u"other"_qs, &context, [&](bool ok) { signedIn = ok; });
         Keychain::mirror("defaults", u"backup.doc"_qs);
         Keychain::mirror("first copy", u"backup.new"_qs);
         Keychain::flush();
-        QVERIFY2(timer.elapsed() < 100, "a call waited for the locked keyring");
+        QCoreApplication::processEvents();
         QVERIFY(answered.isEmpty());
+        QVERIFY(!readNew && !signedIn);
 
         fake->unlock();
-        QTRY_COMPARE(answered.size(), 3);
+        QTRY_COMPARE(answered.size(), 2);
         QCOMPARE(answered[0].at(0).toString(), u"session"_qs);
-        QCOMPARE(Keychain::get(u"session"_qs), opt("saved"));
+        QCOMPARE(Keychain::peek(u"session"_qs).value, opt("saved"));
+        QCOMPARE(readNew, std::optional<std::optional<QByteArray>>(std::in_place, std::nullopt));  // absent
+        QCOMPARE(signedIn, std::optional<bool>(true));
         QCOMPARE(fake->items.value(u"other"_qs), QByteArray("signed in meanwhile"));
         Keychain::flush();
         QCOMPARE(fake->items.value(u"backup.doc"_qs), QByteArray("good copy"));
         QCOMPARE(fake->items.value(u"backup.new"_qs), QByteArray("first copy"));
+        // ...until its store has taken it up.
+        Keychain::releaseCopy(u"backup.doc"_qs);
+        Keychain::mirror("taken up", u"backup.doc"_qs);
+        Keychain::flush();
+        QCOMPARE(fake->items.value(u"backup.doc"_qs), QByteArray("taken up"));
         // Nothing stays given up: the next calls are answered as usual.
-        QVERIFY(Keychain::set("two", u"session"_qs));
-        QCOMPARE(Keychain::get(u"session"_qs), opt("two"));
+        QVERIFY(setWait("two", u"session"_qs));
+        QCOMPARE(readWait(u"session"_qs), opt("two"));
+        // A caller gone before the answer hears nothing.
+        fake->locked = true;
+        bool heard = false;
+        {
+            QObject gone;
+            Keychain::read(u"not asked yet"_qs, &gone, [&](const std::optional<QByteArray> &) { heard = true; });
+        }
+        fake->unlock();
+        QCoreApplication::processEvents();
+        QVERIFY(!heard);
+    }
+
+    // The user dismissed the unlock prompt: no other request reaches the keyring (each would
+    // raise the prompt again) until it is unlocked by other means; then what waited is done,
+    // in order.
+    void dismissedPromptRaisesNoOther() {
+        auto fake = std::make_shared<InMemoryKeychain>();
+        fake->items = {{u"session"_qs, "saved"}};
+        fake->locked = true;
+        Keychain::setBackend(fake);
+        QObject context;
+        std::optional<std::optional<QByteArray>> session;
+        Keychain::read(u"session"_qs, &context, [&](const std::optional<QByteArray> &b) { session = b; });
+        QCOMPARE(fake->started(), 1);
+        fake->dismiss();
+        QTRY_VERIFY(Keychain::waitingOnUser());
+        QList<bool> saves;
+        for (int i = 0; i < 3; ++i)
+            Keychain::set("save " + QByteArray::number(i), u"session"_qs, &context, [&](bool ok) { saves << ok; });
+        Keychain::mirror("copy", u"backup.doc"_qs);
+        QCOMPARE(Keychain::peek(u"other"_qs).known, false);
+        Keychain::flush();  // does not wait for the locked keyring
+        QCOMPARE(fake->started(), 1);
+        QVERIFY(!session);
+
+        fake->unlock();
+        QTRY_COMPARE(saves.size(), 3);
+        QCOMPARE(session, std::optional<std::optional<QByteArray>>(QByteArray("saved")));
+        QCOMPARE(saves, QList<bool>({true, true, true}));
+        QCOMPARE(fake->items.value(u"session"_qs), QByteArray("save 2"));
+        Keychain::flush();
+        QCOMPARE(fake->items.value(u"backup.doc"_qs), QByteArray("copy"));
+        QTRY_VERIFY(!Keychain::waitingOnUser());
     }
 
     // --- the real Secret Service of the test session (scripts/test's unlocked gnome-keyring) ---
@@ -323,58 +396,58 @@ private slots:
             QSKIP("No Secret Service on the session bus (scripts/test provides one)");
         const QString p = uniqueAccount("tst.") + u"."_qs;
 
-        QVERIFY(!Keychain::get(p + u"never"_qs));
-        QVERIFY(Keychain::set(QByteArray(), p + u"empty"_qs));
-        QCOMPARE(Keychain::get(p + u"empty"_qs), opt(""));  // empty, not absent
+        QVERIFY(!readWait(p + u"never"_qs));
+        QVERIFY(setWait(QByteArray(), p + u"empty"_qs));
+        QCOMPARE(readWait(p + u"empty"_qs), opt(""));  // empty, not absent
 
         // Replacing keeps one item, in place.
         const QByteArray binary("se\0c\xffnd", 7);
-        QVERIFY(Keychain::set("first", p + u"A"_qs));
-        QVERIFY(Keychain::set(binary, p + u"A"_qs));
-        QCOMPARE(Keychain::get(p + u"A"_qs), std::optional<QByteArray>(binary));
+        QVERIFY(setWait("first", p + u"A"_qs));
+        QVERIFY(setWait(binary, p + u"A"_qs));
+        QCOMPARE(readWait(p + u"A"_qs), std::optional<QByteArray>(binary));
         QCOMPARE(itemsOf(p + u"A"_qs).size(), 1);
 
         // Keys are used as given: no trimming, no case folding.
-        QVERIFY(Keychain::set("spaced", p + u"Key "_qs));
-        QVERIFY(Keychain::set("lower", p + u"key"_qs));
-        QCOMPARE(Keychain::get(p + u"Key "_qs), opt("spaced"));
-        QVERIFY(!Keychain::get(p + u"Key"_qs));
+        QVERIFY(setWait("spaced", p + u"Key "_qs));
+        QVERIFY(setWait("lower", p + u"key"_qs));
+        QCOMPARE(readWait(p + u"Key "_qs), opt("spaced"));
+        QVERIFY(!readWait(p + u"Key"_qs));
 
         // Removing one key leaves the others; removing nothing is fine.
-        QVERIFY(Keychain::remove(p + u"key"_qs));
-        QVERIFY(!Keychain::get(p + u"key"_qs));
+        QVERIFY(removeWait(p + u"key"_qs));
+        QVERIFY(!readWait(p + u"key"_qs));
         QVERIFY(itemsOf(p + u"key"_qs).isEmpty());
-        QCOMPARE(Keychain::get(p + u"Key "_qs), opt("spaced"));
-        QVERIFY(Keychain::remove(p + u"never"_qs));
+        QCOMPARE(readWait(p + u"Key "_qs), opt("spaced"));
+        QVERIFY(removeWait(p + u"never"_qs));
 
         const QByteArray big = randomBytes(256 * 1024);
-        QVERIFY(Keychain::set(big, p + u"big"_qs));
-        QCOMPARE(Keychain::get(p + u"big"_qs), std::optional<QByteArray>(big));
+        QVERIFY(setWait(big, p + u"big"_qs));
+        QCOMPARE(readWait(p + u"big"_qs), std::optional<QByteArray>(big));
 
         // Mirrors: only the newest bytes per account reach the keyring, after flush(); a direct
         // write wins over a mirror still waiting.
         for (int i = 0; i < 5; ++i)
             Keychain::mirror("v" + QByteArray::number(i), p + u"m1"_qs);
-        QCOMPARE(Keychain::get(p + u"m1"_qs), opt("v4"));  // seen at once
+        QCOMPARE(readWait(p + u"m1"_qs), opt("v4"));  // seen at once
         Keychain::flush();
         QCOMPARE(secretTool(QStringList{u"lookup"_qs} + itemArgs(p + u"m1"_qs, u"base64"_qs)).trimmed(), QByteArray("v4").toBase64());
         Keychain::mirror("stale", p + u"m1"_qs);
-        QVERIFY(Keychain::set("direct", p + u"m1"_qs));
+        QVERIFY(setWait("direct", p + u"m1"_qs));
         Keychain::flush();
-        QCOMPARE(Keychain::get(p + u"m1"_qs), opt("direct"));
+        QCOMPARE(readWait(p + u"m1"_qs), opt("direct"));
 
         // A read started ahead answers the next get(), and its listener hears it first; a change
         // in between makes get() read again.
         std::atomic<int> heard{0};
         Keychain::prefetch(p + u"A"_qs, [&](const std::optional<QByteArray> &bytes) { heard += bytes == binary; });
-        QCOMPARE(Keychain::get(p + u"A"_qs), std::optional<QByteArray>(binary));
+        QCOMPARE(readWait(p + u"A"_qs), std::optional<QByteArray>(binary));
         QCOMPARE(heard.load(), 1);
         Keychain::prefetch(p + u"A"_qs);
-        QVERIFY(Keychain::set("changed", p + u"A"_qs));
-        QCOMPARE(Keychain::get(p + u"A"_qs), opt("changed"));
+        QVERIFY(setWait("changed", p + u"A"_qs));
+        QCOMPARE(readWait(p + u"A"_qs), opt("changed"));
 
         for (const char *k : {"empty", "A", "Key ", "big", "m1"})
-            QVERIFY(Keychain::remove(p + QLatin1String(k)));
+            QVERIFY(removeWait(p + QLatin1String(k)));
     }
 
     // Items of earlier versions (QtKeychain's, with its schema name) and of secret-tool (the
@@ -407,14 +480,14 @@ private slots:
                 args << u"xdg:schema"_qs << u"org.qt.keychain"_qs;
             QVERIFY(!secretTool(args, stored[i]).isNull());
         }
-        QCOMPARE(Keychain::get(account), std::optional<QByteArray>(expected));
+        QCOMPARE(readWait(account), std::optional<QByteArray>(expected));
         if (types == QStringList{u"base64+schema"_qs}) {
             // Replaced in place, as every write of ours is.
-            QVERIFY(Keychain::set("replaced", account));
+            QVERIFY(setWait("replaced", account));
             QCOMPARE(itemsOf(account).size(), 1);
-            QCOMPARE(Keychain::get(account), opt("replaced"));
+            QCOMPARE(readWait(account), opt("replaced"));
         }
-        QVERIFY(Keychain::remove(account));  // every item of the account
+        QVERIFY(removeWait(account));  // every item of the account
         QVERIFY(itemsOf(account).isEmpty());
     }
 
@@ -423,7 +496,7 @@ private slots:
             QSKIP("No Secret Service on the session bus (scripts/test provides one)");
         const QString account = uniqueAccount("tst.compat.");
         const QByteArray bytes = randomBytes(64);
-        QVERIFY(Keychain::set(bytes, account));
+        QVERIFY(setWait(bytes, account));
         QCOMPARE(QByteArray::fromBase64(secretTool(QStringList{u"lookup"_qs} + itemArgs(account, u"base64"_qs)).trimmed()), bytes);
         const QList<QDBusObjectPath> items = itemsOf(account);
         QCOMPARE(items.size(), 1);
@@ -436,7 +509,7 @@ private slots:
         QCOMPARE(attributes, expected);
         // A delete by user and server (secret-tool's, as README tells) is a delete for us too.
         QVERIFY(!secretTool(QStringList{u"clear"_qs} + itemArgs(account)).isNull());
-        QVERIFY(!Keychain::get(account));
+        QVERIFY(!readWait(account));
     }
 
     // Anyone of this user may watch the session bus: a secret must never cross it in clear.
@@ -464,12 +537,12 @@ private slots:
 
         const QString account = uniqueAccount("tst.monitor.");
         const QByteArray secret = "sk-ant-" + QUuid::createUuid().toByteArray(QUuid::WithoutBraces);
-        QVERIFY(Keychain::set(secret, account));
-        QCOMPARE(Keychain::get(account), std::optional<QByteArray>(secret));
+        QVERIFY(setWait(secret, account));
+        QCOMPARE(readWait(account), std::optional<QByteArray>(secret));
         QVERIFY(mark(uniqueAccount("end-")));
         monitor.kill();
         monitor.waitForFinished();
-        QVERIFY(Keychain::remove(account));
+        QVERIFY(removeWait(account));
 
         // The monitor saw the keychain's traffic (an item's attributes are not secret)...
         QVERIFY(seen.contains(account.toUtf8()));
@@ -484,7 +557,7 @@ private slots:
         if (!secretServiceRunning())
             QSKIP("No Secret Service on the session bus (scripts/test provides one)");
         const QString account = uniqueAccount("tst.kill.");
-        QVERIFY(Keychain::set("value 0", account));
+        QVERIFY(setWait("value 0", account));
         for (int round = 0; round < 40; ++round) {
             QProcess writer;
             writer.start(QCoreApplication::applicationFilePath(), {u"--write-loop"_qs, account});
@@ -492,11 +565,11 @@ private slots:
             QTest::qWait(QRandomGenerator::global()->bounded(20));
             ::kill(pid_t(writer.processId()), SIGKILL);
             writer.waitForFinished();
-            const std::optional<QByteArray> value = Keychain::get(account);
+            const std::optional<QByteArray> value = readWait(account);
             QVERIFY2(value && value->startsWith("value "), qPrintable(QString::number(round)));
             QCOMPARE(itemsOf(account).size(), 1);
         }
-        QVERIFY(Keychain::remove(account));
+        QVERIFY(removeWait(account));
     }
 
     // No keychain at all: absent and failed, at once; so is a service whose answers are not the
@@ -611,7 +684,7 @@ private slots:
         const QList<QByteArray> lines = out.trimmed().split('\n');
         QCOMPARE(lines.size(), 3);
         const QList<QByteArray> get = lines[0].split(' '), answered = lines[1].split(' ');
-        QVERIFY2(get.value(1).toLongLong() < 1500, "get() waited for the user");
+        QVERIFY2(get.value(1).toLongLong() < 1500, "peek() waited for the user");
         QVERIFY2(answered.value(1).toLongLong() >= 3500, "the value came before the user had typed");
         QCOMPARE(QByteArray::fromBase64(answered.value(2)), secret);
         QCOMPARE(lines[2], QByteArray("after ok"));

@@ -44,10 +44,11 @@ private slots:
             QSKIP("No Secret Service on the session bus (scripts/test provides one)");
         const QByteArray key = " sk-ant-api03-Zx9_ü-key ";
         QCOMPARE(secretTool(QStringList{QStringLiteral("store"), QStringLiteral("--label=Steadfell Anthropic key")} + item, key), 0);
-        QCOMPARE(scan::ClaudeCoach::savedKey(), QString::fromUtf8(key));
+        // Never waited for: the first look starts the read, a later one has its answer.
+        QTRY_COMPARE(scan::ClaudeCoach::savedKey(), QString::fromUtf8(key));
 
         QCOMPARE(secretTool(QStringList{QStringLiteral("clear")} + item.mid(0, 4)), 0);
-        QCOMPARE(scan::ClaudeCoach::savedKey(), std::nullopt);
+        QTRY_COMPARE(scan::ClaudeCoach::savedKey(), std::nullopt);
     }
 };
 
