@@ -7,7 +7,7 @@
 //                                                a page pushed on the gym tab, from the tap to its
 //                                                first frame and to settled (push done), first
 //                                                opening and again
-//   bench_gym --player-memory [minutes, default 10]
+//   bench_gym --player-memory [minutes, default 10] [workout id, default each in turn]
 //                                                memory of all the app's processes while a user
 //                                                plays workouts on the gym tab one after another,
 //                                                tapping through sets, rests and "Save & close"
@@ -664,10 +664,10 @@ void tap(QQuickWindow *window, QQuickItem *item) {
 // cards show their 3D page, as in the app), then "Done" or "Skip" tapped; every rest counted
 // down for 3 s, then "Skip rest"; the done screen for 3 s, then "Save & close", which logs the
 // workout and closes the player; 2 s on the tab. The memory is that of every process of the
-// app's tree (WebEngine's helpers with it), taken each time a workout has closed: resident,
-// summed, judged from the end of the first workout on (after it, growth should be nil);
-// proportional and anonymous beside it.
-int playerMemory(double minutes) {
+// app's tree (WebEngine's helpers with it), taken each time a workout has closed: anonymous
+// resident memory summed, judged from the end of the first workout on (after it, growth should
+// be nil); resident and proportional beside it. With a workout's id, only that one is played.
+int playerMemory(double minutes, const QString &only) {
     GymTab tab;
     if (!tab.open())
         return 1;
@@ -683,7 +683,7 @@ int playerMemory(double minutes) {
     TreeMemory baseline, highest;
     int played = 0, sets = 0, pages = 0;
     while (played == 0 || clock.elapsed() < end) {
-        tab.view->setProperty("playing", all[played % all.size()].id);  // the tab's "Start workout"
+        tab.view->setProperty("playing", only.isEmpty() ? all[played % all.size()].id : only);  // the tab's "Start workout"
         runFor(500);
         QObject *player = cover ? cover->property("contentItem").value<QObject *>() : nullptr;
         player = player ? player->property("item").value<QObject *>() : nullptr;
@@ -709,10 +709,6 @@ int playerMemory(double minutes) {
                 QQuickItem *button = shownItem(player, "doneButton");
                 if (!button)
                     button = shownItem(player, "skipButton");
-                if (qEnvironmentVariableIsSet("BENCH_DEBUG"))
-                    std::fprintf(stderr, "work at %.1f s: waited %lld ms for the page (%d), button %p, revision %d\n",
-                                 clock.elapsed() / 1000.0, static_cast<long long>(set.elapsed()),
-                                 card->property("showingPage").toBool(), static_cast<void *>(button), model->revision());
                 if (button && model->phase() == WorkoutPlayer::Phase::Work) {
                     tap(&tab.window, button);
                     ++sets;
@@ -741,7 +737,7 @@ int playerMemory(double minutes) {
             std::printf("after the first workout (%.0f s):\n", clock.elapsed() / 1000.0);
             printTree(tree);
         }
-        if (now.rssKb > highest.rssKb)
+        if (now.anonKb > highest.anonKb)
             highest = now;
         std::fprintf(stderr,
                      "%6.1f s, workout %d, %d sets, %d pages: %d processes, resident %.1f MB (anonymous %.1f), "
@@ -753,21 +749,23 @@ int playerMemory(double minutes) {
     const QList<ProcessMemory> lastTree = processTree(app);
     printTree(lastTree);
     const TreeMemory last = summed(lastTree);
-    // Judged on the resident memory summed over the processes: the proportional figure moves
-    // by megabytes as Chromium's page processes come and go (each shares its libraries).
-    const double growthMb = (last.rssKb - baseline.rssKb) / 1024.0;
+    // Judged on the anonymous resident memory summed over the processes (the heaps, where the
+    // app's own use grows): the files' pages in it are the libraries', which the kernel drops
+    // and reads again as the machine's other work needs (tens of MB on a busy machine), and
+    // the proportional figure moves by megabytes as Chromium's page processes come and go.
+    const double growthMb = (last.anonKb - baseline.anonKb) / 1024.0;
     const double playedMinutes = clock.elapsed() / 60000.0;
     std::printf("player memory over %.1f min, %d workouts, %d sets, %d 3D pages shown, all processes, resident summed: "
-                "%.1f MB after the first, %.1f MB at the end (highest %.1f MB): %+.2f MB (anonymous %+.2f MB); "
+                "%.1f MB after the first, %.1f MB at the end (highest %.1f MB): %+.2f MB, of it anonymous %+.2f MB; "
                 "proportional %.1f -> %.1f MB\n",
                 playedMinutes, played, sets, pages, baseline.rssKb / 1024.0, last.rssKb / 1024.0,
-                highest.rssKb / 1024.0, growthMb, (last.anonKb - baseline.anonKb) / 1024.0, baseline.pssKb / 1024.0,
+                highest.rssKb / 1024.0, (last.rssKb - baseline.rssKb) / 1024.0, growthMb, baseline.pssKb / 1024.0,
                 last.pssKb / 1024.0);
     bench::summaryRow(QStringLiteral("workout player memory over %1 min after the first workout, all processes%2")
                           .arg(minutes)
                           .arg(cards ? QStringLiteral(", 3D cards") : QString()),
-                      QStringLiteral("<= 2 MB growth (over 10 min), resident summed"), growthMb,
-                      (highest.rssKb - baseline.rssKb) / 1024.0, "MB", bench::Judged::Median, 2);
+                      QStringLiteral("<= 2 MB growth (over 10 min), anonymous resident summed"), growthMb,
+                      (highest.anonKb - baseline.anonKb) / 1024.0, "MB", bench::Judged::Median, 2);
     return 0;
 }
 }  // namespace
@@ -801,7 +799,7 @@ int main(int argc, char **argv) {
     if (pages)
         return pagePush(QString::fromLatin1(argv[2]), argc > 3 ? std::max(1, atoi(argv[3])) : 4);
     if (memory)
-        return playerMemory(argc > 2 ? std::max(0.1, atof(argv[2])) : 10.0);
+        return playerMemory(argc > 2 ? std::max(0.1, atof(argv[2])) : 10.0, argc > 3 ? QString::fromLatin1(argv[3]) : QString());
     playerOnInjectedClock();
     storeAndTab();
     realTicker(argc > 1 ? std::max(1, atoi(argv[1])) : 60);
