@@ -47,8 +47,8 @@ AuthService::AuthService(std::optional<SupabaseConfig> cloud, QObject *parent)
     });
 }
 
-QVariantMap AuthService::user() const {
-    return m_user ? m_user->toVariantMap() : QVariantMap{};
+AppUser AuthService::user() const {
+    return m_user.value_or(AppUser());
 }
 
 QString AuthService::userId() const {

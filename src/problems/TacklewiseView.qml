@@ -39,8 +39,7 @@ Item {
     function openSection(sectionID) { routes.push(ProblemsPath.Section, sectionID) }
     function openTips() {
         const pick = tabModel.currentPick()
-        // A pick is a map, empty when there is none: its keys have no declared type.
-        if (pick.problemID !== undefined) // qmllint disable type
+        if (pick.problemID !== "")
             tipsPick = pick
     }
     function createSection() {
@@ -338,11 +337,8 @@ Item {
         id: tipsSheet
         wanted: view.tipsPick !== null && view.Window.window !== null
         file: Qt.resolvedUrl("ProblemDetailSheet.qml")
-        // A pick is a map: its keys have no declared type.
-        // qmllint disable type
         properties: () => ({ objectName: "tipsSheet", store: view.store, sectionID: view.tipsPick.sectionID,
                              problemID: view.tipsPick.problemID, fallbackText: view.tipsPick.problemText })
-        // qmllint enable type
         onLoaded: item.open() // qmllint disable type
     }
     // Bound to the view, so it does not outlive it: a sheet still open as the tab goes is
