@@ -39,8 +39,10 @@ Item {
     function openSection(sectionID) { routes.push(ProblemsPath.Section, sectionID) }
     function openTips() {
         const pick = tabModel.currentPick()
+        // A plain copy of what the sheet takes: with the pick value itself held here, Qt 6.4
+        // did not open the sheet a second time.
         if (pick.problemID !== "")
-            tipsPick = pick
+            tipsPick = { sectionID: pick.sectionID, problemID: pick.problemID, problemText: pick.problemText }
     }
     function createSection() {
         // The alert is the loader's: its field is not known here.
