@@ -54,6 +54,27 @@ function(brimlow_add_module name)
   target_compile_definitions(${target} PRIVATE QT_NO_CAST_FROM_ASCII)
   if(M_QML_FILES)
     set_property(GLOBAL APPEND PROPERTY BRIMLOW_QML_MODULES ${name})
+    # What the module's lint test reads (tests/CMakeLists.txt): its QML files, and a resource
+    # file that gives each its address in the module beside the module's qmldir, so that
+    # qmllint resolves the module's own types as the app does.
+    set(lint_files)
+    set(lint_qrc "<RCC>\n  <qresource prefix=\"/${uri_path}\">\n")
+    string(APPEND lint_qrc "    <file alias=\"qmldir\">${PROJECT_BINARY_DIR}/qml/${uri_path}/qmldir</file>\n")
+    foreach(file ${M_QML_FILES})
+      get_filename_component(path ${file} ABSOLUTE)
+      get_source_file_property(alias ${file} QT_RESOURCE_ALIAS)
+      if(NOT alias)
+        file(RELATIVE_PATH alias ${CMAKE_CURRENT_SOURCE_DIR} ${path})
+      endif()
+      list(APPEND lint_files ${path})
+      string(APPEND lint_qrc "    <file alias=\"${alias}\">${path}</file>\n")
+    endforeach()
+    string(APPEND lint_qrc "  </qresource>\n</RCC>\n")
+    set(lint_resource ${CMAKE_CURRENT_BINARY_DIR}/${target}_lint.qrc)
+    file(CONFIGURE OUTPUT ${lint_resource} CONTENT "${lint_qrc}" @ONLY)
+    set_target_properties(${target} PROPERTIES
+      BRIMLOW_LINT_FILES "${lint_files}"
+      BRIMLOW_LINT_RESOURCE ${lint_resource})
   endif()
 endfunction()
 

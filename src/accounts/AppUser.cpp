@@ -24,12 +24,6 @@ std::optional<AppUser> AppUser::fromJson(const QJsonObject &o) {
     return AppUser{id.toString(), email.toString(), cloud.toBool()};
 }
 
-QVariantMap AppUser::toVariantMap() const {
-    return {{QStringLiteral("id"), id},
-            {QStringLiteral("email"), email},
-            {QStringLiteral("isCloud"), isCloud}};
-}
-
 namespace SessionStore {
 
 namespace {

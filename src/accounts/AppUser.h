@@ -4,13 +4,21 @@
 #include <QJsonObject>
 #include <QObject>
 #include <QString>
-#include <QVariantMap>
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
 #include <functional>
 #include <optional>
 
 namespace accounts {
 
 struct AppUser {
+    Q_GADGET
+    QML_VALUE_TYPE(appuser)
+    Q_PROPERTY(QString id MEMBER id)
+    Q_PROPERTY(QString email MEMBER email)
+    Q_PROPERTY(bool isCloud MEMBER isCloud)
+
+public:
     QString id;     // "local-<UUID>" for an account on this machine, the server's id for cloud
     QString email;  // trimmed and lower-cased
     bool isCloud = false;
@@ -20,7 +28,6 @@ struct AppUser {
     QJsonObject toJson() const;
     // All three keys are required with their types; anything else is unreadable.
     static std::optional<AppUser> fromJson(const QJsonObject &object);
-    QVariantMap toVariantMap() const;  // {id, email, isCloud} for QML
 };
 
 // The saved session: keychain account "session.v1" (with the refresh token), and only when

@@ -57,8 +57,8 @@ void AuthService::setWaitingForKeyring(bool waiting) {
     emit waitingForKeyringChanged();
 }
 
-QVariantMap AuthService::user() const {
-    return m_user ? m_user->toVariantMap() : QVariantMap{};
+AppUser AuthService::user() const {
+    return m_user.value_or(AppUser());
 }
 
 QString AuthService::userId() const {

@@ -37,7 +37,7 @@ public:
     explicit AuthService(QObject *parent = nullptr);
     AuthService(std::optional<SupabaseConfig> cloud, QObject *parent = nullptr);
 
-    QVariantMap user() const override;
+    AppUser user() const override;
     QString userId() const override;
     bool cloudMode() const { return m_cloud.has_value(); }
     bool waitingForKeyring() const { return m_waitingForKeyring; }

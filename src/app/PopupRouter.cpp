@@ -43,18 +43,6 @@ void PopupRouter::componentComplete() {
         setScenePhase(ScenePhaseSource::application());
 }
 
-QVariantMap PopupRouter::proofPick() const {
-    if (!m_proofPick)
-        return {};
-    const problems::DailyPick &p = *m_proofPick;
-    return {{QStringLiteral("id"), p.id().toString(QUuid::WithoutBraces).toUpper()},
-            {QStringLiteral("sectionID"), p.sectionID.toString(QUuid::WithoutBraces).toUpper()},
-            {QStringLiteral("problemID"), p.problemID.toString(QUuid::WithoutBraces).toUpper()},
-            {QStringLiteral("problemText"), p.problemText},
-            {QStringLiteral("sectionName"), p.sectionName},
-            {QStringLiteral("sectionColor"), p.sectionColor}};
-}
-
 bool PopupRouter::isLocked() const { return m_lock && m_lock->isLocked(); }
 
 bool PopupRouter::onboarded() const { return m_store && m_store->data().onboarded; }

@@ -9,12 +9,12 @@
 #include "app/ScenePhase.h"
 #include "platform/LockState.h"
 #include "problems/ProblemStore.h"
+#include "problems/TodayPick.h"
 #include "problems/UserData.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QQmlParserStatus>
-#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 #include <optional>
 
@@ -32,9 +32,8 @@ class PopupRouter : public QObject, public QQmlParserStatus {
     Q_PROPERTY(Route cover READ cover NOTIFY coverChanged)
     // The last cover opened; NoCover before the first.
     Q_PROPERTY(Route lastRoute READ lastRoute NOTIFY lastRouteChanged)
-    // The pick the proof sheet is for: {id, sectionID, problemID, problemText, sectionName,
-    // sectionColor}; empty while the sheet is down.
-    Q_PROPERTY(QVariantMap proofPick READ proofPick NOTIFY proofPickChanged)
+    // The pick the proof sheet is for; empty while the sheet is down.
+    Q_PROPERTY(problems::TodayPick proofPick READ proofPick NOTIFY proofPickChanged)
     Q_PROPERTY(bool sheetShown READ sheetShown NOTIFY proofPickChanged)
 
 public:
@@ -54,7 +53,7 @@ public:
     Route cover() const { return m_cover; }
     Route lastRoute() const { return m_lastRoute; }
     const std::optional<problems::DailyPick> &proofPickValue() const { return m_proofPick; }
-    QVariantMap proofPick() const;
+    problems::TodayPick proofPick() const { return problems::TodayPick::from(m_proofPick); }
     bool sheetShown() const { return m_proofPick.has_value(); }
 
     // The routing: starter picker when not onboarded, else today's message when due, else

@@ -12,7 +12,7 @@ import Brimlow.Accounts
 // in the first frame.
 //
 // Contents are created with the initial properties `auth` and `lock`, and the signed-in one
-// also with `user` (the user map at the switch); each content must declare them.
+// also with `user` (the user at the switch); each content must declare them.
 Item {
     id: root
     required property CurrentUser auth

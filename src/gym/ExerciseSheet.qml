@@ -8,7 +8,7 @@ import Brimlow.Gym
 Sheet {
     id: sheet
     property string exerciseId
-    readonly property var exercise: GymCatalog.exercise(exerciseId)
+    readonly property exerciseinfo exercise: GymCatalog.exercise(exerciseId)
 
     detents: ["large"]
     dismissable: false

@@ -40,64 +40,63 @@ QString GymCatalog::levelCode(int rank) const { return code(level(rank)); }
 QString GymCatalog::levelDescription(int rank) const { return description(level(rank)); }
 QColor GymCatalog::levelColor(int rank) const { return color(level(rank)); }
 
-QVariantMap GymCatalog::toMap(const Exercise &e) {
-    return {{QStringLiteral("id"), e.id},
-            {QStringLiteral("name"), e.name},
-            {QStringLiteral("level"), int(e.level)},
-            {QStringLiteral("levelTitle"), title(e.level)},
-            {QStringLiteral("icon"), e.icon},
-            {QStringLiteral("muscles"), e.muscles},
-            {QStringLiteral("howTo"), e.howTo}};
+ExerciseInfo GymCatalog::info(const Exercise &e) {
+    return {e.id, e.name, int(e.level), title(e.level), e.icon, e.muscles, e.howTo};
 }
 
-QVariantMap GymCatalog::toMap(const Workout &w) {
-    QVariantList items;
+WorkoutInfo GymCatalog::info(const Workout &w) {
+    QList<WorkoutItemInfo> items;
     for (const WorkoutItem &item : w.items) {
         const Exercise e = GymLibrary::resolve(item.exerciseID);
-        items.append(QVariantMap{{QStringLiteral("id"), item.id.toString(QUuid::WithoutBraces)},
-                                 {QStringLiteral("exerciseId"), item.exerciseID},
-                                 {QStringLiteral("name"), e.name},
-                                 {QStringLiteral("icon"), e.icon},
-                                 {QStringLiteral("detail"), itemDetail(w, item)}});
+        items.append({item.id.toString(QUuid::WithoutBraces), item.exerciseID, e.name, e.icon, itemDetail(w, item)});
     }
-    return {{QStringLiteral("id"), w.id},
-            {QStringLiteral("name"), w.name},
-            {QStringLiteral("level"), int(w.level)},
-            {QStringLiteral("code"), code(w.level)},
-            {QStringLiteral("levelTitle"), title(w.level)},
-            {QStringLiteral("goal"), int(w.goal)},
-            {QStringLiteral("goalTitle"), title(w.goal)},
-            {QStringLiteral("minutes"), w.minutes},
-            {QStringLiteral("minutesText"), QString::number(w.minutes) + QStringLiteral(" min")},
-            {QStringLiteral("summary"), w.summary},
-            {QStringLiteral("equipment"), w.equipment.value_or(QString())},
-            {QStringLiteral("rounds"), w.rounds},
-            {QStringLiteral("roundsText"), QString::number(w.rounds) + QStringLiteral(" rounds")},
-            {QStringLiteral("rowLine"), rowLine(w)},
-            {QStringLiteral("sectionLabel"), w.rounds < 2 ? QStringLiteral("Exercises")
-                                                          : u"Circuit — do all, then repeat"_s},
-            {QStringLiteral("items"), items}};
+    return {w.id,
+            w.name,
+            int(w.level),
+            code(w.level),
+            title(w.level),
+            int(w.goal),
+            title(w.goal),
+            w.minutes,
+            QString::number(w.minutes) + QStringLiteral(" min"),
+            w.summary,
+            w.equipment.value_or(QString()),
+            w.rounds,
+            QString::number(w.rounds) + QStringLiteral(" rounds"),
+            rowLine(w),
+            w.rounds < 2 ? QStringLiteral("Exercises") : u"Circuit — do all, then repeat"_s,
+            items};
 }
 
-QVariantList GymCatalog::workouts(int rank) const {
-    QVariantList out;
-    for (const Workout &w : GymLibrary::workouts(level(rank)))
-        out.append(toMap(w));
-    return out;
+namespace {
+// Made on first use and kept as long as the catalog lives; QML never takes one over.
+template <typename Info, typename Item>
+kit::RecordList *kept(kit::RecordList *&list, QObject *owner, const QList<Item> &items) {
+    if (!list) {
+        QList<Info> rows;
+        for (const Item &item : items)
+            rows.append(GymCatalog::info(item));
+        list = kit::RecordList::of<Info>(owner);
+        QQmlEngine::setObjectOwnership(list, QQmlEngine::CppOwnership);
+        list->assign(rows);
+    }
+    return list;
+}
+}  // namespace
+
+kit::RecordList *GymCatalog::workouts(int rank) {
+    return kept<WorkoutInfo>(m_workouts[int(level(rank))], this, GymLibrary::workouts(level(rank)));
 }
 
-QVariantList GymCatalog::exercises(int rank) const {
-    QVariantList out;
-    for (const Exercise &e : GymLibrary::exercises(level(rank)))
-        out.append(toMap(e));
-    return out;
+kit::RecordList *GymCatalog::exercises(int rank) {
+    return kept<ExerciseInfo>(m_exercises[int(level(rank))], this, GymLibrary::exercises(level(rank)));
 }
 
-QVariantMap GymCatalog::workout(const QString &id) const {
+WorkoutInfo GymCatalog::workout(const QString &id) const {
     const Workout *w = GymLibrary::workout(id);
-    return w ? toMap(*w) : QVariantMap();
+    return w ? info(*w) : WorkoutInfo();
 }
 
-QVariantMap GymCatalog::exercise(const QString &id) const { return toMap(GymLibrary::resolve(id)); }
+ExerciseInfo GymCatalog::exercise(const QString &id) const { return info(GymLibrary::resolve(id)); }
 
 }  // namespace gym

@@ -23,15 +23,16 @@ ColumnLayout {
                 id: exerciseRows
                 model: GymCatalog.exercises(block.level)
                 Column {
+                    id: exerciseRow
                     required property var modelData
                     required property int index
                     width: exerciseColumn.width
                     GlowButton {
-                        objectName: "exercise-" + modelData.id
+                        objectName: "exercise-" + exerciseRow.modelData.id
                         radius: 14
                         width: parent.width
                         implicitHeight: erow.implicitHeight + 20
-                        onClicked: block.showExercise(modelData.id)
+                        onClicked: block.showExercise(exerciseRow.modelData.id)
                         Item {
                             RowLayout {
                                 id: erow
@@ -40,7 +41,7 @@ ColumnLayout {
                                 width: parent.width - 24
                                 spacing: 12
                                 Symbol {
-                                    name: modelData.icon
+                                    name: exerciseRow.modelData.icon
                                     size: 17
                                     color: GymCatalog.levelColor(block.level)
                                     font.weight: Font.DemiBold
@@ -50,7 +51,7 @@ ColumnLayout {
                                     spacing: 1
                                     Layout.fillWidth: true
                                     Text {
-                                        text: modelData.name
+                                        text: exerciseRow.modelData.name
                                         color: Theme.text
                                         font.pixelSize: Theme.LargeFootnote
                                         font.weight: Font.DemiBold
@@ -59,7 +60,7 @@ ColumnLayout {
                                         Layout.fillWidth: true
                                     }
                                     Caption2Text {
-                                        text: modelData.muscles
+                                        text: exerciseRow.modelData.muscles
                                         color: Theme.muted
                                         elide: Text.ElideRight
                                         textFormat: Text.PlainText
@@ -72,7 +73,7 @@ ColumnLayout {
                     }
                     Rectangle {
                         objectName: "exerciseDivider"
-                        visible: index < exerciseRows.count - 1
+                        visible: exerciseRow.index < exerciseRows.count - 1
                         x: 52
                         width: parent.width - 52
                         height: 1

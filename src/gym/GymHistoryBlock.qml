@@ -12,7 +12,7 @@ ColumnLayout {
     SectionLabel { objectName: "historyLabel"; text: block.model.historyLabel }
     Card {
         objectName: "historyEmpty"
-        visible: block.model.history.length === 0
+        visible: block.model.history.count === 0
         padding: 14
         radius: 14
         FootnoteText {
@@ -26,21 +26,22 @@ ColumnLayout {
         objectName: "historyRows"
         model: block.model.history
         Card {
+            id: logRow
             required property var modelData
             padding: 10
             radius: 14
             RowLayout {
                 spacing: 12
                 Chip {
-                    text: modelData.code
-                    color: GymCatalog.levelColor(modelData.level)
+                    text: logRow.modelData.code
+                    color: GymCatalog.levelColor(logRow.modelData.level)
                     size: 30
                 }
                 ColumnLayout {
                     spacing: 1
                     Layout.fillWidth: true
                     Text {
-                        text: modelData.name
+                        text: logRow.modelData.name
                         color: Theme.text
                         font.pixelSize: Theme.LargeFootnote
                         font.weight: Font.DemiBold
@@ -49,7 +50,7 @@ ColumnLayout {
                         Layout.fillWidth: true
                     }
                     Caption2Text {
-                        text: modelData.subtitle
+                        text: logRow.modelData.subtitle
                         color: Theme.muted
                         textFormat: Text.PlainText
                     }

@@ -24,20 +24,21 @@ ColumnLayout {
             Repeater {
                 model: 3
                 GlowButton {
+                    id: levelButton
                     required property int index
-                    objectName: "level" + index
+                    objectName: "level" + levelButton.index
                     radius: 10
                     Layout.fillWidth: true
                     Layout.preferredWidth: 1
                     implicitHeight: 38
-                    onClicked: picker.picked(index)
+                    onClicked: picker.picked(levelButton.index)
                     Rectangle {
                         radius: 10
-                        color: picker.selection === index ? GymCatalog.levelColor(index) : "transparent"
+                        color: picker.selection === levelButton.index ? GymCatalog.levelColor(levelButton.index) : "transparent"
                         Text {
                             anchors.centerIn: parent
-                            text: GymCatalog.levelTitle(index)
-                            color: picker.selection === index ? "white" : Theme.muted
+                            text: GymCatalog.levelTitle(levelButton.index)
+                            color: picker.selection === levelButton.index ? "white" : Theme.muted
                             font.pixelSize: Theme.LargeFootnote
                             font.weight: Font.Bold
                             textFormat: Text.PlainText

@@ -100,12 +100,9 @@ Item {
                 }
             }
         }
-        // `next` is the workout as a map (GymCatalog's form for QML), empty when there is none:
-        // its keys have no declared type to check.
-        // qmllint disable type
         GlowButton {
             objectName: "nextUpButton"
-            visible: card.model.next.id !== undefined
+            visible: card.model.next.id !== ""
             radius: 14
             Layout.fillWidth: true
             implicitHeight: nextRow.implicitHeight + 24
@@ -122,7 +119,7 @@ Item {
                     width: parent.width - 24
                     spacing: 12
                     Chip {
-                        text: card.model.next.code || ""
+                        text: card.model.next.code
                         color: Qt.rgba(1, 1, 1, 0.25)
                         size: 34
                     }
@@ -137,7 +134,7 @@ Item {
                         }
                         SubheadlineText {
                             objectName: "nextName"
-                            text: card.model.next.name || ""
+                            text: card.model.next.name
                             color: "white"
                             font.weight: Font.Bold
                             elide: Text.ElideRight
@@ -146,7 +143,7 @@ Item {
                         }
                     }
                     CaptionText {
-                        text: card.model.next.minutesText || ""
+                        text: card.model.next.minutesText
                         color: Qt.rgba(1, 1, 1, 0.85)
                         font.weight: Font.DemiBold
                         textFormat: Text.PlainText
@@ -156,7 +153,7 @@ Item {
         }
         HeroButton {
             objectName: "startNext"
-            visible: card.model.next.id !== undefined
+            visible: card.model.next.id !== ""
             text: "Start workout"
             symbol: "play.fill"
             onClicked: {
@@ -164,6 +161,5 @@ Item {
                 card.startWorkout(card.model.next.id)
             }
         }
-        // qmllint enable type
     }
 }

@@ -15,13 +15,14 @@ ColumnLayout {
     Repeater {
         model: GymCatalog.workouts(block.level)
         GlowButton {
+            id: workoutRow
             required property var modelData
-            objectName: "workout-" + modelData.id
+            objectName: "workout-" + workoutRow.modelData.id
             radius: 14
             Layout.fillWidth: true
             implicitHeight: wrow.implicitHeight
-            onClicked: block.openWorkout(modelData.id)
-            WorkoutRow { id: wrow; workout: modelData }
+            onClicked: block.openWorkout(workoutRow.modelData.id)
+            WorkoutRow { id: wrow; workout: workoutRow.modelData }
         }
     }
 }

@@ -14,7 +14,9 @@ namespace {
 const QString dot = u" · "_s;
 }
 
-HomeGymModel::HomeGymModel(QObject *parent) : QObject(parent) {}
+HomeGymModel::HomeGymModel(QObject *parent) : QObject(parent) {
+    connect(this, &HomeGymModel::changed, this, &HomeGymModel::showHistory);
+}
 
 void HomeGymModel::setStore(GymStore *store) {
     if (store == m_store)
@@ -64,11 +66,11 @@ QString HomeGymModel::stepsMessage() const {
     return {};
 }
 
-QVariantMap HomeGymModel::next() const {
+WorkoutInfo HomeGymModel::next() const {
     if (!m_store)
         return {};
     const std::optional<Workout> w = m_store->nextWorkout();
-    return w ? GymCatalog::toMap(*w) : QVariantMap();
+    return w ? GymCatalog::info(*w) : WorkoutInfo();
 }
 
 int HomeGymModel::weekCount() const { return m_store ? m_store->workoutsThisWeek() : 0; }
@@ -78,22 +80,17 @@ QString HomeGymModel::historyLabel() const {
            QString::number(m_store ? m_store->totalMinutes() : 0) + QStringLiteral(" min total");
 }
 
-QVariantList HomeGymModel::history() const {
-    QVariantList rows;
-    if (!m_store)
-        return rows;
-    const QList<WorkoutLog> &logs = m_store->data().logs;
+void HomeGymModel::showHistory() {
+    QList<WorkoutLogRow> rows;
+    const QList<WorkoutLog> logs = m_store ? m_store->data().logs : QList<WorkoutLog>();
     for (qsizetype i = logs.size() - 1; i >= 0 && rows.size() < 6; --i) {
         const WorkoutLog &log = logs[i];
         const qint64 minutes = std::max<qint64>(log.seconds / 60, 1);
-        rows.append(QVariantMap{{QStringLiteral("id"), log.id.toString(QUuid::WithoutBraces)},
-                                {QStringLiteral("name"), log.name},
-                                {QStringLiteral("code"), code(log.level)},
-                                {QStringLiteral("level"), int(log.level)},
-                                {QStringLiteral("subtitle"), kit::Fmt::day(log.date.toDateTime().toLocalTime()) + dot +
-                                                                 QString::number(minutes) + QStringLiteral(" min")}});
+        rows.append({log.id.toString(QUuid::WithoutBraces), log.name, code(log.level), int(log.level),
+                     kit::Fmt::day(log.date.toDateTime().toLocalTime()) + dot + QString::number(minutes) +
+                         QStringLiteral(" min")});
     }
-    return rows;
+    m_history->assign(rows);
 }
 
 QString HomeGymModel::workoutsLabel(int rank) const {

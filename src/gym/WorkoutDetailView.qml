@@ -9,8 +9,8 @@ import Brimlow.Gym
 Item {
     id: view
     property string workoutId
-    readonly property var workout: GymCatalog.workout(workoutId)
-    readonly property bool known: workout.id !== undefined
+    readonly property workoutinfo workout: GymCatalog.workout(workoutId)
+    readonly property bool known: workout.id !== ""
     property string shownExercise: ""
     signal start()
     signal back()
@@ -58,12 +58,12 @@ Item {
                     RowLayout {
                         spacing: 8
                         Chip {
-                            text: view.workout.code || ""
+                            text: view.workout.code
                             color: Qt.rgba(1, 1, 1, 0.25)
                             size: 28
                         }
                         CaptionText {
-                            text: view.workout.levelTitle || ""
+                            text: view.workout.levelTitle
                             color: Qt.rgba(1, 1, 1, 0.85)
                             font.weight: Font.Black
                             font.letterSpacing: 1
@@ -72,7 +72,7 @@ Item {
                         }
                     }
                     Text {
-                        text: view.workout.name || ""
+                        text: view.workout.name
                         color: "white"
                         font.pixelSize: Theme.SmallTitle
                         font.weight: Font.Black
@@ -81,7 +81,7 @@ Item {
                         Layout.fillWidth: true
                     }
                     Text {
-                        text: view.workout.summary || ""
+                        text: view.workout.summary
                         color: Qt.rgba(1, 1, 1, 0.88)
                         font.pixelSize: Theme.LargeFootnote
                         wrapMode: Text.Wrap
@@ -91,20 +91,20 @@ Item {
                     Flow {
                         spacing: 8
                         Layout.fillWidth: true
-                        GymPill { symbol: "clock.fill"; text: view.workout.minutesText || "" }
-                        GymPill { symbol: "target"; text: view.workout.goalTitle || "" }
+                        GymPill { symbol: "clock.fill"; text: view.workout.minutesText }
+                        GymPill { symbol: "target"; text: view.workout.goalTitle }
                         GymPill {
                             objectName: "roundsPill"
                             visible: view.workout.rounds >= 2
                             symbol: "repeat"
-                            text: view.workout.roundsText || ""
+                            text: view.workout.roundsText
                         }
                     }
                     GymPill {
                         objectName: "equipmentPill"
-                        visible: (view.workout.equipment || "") !== ""
+                        visible: view.workout.equipment !== ""
                         symbol: "wrench.and.screwdriver.fill"
-                        text: view.workout.equipment || ""
+                        text: view.workout.equipment
                         Layout.maximumWidth: header.width
                     }
                     HeroButton {
@@ -122,19 +122,20 @@ Item {
 
             SectionLabel {
                 objectName: "itemsLabel"
-                text: view.workout.sectionLabel || ""
+                text: view.workout.sectionLabel
             }
 
             Repeater {
-                model: view.workout.items || []
+                model: view.workout.items
                 GlowButton {
+                    id: itemRow
                     required property var modelData
                     required property int index
-                    objectName: "item" + index
+                    objectName: "item" + itemRow.index
                     radius: 14
                     Layout.fillWidth: true
                     implicitHeight: itemCard.implicitHeight
-                    onClicked: view.shownExercise = modelData.exerciseId
+                    onClicked: view.shownExercise = itemRow.modelData.exerciseId
                     Card {
                         id: itemCard
                         padding: 12
@@ -142,7 +143,7 @@ Item {
                         RowLayout {
                             spacing: 12
                             Symbol {
-                                name: modelData.icon
+                                name: itemRow.modelData.icon
                                 size: 18
                                 color: GymCatalog.levelColor(view.workout.level)
                                 font.weight: Font.DemiBold
@@ -152,7 +153,7 @@ Item {
                                 spacing: 2
                                 Layout.fillWidth: true
                                 SubheadlineText {
-                                    text: modelData.name
+                                    text: itemRow.modelData.name
                                     color: Theme.text
                                     font.weight: Font.Bold
                                     elide: Text.ElideRight
@@ -161,7 +162,7 @@ Item {
                                 }
                                 CaptionText {
                                     objectName: "itemDetail"
-                                    text: modelData.detail
+                                    text: itemRow.modelData.detail
                                     color: Theme.muted
                                     elide: Text.ElideRight
                                     textFormat: Text.PlainText

@@ -133,6 +133,10 @@ DietGuideTexts dietGuideTexts(const std::optional<NutritionPlan> &plan) {
 
 DietGuideModel::DietGuideModel(QObject *parent) : QObject(parent) {
     m_texts = dietGuideTexts(NutritionPlan::current());
+    showMeals();
+    m_rules->assign(DietGuide::rules());
+    m_groceries->assign(DietGuide::groceries());
+    connect(this, &DietGuideModel::changed, this, &DietGuideModel::showMeals);
     connect(&platform::SettingsStore::standard(), &platform::SettingsStore::changed, this,
             [this](const QString &key) {
                 if (nutrition::calcKeys::isCalcKey(key))
@@ -148,30 +152,11 @@ void DietGuideModel::refresh() {
     emit changed();
 }
 
-QVariantList DietGuideModel::meals() const {
-    QVariantList list;
+void DietGuideModel::showMeals() {
+    QList<MealRow> rows;
     for (const DietGuide::Meal &m : m_texts.day)
-        list.append(QVariantMap{{QStringLiteral("time"), m.time},
-                                {QStringLiteral("name"), m.name},
-                                {QStringLiteral("kcal"), QStringLiteral("%1 kcal").arg(m.kcal)},
-                                {QStringLiteral("protein"), QStringLiteral("%1 g P").arg(m.protein)}});
-    return list;
-}
-
-QVariantList DietGuideModel::rules() const {
-    QVariantList list;
-    for (const DietGuide::Rule &r : DietGuide::rules())
-        list.append(QVariantMap{{QStringLiteral("icon"), r.icon},
-                                {QStringLiteral("title"), r.title},
-                                {QStringLiteral("text"), r.text}});
-    return list;
-}
-
-QVariantList DietGuideModel::groceries() const {
-    QVariantList list;
-    for (const DietGuide::Groceries &g : DietGuide::groceries())
-        list.append(QVariantMap{{QStringLiteral("title"), g.title}, {QStringLiteral("items"), g.items}});
-    return list;
+        rows.append({m.time, m.name, QStringLiteral("%1 kcal").arg(m.kcal), QStringLiteral("%1 g P").arg(m.protein)});
+    m_meals->assign(rows);
 }
 
 }  // namespace improvement

@@ -1,13 +1,13 @@
 #pragma once
 // The diet guide: fixed eating rules, three sample days (one per nutrition goal), a grocery
 // list and things to eat less of, and the texts that fit them to the user's nutrition plan.
+#include "kit/RecordList.h"
 #include "nutrition/NutritionPlan.h"
 
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 #include <optional>
 
@@ -24,14 +24,29 @@ struct Meal {
 };
 
 struct Rule {
+    Q_GADGET
+    QML_VALUE_TYPE(dietrule)
+    Q_PROPERTY(QString icon MEMBER icon)
+    Q_PROPERTY(QString title MEMBER title)
+    Q_PROPERTY(QString text MEMBER text)
+
+public:
     QString icon;  // symbol name
     QString title;
     QString text;
+    friend bool operator==(const Rule &, const Rule &) = default;
 };
 
 struct Groceries {
+    Q_GADGET
+    QML_VALUE_TYPE(groceries)
+    Q_PROPERTY(QString title MEMBER title)
+    Q_PROPERTY(QString items MEMBER items)
+
+public:
     QString title;
     QString items;
+    friend bool operator==(const Groceries &, const Groceries &) = default;
 };
 
 const QList<Rule> &rules();
@@ -63,6 +78,23 @@ struct DietGuideTexts {
 // Without a plan: the maintain day and no targets or ratio.
 DietGuideTexts dietGuideTexts(const std::optional<nutrition::NutritionPlan> &plan);
 
+// A sample meal as the guide lists it, the figures as texts ("560 kcal", "22 g P").
+struct MealRow {
+    Q_GADGET
+    QML_VALUE_TYPE(mealrow)
+    Q_PROPERTY(QString time MEMBER time)
+    Q_PROPERTY(QString name MEMBER name)
+    Q_PROPERTY(QString kcal MEMBER kcal)
+    Q_PROPERTY(QString protein MEMBER protein)
+
+public:
+    QString time;
+    QString name;
+    QString kcal;
+    QString protein;
+    friend bool operator==(const MealRow &, const MealRow &) = default;
+};
+
 // QML face of the guide. Reads the plan from the standard settings when created, again on
 // every change of a "calc." setting (so a goal changed in the calculator shows too, not only
 // the weight), and whenever the screen calls refresh() on being shown again.
@@ -73,11 +105,10 @@ class DietGuideModel : public QObject {
     Q_PROPERTY(QString targets READ targets NOTIFY changed)
     Q_PROPERTY(QString goalLine READ goalLine NOTIFY changed)
     Q_PROPERTY(QString sampleHeading READ sampleHeading NOTIFY changed)
-    // [{time, name, kcal, protein}] with the two figures as texts ("560 kcal", "22 g P").
-    Q_PROPERTY(QVariantList meals READ meals NOTIFY changed)
+    Q_PROPERTY(kit::RecordList *meals READ meals CONSTANT)  // MealRow
     Q_PROPERTY(QString ratio READ ratio NOTIFY changed)
-    Q_PROPERTY(QVariantList rules READ rules CONSTANT)          // [{icon, title, text}]
-    Q_PROPERTY(QVariantList groceries READ groceries CONSTANT)  // [{title, items}]
+    Q_PROPERTY(kit::RecordList *rules READ rules CONSTANT)      // DietGuide::Rule
+    Q_PROPERTY(kit::RecordList *groceries READ groceries CONSTANT)  // DietGuide::Groceries
     Q_PROPERTY(QStringList limit READ limit CONSTANT)
 public:
     explicit DietGuideModel(QObject *parent = nullptr);
@@ -86,10 +117,10 @@ public:
     QString targets() const { return m_texts.targets; }
     QString goalLine() const { return m_texts.goalLine; }
     QString sampleHeading() const { return m_texts.sampleHeading; }
-    QVariantList meals() const;
+    kit::RecordList *meals() const { return m_meals; }
     QString ratio() const { return m_texts.ratio; }
-    QVariantList rules() const;
-    QVariantList groceries() const;
+    kit::RecordList *rules() const { return m_rules; }
+    kit::RecordList *groceries() const { return m_groceries; }
     QStringList limit() const { return DietGuide::limit(); }
 
     Q_INVOKABLE void refresh();
@@ -98,7 +129,12 @@ signals:
     void changed();
 
 private:
+    void showMeals();
+
     DietGuideTexts m_texts;
+    kit::RecordList *m_meals = kit::RecordList::of<MealRow>(this);
+    kit::RecordList *m_rules = kit::RecordList::of<DietGuide::Rule>(this);
+    kit::RecordList *m_groceries = kit::RecordList::of<DietGuide::Groceries>(this);
 };
 
 }  // namespace improvement

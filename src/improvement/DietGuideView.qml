@@ -217,7 +217,7 @@ Rectangle {
                             }
                             Rectangle {
                                 objectName: "mealRule"
-                                visible: meal.index < guide.meals.length - 1
+                                visible: meal.index < guide.meals.count - 1
                                 width: parent.width
                                 height: 1
                                 color: Theme.line

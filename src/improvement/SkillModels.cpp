@@ -40,7 +40,13 @@ QString SkillHubModel::defenseDetail() const {
 
 // --- SkillTrackModel ---------------------------------------------------------------------
 
-SkillTrackModel::SkillTrackModel(QObject *parent) : QAbstractListModel(parent) { rebuild(); }
+SkillTrackModel::SkillTrackModel(QObject *parent) : QAbstractListModel(parent) {
+    QList<LevelChoice> levels;
+    for (SkillLevel l : allLevels())
+        levels.append({improvement::title(l), color(l)});
+    m_levels->assign(levels);
+    rebuild();
+}
 
 void SkillTrackModel::setStore(ImprovementStore *store) {
     if (m_store == store)
@@ -68,14 +74,6 @@ void SkillTrackModel::setLevel(int level) {
     m_level = allLevels().at(level);
     rebuild();
     emit levelChanged();
-}
-
-QVariantList SkillTrackModel::levels() const {
-    QVariantList list;
-    for (SkillLevel l : allLevels())
-        list.append(QVariantMap{{QStringLiteral("title"), improvement::title(l)},
-                                {QStringLiteral("color"), color(l)}});
-    return list;
 }
 
 void SkillTrackModel::rebuild() {

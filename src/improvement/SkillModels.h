@@ -5,11 +5,11 @@
 // re-evaluate).
 #include "improvement/ImprovementStore.h"
 #include "improvement/SkillLibrary.h"
+#include "kit/RecordList.h"
 
 #include <QAbstractListModel>
 #include <QColor>
 #include <QPointer>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 namespace improvement {
@@ -57,6 +57,19 @@ public:
     QColor defenseColor() const { return color(SkillTrack::Defense); }
 };
 
+// One button of the level picker.
+struct LevelChoice {
+    Q_GADGET
+    QML_VALUE_TYPE(levelchoice)
+    Q_PROPERTY(QString title MEMBER title)
+    Q_PROPERTY(QColor color MEMBER color)
+
+public:
+    QString title;
+    QColor color;
+    friend bool operator==(const LevelChoice &, const LevelChoice &) = default;
+};
+
 // The rows of one track at the chosen level, in library order, each with its done mark.
 class SkillTrackModel : public QAbstractListModel {
     Q_OBJECT
@@ -68,8 +81,8 @@ class SkillTrackModel : public QAbstractListModel {
     Q_PROPERTY(int level READ level WRITE setLevel NOTIFY levelChanged)
     Q_PROPERTY(QString title READ title NOTIFY trackChanged)
     Q_PROPERTY(bool isDefense READ isDefense NOTIFY trackChanged)
-    // The picker's buttons: [{title, color}] for basic, medium, hard.
-    Q_PROPERTY(QVariantList levels READ levels CONSTANT)
+    // The picker's buttons (LevelChoice) for basic, medium, hard.
+    Q_PROPERTY(kit::RecordList *levels READ levels CONSTANT)
 public:
     enum Role { IdRole = Qt::UserRole + 1, TitleRole, WhyRole, DoneRole };
 
@@ -83,7 +96,7 @@ public:
     void setLevel(int level);
     QString title() const { return improvement::title(m_track); }
     bool isDefense() const { return m_track == SkillTrack::Defense; }
-    QVariantList levels() const;
+    kit::RecordList *levels() const { return m_levels; }
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
@@ -107,6 +120,7 @@ private:
     SkillTrack m_track = SkillTrack::Social;
     SkillLevel m_level = SkillLevel::Basic;
     QList<const Skill *> m_rows;
+    kit::RecordList *m_levels = kit::RecordList::of<LevelChoice>(this);
 };
 
 // One skill in full, and its done button.

@@ -209,9 +209,10 @@ T.Popup {
             Repeater {
                 model: alert._sideBySide ? alert._ordered : []
                 AlertButton {
+                    id: sideButton
                     required property int index
                     width: alert.width / 2
-                    Rectangle { visible: index > 0; width: 1; height: parent.height; color: Theme.line }
+                    Rectangle { visible: sideButton.index > 0; width: 1; height: parent.height; color: Theme.line }
                 }
             }
         }

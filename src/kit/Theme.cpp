@@ -109,11 +109,5 @@ QColor ThemeObject::chipColor(double index) const {
     return Theme::chipColor(qint64(std::trunc(index)));
 }
 
-QVariantList ThemeObject::chipColors() const {
-    QVariantList out;
-    for (const QColor &c : Theme::chipColors())
-        out.append(c);
-    return out;
-}
 
 }  // namespace kit

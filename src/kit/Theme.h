@@ -4,7 +4,7 @@
 #include <QColor>
 #include <QList>
 #include <QObject>
-#include <QVariantList>
+#include <QList>
 #include <QtQml/qqmlregistration.h>
 
 class QQmlEngine;
@@ -78,7 +78,7 @@ class ThemeObject : public QObject {
     Q_PROPERTY(QColor orange READ orange CONSTANT)
     Q_PROPERTY(QColor gradientStart READ gradientStart CONSTANT)
     Q_PROPERTY(QColor gradientEnd READ gradientEnd CONSTANT)
-    Q_PROPERTY(QVariantList chipColors READ chipColors CONSTANT)
+    Q_PROPERTY(QList<QColor> chipColors READ chipColors CONSTANT)
     Q_PROPERTY(bool barsOpaque READ barsOpaque NOTIFY appearanceChanged)
     Q_PROPERTY(QColor tabBarBackground READ tabBarBackground NOTIFY appearanceChanged)
     Q_PROPERTY(QColor tabBarShadow READ tabBarShadow NOTIFY appearanceChanged)
@@ -139,7 +139,7 @@ public:
     QColor orange() const { return Theme::orange(); }
     QColor gradientStart() const { return Theme::gradientStart(); }
     QColor gradientEnd() const { return Theme::gradientEnd(); }
-    QVariantList chipColors() const;
+    QList<QColor> chipColors() const { return Theme::chipColors(); }
     bool barsOpaque() const { return Theme::barAppearance().opaque; }
     QColor tabBarBackground() const { return Theme::barAppearance().tabBackground; }
     QColor tabBarShadow() const { return Theme::barAppearance().tabShadow; }

@@ -32,12 +32,6 @@ namespace LockSettings = lockrules::LockSettings;
 const QString dailyLock = QStringLiteral("dailyLock");
 constexpr int refreshIntervalMs = 20 * 1000;
 
-QStringList stringList(const QVariant &v) {
-    QStringList out;
-    for (const QVariant &item : v.toList())
-        out.append(item.toString());
-    return out;
-}
 
 }  // namespace
 
@@ -262,18 +256,6 @@ void LockManager::setAllowedSelection(const ActivitySelection &selection) {
     }
     LockSettings::setAllowedSelection(selection);
     enforce();
-}
-
-QVariantMap LockManager::allowedSelectionMap() const {
-    return {{QStringLiteral("applications"), m_allowedSelection.applicationTokens},
-            {QStringLiteral("categories"), m_allowedSelection.categoryTokens},
-            {QStringLiteral("webDomains"), m_allowedSelection.webDomainTokens}};
-}
-
-void LockManager::setAllowedSelectionMap(const QVariantMap &map) {
-    setAllowedSelection(ActivitySelection{stringList(map.value(QStringLiteral("applications"))),
-                                          stringList(map.value(QStringLiteral("categories"))),
-                                          stringList(map.value(QStringLiteral("webDomains")))});
 }
 
 QString LockManager::allowSummary() const {

@@ -9,7 +9,6 @@
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QTimer>
-#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
 #include <memory>
@@ -50,7 +49,6 @@ class LockManager : public platform::LockState {
     Q_PROPERTY(QString lastError READ lastError NOTIFY lastErrorChanged)
     Q_PROPERTY(bool fullLockAvailable READ fullLockAvailable CONSTANT)
     Q_PROPERTY(bool fullLock READ fullLock NOTIFY fullLockChanged)
-    Q_PROPERTY(QVariantMap allowedSelection READ allowedSelectionMap WRITE setAllowedSelectionMap NOTIFY allowedSelectionChanged)
     Q_PROPERTY(QString allowSummary READ allowSummary NOTIFY allowedSelectionChanged)
     Q_PROPERTY(lock::DialogAuthorizationCenter *screenTimePrompt READ screenTimePrompt CONSTANT)
 
@@ -76,9 +74,6 @@ public:
     lockrules::ActivitySelection allowedSelection() const { return m_allowedSelection; }
     // Publishes, stores in the app group and re-applies the shield.
     void setAllowedSelection(const lockrules::ActivitySelection &selection);
-    // {"applications": [...], "categories": [...], "webDomains": [...]} for the screens.
-    QVariantMap allowedSelectionMap() const;
-    void setAllowedSelectionMap(const QVariantMap &map);
     QString allowSummary() const;
     static QString allowSummary(const lockrules::ActivitySelection &selection);
 

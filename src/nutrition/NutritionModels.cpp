@@ -224,13 +224,7 @@ void TrackerModel::update() {
             dates.append(d.date.toLocalTime());
         }
     }
-    m_week.clear();
-    for (const WeekBar &bar : weekBars(protein, dates, plan() ? std::optional(plan()->protein) : std::nullopt)) {
-        m_week.append(QVariantMap{{QStringLiteral("value"), bar.value},
-                                  {QStringLiteral("height"), bar.height},
-                                  {QStringLiteral("full"), bar.full},
-                                  {QStringLiteral("weekday"), bar.weekday}});
-    }
+    m_week->assign(weekBars(protein, dates, plan() ? std::optional(plan()->protein) : std::nullopt));
 }
 
 void TrackerModel::setSearch(const QString &search) {

@@ -2,6 +2,7 @@
 // View models of the nutrition screens. Each reads the food log through a TrackerStore and
 // the targets through NutritionPlan::current(), and redraws when the log or any "calc."
 // setting changes; the screens only lay out what these give.
+#include "kit/RecordList.h"
 #include "nutrition/NutritionPlan.h"
 #include "nutrition/NutritionRules.h"
 #include "nutrition/TrackerStore.h"
@@ -10,7 +11,6 @@
 #include <QConcatenateTablesProxyModel>
 #include <QObject>
 #include <QPointer>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 #include <optional>
 
@@ -165,7 +165,7 @@ class TrackerModel : public nutrition::TodayModel {
     Q_PROPERTY(QString waterTitle READ waterTitle NOTIFY refreshed)
     Q_PROPERTY(QString logTitle READ logTitle NOTIFY refreshed)
     Q_PROPERTY(int entryCount READ entryCount NOTIFY refreshed)
-    Q_PROPERTY(QVariantList week READ week NOTIFY refreshed)
+    Q_PROPERTY(kit::RecordList *week READ week CONSTANT)  // WeekBar, oldest day first
     Q_PROPERTY(QString search READ search WRITE setSearch NOTIFY searchChanged)
     Q_PROPERTY(int foodCount READ foodCount NOTIFY searchChanged)
     // The page top to bottom, a row a piece: "summary", "water", "quickAdd", a "food" per
@@ -188,7 +188,7 @@ public:
     QString logTitle() const { return nutrition::logTitle(m_log->rowCount()); }
     int entryCount() const { return m_log->rowCount(); }
     QAbstractItemModel *rows() const { return m_rows; }
-    QVariantList week() const { return m_week; }
+    kit::RecordList *week() const { return m_week; }
     QString search() const { return m_search; }
     void setSearch(const QString &search);
     int foodCount() const { return m_foods->rowCount(); }
@@ -211,7 +211,7 @@ private:
     QuickFoodListModel *m_foods;
     FoodLogListModel *m_log;
     PageRowsModel *m_rows;
-    QVariantList m_week;
+    kit::RecordList *m_week = kit::RecordList::of<WeekBar>(this);
     QString m_status;
     bool m_statusGood = false;
     QString m_search;

@@ -7,7 +7,9 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QObject>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 #include <optional>
 
 namespace nutrition {
@@ -53,6 +55,14 @@ QList<FoodEntry> newestFirst(QList<FoodEntry> entries);
 
 // One column of the 7-day protein chart.
 struct WeekBar {
+    Q_GADGET
+    QML_VALUE_TYPE(weekbar)
+    Q_PROPERTY(QString value MEMBER value)
+    Q_PROPERTY(double height MEMBER height)
+    Q_PROPERTY(bool full MEMBER full)
+    Q_PROPERTY(QString weekday MEMBER weekday)
+
+public:
     QString value;    // protein rounded
     double height = 4;  // points, at least 4, at most 108
     bool full = false;  // reached the target: drawn with the gradient

@@ -355,11 +355,11 @@ Item {
                                 // The columns are made once; a change of the log changes
                                 // their figures in place.
                                 Repeater {
-                                    model: screen.model.week.length
+                                    model: screen.model.week
                                     ColumnLayout {
                                         id: day
                                         required property int index
-                                        readonly property var modelData: screen.model.week[index]
+                                        required property var modelData
                                         Layout.fillWidth: true
                                         Layout.preferredWidth: 1
                                         Layout.alignment: Qt.AlignBottom

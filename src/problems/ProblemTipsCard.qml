@@ -32,6 +32,7 @@ Card {
         Repeater {
             model: advice.tips
             RowLayout {
+                id: tipRow
                 required property int index
                 required property string modelData
                 Layout.fillWidth: true
@@ -44,7 +45,7 @@ Card {
                     radius: 10
                     Caption2Text {
                         anchors.centerIn: parent
-                        text: index + 1
+                        text: tipRow.index + 1
                         color: "white"
                         font.weight: Font.ExtraBold
                         textFormat: Text.PlainText
@@ -52,7 +53,7 @@ Card {
                 }
                 Text {
                     Layout.fillWidth: true
-                    text: modelData
+                    text: tipRow.modelData
                     color: Theme.text
                     font.pixelSize: card.compact ? Theme.Footnote : Theme.LargeFootnote
                     wrapMode: Text.Wrap

@@ -40,15 +40,8 @@ QString ProblemsTabModel::createSection(const QString &name) {
     return idText(section.id);
 }
 
-QVariantMap ProblemsTabModel::currentPick() const {
-    if (!m_store || !m_store->data().currentPick)
-        return {};
-    const DailyPick &pick = *m_store->data().currentPick;
-    return {{QStringLiteral("sectionID"), idText(pick.sectionID)},
-            {QStringLiteral("problemID"), idText(pick.problemID)},
-            {QStringLiteral("problemText"), pick.problemText},
-            {QStringLiteral("sectionName"), pick.sectionName},
-            {QStringLiteral("sectionColor"), double(pick.sectionColor)}};
+TodayPick ProblemsTabModel::currentPick() const {
+    return TodayPick::from(m_store ? m_store->data().currentPick : std::nullopt);
 }
 
 QString ProblemsTabModel::sectionName(const QString &sectionID) const {

@@ -2,10 +2,10 @@
 // The problems tab's own state and actions: the streak in its top bar, the sections list
 // with its header, and the creation of a section from the "New section" alert.
 #include "problems/SectionListModel.h"
+#include "problems/TodayPick.h"
 
 #include <QObject>
 #include <QPointer>
-#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 namespace problems {
@@ -34,9 +34,8 @@ public:
     // Creates a section from the alert's text (blank gives "New section"), plays the success
     // haptic and returns the new section's id for the tab to open; empty without a store.
     Q_INVOKABLE QString createSection(const QString &name);
-    // Today's pick as {sectionID, problemID, problemText, sectionName, sectionColor}, read now;
-    // an empty map when nothing is picked.
-    Q_INVOKABLE QVariantMap currentPick() const;
+    // Today's pick, read now; empty when nothing is picked.
+    Q_INVOKABLE problems::TodayPick currentPick() const;
     // The name of the section with this id; empty when it is gone.
     Q_INVOKABLE QString sectionName(const QString &sectionID) const;
     // The streak counts calendar days, so it is read again on every lock refresh.

@@ -129,16 +129,12 @@ QString RollFlowModel::emptyText() const {
 int RollFlowModel::reelIndex() const { return m_spin ? m_spin->index() : 0; }
 int RollFlowModel::reelLength() const { return m_spin ? m_spin->length() : 0; }
 
-QVariantMap RollFlowModel::entry() const {
+ReelEntry RollFlowModel::entry() const {
     const int i = reelIndex();
     if (!m_spin || i < 0 || i >= m_spin->length())
-        return {{QStringLiteral("valid"), false}};
+        return {};
     const RollCandidate &c = m_spin->reel()[i];
-    return {{QStringLiteral("valid"), true},
-            {QStringLiteral("text"), c.problem.text},
-            {QStringLiteral("sectionName"), c.section.name},
-            {QStringLiteral("initials"), kit::makeInitials(c.section.name)},
-            {QStringLiteral("colorIndex"), double(c.section.colorIndex)}};
+    return {true, c.problem.text, c.section.name, kit::makeInitials(c.section.name), double(c.section.colorIndex)};
 }
 
 QString RollFlowModel::landedText() const {

@@ -8,7 +8,6 @@
 #include <QAbstractListModel>
 #include <QObject>
 #include <QPointer>
-#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 namespace problems {
@@ -35,10 +34,29 @@ private:
     struct Row {
         QUuid id;
         QString name;
-        qint64 colorIndex = 0;
+        double colorIndex = 0;
         int open = 0;
     };
     QList<Row> m_rows;
+};
+
+// One entry of the reel as the card shows it; not `valid` before a roll.
+struct ReelEntry {
+    Q_GADGET
+    QML_VALUE_TYPE(reelentry)
+    Q_PROPERTY(bool valid MEMBER valid)
+    Q_PROPERTY(QString text MEMBER text)
+    Q_PROPERTY(QString sectionName MEMBER sectionName)
+    Q_PROPERTY(QString initials MEMBER initials)
+    Q_PROPERTY(double colorIndex MEMBER colorIndex)
+
+public:
+    bool valid = false;
+    QString text;
+    QString sectionName;
+    QString initials;
+    double colorIndex = 0;
+    friend bool operator==(const ReelEntry &, const ReelEntry &) = default;
 };
 
 class RollFlowModel : public QObject {
@@ -55,8 +73,8 @@ class RollFlowModel : public QObject {
     Q_PROPERTY(problems::RollSectionsModel *sections READ sections CONSTANT)
     Q_PROPERTY(int reelIndex READ reelIndex NOTIFY reelIndexChanged)
     Q_PROPERTY(int reelLength READ reelLength NOTIFY reelChanged)
-    // The reel entry at reelIndex: {valid, text, sectionName, initials, colorIndex}.
-    Q_PROPERTY(QVariantMap entry READ entry NOTIFY reelIndexChanged)
+    // The reel entry at reelIndex.
+    Q_PROPERTY(problems::ReelEntry entry READ entry NOTIFY reelIndexChanged)
     // The problem the reel ends on; empty before the first roll.
     Q_PROPERTY(QString landedText READ landedText NOTIFY reelChanged)
     Q_PROPERTY(QString rollerHeader READ rollerHeader NOTIFY rollerHeaderChanged)
@@ -82,7 +100,7 @@ public:
     RollSectionsModel *sections() const { return m_sections; }
     int reelIndex() const;
     int reelLength() const;
-    QVariantMap entry() const;
+    ReelEntry entry() const;
     QString landedText() const;
     QString rollerHeader() const;
     bool showConfetti() const { return m_showConfetti; }

@@ -18,7 +18,7 @@ Item {
     // A slot that shows one reel entry and moves it in or out.
     component Slot: Item {
         id: slot
-        property var entry: ({ valid: false })
+        property reelentry entry
         property real offset: 0
         width: card.width
         height: card.height

@@ -24,8 +24,8 @@ void SavingsCardModel::setStore(ProblemStore *store) {
     reevaluate();
 }
 
-QVariantList SavingsCardModel::history() const {
-    QVariantList cells;
+QList<int> SavingsCardModel::history() const {
+    QList<int> cells;
     for (const goals::SavingsCardTexts::Cell c : m_texts.history)
         cells.append(int(c));
     return cells;

@@ -7,7 +7,7 @@
 
 #include <QObject>
 #include <QPointer>
-#include <QVariantList>
+#include <QList>
 #include <QtQml/qqmlregistration.h>
 
 namespace problems {
@@ -33,7 +33,7 @@ class SavingsCardModel : public QObject {
     Q_PROPERTY(QString percentText READ percentText NOTIFY textsChanged)
     Q_PROPERTY(double progress READ progress NOTIFY textsChanged)
     // Eight cells, oldest first: Empty, SavedCell or SkippedCell.
-    Q_PROPERTY(QVariantList history READ history NOTIFY textsChanged)
+    Q_PROPERTY(QList<int> history READ history NOTIFY textsChanged)
     Q_PROPERTY(QString footnote READ footnote NOTIFY textsChanged)
 
 public:
@@ -65,7 +65,7 @@ public:
     QString progressText() const { return m_texts.progressText; }
     QString percentText() const { return m_texts.percentText; }
     double progress() const { return m_texts.progress; }
-    QVariantList history() const;
+    QList<int> history() const;
     QString footnote() const { return m_texts.footnote; }
 
     // Reads the goal and the clock again: a new period brings the question back.

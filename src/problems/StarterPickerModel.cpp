@@ -8,21 +8,19 @@
 namespace problems {
 
 StarterPickerModel::StarterPickerModel(QObject *parent) : QObject(parent) {
+    QList<StarterBlock> blocks;
     for (const StarterCategory category : StarterCatalogue::allCategories()) {
         const QString raw = StarterCatalogue::rawValue(category);
         const QString title = StarterCatalogue::title(category);
-        QVariantList entries;
+        QList<StarterRow> rows;
         for (const StarterEntry &entry : StarterCatalogue::entries(category)) {
             const QString k = key(raw, entry.text);
             m_keys.insert(k);
-            entries.append(QVariantMap{{QStringLiteral("key"), k}, {QStringLiteral("text"), entry.text}});
+            rows.append({k, entry.text});
         }
-        m_categories.append(QVariantMap{{QStringLiteral("category"), raw},
-                                        {QStringLiteral("title"), title},
-                                        {QStringLiteral("initials"), kit::makeInitials(title)},
-                                        {QStringLiteral("colorIndex"), StarterCatalogue::colorIndex(category)},
-                                        {QStringLiteral("entries"), entries}});
+        blocks.append({raw, title, kit::makeInitials(title), StarterCatalogue::colorIndex(category), rows});
     }
+    m_categories->assign(blocks);
 }
 
 void StarterPickerModel::setStore(ProblemStore *store) {

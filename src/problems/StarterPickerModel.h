@@ -1,22 +1,54 @@
 #pragma once
 // The onboarding picker's state: the starter catalogue as blocks of rows, the set of picked
 // problems (keys "<category>|<text>"), the texts that follow from it, and the two ways out.
+#include "kit/RecordList.h"
 #include "problems/ProblemStore.h"  // complete for the moc of the store property
 
 #include <QObject>
 #include <QPointer>
 #include <QSet>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 namespace problems {
+
+// A starter problem as a row of the picker; `key` is "<category>|<text>".
+struct StarterRow {
+    Q_GADGET
+    QML_VALUE_TYPE(starterrow)
+    Q_PROPERTY(QString key MEMBER key)
+    Q_PROPERTY(QString text MEMBER text)
+
+public:
+    QString key;
+    QString text;
+    friend bool operator==(const StarterRow &, const StarterRow &) = default;
+};
+
+// One category of the picker: `category` is its raw value, `entries` its rows.
+struct StarterBlock {
+    Q_GADGET
+    QML_VALUE_TYPE(starterblock)
+    Q_PROPERTY(QString category MEMBER category)
+    Q_PROPERTY(QString title MEMBER title)
+    Q_PROPERTY(QString initials MEMBER initials)
+    Q_PROPERTY(int colorIndex MEMBER colorIndex)
+    Q_PROPERTY(QList<problems::StarterRow> entries MEMBER entries)
+
+public:
+    QString category;
+    QString title;
+    QString initials;
+    int colorIndex = 0;
+    QList<StarterRow> entries;
+    friend bool operator==(const StarterBlock &, const StarterBlock &) = default;
+};
 
 class StarterPickerModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(problems::ProblemStore *store READ store WRITE setStore NOTIFY storeChanged)
-    // [{category, title, initials, colorIndex, entries: [{key, text}]}], catalogue order.
-    Q_PROPERTY(QVariantList categories READ categories CONSTANT)
+    // StarterBlock rows in catalogue order.
+    Q_PROPERTY(kit::RecordList *categories READ categories CONSTANT)
     Q_PROPERTY(int total READ total NOTIFY pickedChanged)
     Q_PROPERTY(QString addText READ addText NOTIFY pickedChanged)
 
@@ -25,7 +57,7 @@ public:
 
     ProblemStore *store() const { return m_store; }
     void setStore(ProblemStore *store);
-    QVariantList categories() const { return m_categories; }
+    kit::RecordList *categories() const { return m_categories; }
     int total() const { return static_cast<int>(m_picked.size()); }
     // "Add 1 problem", "Add 4 problems", or "Pick at least one" with nothing picked.
     QString addText() const;
@@ -51,7 +83,7 @@ signals:
 
 private:
     QPointer<ProblemStore> m_store;
-    QVariantList m_categories;
+    kit::RecordList *m_categories = kit::RecordList::of<StarterBlock>(this);
     QSet<QString> m_keys;  // every key of the catalogue
     QSet<QString> m_picked;
 };

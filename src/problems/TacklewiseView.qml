@@ -39,9 +39,10 @@ Item {
     function openSection(sectionID) { routes.push(ProblemsPath.Section, sectionID) }
     function openTips() {
         const pick = tabModel.currentPick()
-        // A pick is a map, empty when there is none: its keys have no declared type.
-        if (pick.problemID !== undefined) // qmllint disable type
-            tipsPick = pick
+        // A plain copy of what the sheet takes: with the pick value itself held here, Qt 6.4
+        // did not open the sheet a second time.
+        if (pick.problemID !== "")
+            tipsPick = { sectionID: pick.sectionID, problemID: pick.problemID, problemText: pick.problemText }
     }
     function createSection() {
         // The alert is the loader's: its field is not known here.
@@ -338,11 +339,8 @@ Item {
         id: tipsSheet
         wanted: view.tipsPick !== null && view.Window.window !== null
         file: Qt.resolvedUrl("ProblemDetailSheet.qml")
-        // A pick is a map: its keys have no declared type.
-        // qmllint disable type
         properties: () => ({ objectName: "tipsSheet", store: view.store, sectionID: view.tipsPick.sectionID,
                              problemID: view.tipsPick.problemID, fallbackText: view.tipsPick.problemText })
-        // qmllint enable type
         onLoaded: item.open() // qmllint disable type
     }
     // Bound to the view, so it does not outlive it: a sheet still open as the tab goes is

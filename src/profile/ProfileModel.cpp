@@ -125,10 +125,10 @@ void ProfileModel::reevaluate() {
         next.worked = int(m_store->data().proofs.size());
         next.solved = m_store->solvedCount();
     }
-    // {id, email, isCloud}, empty when nobody is signed in.
-    const QVariantMap user = m_auth ? m_auth->user() : QVariantMap();
-    next.email = user.value(QStringLiteral("email")).toString();
-    next.accountKind = ProfileTexts::accountKind(!user.isEmpty(), user.value(QStringLiteral("isCloud")).toBool());
+    // Empty when nobody is signed in.
+    const accounts::AppUser user = m_auth ? m_auth->user() : accounts::AppUser();
+    next.email = user.email;
+    next.accountKind = ProfileTexts::accountKind(!user.id.isEmpty(), user.isCloud);
 
     if (m_lockState) {
         LockFacts &f = next.facts;

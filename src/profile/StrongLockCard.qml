@@ -107,6 +107,7 @@ ColumnLayout {
                     Repeater {
                         model: block.model.fullLockBullets
                         RowLayout {
+                            id: point
                             required property string modelData
                             Layout.fillWidth: true
                             spacing: 8
@@ -119,7 +120,7 @@ ColumnLayout {
                             }
                             CaptionText {
                                 Layout.fillWidth: true
-                                text: modelData
+                                text: point.modelData
                                 textFormat: Text.PlainText
                                 color: Theme.text
                                 wrapMode: Text.Wrap

@@ -69,7 +69,9 @@ QHash<int, QByteArray> ProofLogModel::roleNames() const {
 
 // ---- Detail ----
 
-ProofDetailModel::ProofDetailModel(QObject *parent) : QObject(parent) {}
+ProofDetailModel::ProofDetailModel(QObject *parent) : QObject(parent) {
+    connect(this, &ProofDetailModel::changed, this, [this] { m_items->assign(files()); });
+}
 
 void ProofDetailModel::setStore(problems::ProblemStore *store) {
     if (m_store == store)
@@ -118,28 +120,23 @@ QString ProofDetailModel::missingText(ProofMedia::Kind kind) {
            QStringLiteral(" isn't on this phone anymore (app was reinstalled).");
 }
 
-QVariantList ProofDetailModel::items() const {
-    QVariantList list;
+QList<ProofFile> ProofDetailModel::files() const {
+    QList<ProofFile> list;
     const ProofEntry *e = entry();
     if (!e)
         return list;
     for (const ProofMedia &m : e->media) {
         const QString path = m_store->proofFilePath(m.fileName);
-        QVariantMap item{{QStringLiteral("fileName"), m.fileName}};
         if (path.isEmpty() || !QFileInfo(path).isFile()) {
-            item.insert(QStringLiteral("kind"), QStringLiteral("missing"));
-            item.insert(QStringLiteral("text"), missingText(m.kind));
+            list.append({m.fileName, QStringLiteral("missing"), {}, missingText(m.kind)});
         } else if (m.kind == ProofMedia::Kind::Video) {
-            item.insert(QStringLiteral("kind"), QStringLiteral("video"));
-            item.insert(QStringLiteral("url"), QUrl::fromLocalFile(path));
+            list.append({m.fileName, QStringLiteral("video"), QUrl::fromLocalFile(path), {}});
         } else {
             QImageReader reader(path);
             if (!reader.canRead())
                 continue;  // not a picture: nothing to show
-            item.insert(QStringLiteral("kind"), QStringLiteral("photo"));
-            item.insert(QStringLiteral("url"), QUrl::fromLocalFile(path));
+            list.append({m.fileName, QStringLiteral("photo"), QUrl::fromLocalFile(path), {}});
         }
-        list.append(item);
     }
     return list;
 }

@@ -1,12 +1,13 @@
 #pragma once
 // The proof log (every logged proof, newest first, under three counts) and one proof's
 // details. Read-only views over the problems store; they follow its changes.
+#include "kit/RecordList.h"
 #include "problems/ProblemStore.h"
 
 #include <QAbstractListModel>
 #include <QPointer>
 #include <QUuid>
-#include <QVariantList>
+#include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
 namespace proof {
@@ -46,6 +47,24 @@ private:
     QPointer<problems::ProblemStore> m_store;
 };
 
+// One file of a logged proof: `kind` is "photo", "video" or "missing"; `url` the local file
+// (empty when missing); `text` the missing-file sentence.
+struct ProofFile {
+    Q_GADGET
+    QML_VALUE_TYPE(prooffile)
+    Q_PROPERTY(QString fileName MEMBER fileName)
+    Q_PROPERTY(QString kind MEMBER kind)
+    Q_PROPERTY(QUrl url MEMBER url)
+    Q_PROPERTY(QString text MEMBER text)
+
+public:
+    QString fileName;
+    QString kind;
+    QUrl url;
+    QString text;
+    friend bool operator==(const ProofFile &, const ProofFile &) = default;
+};
+
 class ProofDetailModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -59,9 +78,8 @@ class ProofDetailModel : public QObject {
     Q_PROPERTY(QString dateText READ dateText NOTIFY changed)
     Q_PROPERTY(QString note READ note NOTIFY changed)
     Q_PROPERTY(bool solved READ solved NOTIFY changed)
-    // One map per file in stored order: "kind" is "photo", "video" or "missing"; "url" is
-    // the local file; "text" the missing-file sentence.
-    Q_PROPERTY(QVariantList items READ items NOTIFY changed)
+    // ProofFile rows in stored order.
+    Q_PROPERTY(kit::RecordList *items READ items CONSTANT)
 
 public:
     explicit ProofDetailModel(QObject *parent = nullptr);
@@ -79,7 +97,7 @@ public:
     QString dateText() const;
     QString note() const { return entry() ? entry()->note : QString(); }
     bool solved() const { return entry() && entry()->solved; }
-    QVariantList items() const;
+    kit::RecordList *items() const { return m_items; }
 
     static QString missingText(problems::ProofMedia::Kind kind);
 
@@ -88,9 +106,11 @@ signals:
 
 private:
     const problems::ProofEntry *entry() const;
+    QList<ProofFile> files() const;
 
     QPointer<problems::ProblemStore> m_store;
     QUuid m_id;
+    kit::RecordList *m_items = kit::RecordList::of<ProofFile>(this);
 };
 
 }  // namespace proof

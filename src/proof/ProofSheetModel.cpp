@@ -63,7 +63,9 @@ const QString checkNote = QStringLiteral(
 ProofSheetModel::ProofSheetModel(QObject *parent) : ProofSheetModel(Finishing{}, parent) {}
 
 ProofSheetModel::ProofSheetModel(Finishing finishing, QObject *parent)
-    : QObject(parent), m_finishing(std::move(finishing)) {}
+    : QObject(parent), m_finishing(std::move(finishing)) {
+    connect(this, &ProofSheetModel::mediaChanged, this, &ProofSheetModel::showMedia);
+}
 
 ProofSheetModel::~ProofSheetModel() {
     // A sheet that goes without "Cancel" or a logged proof (the shell went away with its
@@ -116,14 +118,9 @@ void ProofSheetModel::setChecker(ProofCheckService *checker) {
     emit checkerChanged();
 }
 
-void ProofSheetModel::setPick(const QVariantMap &pick) {
-    m_pickMap = pick;
-    m_pick = {};
-    m_pick.sectionID = QUuid::fromString(pick.value(QStringLiteral("sectionID")).toString());
-    m_pick.problemID = QUuid::fromString(pick.value(QStringLiteral("problemID")).toString());
-    m_pick.problemText = pick.value(QStringLiteral("problemText")).toString();
-    m_pick.sectionName = pick.value(QStringLiteral("sectionName")).toString();
-    m_pick.sectionColor = pick.value(QStringLiteral("sectionColor")).toLongLong();
+void ProofSheetModel::setPick(const problems::TodayPick &pick) {
+    m_pickValue = pick;
+    m_pick = pick.toDailyPick();
     emit pickChanged();
 }
 
@@ -131,17 +128,13 @@ QStringList ProofSheetModel::tips() const {
     return problems::ProblemTips::advice(m_pick.problemText).tips.mid(0, 2);
 }
 
-QVariantList ProofSheetModel::media() const {
-    QVariantList list;
+void ProofSheetModel::showMedia() {
+    QList<PendingMedia> rows;
     for (const Pending &p : m_media) {
         const QString path = m_store ? m_store->proofFilePath(p.fileName) : QString();
-        list.append(QVariantMap{{QStringLiteral("id"), p.id},
-                                {QStringLiteral("isVideo"), p.kind == Kind::Video},
-                                {QStringLiteral("fileName"), p.fileName},
-                                {QStringLiteral("path"), path},
-                                {QStringLiteral("url"), QUrl::fromLocalFile(path).toString()}});
+        rows.append({p.id, p.kind == Kind::Video, p.fileName, path, QUrl::fromLocalFile(path).toString()});
     }
-    return list;
+    m_mediaRows->assign(rows);
 }
 
 void ProofSheetModel::setNote(const QString &note) {

@@ -5,18 +5,39 @@
 // was unavailable more than once, and the finish with its celebration and milestone.
 #include "proof/ProofCheckService.h"
 #include "proof/ProofFinish.h"
+#include "kit/RecordList.h"
 #include "problems/ProblemStore.h"
+#include "problems/TodayPick.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QQmlParserStatus>
 #include <QUrl>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 #include <chrono>
 #include <memory>
 
 namespace proof {
+
+// A photo or video waiting in the sheet: `path` is its file in the proofs folder, `url` the
+// same as a file URL.
+struct PendingMedia {
+    Q_GADGET
+    QML_VALUE_TYPE(pendingmedia)
+    Q_PROPERTY(QString id MEMBER id)
+    Q_PROPERTY(bool isVideo MEMBER isVideo)
+    Q_PROPERTY(QString fileName MEMBER fileName)
+    Q_PROPERTY(QString path MEMBER path)
+    Q_PROPERTY(QString url MEMBER url)
+
+public:
+    QString id;
+    bool isVideo = false;
+    QString fileName;
+    QString path;
+    QString url;
+    friend bool operator==(const PendingMedia &, const PendingMedia &) = default;
+};
 
 class ProofSheetModel : public QObject, public QQmlParserStatus {
     Q_OBJECT
@@ -25,9 +46,10 @@ class ProofSheetModel : public QObject, public QQmlParserStatus {
     Q_PROPERTY(problems::ProblemStore *store READ store WRITE setStore NOTIFY storeChanged)
     Q_PROPERTY(platform::LockState *lock READ lock WRITE setLock NOTIFY lockChanged)
     Q_PROPERTY(proof::ProofCheckService *checker READ checker WRITE setChecker NOTIFY checkerChanged)
-    Q_PROPERTY(QVariantMap pick READ pick WRITE setPick NOTIFY pickChanged)
+    Q_PROPERTY(problems::TodayPick pick READ pick WRITE setPick NOTIFY pickChanged)
     Q_PROPERTY(QStringList tips READ tips NOTIFY pickChanged)
-    Q_PROPERTY(QVariantList media READ media NOTIFY mediaChanged)
+    // PendingMedia rows in the order they were added.
+    Q_PROPERTY(kit::RecordList *media READ media CONSTANT)
     Q_PROPERTY(QString note READ note WRITE setNote NOTIFY noteChanged)
     Q_PROPERTY(bool importing READ importing NOTIFY stateChanged)
     Q_PROPERTY(bool checking READ checking NOTIFY stateChanged)
@@ -77,12 +99,12 @@ public:
     void setLock(platform::LockState *lock);
     ProofCheckService *checker() const { return m_checker; }
     void setChecker(ProofCheckService *checker);
-    QVariantMap pick() const { return m_pickMap; }
-    void setPick(const QVariantMap &pick);
+    problems::TodayPick pick() const { return m_pickValue; }
+    void setPick(const problems::TodayPick &pick);
     const problems::DailyPick &dailyPick() const { return m_pick; }
     QStringList tips() const;
 
-    QVariantList media() const;
+    kit::RecordList *media() const { return m_mediaRows; }
     const QList<Pending> &pending() const { return m_media; }
     QString note() const { return m_note; }
     void setNote(const QString &note);
@@ -153,6 +175,7 @@ private:
     // "Next lock: ..." after a logged proof, or empty when no lock is planned.
     static QString nextLockText();
     void append(problems::ProofMedia::Kind kind, const QString &fileName);
+    void showMedia();
     void importNext();
     void importDone();
     void checkFinished();
@@ -162,9 +185,10 @@ private:
     QPointer<problems::ProblemStore> m_store;
     QPointer<platform::LockState> m_lock;
     QPointer<ProofCheckService> m_checker;
-    QVariantMap m_pickMap;
+    problems::TodayPick m_pickValue;
     problems::DailyPick m_pick;
     QList<Pending> m_media;
+    kit::RecordList *m_mediaRows = kit::RecordList::of<PendingMedia>(this);
     QString m_note;
     QList<QUrl> m_queue;
     bool m_importing = false;

@@ -11,9 +11,7 @@ import Brimlow.Proof
 // milestone). Asks to close through `dismiss()`.
 Item {
     id: sheet
-    // The pick is a map (section and problem texts), so its keys have no declared type: the
-    // lines that read it say so to qmllint.
-    required property var pick
+    required property todaypick pick
     required property ProblemStore store
     required property LockState lock
     required property ProofCheckService checker
@@ -28,7 +26,7 @@ Item {
         store: sheet.store
         lock: sheet.lock
         checker: sheet.checker
-        pick: sheet.pick || ({})
+        pick: sheet.pick
         onDismissRequested: sheet.dismiss()
     }
 
@@ -85,6 +83,7 @@ Item {
                     Repeater {
                         model: sheetModel.tips
                         RowLayout {
+                            id: tip
                             required property string modelData
                             Layout.fillWidth: true
                             spacing: 7
@@ -97,7 +96,7 @@ Item {
                             }
                             FootnoteText {
                                 Layout.fillWidth: true
-                                text: modelData
+                                text: tip.modelData
                                 textFormat: Text.PlainText
                                 color: Theme.muted
                                 wrapMode: Text.Wrap
@@ -114,8 +113,8 @@ Item {
                     spacing: 12
                     Chip {
                         Layout.alignment: Qt.AlignTop
-                        text: Fmt.initials(sheetModel.pick.sectionName || "") // qmllint disable type
-                        color: Theme.chipColor(sheetModel.pick.sectionColor || 0) // qmllint disable type
+                        text: Fmt.initials(sheetModel.pick.sectionName || "")
+                        color: Theme.chipColor(sheetModel.pick.sectionColor || 0)
                         size: 34
                     }
                     ColumnLayout {
@@ -123,7 +122,7 @@ Item {
                         spacing: 3
                         CaptionText {
                             Layout.fillWidth: true
-                            text: sheetModel.pick.sectionName || "" // qmllint disable type
+                            text: sheetModel.pick.sectionName || ""
                             textFormat: Text.PlainText
                             color: Theme.muted
                             font.weight: Font.DemiBold
@@ -132,7 +131,7 @@ Item {
                         Text {
                             objectName: "pickText"
                             Layout.fillWidth: true
-                            text: sheetModel.pick.problemText || "" // qmllint disable type
+                            text: sheetModel.pick.problemText || ""
                             textFormat: Text.PlainText
                             color: Theme.text
                             font.pixelSize: Theme.Callout
@@ -148,7 +147,7 @@ Item {
             Grid {
                 id: grid
                 objectName: "mediaGrid"
-                visible: sheetModel.media.length > 0
+                visible: sheetModel.media.count > 0
                 Layout.fillWidth: true
                 readonly property int cols: Math.max(1, Math.floor((form.width + 8) / 108))
                 columns: cols
@@ -156,7 +155,7 @@ Item {
                 rowSpacing: 8
                 DeleteGate {
                     id: mediaGate
-                    rows: sheetModel.media.length
+                    rows: sheetModel.media.count
                 }
                 Repeater {
                     model: sheetModel.media
@@ -290,7 +289,7 @@ Item {
         enabled: sheetModel.checking
         Behavior on opacity { NumberAnimation { duration: 200; easing.type: Easing.InOutQuad } }
         stageTitle: sheetModel.stageTitle
-        problemText: sheetModel.pick.problemText || "" // qmllint disable type
+        problemText: sheetModel.pick.problemText || ""
     }
 
     PhotoPicker {

@@ -87,7 +87,7 @@ private slots:
         AuthService auth(std::nullopt);
         QCOMPARE(registerError(auth, email, password, confirm)->kind, error);
         QVERIFY(!QFile::exists(LocalAccounts::filePath()));
-        QCOMPARE(auth.user(), QVariantMap());
+        QCOMPARE(auth.user(), accounts::AppUser());
     }
 
     void registerNormalisesAndSignsIn() {
@@ -99,8 +99,8 @@ private slots:
         QVERIFY(r);
         QCOMPARE(r.value(), RegisterOutcome::SignedIn);
         QCOMPARE(changed.count(), 1);
-        QCOMPARE(auth.user().value(QStringLiteral("email")).toString(), QStringLiteral("ann@example.com"));
-        QCOMPARE(auth.user().value(QStringLiteral("isCloud")).toBool(), false);
+        QCOMPARE(auth.user().email, QStringLiteral("ann@example.com"));
+        QCOMPARE(auth.user().isCloud, false);
         QVERIFY(LocalAccounts::exists(QStringLiteral("ann@example.com")));
         // The session has no refresh token for a local account.
         const QJsonObject saved = QJsonDocument::fromJson(env.keychain->items.value(session)).object();
@@ -115,11 +115,11 @@ private slots:
             QVERIFY(fixture::wait(auth.registerAccount(QStringLiteral("a@b.co"), QStringLiteral("secret"), QStringLiteral("secret"))));
             id = auth.userId();
             auth.logout();
-            QCOMPARE(auth.user(), QVariantMap());
+            QCOMPARE(auth.user(), accounts::AppUser());
             QCOMPARE(fixture::wait(auth.login(QStringLiteral("a@b.co"), QString()))->kind, AuthError::WrongCredentials);
             QCOMPARE(fixture::wait(auth.login(QStringLiteral("a@b.co"), QStringLiteral("wrong")))->kind, AuthError::WrongCredentials);
             QCOMPARE(fixture::wait(auth.login(QStringLiteral("a@b"), QStringLiteral("secret")))->kind, AuthError::InvalidEmail);
-            QCOMPARE(auth.user(), QVariantMap());
+            QCOMPARE(auth.user(), accounts::AppUser());
             QVERIFY(!fixture::wait(auth.login(QStringLiteral(" A@B.CO"), QStringLiteral("secret"))));
             QCOMPARE(auth.userId(), id);
         }
@@ -130,7 +130,7 @@ private slots:
         QVERIFY(!env.keychain->items.contains(session));
         QVERIFY(LocalAccounts::exists(QStringLiteral("a@b.co")));
         AuthService afterLogout(std::nullopt);
-        QCOMPARE(afterLogout.user(), QVariantMap());
+        QCOMPARE(afterLogout.user(), accounts::AppUser());
     }
 
     void hugeFieldsAreKeptWhole() {
@@ -144,7 +144,7 @@ private slots:
         auth.logout();
         QCOMPARE(fixture::wait(auth.login(email, password.chopped(1)))->kind, AuthError::WrongCredentials);
         QVERIFY(!fixture::wait(auth.login(email, password)));
-        QCOMPARE(auth.user().value(QStringLiteral("email")).toString(), email);
+        QCOMPARE(auth.user().email, email);
     }
 
     void userChangedOnlyOnRealChanges() {
@@ -166,7 +166,7 @@ private slots:
         QCOMPARE(auth.resetPassword(QStringLiteral("a@b.co"), QStringLiteral("123456"), QStringLiteral("654321"))->kind, AuthError::PasswordMismatch);
         QCOMPARE(auth.resetPassword(QStringLiteral("x@b.co"), QStringLiteral("123456"), QStringLiteral("123456"))->description(),
                  QStringLiteral("There's no account with that email on this iPhone."));
-        QCOMPARE(auth.user(), QVariantMap());
+        QCOMPARE(auth.user(), accounts::AppUser());
         QVERIFY(!auth.resetPassword(QStringLiteral(" A@b.co "), QStringLiteral("123456"), QStringLiteral("123456")));
         QCOMPARE(auth.userId(), id);
         QVERIFY(LocalAccounts::login(QStringLiteral("a@b.co"), QStringLiteral("123456")));
@@ -245,7 +245,7 @@ private slots:
         platform::SettingsStore::standard().setValue(session, SessionStore::encode({QStringLiteral("y"), QStringLiteral("c@d.co"), false}, std::nullopt));
         env.keychain->items.insert(session, keychain);
         AuthService auth(std::nullopt);
-        QCOMPARE(auth.user(), QVariantMap());
+        QCOMPARE(auth.user(), accounts::AppUser());
     }
 
     // A session saved by an earlier version, written by Qt's writer with the address cut

@@ -186,7 +186,7 @@ private slots:
         typeText(QStringLiteral("t"));
         QQuickItem *button = child(view, "submitButton");
         host.tap(button);
-        QTRY_COMPARE(auth.user().value(QStringLiteral("email")).toString(), QStringLiteral("new@b.co"));
+        QTRY_COMPARE(auth.user().email, QStringLiteral("new@b.co"));
     }
 };
 

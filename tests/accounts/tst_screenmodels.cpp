@@ -80,7 +80,7 @@ private slots:
         m.setConfirm(QStringLiteral("😀😀😀😀😀😀"));
         fixture::wait(m.submitAndWait());
         QCOMPARE(m.errorText(), QString());
-        QCOMPARE(auth.user().value(QStringLiteral("email")).toString(), QStringLiteral("ann@b.co"));
+        QCOMPARE(auth.user().email, QStringLiteral("ann@b.co"));
         QCOMPARE(env.haptics->played, QStringList{QStringLiteral("success")});
 
         auth.logout();
@@ -128,7 +128,7 @@ private slots:
         QCOMPARE(m.mode(), SignInModel::Login);
         QCOMPARE(m.password(), QStringLiteral("secret"));
         QCOMPARE(env.haptics->played, QStringList{QStringLiteral("success")});
-        QCOMPARE(auth.user(), QVariantMap());
+        QCOMPARE(auth.user(), accounts::AppUser());
     }
 
     // --- reset sheet ---
@@ -251,7 +251,7 @@ private slots:
         QCOMPARE(m.code(), QStringLiteral("123 456"));
         QCOMPARE(m.password(), QStringLiteral("newpass"));
         QVERIFY(LocalAccounts::login(QStringLiteral("a@b.co"), QStringLiteral("oldpass")));
-        QCOMPARE(auth.user(), QVariantMap());
+        QCOMPARE(auth.user(), accounts::AppUser());
     }
 
     void anAcceptedCodeSetsThePasswordAndSignsIn() {

@@ -174,7 +174,7 @@ private slots:
         server.enqueue("POST", signup, fixture::json(200, R"({"access_token":"at","refresh_token":"rt-secret","user":{"id":"uuid-1"}})"));
         const auto r = fixture::wait(auth.registerAccount(QStringLiteral(" New@B.co"), QStringLiteral("secret"), QStringLiteral("secret")));
         QCOMPARE(r.value(), RegisterOutcome::SignedIn);
-        QCOMPARE(auth.user(), (QVariantMap{{"id", "uuid-1"}, {"email", "new@b.co"}, {"isCloud", true}}));
+        QCOMPARE(auth.user(), (accounts::AppUser{"uuid-1", "new@b.co", true}));
         QCOMPARE(QJsonDocument::fromJson(server.requests().first().body).object().value(QStringLiteral("email")).toString(),
                  QStringLiteral("new@b.co"));
         const QJsonObject saved = QJsonDocument::fromJson(env.keychain->items.value(QStringLiteral("session.v1"))).object();
@@ -187,7 +187,7 @@ private slots:
         server.enqueue("POST", signup, fixture::json(200, R"({"id":"uuid-1","email":"a@b.co"})"));
         const auto r = fixture::wait(auth.registerAccount(QStringLiteral("a@b.co"), QStringLiteral("secret"), QStringLiteral("secret")));
         QCOMPARE(r.value(), RegisterOutcome::NeedsConfirmation);
-        QCOMPARE(auth.user(), QVariantMap());
+        QCOMPARE(auth.user(), accounts::AppUser());
         QVERIFY(env.keychain->items.isEmpty());
     }
 
@@ -195,7 +195,7 @@ private slots:
         AuthService auth(config);
         server.enqueue("POST", token, fixture::json(200, R"({"access_token":"a","user":{"id":"u9","email":"server@b.co"}})"));
         QVERIFY(!fixture::wait(auth.login(QStringLiteral("typed@b.co"), QStringLiteral("x"))));
-        QCOMPARE(auth.user().value(QStringLiteral("email")).toString(), QStringLiteral("server@b.co"));
+        QCOMPARE(auth.user().email, QStringLiteral("server@b.co"));
         QCOMPARE(server.requests().first().query, QStringLiteral("grant_type=password"));
         const QJsonObject saved = QJsonDocument::fromJson(env.keychain->items.value(QStringLiteral("session.v1"))).object();
         QVERIFY(!saved.contains(QStringLiteral("refreshToken")));
@@ -203,7 +203,7 @@ private slots:
         auth.logout();
         server.enqueue("POST", token, fixture::json(200, R"({"user":{"id":"u9"},"refresh_token":5})"));
         QVERIFY(!fixture::wait(auth.login(QStringLiteral("Typed@B.co"), QStringLiteral("x"))));
-        QCOMPARE(auth.user().value(QStringLiteral("email")).toString(), QStringLiteral("typed@b.co"));
+        QCOMPARE(auth.user().email, QStringLiteral("typed@b.co"));
     }
 
     void loginRefusesRepliesWithoutAUsableUser_data() {
@@ -220,7 +220,7 @@ private slots:
         server.enqueue("POST", token, fixture::json(200, body));
         QCOMPARE(fixture::wait(auth.login(QStringLiteral("a@b.co"), QStringLiteral("x"))),
                  Status(AuthError::server(QStringLiteral("Unexpected reply from the server."))));
-        QCOMPARE(auth.user(), QVariantMap());
+        QCOMPARE(auth.user(), accounts::AppUser());
         QVERIFY(env.keychain->items.isEmpty());
     }
 
@@ -228,7 +228,7 @@ private slots:
         AuthService auth(config);
         server.enqueue("POST", token, fixture::json(400, R"({"error_code":"invalid_credentials"})"));
         QCOMPARE(fixture::wait(auth.login(QStringLiteral("a@b.co"), QStringLiteral("x")))->kind, AuthError::WrongCredentials);
-        QCOMPARE(auth.user(), QVariantMap());
+        QCOMPARE(auth.user(), accounts::AppUser());
     }
 
     void recoverySendsOnlyTheAddress() {

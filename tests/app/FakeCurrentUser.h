@@ -7,13 +7,13 @@ class FakeCurrentUser : public accounts::CurrentUser {
 public:
     int logouts = 0;
 
-    QVariantMap user() const override { return m_user; }
-    QString userId() const override { return m_user.value(QStringLiteral("id")).toString(); }
+    accounts::AppUser user() const override { return m_user; }
+    QString userId() const override { return m_user.id; }
     void logout() override {
         ++logouts;
         setUser({});
     }
-    void setUser(const QVariantMap &user) {
+    void setUser(const accounts::AppUser &user) {
         if (user == m_user)
             return;
         m_user = user;
@@ -21,5 +21,5 @@ public:
     }
 
 private:
-    QVariantMap m_user;
+    accounts::AppUser m_user;
 };

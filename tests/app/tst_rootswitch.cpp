@@ -11,9 +11,11 @@
 #include <QtTest>
 
 namespace {
-QVariantMap user(const QString &id, const QString &email = QStringLiteral("a@example.com")) {
-    return {{QStringLiteral("id"), id}, {QStringLiteral("email"), email}, {QStringLiteral("isCloud"), false}};
+accounts::AppUser user(const QString &id, const QString &email = QStringLiteral("a@example.com")) {
+    return {id, email, false};
 }
+
+accounts::AppUser userOf(const QObject *content) { return content->property("user").value<accounts::AppUser>(); }
 
 // Marked contents, so the test sees exactly which one is which.
 const QByteArray markedRoot = R"(
@@ -102,7 +104,7 @@ private slots:
         QCOMPARE(c->size(), QSizeF(390, 844));
         QCOMPARE(root->property("contentUserId").toString(), signedIn ? QStringLiteral("local-1") : QString());
         if (signedIn)
-            QCOMPARE(c->property("user").toMap().value(QStringLiteral("id")).toString(), QStringLiteral("local-1"));
+            QCOMPARE(userOf(c).id, QStringLiteral("local-1"));
     }
     void startsWithoutFadeOnEitherSide_data() {
         QTest::addColumn<bool>("signedIn");
@@ -136,14 +138,14 @@ private slots:
         // Same id, other details: same content, new details.
         auth->setUser(user(QStringLiteral("local-1"), QStringLiteral("b@example.com")));
         QCOMPARE(current(), first.data());
-        QCOMPARE(first->property("user").toMap().value(QStringLiteral("email")).toString(),
+        QCOMPARE(userOf(first).email,
                  QStringLiteral("b@example.com"));
 
         // Another id: a new content for it; the old one goes after the fade.
         auth->setUser(user(QStringLiteral("cloud-2")));
         QPointer<QQuickItem> second = current();
         QVERIFY(second && second != first);
-        QCOMPARE(second->property("user").toMap().value(QStringLiteral("id")).toString(), QStringLiteral("cloud-2"));
+        QCOMPARE(userOf(second).id, QStringLiteral("cloud-2"));
         QTRY_VERIFY(!first);
 
         // Logout and back in as the same user still builds a fresh content.

@@ -218,11 +218,12 @@ private slots:
         router.coverDidDismiss();
 
         router.openProof();
-        const QVariantMap pick = router.proofPick();
+        const problems::TodayPick pick = router.proofPick();
         const problems::DailyPick &stored = *store.data().currentPick;
-        QCOMPARE(pick.value(QStringLiteral("problemText")).toString(), QStringLiteral("I'm behind in math"));
-        QCOMPARE(pick.value(QStringLiteral("sectionName")).toString(), QStringLiteral("School"));
-        QCOMPARE(pick.value(QStringLiteral("id")).toString(), stored.problemID.toString(QUuid::WithoutBraces).toUpper());
+        QCOMPARE(pick.problemText, QStringLiteral("I'm behind in math"));
+        QCOMPARE(pick.sectionName, QStringLiteral("School"));
+        QCOMPARE(pick.id(), stored.problemID.toString(QUuid::WithoutBraces).toUpper());
+        QCOMPARE(pick.sectionID, stored.sectionID.toString(QUuid::WithoutBraces).toUpper());
         QCOMPARE(router.proofPickValue(), std::optional<problems::DailyPick>(stored));
     }
 };

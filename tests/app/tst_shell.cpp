@@ -63,11 +63,10 @@ class TstShell : public QObject {
     QPointer<QQuickItem> shell;
 
     void build() {
-        const QVariantMap user{{QStringLiteral("id"), userId}, {QStringLiteral("email"), QStringLiteral("sam@example.com")},
-                               {QStringLiteral("isCloud"), false}};
+        const accounts::AppUser user{userId, QStringLiteral("sam@example.com"), false};
         shell = host.show(QStringLiteral("App/MainTabView.qml"), {{QStringLiteral("auth"), QVariant::fromValue<QObject *>(auth.get())},
                                                                  {QStringLiteral("lock"), QVariant::fromValue<QObject *>(lock.get())},
-                                                                 {QStringLiteral("user"), user},
+                                                                 {QStringLiteral("user"), QVariant::fromValue(user)},
                                                                  {QStringLiteral("scenePhase"), QVariant::fromValue(phase.get())}});
         QVERIFY(shell);
     }
@@ -199,10 +198,9 @@ private slots:
         QMetaObject::invokeMethod(problemsTab, "openProof");
         QTRY_VERIFY(sheet());
         // The sheet is built for the document's current pick.
-        const QVariantMap pick = sheet()->property("pick").toMap();
-        QCOMPARE(pick.value(QStringLiteral("problemText")).toString(), QStringLiteral("I'm behind in math"));
-        QCOMPARE(pick.value(QStringLiteral("id")).toString(),
-                 store()->data().currentPick->problemID.toString(QUuid::WithoutBraces).toUpper());
+        const auto pick = sheet()->property("pick").value<problems::TodayPick>();
+        QCOMPARE(pick.problemText, QStringLiteral("I'm behind in math"));
+        QCOMPARE(pick.id(), store()->data().currentPick->problemID.toString(QUuid::WithoutBraces).toUpper());
 
         lock->setLocked(true);
         waitOutCovers();
@@ -211,7 +209,7 @@ private slots:
         QTRY_VERIFY(!sheet());
         waitOutCovers();
         QVERIFY(!cover());
-        QCOMPARE(router()->proofPick(), QVariantMap());
+        QVERIFY(router()->proofPick().isEmpty());
     }
 
     void sheetGrabberPullsTheSheetAway_data() {
@@ -258,7 +256,7 @@ private slots:
 
         if (closes) {
             QTRY_VERIFY(!sheet());
-            QCOMPARE(router()->proofPick(), QVariantMap());
+            QVERIFY(router()->proofPick().isEmpty());
             return;
         }
         waitOutCovers();

@@ -121,13 +121,13 @@ private slots:
             << itemDetail(*GymLibrary::workout("st-burn"), itemOf("st-burn", "jumping-jacks")) << QString("40 sec · rest 20s");
         QTest::newRow("row circuit") << rowLine(*GymLibrary::workout("st-burn")) << QString("15 min · 5 exercises · 3 rounds");
         QTest::newRow("row single") << rowLine(*GymLibrary::workout("hi-pull")) << QString("40 min · 4 exercises");
-        QTest::newRow("section circuit") << GymCatalog::toMap(*GymLibrary::workout("mi-hiit")).value("sectionLabel").toString()
+        QTest::newRow("section circuit") << GymCatalog::info(*GymLibrary::workout("mi-hiit")).sectionLabel
                                          << QString("Circuit — do all, then repeat");
-        QTest::newRow("section sets") << GymCatalog::toMap(*GymLibrary::workout("mi-push")).value("sectionLabel").toString()
+        QTest::newRow("section sets") << GymCatalog::info(*GymLibrary::workout("mi-push")).sectionLabel
                                       << QString("Exercises");
-        QTest::newRow("equipment") << GymCatalog::toMap(*GymLibrary::workout("mi-pull")).value("equipment").toString()
+        QTest::newRow("equipment") << GymCatalog::info(*GymLibrary::workout("mi-pull")).equipment
                                    << QString("Pull-up bar (or skip the negatives)");
-        QTest::newRow("no equipment") << GymCatalog::toMap(*GymLibrary::workout("mi-push")).value("equipment").toString() << QString("");
+        QTest::newRow("no equipment") << GymCatalog::info(*GymLibrary::workout("mi-push")).equipment << QString("");
         QTest::newRow("quoted how-to") << GymLibrary::byID("pullup-negative")->howTo
                                        << QString("Jump or step up so your chin is over the bar, then lower yourself as slowly as you can (3–5 seconds). This is how you learn your first pull-up.");
     }

@@ -163,7 +163,7 @@ private slots:
 
         settings.setValue(QStringLiteral("calc.goal"), QStringLiteral("lose"));
         QCOMPARE(model.sampleHeading(), QStringLiteral("Sample day \u00B7 Lose fat"));
-        QCOMPARE(model.meals().first().toMap().value(QStringLiteral("kcal")).toString(), QStringLiteral("330 kcal"));
+        QCOMPARE(model.meals()->at<MealRow>(0).kcal, QStringLiteral("330 kcal"));
         const int before = changed.count();
         settings.setValue(QStringLiteral("unrelated"), 1);
         QCOMPARE(changed.count(), before);

@@ -41,7 +41,7 @@ private slots:
 
     void selectionTexts() {
         StarterPickerModel m;
-        QCOMPARE(m.categories().size(), 10);
+        QCOMPARE(m.categories()->count(), 10);
         QCOMPARE(m.addText(), QStringLiteral("Pick at least one"));
         const QString math = StarterPickerModel::key(QStringLiteral("school"), QStringLiteral("I'm behind in math"));
         QCOMPARE(math, QStringLiteral("school|I'm behind in math"));
@@ -91,9 +91,9 @@ private slots:
         {
             StarterPickerModel m;
             m.setStore(&store);
-            for (const QVariant &c : m.categories())
-                for (const QVariant &e : c.toMap().value(QStringLiteral("entries")).toList())
-                    m.toggle(e.toMap().value(QStringLiteral("key")).toString());
+            for (int i = 0; i < m.categories()->count(); ++i)
+                for (const StarterRow &e : m.categories()->at<StarterBlock>(i).entries)
+                    m.toggle(e.key);
             QCOMPARE(m.addText(), QStringLiteral("Add 100 problems"));
             m.save();
         }

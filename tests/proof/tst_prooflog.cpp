@@ -95,11 +95,12 @@ private slots:
         detail.setProofID(id);
         QVERIFY(detail.found());
         QCOMPARE(detail.note(), QStringLiteral("Did it."));
-        const QVariantList items = detail.items();
-        QCOMPARE(items.size(), 2);
-        QCOMPARE(items[0].toMap().value(QStringLiteral("kind")).toString(), QStringLiteral("photo"));
-        QCOMPARE(items[1].toMap().value(QStringLiteral("kind")).toString(), QStringLiteral("missing"));
-        QCOMPARE(items[1].toMap().value(QStringLiteral("text")).toString(),
+        const kit::RecordList *items = detail.items();
+        QCOMPARE(items->count(), 2);
+        QCOMPARE(items->at<ProofFile>(0).kind, QStringLiteral("photo"));
+        QVERIFY(items->at<ProofFile>(0).url.isLocalFile());
+        QCOMPARE(items->at<ProofFile>(1).kind, QStringLiteral("missing"));
+        QCOMPARE(items->at<ProofFile>(1).text,
                  QStringLiteral("This photo isn't on this phone anymore (app was reinstalled)."));
         QCOMPARE(ProofDetailModel::missingText(ProofMedia::Kind::Video),
                  QStringLiteral("This video isn't on this phone anymore (app was reinstalled)."));
@@ -118,7 +119,7 @@ private slots:
         detail.setStore(store.get());
         detail.setProofID(QUuid::createUuid().toString());
         QVERIFY(!detail.found());
-        QVERIFY(detail.items().isEmpty());
+        QCOMPARE(detail.items()->count(), 0);
         QVERIFY(screen.show(QStringLiteral("ProofDetailView.qml"),
                             {{QStringLiteral("store"), QVariant::fromValue<QObject *>(store.get())},
                              {QStringLiteral("proofID"), id}}));

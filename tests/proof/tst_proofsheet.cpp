@@ -79,12 +79,9 @@ class TstProofSheet : public QObject {
     std::shared_ptr<RecordingSteps> steps;
     QString photo, movie, broken;
 
-    QVariantMap pick() const {
-        return {{QStringLiteral("sectionID"), QUuid::createUuid().toString()},
-                {QStringLiteral("problemID"), QUuid::createUuid().toString()},
-                {QStringLiteral("problemText"), QStringLiteral("I skip revising for tests")},
-                {QStringLiteral("sectionName"), QStringLiteral("School")},
-                {QStringLiteral("sectionColor"), 2}};
+    problems::TodayPick pick() const {
+        return {platform::uuidText(QUuid::createUuid()), platform::uuidText(QUuid::createUuid()),
+                QStringLiteral("I skip revising for tests"), QStringLiteral("School"), 2};
     }
     std::unique_ptr<ProofSheetModel> sheet(platform::LockState *lock = nullptr, std::chrono::milliseconds milestoneDelay = 2500ms) {
         auto m = std::make_unique<ProofSheetModel>(ProofSheetModel::Finishing{steps, milestoneDelay});
@@ -188,7 +185,7 @@ private slots:
 
         // On screen, through the engine's provider.
         QQuickItem *view = screen.show(QStringLiteral("ProofView.qml"),
-                                       {{QStringLiteral("pick"), pick()},
+                                       {{QStringLiteral("pick"), QVariant::fromValue(pick())},
                                         {QStringLiteral("store"), QVariant::fromValue<QObject *>(store.get())},
                                         {QStringLiteral("lock"), QVariant::fromValue<platform::LockState *>(nullptr)},
                                         {QStringLiteral("checker"), QVariant::fromValue<QObject *>(checks.get())}});
@@ -389,7 +386,7 @@ private slots:
         FakeLockState lock;
         lock.locked = true;
         QQuickItem *view = screen.show(QStringLiteral("ProofView.qml"),
-                                       {{QStringLiteral("pick"), pick()},
+                                       {{QStringLiteral("pick"), QVariant::fromValue(pick())},
                                         {QStringLiteral("store"), QVariant::fromValue<QObject *>(store.get())},
                                         {QStringLiteral("lock"), QVariant::fromValue<QObject *>(&lock)},
                                         {QStringLiteral("checker"), QVariant::fromValue<QObject *>(checks.get())}});

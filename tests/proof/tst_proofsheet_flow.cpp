@@ -131,13 +131,8 @@ private:
         RulesLock lock;
         QVERIFY(lock.isLocked());
 
-        const QVariantMap pickMap{{QStringLiteral("sectionID"), pick.sectionID.toString()},
-                                  {QStringLiteral("problemID"), pick.problemID.toString()},
-                                  {QStringLiteral("problemText"), pick.problemText},
-                                  {QStringLiteral("sectionName"), pick.sectionName},
-                                  {QStringLiteral("sectionColor"), int(pick.sectionColor)}};
         QQuickItem *view = screen.show(QStringLiteral("ProofView.qml"),
-                                       {{QStringLiteral("pick"), pickMap},
+                                       {{QStringLiteral("pick"), QVariant::fromValue(problems::TodayPick::from(pick))},
                                         {QStringLiteral("store"), QVariant::fromValue<QObject *>(&store)},
                                         {QStringLiteral("lock"), QVariant::fromValue<QObject *>(&lock)},
                                         {QStringLiteral("checker"), QVariant::fromValue<QObject *>(&checks)}});

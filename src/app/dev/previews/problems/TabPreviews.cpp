@@ -60,7 +60,7 @@ QVariantMap tab(platform::LockState *lock, QObject *owner, Tab state) {
     if (state == Tab::ProblemSheet) {
         ProblemsTabModel reader;
         reader.setStore(store);
-        props.insert(QStringLiteral("tipsPick"), reader.currentPick());
+        props.insert(QStringLiteral("tipsPick"), QVariant::fromValue(reader.currentPick()));
     }
     return props;
 }

@@ -21,11 +21,7 @@ using problems::ProblemStore;
 class SampleAccount : public accounts::CurrentUser {
 public:
     using CurrentUser::CurrentUser;
-    QVariantMap user() const override {
-        return {{QStringLiteral("id"), userId()},
-                {QStringLiteral("email"), QStringLiteral("sam@example.com")},
-                {QStringLiteral("isCloud"), false}};
-    }
+    accounts::AppUser user() const override { return {userId(), QStringLiteral("sam@example.com"), false}; }
     QString userId() const override { return QStringLiteral("local-profile-preview"); }
     void logout() override {}
 };

@@ -3,6 +3,7 @@
 #include "platform/Clock.h"
 #include "platform/LockState.h"
 #include "problems/ProblemStore.h"
+#include "problems/TodayPick.h"
 #include "proof/ProofCheckService.h"
 
 #include <QBuffer>
@@ -73,14 +74,7 @@ QVariantMap sheet(platform::LockState *lock, QObject *owner) {
     ProblemStore *store = sampleStore(owner);
     auto *checks = new ProofCheckService(owner);
     QQmlEngine::setObjectOwnership(checks, QQmlEngine::CppOwnership);
-    const auto &pick = *store->data().currentPick;
-    const QVariantMap pickMap{{QStringLiteral("id"), pick.problemID.toString(QUuid::WithoutBraces).toUpper()},
-                              {QStringLiteral("sectionID"), pick.sectionID.toString(QUuid::WithoutBraces).toUpper()},
-                              {QStringLiteral("problemID"), pick.problemID.toString(QUuid::WithoutBraces).toUpper()},
-                              {QStringLiteral("problemText"), pick.problemText},
-                              {QStringLiteral("sectionName"), pick.sectionName},
-                              {QStringLiteral("sectionColor"), pick.sectionColor}};
-    return {{QStringLiteral("pick"), pickMap},
+    return {{QStringLiteral("pick"), QVariant::fromValue(problems::TodayPick::from(store->data().currentPick))},
             {QStringLiteral("store"), QVariant::fromValue<QObject *>(store)},
             {QStringLiteral("lock"), QVariant::fromValue(lock)},
             {QStringLiteral("checker"), QVariant::fromValue<QObject *>(checks)}};
