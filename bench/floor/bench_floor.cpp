@@ -18,7 +18,7 @@
 #include "FirstFrame.h"
 #include "LongTimeUser.h"
 #include "Summary.h"
-#include "platform/Keychain.h"
+#include "platform/secrets/Keychain.h"
 #include "support/InMemoryKeychain.h"
 
 #include <QCoreApplication>

@@ -9,9 +9,9 @@
 // software renderer draws no blur).
 #include "gym/GymStore.h"
 #include "nutrition/TrackerStore.h"
-#include "platform/Haptics.h"
-#include "platform/IdleTimer.h"
-#include "platform/Keychain.h"
+#include "platform/desktop/Haptics.h"
+#include "platform/desktop/IdleTimer.h"
+#include "platform/secrets/Keychain.h"
 #include "support/InMemoryKeychain.h"
 #include "support/PlatformRecorders.h"
 

@@ -4,7 +4,7 @@
 #include "nutrition/FoodLog.h"
 #include "nutrition/NutritionModels.h"
 #include "nutrition/TrackerStore.h"
-#include "platform/Clock.h"
+#include "platform/time/Clock.h"
 
 #include <QDir>
 #include <QFile>

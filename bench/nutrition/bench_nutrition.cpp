@@ -13,10 +13,10 @@
 #include "nutrition/NutritionModels.h"
 #include "nutrition/NutritionPlan.h"
 #include "nutrition/TrackerStore.h"
-#include "platform/Clock.h"
-#include "platform/Keychain.h"
+#include "platform/secrets/Keychain.h"
+#include "platform/time/Clock.h"
 #include "support/InMemoryKeychain.h"
-#include "platform/Settings.h"
+#include "platform/settings/Settings.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -3,9 +3,9 @@
 // reply in 1 KB chunks, the same with its length, and a hostile reply whose chunk-size line
 // never ends (given 10 s). Prints the median wall time of one exchange in milliseconds, and
 // how it ended. Not a test; run by hand: build/<dir>/bin/bench_exchange [runs]
-#include "platform/Config.h"
-#include "platform/Network.h"
-#include "platform/NetworkExchange.h"
+#include "platform/net/Network.h"
+#include "platform/net/NetworkExchange.h"
+#include "platform/settings/Config.h"
 #include "support/ScopedConfig.h"
 #include "support/TestHttpsServer.h"
 

@@ -2,9 +2,9 @@
 // document write, and of queueing a keychain mirror (the caller's side only). Prints medians
 // in microseconds; a frame at 60 Hz has 16 667. Run inside a session with a Secret Service
 // to include the keyring's side of the mirror.
-#include "platform/Keychain.h"
-#include "platform/Settings.h"
-#include "platform/UserFolder.h"
+#include "platform/data/UserFolder.h"
+#include "platform/secrets/Keychain.h"
+#include "platform/settings/Settings.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -5,7 +5,7 @@
 // Prints, per spin phase, the cost of each frame (synchronise + render + swap) and the gaps
 // between frames that follow each other while something animates (at 60 Hz: 16.7 ms).
 #include "kit/Symbols.h"
-#include "platform/Keychain.h"
+#include "platform/secrets/Keychain.h"
 #include "support/InMemoryKeychain.h"
 #include "problems/ProblemStore.h"
 #include "problems/RollFlowModel.h"

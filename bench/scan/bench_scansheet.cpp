@@ -24,7 +24,7 @@
 #include "Summary.h"
 #include "WarmFonts.h"
 #include "app/dev/ScanSamples.h"
-#include "platform/MediaLibraries.h"
+#include "platform/desktop/MediaLibraries.h"
 #include "scan/FoodScanModel.h"
 #include "app/dev/previews/scan/Previews.h"
 

@@ -7,8 +7,8 @@
 #include "BigDocument.h"
 #include "accounts/AppUser.h"
 #include "goals/DailyMessages.h"
-#include "platform/Settings.h"
-#include "platform/UserFolder.h"
+#include "platform/data/UserFolder.h"
+#include "platform/settings/Settings.h"
 #include "problems/ProblemStore.h"
 
 #include <QFile>

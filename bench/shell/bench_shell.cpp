@@ -9,7 +9,7 @@
 // Uses the xcb platform when DISPLAY is set (e.g. under Xvfb), else offscreen.
 #include "FirstFrame.h"
 #include "LongTimeUser.h"
-#include "platform/Keychain.h"
+#include "platform/secrets/Keychain.h"
 #include "support/InMemoryKeychain.h"
 
 #include <QCoreApplication>

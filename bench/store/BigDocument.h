@@ -1,8 +1,8 @@
 #pragma once
 // The problems document of a long-time user: 200 sections of 25 problems (5,000) and 3,000
 // proofs. Shared by the benchmarks that need a large document.
-#include "platform/Timestamp.h"
-#include "platform/UuidText.h"
+#include "platform/data/UuidText.h"
+#include "platform/time/Timestamp.h"
 #include "problems/UserData.h"
 
 #include <QUuid>

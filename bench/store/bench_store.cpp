@@ -5,9 +5,9 @@
 // Runs in a private data folder; the keychain is the real one (the copy goes through the
 // write-behind queue). Usage: bench_store [rounds]
 #include "BigDocument.h"
-#include "platform/Clock.h"
-#include "platform/Keychain.h"
-#include "platform/UserFolder.h"
+#include "platform/data/UserFolder.h"
+#include "platform/secrets/Keychain.h"
+#include "platform/time/Clock.h"
 #include "problems/ProblemStore.h"
 
 #include <QCoreApplication>

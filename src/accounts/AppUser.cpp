@@ -1,9 +1,9 @@
 #include "accounts/AppUser.h"
-#include "platform/JsonDocument.h"
-#include "platform/JsonWriter.h"
+#include "platform/data/JsonDocument.h"
+#include "platform/data/JsonWriter.h"
 
-#include "platform/Keychain.h"
-#include "platform/Settings.h"
+#include "platform/secrets/Keychain.h"
+#include "platform/settings/Settings.h"
 
 #include <QJsonValue>
 

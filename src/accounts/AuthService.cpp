@@ -1,8 +1,8 @@
 #include "accounts/AuthService.h"
 
 #include "accounts/LocalAccounts.h"
-#include "platform/Graphemes.h"
-#include "platform/UserFolder.h"
+#include "platform/data/UserFolder.h"
+#include "platform/text/Graphemes.h"
 
 #include <algorithm>
 #include <limits>

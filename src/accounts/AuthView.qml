@@ -4,6 +4,7 @@ import QtQuick.Layouts
 import Brimlow.Kit
 import Brimlow.Platform
 import Brimlow.Accounts
+import Brimlow.Platform.Desktop
 
 // The screen shown while nobody is signed in: create an account or log in, a privacy card,
 // the password-reset sheet and the links to the terms and privacy pages. Its rules live in

@@ -1,13 +1,13 @@
 #include "accounts/LocalAccounts.h"
-#include "platform/JsonDocument.h"
-#include "platform/JsonWriter.h"
+#include "platform/data/JsonDocument.h"
+#include "platform/data/JsonWriter.h"
 
 #include "accounts/Logging.h"
 #include "accounts/crypto/CryptoModule.h"
-#include "platform/DocumentStoreProblems.h"
-#include "platform/Keychain.h"
 #include "platform/ModuleLoader.h"
-#include "platform/UserFolder.h"
+#include "platform/data/DocumentStoreProblems.h"
+#include "platform/data/UserFolder.h"
+#include "platform/secrets/Keychain.h"
 
 #include <QDir>
 #include <QFileInfo>

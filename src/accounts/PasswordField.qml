@@ -1,6 +1,6 @@
 import QtQuick
 import Brimlow.Kit
-import Brimlow.Platform
+import Brimlow.Platform.Text
 
 // A password field that shows one dot per character. The text input's own mask has one dot
 // per UTF-16 unit (an emoji gave two), so its text is drawn transparent and the dots, the

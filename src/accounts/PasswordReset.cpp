@@ -1,7 +1,7 @@
 #include "accounts/PasswordReset.h"
 
-#include "platform/BackendJob.h"
-#include "platform/PlainText.h"
+#include "platform/net/BackendJob.h"
+#include "platform/text/PlainText.h"
 
 namespace accounts::PasswordReset {
 

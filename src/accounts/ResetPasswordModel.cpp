@@ -2,8 +2,8 @@
 
 #include "accounts/LocalAccounts.h"
 #include "accounts/PasswordReset.h"
-#include "platform/Clock.h"
-#include "platform/Haptics.h"
+#include "platform/desktop/Haptics.h"
+#include "platform/time/Clock.h"
 
 #include <unicode/uchar.h>
 

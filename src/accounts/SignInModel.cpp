@@ -1,7 +1,7 @@
 #include "accounts/SignInModel.h"
 
-#include "platform/Config.h"
-#include "platform/Haptics.h"
+#include "platform/desktop/Haptics.h"
+#include "platform/settings/Config.h"
 
 namespace accounts {
 

@@ -1,8 +1,8 @@
 #include "accounts/SupabaseApi.h"
 
-#include "platform/Config.h"
-#include "platform/PlainText.h"
-#include "platform/WebClient.h"
+#include "platform/net/WebClient.h"
+#include "platform/settings/Config.h"
+#include "platform/text/PlainText.h"
 
 #include <QUrl>
 

@@ -3,7 +3,7 @@
 #include "app/AppStartup.h"
 #include "app/Commands.h"
 #include "lock/LockIntents.h"
-#include "platform/managedsettingsui/host/ShieldViewer.h"
+#include "platform/shield/host/ShieldViewer.h"
 
 namespace app {
 

@@ -12,10 +12,10 @@
 #include "lock/LockBackup.h"
 #include "lock/LockManager.h"
 #include "platform/AfterFirstFrame.h"
-#include "platform/Keychain.h"
-#include "platform/QuitSignals.h"
-#include "platform/Settings.h"
-#include "platform/UserFolder.h"
+#include "platform/data/UserFolder.h"
+#include "platform/desktop/QuitSignals.h"
+#include "platform/secrets/Keychain.h"
+#include "platform/settings/Settings.h"
 #include "problems/ProblemStore.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,7 @@
 import QtQuick
 import Brimlow.Problems
 import Brimlow.Improvement
+import Brimlow.Goals
 
 // The Improvement tab as the shell shows it: the improvement screens with the user's personal
 // goals and savings goal, whose cards and records belong to the problems store, below the

@@ -3,7 +3,7 @@ import QtQuick.Controls.Basic
 import Brimlow.Kit
 import Brimlow.Accounts
 import Brimlow.Lock
-import Brimlow.Platform
+import Brimlow.Platform.Data
 
 // The app's one window: phone-sized, always dark, tinted with the accent. The kit's buttons
 // carry the app-wide default press look themselves, so nothing here has to install it.

@@ -1,6 +1,6 @@
 import QtQuick
 import Brimlow.Kit
-import Brimlow.Platform
+import Brimlow.Platform.Data
 
 // Tells the user, once per problem, that their data could not be saved or that a damaged
 // file was set aside with nothing to fall back on (StoreProblems holds the texts). When more

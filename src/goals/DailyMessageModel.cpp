@@ -1,7 +1,7 @@
 #include "goals/DailyMessageModel.h"
 
 #include "goals/DailyMessages.h"
-#include "platform/Clock.h"
+#include "platform/time/Clock.h"
 
 #include <QLocale>
 #include <QTimeZone>

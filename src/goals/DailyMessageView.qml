@@ -2,8 +2,8 @@ import QtQuick
 import QtQuick.Layouts
 import QtQuick.Shapes
 import Brimlow.Kit
-import Brimlow.Platform
 import Brimlow.Goals
+import Brimlow.Platform.Desktop
 
 // Today's message as a full-screen cover. It counts as seen as soon as it is on screen, and
 // reveals its lines one after another; "Let's go" closes it at any time.

@@ -1,8 +1,8 @@
 #include "goals/DailyMessages.h"
 
-#include "platform/Calendar.h"
-#include "platform/Clock.h"
-#include "platform/Settings.h"
+#include "platform/settings/Settings.h"
+#include "platform/time/Calendar.h"
+#include "platform/time/Clock.h"
 
 #include <QDate>
 #include <array>

@@ -1,7 +1,7 @@
 #include "goals/GoalPeriod.h"
 
-#include "platform/Calendar.h"
-#include "platform/StoreDates.h"
+#include "platform/time/Calendar.h"
+#include "platform/time/StoreDates.h"
 
 namespace goals {
 

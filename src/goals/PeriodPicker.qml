@@ -1,8 +1,8 @@
 import QtQuick
 import QtQuick.Layouts
 import Brimlow.Kit
-import Brimlow.Platform
 import Brimlow.Goals
+import Brimlow.Platform.Desktop
 
 // A segmented row choosing one period ("day", "week", "month") out of `options`. It keeps
 // no choice of its own: it shows `selection` and reports a tap through `picked`, and the

@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Layouts
 import Brimlow.Kit
 import Brimlow.Goals
-import Brimlow.Problems
 
 // The user's own habit goals: per goal whether it was done today, this week or this month,
 // with its streak and count; a sheet adds goals and each row's menu takes an answer back or
@@ -10,7 +9,7 @@ import Brimlow.Problems
 ColumnLayout {
     id: card
     objectName: "personalGoalsCard"
-    required property ProblemStore store
+    required property GoalBook store
     property bool showAdd: false
     readonly property PersonalGoalsModel model: goalsModel
 

@@ -1,11 +1,9 @@
-#include "problems/PersonalGoalsModel.h"
+#include "goals/PersonalGoalsModel.h"
 
-#include "platform/Clock.h"
-#include "platform/Haptics.h"
+#include "platform/desktop/Haptics.h"
+#include "platform/time/Clock.h"
 
-namespace problems {
-
-using goals::GoalPeriod;
+namespace goals {
 
 PersonalGoalsModel::PersonalGoalsModel(QObject *parent) : QAbstractListModel(parent) {}
 
@@ -33,14 +31,14 @@ QHash<int, QByteArray> PersonalGoalsModel::roleNames() const {
             {SummaryRole, "summary"},  {DidItRole, "didItLabel"}, {UndoRole, "undoLabel"}};
 }
 
-void PersonalGoalsModel::setStore(ProblemStore *store) {
+void PersonalGoalsModel::setStore(GoalBook *store) {
     if (m_store == store)
         return;
     if (m_store)
         disconnect(m_store, nullptr, this, nullptr);
     m_store = store;
     if (store)
-        connect(store, &ProblemStore::goalsChanged, this, &PersonalGoalsModel::reevaluate);
+        connect(store, &GoalBook::goalsChanged, this, &PersonalGoalsModel::reevaluate);
     emit storeChanged();
     reevaluate();
 }
@@ -82,7 +80,7 @@ void PersonalGoalsModel::reevaluate() {
     const QDateTime now = platform::Clock::now();
     QList<Row> rows;
     if (m_store) {
-        for (const goals::PersonalGoal &g : m_store->data().goals)
+        for (const goals::PersonalGoal &g : m_store->personalGoals())
             rows.append({g, goals::goalRowTexts(g, now)});
     }
     // Rows keep their place when only their contents changed, so the list does not rebuild
@@ -128,13 +126,13 @@ void PersonalGoalsModel::remove(const QString &goalID) {
 bool PersonalGoalsModel::add() {
     if (!m_store || !canAdd())
         return false;
-    const qsizetype before = m_store->data().goals.size();
+    const qsizetype before = m_store->personalGoals().size();
     m_store->addGoal(m_newTitle, m_newPeriod);
-    if (m_store->data().goals.size() == before)
+    if (m_store->personalGoals().size() == before)
         return false;
     platform::Haptics::instance()->success();
     setNewTitle(QString());
     return true;
 }
 
-}  // namespace problems
+}  // namespace goals

@@ -2,19 +2,19 @@
 // The personal goals card: one row per goal in stored order with its answer for the current
 // period, its summary and its labels, and the add sheet's fields. Rows are read afresh from
 // the store on every change and whenever the card asks (a new day brings the buttons back).
+#include "goals/GoalBook.h"
 #include "goals/SavingsRules.h"
-#include "problems/ProblemStore.h"
 
 #include <QAbstractListModel>
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
-namespace problems {
+namespace goals {
 
 class PersonalGoalsModel : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(problems::ProblemStore *store READ store WRITE setStore NOTIFY storeChanged)
+    Q_PROPERTY(goals::GoalBook *store READ store WRITE setStore NOTIFY storeChanged)
     Q_PROPERTY(int count READ count NOTIFY countChanged)
     Q_PROPERTY(QString header READ header NOTIFY countChanged)
     // The add sheet's fields; they outlive the sheet.
@@ -35,8 +35,8 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    ProblemStore *store() const { return m_store; }
-    void setStore(ProblemStore *store);
+    GoalBook *store() const { return m_store; }
+    void setStore(GoalBook *store);
     int count() const { return int(m_rows.size()); }
     QString header() const;
     QString newTitle() const { return m_newTitle; }
@@ -70,10 +70,10 @@ private:
     };
     void checkIn(const QString &goalID, std::optional<bool> done);
 
-    QPointer<ProblemStore> m_store;
+    QPointer<GoalBook> m_store;
     QList<Row> m_rows;
     QString m_newTitle;
     goals::GoalPeriod m_newPeriod = goals::GoalPeriod::Day;
 };
 
-}  // namespace problems
+}  // namespace goals

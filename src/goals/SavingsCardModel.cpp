@@ -1,25 +1,23 @@
-#include "problems/SavingsCardModel.h"
+#include "goals/SavingsCardModel.h"
 
-#include "platform/Clock.h"
-#include "platform/Haptics.h"
-#include "platform/NumberReader.h"
+#include "platform/desktop/Haptics.h"
+#include "platform/text/NumberReader.h"
+#include "platform/time/Clock.h"
 
-namespace problems {
-
-using goals::GoalPeriod;
+namespace goals {
 
 // --- SavingsCardModel --------------------------------------------------------------------
 
 SavingsCardModel::SavingsCardModel(QObject *parent) : QObject(parent) {}
 
-void SavingsCardModel::setStore(ProblemStore *store) {
+void SavingsCardModel::setStore(GoalBook *store) {
     if (m_store == store)
         return;
     if (m_store)
         disconnect(m_store, nullptr, this, nullptr);
     m_store = store;
     if (store)
-        connect(store, &ProblemStore::savingsChanged, this, &SavingsCardModel::reevaluate);
+        connect(store, &GoalBook::savingsChanged, this, &SavingsCardModel::reevaluate);
     emit storeChanged();
     reevaluate();
 }
@@ -33,7 +31,7 @@ QList<int> SavingsCardModel::history() const {
 
 void SavingsCardModel::reevaluate() {
     const std::optional<goals::SavingsGoal> &goal =
-        m_store ? m_store->data().savings : std::optional<goals::SavingsGoal>();
+        m_store ? m_store->savingsGoal() : std::optional<goals::SavingsGoal>();
     m_hasGoal = goal.has_value();
     m_texts = goal ? goals::savingsCardTexts(*goal, platform::Clock::now()) : goals::SavingsCardTexts();
     emit textsChanged();
@@ -67,7 +65,7 @@ void SavingsCardModel::remove() {
 
 SavingsEditorModel::SavingsEditorModel(QObject *parent) : QObject(parent) {}
 
-void SavingsEditorModel::setStore(ProblemStore *store) {
+void SavingsEditorModel::setStore(GoalBook *store) {
     if (m_store == store)
         return;
     m_store = store;
@@ -130,7 +128,7 @@ void SavingsEditorModel::appear() {
         return;
     m_loaded = true;
     if (m_store)
-        m_goal = m_store->data().savings;
+        m_goal = m_store->savingsGoal();
     if (m_goal) {
         m_name = m_goal->name;
         m_currency = m_goal->currency;
@@ -157,4 +155,4 @@ void SavingsEditorModel::save() {
     emit dismissRequested();
 }
 
-}  // namespace problems
+}  // namespace goals

@@ -2,20 +2,20 @@
 // The savings goal card and its editor. The card keeps nothing of its own: every text is
 // derived afresh from the store's goal, and every answer goes through a store operation.
 // The editor holds the typed fields of one presentation and hands them to the store.
+#include "goals/GoalBook.h"
 #include "goals/SavingsRules.h"
-#include "problems/ProblemStore.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QList>
 #include <QtQml/qqmlregistration.h>
 
-namespace problems {
+namespace goals {
 
 class SavingsCardModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(problems::ProblemStore *store READ store WRITE setStore NOTIFY storeChanged)
+    Q_PROPERTY(goals::GoalBook *store READ store WRITE setStore NOTIFY storeChanged)
     Q_PROPERTY(bool hasGoal READ hasGoal NOTIFY textsChanged)
     Q_PROPERTY(Answer answer READ answer NOTIFY textsChanged)
     Q_PROPERTY(QString headline READ headline NOTIFY textsChanged)
@@ -46,8 +46,8 @@ public:
 
     explicit SavingsCardModel(QObject *parent = nullptr);
 
-    ProblemStore *store() const { return m_store; }
-    void setStore(ProblemStore *store);
+    GoalBook *store() const { return m_store; }
+    void setStore(GoalBook *store);
     bool hasGoal() const { return m_hasGoal; }
     const goals::SavingsCardTexts &texts() const { return m_texts; }
     Answer answer() const { return Answer(m_texts.answer); }
@@ -84,7 +84,7 @@ signals:
     void textsChanged();
 
 private:
-    QPointer<ProblemStore> m_store;
+    QPointer<GoalBook> m_store;
     bool m_hasGoal = false;
     goals::SavingsCardTexts m_texts;
 };
@@ -92,7 +92,7 @@ private:
 class SavingsEditorModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(problems::ProblemStore *store READ store WRITE setStore NOTIFY storeChanged)
+    Q_PROPERTY(goals::GoalBook *store READ store WRITE setStore NOTIFY storeChanged)
     Q_PROPERTY(bool editing READ editing NOTIFY loaded)
     Q_PROPERTY(QString title READ title NOTIFY loaded)
     Q_PROPERTY(QString saveLabel READ saveLabel NOTIFY loaded)
@@ -111,8 +111,8 @@ class SavingsEditorModel : public QObject {
 public:
     explicit SavingsEditorModel(QObject *parent = nullptr);
 
-    ProblemStore *store() const { return m_store; }
-    void setStore(ProblemStore *store);
+    GoalBook *store() const { return m_store; }
+    void setStore(GoalBook *store);
     bool editing() const { return m_goal.has_value(); }
     QString title() const;
     QString saveLabel() const;
@@ -152,7 +152,7 @@ private:
     std::optional<double> target() const;
     void setField(QString &field, const QString &v);
 
-    QPointer<ProblemStore> m_store;
+    QPointer<GoalBook> m_store;
     bool m_loaded = false;
     std::optional<goals::SavingsGoal> m_goal;
     QString m_name;
@@ -162,4 +162,4 @@ private:
     QString m_targetText;
 };
 
-}  // namespace problems
+}  // namespace goals

@@ -1,8 +1,8 @@
 #include "goals/SavingsGoal.h"
 
-#include "platform/Clock.h"
+#include "platform/time/Clock.h"
 
-#include "platform/RecordFields.h"
+#include "platform/data/RecordFields.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,8 +3,8 @@
 // their cards show (streaks, history strip, amount text, counts). The store that creates
 // one gives it its id and creation time.
 #include "goals/GoalPeriod.h"
-#include "platform/JsonWriter.h"
-#include "platform/Timestamp.h"
+#include "platform/data/JsonWriter.h"
+#include "platform/time/Timestamp.h"
 
 #include <QMap>
 #include <QString>
@@ -12,7 +12,7 @@
 #include <optional>
 
 namespace platform {
-class JsonValue;  // platform/JsonDocument.h
+class JsonValue;  // platform/data/JsonDocument.h
 }
 
 namespace goals {

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Brimlow.Kit
-import Brimlow.Problems
+import Brimlow.Goals
 
 // The savings goal: an invitation without a goal; with one, this period's question or
 // answer, the totals, the progress towards the total and the last eight periods, and a
@@ -9,7 +9,7 @@ import Brimlow.Problems
 ColumnLayout {
     id: card
     objectName: "savingsGoalCard"
-    required property ProblemStore store
+    required property GoalBook store
     property bool showEditor: false
     property bool confirmRemove: false
     readonly property SavingsCardModel model: cardModel

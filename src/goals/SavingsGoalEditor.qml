@@ -3,14 +3,13 @@ import QtQuick.Layouts
 import QtQuick.Controls.Basic
 import Brimlow.Kit
 import Brimlow.Goals
-import Brimlow.Problems
 
 // The form that creates the savings goal or changes it: purpose, how often, currency and
 // amount, an optional total with how many periods it takes, and when the reminder comes.
 // Create it anew for each presentation: on its first appearance it takes the store's goal.
 Item {
     id: editor
-    required property ProblemStore store
+    required property GoalBook store
     // Asked by the save button once the goal is stored.
     signal dismiss()
 

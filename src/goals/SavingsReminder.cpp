@@ -1,6 +1,6 @@
 #include "goals/SavingsReminder.h"
 
-#include "platform/Notifications.h"
+#include "platform/desktop/Notifications.h"
 
 namespace goals::SavingsReminder {
 

@@ -1,6 +1,6 @@
 #include "goals/SavingsRules.h"
 
-#include "platform/NumberReader.h"
+#include "platform/text/NumberReader.h"
 
 #include <charconv>
 #include <cmath>

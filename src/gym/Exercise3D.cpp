@@ -2,7 +2,7 @@
 
 #include "gym/Logging.h"
 #include "gym/WebEngineLog.h"
-#include "platform/Config.h"
+#include "platform/settings/Config.h"
 
 #include <QCoreApplication>
 #include <QDir>

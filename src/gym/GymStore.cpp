@@ -1,8 +1,8 @@
 #include "gym/GymStore.h"
 
-#include "platform/Calendar.h"
-#include "platform/Clock.h"
-#include "platform/RecordFields.h"
+#include "platform/data/RecordFields.h"
+#include "platform/time/Calendar.h"
+#include "platform/time/Clock.h"
 
 #include <algorithm>
 #include <cmath>

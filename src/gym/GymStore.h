@@ -3,9 +3,9 @@
 // "gym.json" in the user folder after every change and copied to the keychain account
 // "backup.gym." + the user id.
 #include "gym/GymLibrary.h"
-#include "platform/DocumentFile.h"
-#include "platform/JsonWriter.h"
-#include "platform/Timestamp.h"
+#include "platform/data/DocumentFile.h"
+#include "platform/data/JsonWriter.h"
+#include "platform/time/Timestamp.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -17,7 +17,7 @@
 #include <utility>
 
 namespace platform {
-class JsonValue;  // platform/JsonDocument.h
+class JsonValue;  // platform/data/JsonDocument.h
 }
 
 namespace gym {

@@ -1,8 +1,8 @@
 import QtQuick
 import QtQuick.Layouts
-import Brimlow.Platform
 import Brimlow.Kit
 import Brimlow.Gym
+import Brimlow.Platform.Desktop
 
 // The home gym's Today card: the steps panel, and the next workout of the store's level with
 // its start button.

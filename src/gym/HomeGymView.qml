@@ -1,10 +1,10 @@
 import QtQuick
 import QtQuick.Layouts
 import QtQuick.Templates as T
-import Brimlow.Platform
 import Brimlow.Kit
 import Brimlow.Gym
 import Brimlow.Nutrition
+import Brimlow.Platform.Desktop
 
 // The home gym tab: steps and the next workout, the level picker, the level's workouts and
 // exercises, and the recent workouts. Workouts and the nutrition screens open on the tab's

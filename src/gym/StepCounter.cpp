@@ -1,7 +1,7 @@
 #include "gym/StepCounter.h"
 
-#include "platform/Calendar.h"
-#include "platform/Clock.h"
+#include "platform/time/Calendar.h"
+#include "platform/time/Clock.h"
 
 #include <QMetaObject>
 #include <QPointer>

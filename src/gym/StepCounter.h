@@ -1,7 +1,7 @@
 #pragma once
 // Today's steps from the pedometer, for the home gym's Today card. Counting starts with the
 // first start() and runs, from that day's midnight, for as long as the counter lives.
-#include "platform/Pedometer.h"
+#include "platform/desktop/Pedometer.h"
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>

@@ -1,8 +1,8 @@
 import QtQuick
 import QtQuick.Layouts
-import Brimlow.Platform
 import Brimlow.Kit
 import Brimlow.Gym
+import Brimlow.Platform.Desktop
 
 // A workout pushed from the home gym: its header with the start button, then its exercises;
 // each opens the exercise sheet. An unknown workout id shows an empty page under the bar.

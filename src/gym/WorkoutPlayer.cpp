@@ -1,8 +1,8 @@
 #include "gym/WorkoutPlayer.h"
 
-#include "platform/Clock.h"
-#include "platform/Haptics.h"
-#include "platform/IdleTimer.h"
+#include "platform/desktop/Haptics.h"
+#include "platform/desktop/IdleTimer.h"
+#include "platform/time/Clock.h"
 
 #include <QQmlEngine>
 

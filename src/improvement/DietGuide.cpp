@@ -1,7 +1,7 @@
 #include "improvement/DietGuide.h"
 
 #include "kit/Fmt.h"
-#include "platform/Settings.h"
+#include "platform/settings/Settings.h"
 
 #include <QVariantMap>
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "improvement/ImprovementStore.h"
 
-#include "platform/RecordFields.h"
+#include "platform/data/RecordFields.h"
 
 namespace improvement {
 

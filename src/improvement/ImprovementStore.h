@@ -3,9 +3,9 @@
 // document ("improvement.json") also carries a chat history and system text that nothing
 // here reads; they are kept and written back unchanged. Only the done marks are copied to
 // the keychain.
-#include "platform/DocumentFile.h"
-#include "platform/JsonWriter.h"
-#include "platform/Timestamp.h"
+#include "platform/data/DocumentFile.h"
+#include "platform/data/JsonWriter.h"
+#include "platform/time/Timestamp.h"
 
 #include <QList>
 #include <QMap>
@@ -16,7 +16,7 @@
 #include <optional>
 
 namespace platform {
-class JsonValue;  // platform/JsonDocument.h
+class JsonValue;  // platform/data/JsonDocument.h
 }
 
 namespace improvement {

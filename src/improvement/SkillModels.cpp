@@ -1,6 +1,6 @@
 #include "improvement/SkillModels.h"
 
-#include "platform/Haptics.h"
+#include "platform/desktop/Haptics.h"
 
 namespace improvement {
 

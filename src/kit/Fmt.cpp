@@ -1,7 +1,7 @@
 #include "kit/Fmt.h"
 
-#include "platform/Clock.h"
-#include "platform/Graphemes.h"
+#include "platform/text/Graphemes.h"
+#include "platform/time/Clock.h"
 
 #include <QThreadPool>
 

@@ -1,5 +1,5 @@
 #include "kit/Symbols.h"
-#include "platform/JsonDocument.h"
+#include "platform/data/JsonDocument.h"
 
 #include "kit/Logging.h"
 #include "kit/Theme.h"

@@ -1,7 +1,7 @@
 #include "kit/WebsiteLink.h"
 
-#include "platform/Config.h"
-#include "platform/UrlOpener.h"
+#include "platform/desktop/UrlOpener.h"
+#include "platform/settings/Config.h"
 
 namespace kit {
 

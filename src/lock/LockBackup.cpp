@@ -1,10 +1,10 @@
 #include "lock/LockBackup.h"
-#include "platform/JsonDocument.h"
-#include "platform/JsonWriter.h"
+#include "platform/data/JsonDocument.h"
+#include "platform/data/JsonWriter.h"
 
 #include "lockrules/AppGroup.h"
 #include "lockrules/LockSettings.h"
-#include "platform/Keychain.h"
+#include "platform/secrets/Keychain.h"
 
 #include <QJsonObject>
 #include <cmath>

@@ -1,5 +1,5 @@
 #include "lock/LockIntents.h"
-#include "platform/JsonWriter.h"
+#include "platform/data/JsonWriter.h"
 
 #include "lock/AppInstance.h"
 #include "lock/ScreenTime.h"
@@ -7,7 +7,7 @@
 #include "lockrules/AppGroup.h"
 #include "lockrules/LockLogic.h"
 #include "lockrules/LockSettings.h"
-#include "platform/Clock.h"
+#include "platform/time/Clock.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>

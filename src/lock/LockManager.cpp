@@ -10,10 +10,10 @@
 #include "lockrules/LockLogic.h"
 #include "lockrules/LockSettings.h"
 #include "platform/AfterFirstFrame.h"
-#include "platform/Calendar.h"
-#include "platform/Clock.h"
-#include "platform/Notifications.h"
-#include "platform/Settings.h"
+#include "platform/desktop/Notifications.h"
+#include "platform/settings/Settings.h"
+#include "platform/time/Calendar.h"
+#include "platform/time/Clock.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -2,8 +2,8 @@
 
 #include "lockrules/LockLogic.h"
 #include "lockrules/LockSettings.h"
-#include "platform/Calendar.h"
-#include "platform/Clock.h"
+#include "platform/time/Calendar.h"
+#include "platform/time/Clock.h"
 
 namespace lock::NotificationScheduler {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 // One reminder pending for each coming 17:00 lock of the next eight days that is not already
 // paid for ("lock-0" ... "lock-7", counted from the day of scheduling).
-#include "platform/Notifications.h"
+#include "platform/desktop/Notifications.h"
 
 #include <QDateTime>
 

@@ -1,10 +1,10 @@
 #include "lock/ScreenTime.h"
-#include "platform/JsonDocument.h"
-#include "platform/JsonWriter.h"
+#include "platform/data/JsonDocument.h"
+#include "platform/data/JsonWriter.h"
 
 #include "lockrules/AppGroup.h"
 #include "lockrules/Logging.h"
-#include "platform/UserFolder.h"
+#include "platform/data/UserFolder.h"
 
 #include <QCoro/QCoroSignal>
 #include <QFileInfo>

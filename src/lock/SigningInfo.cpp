@@ -1,7 +1,7 @@
 #include "lock/SigningInfo.h"
 
+#include "platform/data/UserFolder.h"
 #include "platform/plist/PropertyList.h"
-#include "platform/UserFolder.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "lockrules/ActivitySelection.h"
-#include "platform/JsonDocument.h"
-#include "platform/JsonWriter.h"
+#include "platform/data/JsonDocument.h"
+#include "platform/data/JsonWriter.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -1,8 +1,8 @@
 #include "lockrules/AppGroup.h"
 
 #include "lockrules/Logging.h"
-#include "platform/Config.h"
-#include "platform/UserFolder.h"
+#include "platform/data/UserFolder.h"
+#include "platform/settings/Config.h"
 
 #include <QFileInfo>
 #include <QMutex>

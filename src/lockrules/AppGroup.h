@@ -3,7 +3,7 @@
 // configured "AppGroupID" when there is one, else "group." + the app's identifier (an
 // extension's ".monitor" / ".shield" suffix removed, so that every part of the app derives the
 // same group). Without a usable group folder the process's own settings are used.
-#include "platform/Settings.h"
+#include "platform/settings/Settings.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #include "lockrules/LockLogic.h"
 
 #include "lockrules/LockSettings.h"
-#include "platform/Calendar.h"
+#include "platform/time/Calendar.h"
 
 #include <cstdlib>
 

@@ -1,6 +1,6 @@
 #include "nutrition/FoodLog.h"
 
-#include "platform/RecordFields.h"
+#include "platform/data/RecordFields.h"
 
 #include <cmath>
 

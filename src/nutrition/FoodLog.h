@@ -2,8 +2,8 @@
 // Records of the per-day food log: one food eaten, one day's foods and water, and the sums
 // of a day.
 #include "nutrition/Macros.h"
-#include "platform/JsonWriter.h"
-#include "platform/Timestamp.h"
+#include "platform/data/JsonWriter.h"
+#include "platform/time/Timestamp.h"
 
 #include <QHash>
 #include <QList>
@@ -13,7 +13,7 @@
 #include <optional>
 
 namespace platform {
-class JsonValue;  // platform/JsonDocument.h
+class JsonValue;  // platform/data/JsonDocument.h
 }
 
 namespace nutrition {

@@ -2,8 +2,8 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Brimlow.Kit
-import Brimlow.Platform
 import Brimlow.Nutrition
+import Brimlow.Platform.Desktop
 
 // The nutrition calculator: the personal inputs, each stored the moment it changes, and the
 // daily targets they make. Pushed on a tab's navigation stack; its host goes back.

@@ -2,9 +2,9 @@
 
 #include "kit/Fmt.h"
 #include "nutrition/Logging.h"
-#include "platform/Clock.h"
-#include "platform/Haptics.h"
-#include "platform/Settings.h"
+#include "platform/desktop/Haptics.h"
+#include "platform/settings/Settings.h"
+#include "platform/time/Clock.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "nutrition/NutritionPlan.h"
 
-#include "platform/NumberReader.h"
-#include "platform/Settings.h"
+#include "platform/settings/Settings.h"
+#include "platform/text/NumberReader.h"
 
 #include <QVariant>
 #include <algorithm>

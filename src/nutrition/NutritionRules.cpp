@@ -1,8 +1,8 @@
 #include "nutrition/NutritionRules.h"
 
 #include "kit/Fmt.h"
-#include "platform/Clock.h"
-#include "platform/NumberReader.h"
+#include "platform/text/NumberReader.h"
+#include "platform/time/Clock.h"
 
 #include <QLocale>
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "nutrition/TrackerStore.h"
 
-#include "platform/Clock.h"
+#include "platform/time/Clock.h"
 
 #include <algorithm>
 #include <limits>

@@ -2,8 +2,8 @@
 // The per-user food log: foods and water per calendar day, the last 90 days kept, saved
 // whole to "tracker.json" after every change and copied to the keychain.
 #include "nutrition/FoodLog.h"
-#include "platform/DocumentFile.h"
-#include "platform/StoreDates.h"
+#include "platform/data/DocumentFile.h"
+#include "platform/time/StoreDates.h"
 
 #include <QDateTime>
 #include <QObject>

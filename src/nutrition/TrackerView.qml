@@ -4,7 +4,7 @@ import QtQuick.Layouts
 import Qt.labs.qmlmodels
 import Brimlow.Kit
 import Brimlow.Nutrition
-import Brimlow.Platform
+import Brimlow.Platform.Desktop
 
 // The food tracker: today against the plan, water, quick add with search, the custom and
 // scan sheets, today's log and the protein of the last seven days. Pushed on a tab's

@@ -2,8 +2,8 @@
 
 #include "kit/Fmt.h"
 #include "lockrules/LockLogic.h"
-#include "platform/Clock.h"
-#include "platform/Haptics.h"
+#include "platform/desktop/Haptics.h"
+#include "platform/time/Clock.h"
 #include "problems/ProblemStore.h"
 
 namespace problems {

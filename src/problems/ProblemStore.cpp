@@ -1,9 +1,9 @@
 #include "problems/ProblemStore.h"
 
 #include "goals/SavingsReminder.h"
-#include "platform/Calendar.h"
-#include "platform/Clock.h"
-#include "platform/UserFolder.h"
+#include "platform/data/UserFolder.h"
+#include "platform/time/Calendar.h"
+#include "platform/time/Clock.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -120,7 +120,7 @@ void ProblemStore::preload(const QString &userID) {
 }
 
 ProblemStore::ProblemStore(const QString &userID, QObject *parent)
-    : QObject(parent), m_userID(userID),
+    : goals::GoalBook(parent), m_userID(userID),
       m_file(userID, dataFileName, mirrorWord) {
     if (!m_file.folder().isEmpty()) {
         platform::ensurePrivateDir(proofsFolder());  // a failure shows later as failed writes

@@ -4,7 +4,8 @@
 // the whole document ("data.json", then its keychain copy) before returning.
 #include "problems/StarterCatalogue.h"
 #include "problems/UserData.h"
-#include "platform/DocumentFile.h"
+#include "goals/GoalBook.h"
+#include "platform/data/DocumentFile.h"
 
 #include <QHash>
 #include <QObject>
@@ -15,7 +16,7 @@
 
 namespace problems {
 
-class ProblemStore : public QObject {
+class ProblemStore : public goals::GoalBook {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Created by the signed-in session")
@@ -38,6 +39,8 @@ public:
     static void preload(const QString &userID);
 
     const UserData &data() const { return m_data; }
+    const std::optional<SavingsGoal> &savingsGoal() const override { return m_data.savings; }
+    const QList<PersonalGoal> &personalGoals() const override { return m_data.goals; }
     QString userID() const { return m_userID; }
     QString folder() const { return m_file.folder(); }
     QString proofsFolder() const;
@@ -65,15 +68,15 @@ public:
     // Savings goal. An amount or target that is not a finite number is refused (false) and
     // nothing changes: it could never be saved.
     bool setSavingsGoal(const QString &name, double amount, GoalPeriod period, const QString &currency,
-                        std::optional<double> target);
-    void checkInSavings(bool saved);
-    void undoSavingsCheckIn();
-    void deleteSavingsGoal();
+                        std::optional<double> target) override;
+    void checkInSavings(bool saved) override;
+    void undoSavingsCheckIn() override;
+    void deleteSavingsGoal() override;
 
     // Personal goals.
-    void addGoal(const QString &title, GoalPeriod period);
-    void deleteGoal(const QUuid &goalID);
-    void checkInGoal(const QUuid &goalID, std::optional<bool> done);
+    void addGoal(const QString &title, GoalPeriod period) override;
+    void deleteGoal(const QUuid &goalID) override;
+    void checkInGoal(const QUuid &goalID, std::optional<bool> done) override;
 
     // Queries.
     int streak() const;
@@ -99,8 +102,7 @@ signals:
     void pickChanged();
     void proofsChanged();
     void onboardedChanged();
-    void savingsChanged();
-    void goalsChanged();
+    // savingsChanged() and goalsChanged() are goals::GoalBook's.
 
 private:
     enum Part { Sections = 1, Pick = 2, Proofs = 4, Onboarded = 8, Savings = 16, Goals = 32, All = 63 };

@@ -1,7 +1,7 @@
 #include "problems/ProblemTips.h"
 
 #include "problems/StarterCatalogue.h"
-#include "platform/Graphemes.h"
+#include "platform/text/Graphemes.h"
 
 #include <QHash>
 #include <QList>

@@ -1,6 +1,6 @@
 #include "problems/ProblemsTabModel.h"
 
-#include "platform/Haptics.h"
+#include "platform/desktop/Haptics.h"
 #include "problems/ProblemStore.h"
 
 namespace problems {

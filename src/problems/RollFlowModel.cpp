@@ -1,7 +1,7 @@
 #include "problems/RollFlowModel.h"
 
 #include "kit/Fmt.h"
-#include "platform/Haptics.h"
+#include "platform/desktop/Haptics.h"
 #include "problems/ProblemStore.h"
 
 namespace problems {

@@ -1,6 +1,6 @@
 #include "problems/RollSpin.h"
 
-#include "platform/Haptics.h"
+#include "platform/desktop/Haptics.h"
 #include "problems/ProblemStore.h"
 
 #include <QTimer>

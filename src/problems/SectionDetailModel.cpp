@@ -1,7 +1,7 @@
 #include "problems/SectionDetailModel.h"
 
 #include "kit/Fmt.h"
-#include "platform/Haptics.h"
+#include "platform/desktop/Haptics.h"
 #include "problems/ProblemStore.h"
 
 #include <QMetaMethod>

@@ -4,6 +4,7 @@ import QtQuick.Layouts
 import QtQuick.Templates as T
 import Brimlow.Kit
 import Brimlow.Problems
+import Brimlow.Platform.Speech
 
 // The screen of one section: its open and solved problems with their swipe actions and
 // context menu, the add bar for typed and dictated problems, and the section's own rename

@@ -1,6 +1,6 @@
 #include "problems/UserData.h"
 
-#include "platform/RecordFields.h"
+#include "platform/data/RecordFields.h"
 
 #include <algorithm>
 #include <iterator>

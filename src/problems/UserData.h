@@ -7,9 +7,9 @@
 // Reading is strict per record: every top-level key may be missing or null, but one
 // malformed nested record rejects the whole document.
 #include "goals/SavingsGoal.h"
-#include "platform/JsonWriter.h"
-#include "platform/Timestamp.h"
-#include "platform/UuidText.h"
+#include "platform/data/JsonWriter.h"
+#include "platform/data/UuidText.h"
+#include "platform/time/Timestamp.h"
 
 #include <QByteArray>
 #include <QList>
@@ -18,7 +18,7 @@
 #include <optional>
 
 namespace platform {
-class JsonValue;  // platform/JsonDocument.h
+class JsonValue;  // platform/data/JsonDocument.h
 }
 
 namespace problems {
@@ -122,7 +122,7 @@ struct UserData {
     void write(platform::JsonWriter &w) const;
 
     // The document's bytes; absent when the bytes are not a valid document (see
-    // platform/JsonDocument.h and platform/RecordFields.h for the rules).
+    // platform/data/JsonDocument.h and platform/data/RecordFields.h for the rules).
     static std::optional<UserData> decode(const QByteArray &bytes);
     // Compact JSON; absent with a description in *error when a number has no JSON form.
     std::optional<QByteArray> encode(QString *error = nullptr) const;

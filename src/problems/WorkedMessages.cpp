@@ -1,6 +1,6 @@
 #include "problems/WorkedMessages.h"
 
-#include "platform/Settings.h"
+#include "platform/settings/Settings.h"
 
 #include <QRandomGenerator>
 #include <QVariantList>

@@ -1,10 +1,10 @@
 #include "profile/ProfileModel.h"
 
 #include "lockrules/LockLogic.h"
-#include "platform/Clock.h"
-#include "platform/Config.h"
-#include "platform/Haptics.h"
-#include "platform/Settings.h"
+#include "platform/desktop/Haptics.h"
+#include "platform/settings/Config.h"
+#include "platform/settings/Settings.h"
+#include "platform/time/Clock.h"
 
 #include <QCoro/QCoroTask>
 

@@ -7,6 +7,7 @@ import Brimlow.Platform
 import Brimlow.Problems
 import Brimlow.Proof
 import Brimlow.Profile
+import Brimlow.Goals
 
 // The profile tab: progress figures, the days left before the app must be refreshed, the
 // savings goal, the daily and strong lock sections with their alerts and the Shortcuts

@@ -2,7 +2,7 @@
 
 #include "kit/Theme.h"
 #include "lock/SigningInfo.h"
-#include "platform/Clock.h"
+#include "platform/time/Clock.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "profile/ShortcutsSetupModel.h"
 
-#include "platform/Config.h"
-#include "platform/UrlOpener.h"
+#include "platform/desktop/UrlOpener.h"
+#include "platform/settings/Config.h"
 
 #include <QFutureWatcher>
 #include <QGuiApplication>

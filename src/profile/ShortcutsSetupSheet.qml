@@ -2,8 +2,8 @@ import QtQuick
 import QtQuick.Layouts
 import QtQuick.Controls.Basic
 import Brimlow.Kit
-import Brimlow.Platform
 import Brimlow.Profile
+import Brimlow.Platform.Desktop
 
 // The one-time guide to the Shortcuts automation that bounces the user back here while
 // locked. Checks whether Shortcuts can be opened when it is shown and whenever the app

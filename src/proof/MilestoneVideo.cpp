@@ -1,7 +1,7 @@
 #include "proof/MilestoneVideo.h"
 
-#include "platform/Config.h"
-#include "platform/WebClient.h"
+#include "platform/net/WebClient.h"
+#include "platform/settings/Config.h"
 
 namespace proof::MilestoneVideo {
 namespace {

@@ -1,6 +1,6 @@
 #include "proof/ProofChecker.h"
 
-#include "platform/PlainText.h"
+#include "platform/text/PlainText.h"
 
 #include <QJsonArray>
 

@@ -3,7 +3,7 @@
 // proof's photos and videos, submits them with the problem, section and note as a job
 // ("/v2/proof"), follows the job and returns the backend's verdict. Every failure ends in
 // one CheckError with a fixed text for the user. Keeps no state between checks.
-#include "platform/BackendJob.h"
+#include "platform/net/BackendJob.h"
 
 #include <QImage>
 #include <QJsonObject>

@@ -3,7 +3,7 @@
 #include "lock/LockBackup.h"
 #include "lock/NotificationScheduler.h"
 #include "lockrules/LockLogic.h"
-#include "platform/Clock.h"
+#include "platform/time/Clock.h"
 #include "problems/ProblemStore.h"
 #include "problems/WorkedMessages.h"
 

@@ -4,9 +4,9 @@
 
 #include "kit/Fmt.h"
 #include "lockrules/LockLogic.h"
-#include "platform/Clock.h"
-#include "platform/Haptics.h"
-#include "problems/Microphone.h"
+#include "platform/desktop/Haptics.h"
+#include "platform/speech/Microphone.h"
+#include "platform/time/Clock.h"
 #include "problems/ProblemTips.h"
 
 #include <QBuffer>
@@ -173,7 +173,7 @@ void ProofSheetModel::setShowMilestone(bool show) {
 }
 
 bool ProofSheetModel::hasCamera() const {
-    return problems::cameraPresent();  // loads Qt Multimedia on first use
+    return platform::cameraPresent();  // loads Qt Multimedia on first use
 }
 
 QString ProofSheetModel::stageTitle(const ProofChecker::Stage &stage) {

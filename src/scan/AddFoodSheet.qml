@@ -1,7 +1,7 @@
 import QtQuick
 import Brimlow.Kit
-import Brimlow.Platform
 import Brimlow.Scan
+import Brimlow.Platform.Desktop
 
 // The food table to add a food to a plate by hand: a search over names and aliases, one row
 // per food. A pick closes the sheet; Close adds nothing. Each opening starts with an empty

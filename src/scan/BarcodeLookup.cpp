@@ -1,8 +1,8 @@
 #include "scan/BarcodeLookup.h"
 
-#include "platform/Config.h"
-#include "platform/NumberReader.h"
-#include "platform/WebClient.h"
+#include "platform/net/WebClient.h"
+#include "platform/settings/Config.h"
+#include "platform/text/NumberReader.h"
 #include "platform/vision/Vision.h"
 #include "scan/Logging.h"
 

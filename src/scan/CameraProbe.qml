@@ -1,5 +1,5 @@
 import QtQuick
-import Brimlow.Platform
+import Brimlow.Platform.Desktop
 
 // Whether the machine has a camera, asked when the scan sheet opens (Qt Multimedia's cameras
 // only: its audio devices would connect to the sound server).

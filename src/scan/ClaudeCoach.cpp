@@ -1,9 +1,9 @@
 #include "scan/ClaudeCoach.h"
 
-#include "platform/Config.h"
-#include "platform/Keychain.h"
-#include "platform/PlainText.h"
-#include "platform/WebClient.h"
+#include "platform/net/WebClient.h"
+#include "platform/secrets/Keychain.h"
+#include "platform/settings/Config.h"
+#include "platform/text/PlainText.h"
 
 #include <QJsonArray>
 #include <QStringDecoder>

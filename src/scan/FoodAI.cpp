@@ -1,6 +1,6 @@
 #include "scan/FoodAI.h"
 
-#include "platform/JsonDocument.h"
+#include "platform/data/JsonDocument.h"
 #include "platform/vision/Vision.h"
 
 #include <QJsonArray>

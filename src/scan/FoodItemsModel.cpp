@@ -1,6 +1,6 @@
 #include "scan/FoodItemsModel.h"
 
-#include "platform/Haptics.h"
+#include "platform/desktop/Haptics.h"
 
 #include <cmath>
 

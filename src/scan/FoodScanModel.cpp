@@ -1,9 +1,9 @@
 #include "scan/FoodScanModel.h"
 
 #include "nutrition/TrackerStore.h"
-#include "platform/Haptics.h"
-#include "platform/Keychain.h"
-#include "platform/NumberReader.h"
+#include "platform/desktop/Haptics.h"
+#include "platform/secrets/Keychain.h"
+#include "platform/text/NumberReader.h"
 #include "scan/ClaudeCoach.h"
 #include "scan/FoodScanService.h"
 #include "scan/Logging.h"

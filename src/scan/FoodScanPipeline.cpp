@@ -1,6 +1,6 @@
 #include "scan/FoodScanPipeline.h"
 
-#include "platform/Haptics.h"
+#include "platform/desktop/Haptics.h"
 #include "scan/FoodScanModel.h"
 
 namespace scan {

@@ -2,7 +2,7 @@
 // One photo in, one result out: the sources of a scan tried in a fixed order until one gives
 // something usable. The sources come in as a set of functions, so tests can script them and
 // the app hands in the real ones.
-#include "platform/BackendJob.h"
+#include "platform/net/BackendJob.h"
 #include "scan/Photo.h"
 #include "scan/ScanTypes.h"
 

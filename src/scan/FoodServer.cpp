@@ -1,8 +1,8 @@
 #include "scan/FoodServer.h"
-#include "platform/JsonDocument.h"
-#include "platform/JsonWriter.h"
+#include "platform/data/JsonDocument.h"
+#include "platform/data/JsonWriter.h"
 
-#include "platform/Settings.h"
+#include "platform/settings/Settings.h"
 #include "platform/vision/Vision.h"
 
 #include <QJsonArray>

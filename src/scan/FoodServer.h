@@ -1,7 +1,7 @@
 #pragma once
 // The app's backend for food: a plate photo analysed as a queued job, and the food table the
 // user picks from by hand (downloaded, cached in the settings, with built-in rows until then).
-#include "platform/BackendJob.h"
+#include "platform/net/BackendJob.h"
 #include "scan/Photo.h"
 #include "scan/ScanTypes.h"
 

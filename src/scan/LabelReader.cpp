@@ -1,6 +1,6 @@
 #include "scan/LabelReader.h"
 
-#include "platform/NumberReader.h"
+#include "platform/text/NumberReader.h"
 
 #include <QMutex>
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "scan/ScanTypes.h"
 
-#include "platform/PlainText.h"
+#include "platform/text/PlainText.h"
 
 #include <QJsonArray>
 #include <algorithm>

@@ -1,15 +1,15 @@
 #pragma once
 // Shared set-up of the sign-in tests: a private data folder, an in-memory keychain, fresh
 // settings, recorded haptics and, for network tests, the app trusting the test server.
-#include "platform/Clock.h"
-#include "platform/Config.h"
-#include "platform/Haptics.h"
+#include "platform/desktop/Haptics.h"
+#include "platform/settings/Config.h"
+#include "platform/time/Clock.h"
 #include "support/PlatformRecorders.h"
-#include "platform/Keychain.h"
+#include "platform/secrets/Keychain.h"
 #include "support/InMemoryKeychain.h"
-#include "platform/Network.h"
-#include "platform/Settings.h"
-#include "platform/UserFolder.h"
+#include "platform/data/UserFolder.h"
+#include "platform/net/Network.h"
+#include "platform/settings/Settings.h"
 #include "support/ScopedConfig.h"
 #include "support/SettingsReset.h"
 #include "support/TestHttpsServer.h"

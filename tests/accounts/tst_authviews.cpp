@@ -5,7 +5,7 @@
 #include "accounts/ResetPasswordModel.h"
 #include "accounts/SignInModel.h"
 #include "platform/LockState.h"
-#include "platform/UrlOpener.h"
+#include "platform/desktop/UrlOpener.h"
 #include "support/PlatformRecorders.h"
 #include "support/QmlTestHost.h"
 

@@ -2,7 +2,7 @@
 // or unwritable accounts file.
 #include "AccountsFixture.h"
 #include "accounts/LocalAccounts.h"
-#include "platform/DocumentStoreProblems.h"
+#include "platform/data/DocumentStoreProblems.h"
 #include "support/StoreProblemsReset.h"
 #include "support/UnreadableFile.h"
 

@@ -3,7 +3,7 @@
 #include "AccountsFixture.h"
 #include "accounts/AuthService.h"
 #include "accounts/SupabaseApi.h"
-#include "platform/PlainText.h"
+#include "platform/text/PlainText.h"
 
 #include <algorithm>
 #include <QJsonDocument>

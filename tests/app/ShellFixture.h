@@ -3,12 +3,12 @@
 // keychain, a fixed afternoon, a lock state the test sets (FakeLockState), and helpers that
 // put the user's document and today's message into a given state.
 #include "goals/DailyMessages.h"
-#include "platform/Clock.h"
-#include "platform/Keychain.h"
+#include "platform/secrets/Keychain.h"
+#include "platform/time/Clock.h"
 #include "support/FakeLockState.h"
 #include "support/InMemoryKeychain.h"
-#include "platform/Settings.h"
-#include "platform/UserFolder.h"
+#include "platform/data/UserFolder.h"
+#include "platform/settings/Settings.h"
 #include "problems/ProblemStore.h"
 
 #include <QDir>

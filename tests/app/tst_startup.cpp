@@ -9,8 +9,8 @@
 #include "FirstFrame.h"
 #include "LongTimeUser.h"
 #include "lock/AppInstance.h"
-#include "platform/Keychain.h"
-#include "platform/UserFolder.h"
+#include "platform/data/UserFolder.h"
+#include "platform/secrets/Keychain.h"
 #include "support/InMemoryKeychain.h"
 
 #include <QDirIterator>

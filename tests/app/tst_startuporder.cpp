@@ -5,7 +5,7 @@
 #include "app/AppStartup.h"
 #include "app/SingleInstance.h"
 #include "kit/Symbols.h"
-#include "platform/UserFolder.h"
+#include "platform/data/UserFolder.h"
 
 #include <QFontInfo>
 #include <QGuiApplication>

@@ -1,7 +1,7 @@
 // The daily message: its table, the calendar-day rotation and the once-a-day mark.
 #include "goals/DailyMessages.h"
-#include "platform/Clock.h"
-#include "platform/Settings.h"
+#include "platform/settings/Settings.h"
+#include "platform/time/Clock.h"
 
 #include <QSet>
 #include <QStandardPaths>

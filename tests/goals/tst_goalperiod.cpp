@@ -1,7 +1,7 @@
 // Period keys, labels, starts and steps, and the two goal streaks.
 #include "goals/GoalPeriod.h"
 #include "goals/SavingsGoal.h"
-#include "platform/Clock.h"
+#include "platform/time/Clock.h"
 
 #include <QtTest>
 #include <ctime>

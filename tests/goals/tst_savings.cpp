@@ -1,9 +1,9 @@
 // The savings reminder on the notification stand-in, and the goal records' JSON form.
 #include "goals/SavingsGoal.h"
 #include "goals/SavingsReminder.h"
-#include "platform/Notifications.h"
+#include "platform/desktop/Notifications.h"
 #include "support/PlatformRecorders.h"
-#include "platform/RecordFields.h"
+#include "platform/data/RecordFields.h"
 
 #include <QtTest>
 

@@ -1,8 +1,8 @@
 // The rules of the savings and goal cards: reading typed numbers, writing stored ones back,
 // the editor's hint and notes, and the card texts chosen by the goal's state.
 #include "goals/SavingsRules.h"
-#include "platform/NumberReader.h"
-#include "platform/Clock.h"
+#include "platform/text/NumberReader.h"
+#include "platform/time/Clock.h"
 
 #include <QtTest>
 #include <cmath>

@@ -5,7 +5,7 @@
 #include "gym/GymLibrary.h"
 #include "gym/Logging.h"
 #include "gym/WebEngineLog.h"
-#include "platform/Config.h"
+#include "platform/settings/Config.h"
 
 #include <QFile>
 #include <QJSEngine>

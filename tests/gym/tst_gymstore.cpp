@@ -4,7 +4,7 @@
 #include "gym/GymStore.h"
 #include "problems/StoreFixture.h"
 
-#include "platform/DocumentStoreProblems.h"
+#include "platform/data/DocumentStoreProblems.h"
 
 #include <QProcess>
 #include <QSignalSpy>

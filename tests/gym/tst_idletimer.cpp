@@ -1,7 +1,7 @@
 // The desktop's keep-awake request on a private session bus: nothing happens where no service
 // answers; with a screen-saver service there, one inhibition is held while wanted and let go
 // when not, also when it was let go before the service had answered.
-#include "platform/IdleTimer.h"
+#include "platform/desktop/IdleTimer.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>

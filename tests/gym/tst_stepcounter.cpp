@@ -1,7 +1,7 @@
 // The step counter over a fake pedometer: one query and one live stream from midnight, the
 // counts applied on the counter's thread, denial, and results that arrive too late.
 #include "gym/StepCounter.h"
-#include "platform/Clock.h"
+#include "platform/time/Clock.h"
 #include "support/FakePedometer.h"
 
 #include <QSignalSpy>

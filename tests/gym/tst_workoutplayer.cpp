@@ -1,9 +1,9 @@
 // The workout player driven by an injected clock: step order, rests, countdowns and their
 // haptics, "+15s", taps that arrive after their phase has passed, and a single finish.
 #include "gym/WorkoutPlayer.h"
-#include "platform/Clock.h"
-#include "platform/Haptics.h"
-#include "platform/IdleTimer.h"
+#include "platform/desktop/Haptics.h"
+#include "platform/desktop/IdleTimer.h"
+#include "platform/time/Clock.h"
 #include "support/PlatformRecorders.h"
 
 #include <QSignalSpy>

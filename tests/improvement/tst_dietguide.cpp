@@ -1,7 +1,7 @@
 // The diet guide's texts for a plan (or none), and the guide following the calculator's
 // settings.
 #include "improvement/DietGuide.h"
-#include "platform/Settings.h"
+#include "platform/settings/Settings.h"
 #include "support/SettingsReset.h"
 
 #include <QRegularExpression>

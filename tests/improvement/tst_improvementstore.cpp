@@ -1,7 +1,7 @@
 // The improvement store on real files: done marks, the carried chat, and the keychain copy
 // that holds only the marks.
 #include "improvement/ImprovementStore.h"
-#include "platform/DocumentStoreProblems.h"
+#include "platform/data/DocumentStoreProblems.h"
 #include "problems/StoreFixture.h"
 
 #include <QSignalSpy>

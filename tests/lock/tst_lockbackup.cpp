@@ -2,10 +2,10 @@
 #include "lock/LockBackup.h"
 #include "lock/NotificationScheduler.h"
 #include "lockrules/LockTestEnv.h"
-#include "platform/Clock.h"
-#include "platform/Keychain.h"
+#include "platform/secrets/Keychain.h"
+#include "platform/time/Clock.h"
 #include "support/InMemoryKeychain.h"
-#include "platform/Notifications.h"
+#include "platform/desktop/Notifications.h"
 #include "support/PlatformRecorders.h"
 
 #include <QJsonDocument>

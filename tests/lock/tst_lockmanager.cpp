@@ -4,12 +4,12 @@
 #include "lock/ShieldController.h"
 #include "lockrules/LockLogic.h"
 #include "lockrules/LockTestEnv.h"
-#include "platform/Clock.h"
-#include "platform/Keychain.h"
+#include "platform/secrets/Keychain.h"
+#include "platform/time/Clock.h"
 #include "support/InMemoryKeychain.h"
-#include "platform/Notifications.h"
+#include "platform/desktop/Notifications.h"
 #include "support/PlatformRecorders.h"
-#include "platform/UserFolder.h"
+#include "platform/data/UserFolder.h"
 #include "support/QmlTestHost.h"
 
 #include <QJsonDocument>

@@ -3,9 +3,9 @@
 // fixed time zone and local times written as text.
 #include "lockrules/AppGroup.h"
 #include "lockrules/LockSettings.h"
-#include "platform/Calendar.h"
-#include "platform/Config.h"
-#include "platform/Settings.h"
+#include "platform/settings/Config.h"
+#include "platform/settings/Settings.h"
+#include "platform/time/Calendar.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,7 +1,7 @@
 // Daily targets from the calculator's inputs: the two worked examples, every boundary of the
 // input checks, the floors, and reading the inputs from stored settings of any type.
 #include "nutrition/NutritionPlan.h"
-#include "platform/Settings.h"
+#include "platform/settings/Settings.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

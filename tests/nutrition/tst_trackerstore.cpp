@@ -1,7 +1,7 @@
 // The food log store on real files: day keys, totals, the 90-day window, water, and the
 // file / keychain-copy rules (damaged, out of range, missing, unreadable, failing write).
 #include "nutrition/TrackerStore.h"
-#include "platform/DocumentStoreProblems.h"
+#include "platform/data/DocumentStoreProblems.h"
 #include "problems/StoreFixture.h"
 #include "support/UnreadableFile.h"
 

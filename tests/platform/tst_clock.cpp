@@ -1,4 +1,4 @@
-#include "platform/Clock.h"
+#include "platform/time/Clock.h"
 
 #include <QCoreApplication>
 #include <QProcess>

@@ -1,5 +1,5 @@
-#include "platform/Config.h"
-#include "platform/DocumentStoreProblems.h"
+#include "platform/data/DocumentStoreProblems.h"
+#include "platform/settings/Config.h"
 #include "support/StoreProblemsReset.h"
 #include "support/UnreadableFile.h"
 

@@ -1,5 +1,5 @@
-#include "platform/Haptics.h"
-#include "platform/UrlOpener.h"
+#include "platform/desktop/Haptics.h"
+#include "platform/desktop/UrlOpener.h"
 #include "support/PlatformRecorders.h"
 
 #include <QFile>

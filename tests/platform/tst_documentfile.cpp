@@ -1,12 +1,12 @@
 // A store's file that cannot be saved, that cannot be read, or that was damaged with no copy
 // to fall back on, is told to the user once, with the reason and where the file is; a file
 // that cannot be read is never written over. What the documents' JSON writer writes is exact.
-#include "platform/DocumentFile.h"
-#include "platform/JsonWriter.h"
-#include "platform/DocumentStoreProblems.h"
-#include "platform/Keychain.h"
+#include "platform/data/DocumentFile.h"
+#include "platform/data/DocumentStoreProblems.h"
+#include "platform/data/JsonWriter.h"
+#include "platform/secrets/Keychain.h"
 #include "support/InMemoryKeychain.h"
-#include "platform/UserFolder.h"
+#include "platform/data/UserFolder.h"
 #include "support/StoreProblemsReset.h"
 #include "support/UnreadableFile.h"
 

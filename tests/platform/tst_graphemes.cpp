@@ -1,5 +1,5 @@
-#include "platform/Graphemes.h"
-#include "platform/PlainText.h"
+#include "platform/text/Graphemes.h"
+#include "platform/text/PlainText.h"
 
 #include <QTest>
 

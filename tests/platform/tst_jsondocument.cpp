@@ -1,7 +1,7 @@
 // The app's JSON reader and writer: what a text must be to be read, numbers keeping integer or
 // fraction, and what the writer makes of Qt's JSON values.
-#include "platform/JsonDocument.h"
-#include "platform/JsonWriter.h"
+#include "platform/data/JsonDocument.h"
+#include "platform/data/JsonWriter.h"
 
 #include <QJsonDocument>
 #include <QTest>

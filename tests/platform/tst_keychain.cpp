@@ -1,4 +1,4 @@
-#include "platform/Keychain.h"
+#include "platform/secrets/Keychain.h"
 #include "support/InMemoryKeychain.h"
 
 #include <QCoreApplication>

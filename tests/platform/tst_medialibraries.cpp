@@ -1,7 +1,7 @@
 // The media warm-up a screen asks for loads Qt Multimedia and starts its backend once the
 // window is quiet, and the camera check asks the backend, without starting the audio devices:
 // those connect to the sound server, and on a machine without one (as here) Qt warns.
-#include "platform/MediaLibraries.h"
+#include "platform/desktop/MediaLibraries.h"
 
 #include <QFile>
 #include <QQuickItem>

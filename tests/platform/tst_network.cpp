@@ -2,10 +2,10 @@
 // caps and the one deadline that hostile replies meet, kept-alive connections that never
 // carry a request twice, the environment's proxy, the log of a failure, and the process's
 // TLS trust.
-#include "platform/BackendJob.h"
-#include "platform/Config.h"
-#include "platform/Network.h"
-#include "platform/NetworkExchange.h"
+#include "platform/net/BackendJob.h"
+#include "platform/net/Network.h"
+#include "platform/net/NetworkExchange.h"
+#include "platform/settings/Config.h"
 #include "support/ScopedConfig.h"
 #include "support/TestConnectProxy.h"
 #include "support/TestHttpsServer.h"

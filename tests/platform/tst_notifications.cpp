@@ -1,7 +1,7 @@
-#include "platform/Notifications.h"
+#include "platform/desktop/Notifications.h"
 #include "support/PlatformRecorders.h"
 
-#include "platform/Clock.h"
+#include "platform/time/Clock.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
 // A message taken from a reply, cut to one short plain sentence for the screen.
-#include "platform/PlainText.h"
+#include "platform/text/PlainText.h"
 
 #include <QTest>
 

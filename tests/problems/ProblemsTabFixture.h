@@ -4,8 +4,8 @@
 #include "StoreFixture.h"
 #include "lockrules/AppGroup.h"
 #include "lockrules/LockSettings.h"
-#include "platform/Config.h"
-#include "platform/Haptics.h"
+#include "platform/desktop/Haptics.h"
+#include "platform/settings/Config.h"
 #include "support/PlatformRecorders.h"
 #include "problems/ProblemStore.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // Shared by the roll tests: a waiting stand-in that holds each wait until the test lets it
 // end, and a store seeded with sections of open and solved problems.
-#include "platform/Haptics.h"
+#include "platform/desktop/Haptics.h"
 #include "support/PlatformRecorders.h"
 #include "problems/ProblemStore.h"
 #include "problems/RollSpin.h"

@@ -2,7 +2,7 @@
 // Scripted stand-ins for dictation: permissions that answer at once or when told, an audio
 // session and microphones that record what was done to them, and an engine whose tasks report
 // what the test says. One SpeechWorld holds them all and the platform made of them.
-#include "problems/SpeechRecognizer.h"
+#include "platform/speech/SpeechRecognizer.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -12,7 +12,7 @@
 
 namespace speechfakes {
 
-using namespace problems;
+using namespace platform;
 
 // An answer that is either given at once or held until release().
 class HeldAnswer {

@@ -2,13 +2,13 @@
 // A clean world for store tests: private Application Support under QStandardPaths' test
 // mode, an in-memory keychain, a recording notification centre, a fixed clock and zone, and
 // nothing yet told to the user.
-#include "platform/Clock.h"
-#include "platform/DocumentStoreProblems.h"
-#include "platform/Keychain.h"
+#include "platform/data/DocumentStoreProblems.h"
+#include "platform/secrets/Keychain.h"
+#include "platform/time/Clock.h"
 #include "support/InMemoryKeychain.h"
-#include "platform/Notifications.h"
+#include "platform/desktop/Notifications.h"
 #include "support/PlatformRecorders.h"
-#include "platform/UserFolder.h"
+#include "platform/data/UserFolder.h"
 #include "support/StoreProblemsReset.h"
 
 #include <QDir>

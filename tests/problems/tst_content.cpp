@@ -1,6 +1,6 @@
 // The app's built-in problem content: the starter catalogue, the tip matcher and the
 // worked-message bag.
-#include "platform/Settings.h"
+#include "platform/settings/Settings.h"
 #include "problems/ProblemTips.h"
 #include "problems/StarterCatalogue.h"
 #include "problems/WorkedMessages.h"

@@ -3,12 +3,13 @@
 // that holds nothing but line breaks never being reported as added.
 #include "ProblemsTabFixture.h"
 #include "QmlHost.h"
-#include "problems/PersonalGoalsModel.h"
+#include "goals/PersonalGoalsModel.h"
 
 #include <QAbstractItemModelTester>
 #include <QGuiApplication>
 
 using namespace problems;
+using namespace goals;
 
 namespace {
 const QString user = QStringLiteral("local-60A15000-0000-4000-8000-0000000000C3");

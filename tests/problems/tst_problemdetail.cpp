@@ -3,7 +3,7 @@
 // opened in a window and closed by Done, Escape and a pull on its bar.
 #include "QmlHost.h"
 #include "StoreFixture.h"
-#include "platform/Haptics.h"
+#include "platform/desktop/Haptics.h"
 #include "support/PlatformRecorders.h"
 #include "problems/ProblemDetailModel.h"
 #include "problems/ProblemStore.h"

@@ -3,12 +3,13 @@
 // editor's loading, validation and saving rules.
 #include "ProblemsTabFixture.h"
 #include "QmlHost.h"
-#include "problems/SavingsCardModel.h"
+#include "goals/SavingsCardModel.h"
 
 #include <QGuiApplication>
 #include <QQmlProperty>
 
 using namespace problems;
+using namespace goals;
 
 namespace {
 const QString user = QStringLiteral("local-5A71C000-0000-4000-8000-0000000000B2");

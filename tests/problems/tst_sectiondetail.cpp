@@ -4,17 +4,18 @@
 #include "QmlHost.h"
 #include "SpeechFakes.h"
 #include "StoreFixture.h"
-#include "platform/Haptics.h"
+#include "platform/desktop/Haptics.h"
 #include "support/PlatformRecorders.h"
 #include "problems/ProblemStore.h"
 #include "problems/SectionDetailModel.h"
 #include "app/dev/previews/problems/SectionPreviews.h"
-#include "problems/SpeechRecognizer.h"
+#include "platform/speech/SpeechRecognizer.h"
 
 #include <QSignalSpy>
 #include <QtTest>
 
 using namespace problems;
+using namespace platform;
 
 namespace {
 const QString user = QStringLiteral("local-5A1B3C2A-0000-4000-8000-000000000077");

@@ -2,14 +2,14 @@
 // recogniser: starting, following partial results, stopping, each failure and its text, and
 // that audio is set up once and always released.
 #include "SpeechFakes.h"
-#include "problems/PocketSphinxEngine.h"
+#include "platform/speech/PocketSphinxEngine.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QSignalSpy>
 #include <QtTest>
 
-using namespace problems;
+using namespace platform;
 using namespace speechfakes;
 
 namespace {
@@ -246,7 +246,7 @@ private slots:
         QQmlEngine engine;
         engine.addImportPath(QStringLiteral("qrc:/"));
         QQmlComponent c(&engine);
-        c.setData("import Brimlow.Problems\nSpeechRecognizer {}", QUrl());
+        c.setData("import Brimlow.Platform.Speech\nSpeechRecognizer {}", QUrl());
         std::unique_ptr<QObject> object(c.create());
         QVERIFY2(object, qPrintable(c.errorString()));
         SpeechRecognizer::setPlatform(std::nullopt);

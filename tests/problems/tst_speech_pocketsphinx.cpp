@@ -2,8 +2,8 @@
 // 16 kHz mono, goes through pocketsphinx directly and through SpeechRecognizer with a
 // microphone that plays the recording. Recognition of synthetic speech is rough, so a check
 // asks only for some key words. Skipped when the model or the tools are missing.
-#include "problems/PocketSphinxEngine.h"
-#include "problems/SpeechRecognizer.h"
+#include "platform/speech/PocketSphinxEngine.h"
+#include "platform/speech/SpeechRecognizer.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,7 +15,7 @@
 #include <QTimer>
 #include <QtTest>
 
-using namespace problems;
+using namespace platform;
 
 namespace {
 

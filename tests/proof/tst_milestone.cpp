@@ -1,8 +1,8 @@
 // The milestone screen: the HEAD request decides between the streamed video and the card;
 // the card's texts.
 #include "ProofScreenFixture.h"
-#include "platform/Config.h"
-#include "platform/Network.h"
+#include "platform/net/Network.h"
+#include "platform/settings/Config.h"
 #include "proof/MilestoneModel.h"
 #include "support/ScopedConfig.h"
 #include "support/TestHttpsServer.h"

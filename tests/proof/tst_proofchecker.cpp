@@ -1,7 +1,7 @@
 // The proof check against a local HTTPS backend: the job protocol, its errors and texts.
 #include "MediaFixture.h"
-#include "platform/Config.h"
-#include "platform/Network.h"
+#include "platform/net/Network.h"
+#include "platform/settings/Config.h"
 #include "proof/ProofCheckService.h"
 #include "proof/ProofChecker.h"
 #include "support/ScopedConfig.h"

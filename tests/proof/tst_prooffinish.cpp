@@ -1,7 +1,7 @@
 // Logging a proof: the exact order of the steps, the unlocked rule and the seven-day
 // milestone over a run of days on a real problems store.
 #include "../problems/StoreFixture.h"
-#include "platform/Clock.h"
+#include "platform/time/Clock.h"
 #include "problems/ProblemStore.h"
 #include "proof/ProofFinish.h"
 

@@ -8,7 +8,7 @@
 #include "ProofScreenFixture.h"
 #include "lockrules/LockLogic.h"
 #include "lockrules/LockSettings.h"
-#include "platform/Network.h"
+#include "platform/net/Network.h"
 #include "problems/ProblemStore.h"
 #include "proof/ProofCheckService.h"
 #include "proof/ProofLogModel.h"

@@ -3,7 +3,7 @@
 #include <QCoro/QCoroSignal>
 #include <QtTest>
 
-#include "platform/Haptics.h"
+#include "platform/desktop/Haptics.h"
 #include "support/PlatformRecorders.h"
 #include "scan/FoodScanModel.h"
 #include "scan/FoodScanService.h"

@@ -12,7 +12,7 @@
 
 #include "PhotoFixture.h"
 #include "nutrition/TrackerStore.h"
-#include "platform/Haptics.h"
+#include "platform/desktop/Haptics.h"
 #include "support/PlatformRecorders.h"
 #include "scan/FoodScanModel.h"
 #include "scan/FoodScanService.h"

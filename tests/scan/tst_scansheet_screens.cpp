@@ -11,9 +11,9 @@
 
 #include "support/QmlTestHost.h"
 #include "nutrition/TrackerStore.h"
-#include "platform/Haptics.h"
+#include "platform/desktop/Haptics.h"
 #include "support/PlatformRecorders.h"
-#include "platform/PlainText.h"
+#include "platform/text/PlainText.h"
 #include "scan/FoodAI.h"
 #include "scan/FoodScanModel.h"
 #include "app/dev/previews/scan/Previews.h"

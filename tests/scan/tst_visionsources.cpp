@@ -14,7 +14,7 @@
 #include <ZXing/MultiFormatWriter.h>
 
 #include "PhotoFixture.h"
-#include "platform/Config.h"
+#include "platform/settings/Config.h"
 #include "platform/vision/Vision.h"
 #include "scan/BarcodeLookup.h"
 #include "scan/FoodGuesser.h"

@@ -1,9 +1,9 @@
 // The Wardplate extension as the system sees it: loaded from the app's plug-ins folder, its
 // four answers, the shield drawn from them, and the host's refusal of bundles it must not load.
-#include "platform/managedsettingsui/host/ShieldExtensionHost.h"
-#include "platform/managedsettingsui/host/ShieldRenderer.h"
-#include "platform/managedsettingsui/host/ShieldViewer.h"
 #include "platform/plist/PropertyList.h"
+#include "platform/shield/host/ShieldExtensionHost.h"
+#include "platform/shield/host/ShieldRenderer.h"
+#include "platform/shield/host/ShieldViewer.h"
 
 #include <ManagedSettingsUI/ManagedSettingsUI.h>
 

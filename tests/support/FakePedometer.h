@@ -1,6 +1,6 @@
 #pragma once
 // A pedometer for tests.
-#include "platform/Pedometer.h"
+#include "platform/desktop/Pedometer.h"
 
 #include <vector>
 

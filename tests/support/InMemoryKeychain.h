@@ -4,7 +4,7 @@
 // every request until unlock(), as a keyring does while its password prompt waits for the user;
 // dismiss() is the user closing that prompt. Can be told to fail; a failed write keeps what was
 // there.
-#include "platform/MemoryKeychain.h"
+#include "platform/secrets/MemoryKeychain.h"
 
 #include <QCoreApplication>
 #include <QList>

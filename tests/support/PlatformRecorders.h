@@ -2,10 +2,10 @@
 // Engines for the platform services that record what the app asked of them, for tests:
 // install one with the service's setter (Haptics::setEngine, IdleTimer::setEngine,
 // NotificationCenter::setCurrent, UrlOpener::setHandler) and read it back.
-#include "platform/Haptics.h"
-#include "platform/IdleTimer.h"
-#include "platform/Notifications.h"
-#include "platform/UrlOpener.h"
+#include "platform/desktop/Haptics.h"
+#include "platform/desktop/IdleTimer.h"
+#include "platform/desktop/Notifications.h"
+#include "platform/desktop/UrlOpener.h"
 
 #include <QList>
 #include <QSet>

@@ -5,7 +5,7 @@
 // anew. On destruction the environment is as before and read anew again.
 // The versions and the file's path have no environment key: a test that needs them writes
 // config.json in its own folder.
-#include "platform/Config.h"
+#include "platform/settings/Config.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,6 +1,6 @@
 #include "support/StoreProblemsReset.h"
 
-#include "platform/DocumentStoreProblems.h"
+#include "platform/data/DocumentStoreProblems.h"
 
 #include <QCoreApplication>
 #include <QEvent>

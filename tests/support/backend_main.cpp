@@ -1,7 +1,7 @@
 // brimlow-backend: plays the app's backend on 127.0.0.1 with a throw-away certificate
 // authority, for trying the app by hand. See --help.
 #include "support/Backend.h"
-#include "platform/QuitSignals.h"
+#include "platform/desktop/QuitSignals.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

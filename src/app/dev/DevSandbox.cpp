@@ -1,7 +1,7 @@
 #include "app/dev/DevSandbox.h"
 
-#include "platform/Keychain.h"
-#include "platform/MemoryKeychain.h"
+#include "platform/secrets/Keychain.h"
+#include "platform/secrets/MemoryKeychain.h"
 
 #include <QDir>
 #include <QFile>

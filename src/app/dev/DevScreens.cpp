@@ -16,8 +16,8 @@
 #include "accounts/AuthService.h"
 #include "goals/DailyMessages.h"
 #include "lock/LockManager.h"
-#include "platform/DocumentFile.h"
-#include "platform/UserFolder.h"
+#include "platform/data/DocumentFile.h"
+#include "platform/data/UserFolder.h"
 #include "problems/ProblemStore.h"
 #include "problems/WorkedMessages.h"
 

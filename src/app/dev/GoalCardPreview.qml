@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Brimlow.Kit
 import Brimlow.Problems
+import Brimlow.Goals
 
 // One goal card alone on a screen, laid out as a tab lays out its cards: for trying the
 // cards by hand and for their screenshots. `card` is "savings" or "goals".

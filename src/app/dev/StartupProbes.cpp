@@ -1,7 +1,7 @@
 // brimlow-dev --app: the app with the start-up probes that the product leaves out.
 #include "app/AppStartup.h"
 #include "app/dev/DevModes.h"
-#include "platform/Keychain.h"
+#include "platform/secrets/Keychain.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,8 +1,8 @@
-#include "platform/DocumentFile.h"
-#include "platform/DocumentStoreProblems.h"
+#include "platform/data/DocumentFile.h"
+#include "platform/data/DocumentStoreProblems.h"
 
-#include "platform/Keychain.h"
 #include "platform/Logging.h"
+#include "platform/secrets/Keychain.h"
 
 #include <QFileInfo>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The file and keychain-copy persistence of the per-user document stores (problems, food log,
 // gym, improvement).
-#include "platform/UserFolder.h"
+#include "platform/data/UserFolder.h"
 
 #include <QByteArray>
 #include <QObject>

@@ -1,4 +1,4 @@
-#include "platform/DocumentStoreProblems.h"
+#include "platform/data/DocumentStoreProblems.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "platform/JsonDocument.h"
+#include "platform/data/JsonDocument.h"
 
 #include <QStringDecoder>
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "platform/JsonWriter.h"
+#include "platform/data/JsonWriter.h"
 
 #include <QStringEncoder>
 #include <algorithm>

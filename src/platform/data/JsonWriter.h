@@ -1,6 +1,6 @@
 #pragma once
 // The app's one JSON writer: the stored documents, the settings and every request body.
-#include "platform/Timestamp.h"
+#include "platform/time/Timestamp.h"
 
 #include <QByteArray>
 #include <QJsonArray>

@@ -10,10 +10,10 @@
 // Reading is strict, record by record: a required member must be present with a value of the
 // right type; an optional one may be missing or null. A member named twice counts with its
 // last value, so a member's value is judged when its object ends, not when it is read.
-#include "platform/JsonDocument.h"
-#include "platform/JsonWriter.h"
-#include "platform/Timestamp.h"
-#include "platform/UuidText.h"
+#include "platform/data/JsonDocument.h"
+#include "platform/data/JsonWriter.h"
+#include "platform/data/UuidText.h"
+#include "platform/time/Timestamp.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "platform/UserFolder.h"
+#include "platform/data/UserFolder.h"
 
 #include "platform/Logging.h"
 

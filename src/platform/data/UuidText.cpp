@@ -1,4 +1,4 @@
-#include "platform/UuidText.h"
+#include "platform/data/UuidText.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/Haptics.h"
+#include "platform/desktop/Haptics.h"
 
 #include <QMutex>
 

@@ -1,4 +1,4 @@
-#include "platform/IdleTimer.h"
+#include "platform/desktop/IdleTimer.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>

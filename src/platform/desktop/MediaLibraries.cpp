@@ -1,8 +1,8 @@
-#include "platform/MediaLibraries.h"
+#include "platform/desktop/MediaLibraries.h"
 
 #include "platform/Logging.h"
 #include "platform/ModuleLoader.h"
-#include "platform/media/CamerasModule.h"
+#include "platform/desktop/media/CamerasModule.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

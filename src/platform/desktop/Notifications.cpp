@@ -1,11 +1,11 @@
-#include "platform/Notifications.h"
-#include "platform/JsonDocument.h"
-#include "platform/JsonWriter.h"
+#include "platform/data/JsonDocument.h"
+#include "platform/data/JsonWriter.h"
+#include "platform/desktop/Notifications.h"
 
-#include "platform/Calendar.h"
-#include "platform/Clock.h"
 #include "platform/Logging.h"
-#include "platform/UserFolder.h"
+#include "platform/data/UserFolder.h"
+#include "platform/time/Calendar.h"
+#include "platform/time/Clock.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>

@@ -1,4 +1,4 @@
-#include "platform/Pedometer.h"
+#include "platform/desktop/Pedometer.h"
 
 namespace platform {
 

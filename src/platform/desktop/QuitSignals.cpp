@@ -1,4 +1,4 @@
-#include "platform/QuitSignals.h"
+#include "platform/desktop/QuitSignals.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>

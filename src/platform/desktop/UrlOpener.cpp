@@ -1,4 +1,4 @@
-#include "platform/UrlOpener.h"
+#include "platform/desktop/UrlOpener.h"
 
 #include "platform/Logging.h"
 

@@ -1,8 +1,8 @@
-#include "platform/BackendJob.h"
+#include "platform/net/BackendJob.h"
 
-#include "platform/Config.h"
-#include "platform/Graphemes.h"
-#include "platform/PlainText.h"
+#include "platform/settings/Config.h"
+#include "platform/text/Graphemes.h"
+#include "platform/text/PlainText.h"
 
 #include <QCoroTimer>
 #include <QUrl>

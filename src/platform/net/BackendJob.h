@@ -22,7 +22,7 @@
 
 #include <QCoroTask>
 
-#include "platform/WebClient.h"
+#include "platform/net/WebClient.h"
 
 namespace platform::BackendJob {
 

@@ -16,7 +16,7 @@
 #include <QUrl>
 #include <QtPlugin>
 
-#include "platform/NetworkExchange.h"
+#include "platform/net/NetworkExchange.h"
 
 namespace platform {
 

@@ -1,7 +1,7 @@
-#include "platform/Network.h"
+#include "platform/net/Network.h"
 
-#include "platform/Config.h"
 #include "platform/Logging.h"
+#include "platform/settings/Config.h"
 
 #include <QFile>
 #include <QMutex>

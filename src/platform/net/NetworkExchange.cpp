@@ -1,10 +1,10 @@
-#include "platform/NetworkExchange.h"
+#include "platform/net/NetworkExchange.h"
 
-#include "platform/HttpTransport.h"
-#include "platform/JsonWriter.h"
 #include "platform/Logging.h"
 #include "platform/ModuleLoader.h"
-#include "platform/Network.h"
+#include "platform/data/JsonWriter.h"
+#include "platform/net/HttpTransport.h"
+#include "platform/net/Network.h"
 
 #include <QCoroFuture>
 #include <QDeadlineTimer>

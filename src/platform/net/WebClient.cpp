@@ -1,6 +1,6 @@
-#include "platform/WebClient.h"
+#include "platform/net/WebClient.h"
 
-#include "platform/JsonDocument.h"
+#include "platform/data/JsonDocument.h"
 
 namespace platform {
 

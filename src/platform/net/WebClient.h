@@ -6,7 +6,7 @@
 // maps the status and the object onto its own errors and texts; nothing is sent again. The
 // app's own backend adds its address rules, its client header and its queued jobs on top
 // (BackendJob). View models never send a request: they ask a client.
-#include "platform/NetworkExchange.h"
+#include "platform/net/NetworkExchange.h"
 
 #include <QJsonObject>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "platform/Keychain.h"
+#include "platform/secrets/Keychain.h"
 
 #include "platform/Logging.h"
 

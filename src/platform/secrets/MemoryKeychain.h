@@ -2,7 +2,7 @@
 // A keychain kept in memory for the life of the process, for the development tools' sandbox
 // and the tests (whose fake adds a locked keyring and failures to it). It answers every
 // request at once; a write of null bytes keeps an empty item.
-#include "platform/Keychain.h"
+#include "platform/secrets/Keychain.h"
 
 #include <QHash>
 

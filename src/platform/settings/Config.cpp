@@ -1,9 +1,9 @@
-#include "platform/Config.h"
-#include "platform/JsonDocument.h"
+#include "platform/data/JsonDocument.h"
+#include "platform/settings/Config.h"
 
-#include "platform/DocumentStoreProblems.h"
 #include "platform/Logging.h"
-#include "platform/UserFolder.h"
+#include "platform/data/DocumentStoreProblems.h"
+#include "platform/data/UserFolder.h"
 
 #include <QFileInfo>
 #include <QJsonObject>

@@ -1,11 +1,11 @@
-#include "platform/Settings.h"
-#include "platform/JsonDocument.h"
-#include "platform/JsonWriter.h"
+#include "platform/data/JsonDocument.h"
+#include "platform/data/JsonWriter.h"
+#include "platform/settings/Settings.h"
 
-#include "platform/Config.h"
-#include "platform/DocumentStoreProblems.h"
 #include "platform/Logging.h"
-#include "platform/UserFolder.h"
+#include "platform/data/DocumentStoreProblems.h"
+#include "platform/data/UserFolder.h"
+#include "platform/settings/Config.h"
 
 #include <QDir>
 #include <QFile>

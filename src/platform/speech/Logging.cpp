@@ -1,6 +1,6 @@
-#include "problems/Logging.h"
+#include "platform/speech/Logging.h"
 
-namespace problems {
+namespace platform {
 Q_LOGGING_CATEGORY(lcMedia, "brimlow.media")
 Q_LOGGING_CATEGORY(lcSpeech, "brimlow.speech")
-}  // namespace problems
+}  // namespace platform

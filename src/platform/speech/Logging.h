@@ -3,7 +3,7 @@
 // on its own with QT_LOGGING_RULES.
 #include <QLoggingCategory>
 
-namespace problems {
+namespace platform {
 Q_DECLARE_LOGGING_CATEGORY(lcMedia)   // brimlow.media: the microphone and camera module
 Q_DECLARE_LOGGING_CATEGORY(lcSpeech)  // brimlow.speech: dictation
-}  // namespace problems
+}  // namespace platform

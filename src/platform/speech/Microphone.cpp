@@ -1,10 +1,10 @@
-#include "problems/Microphone.h"
+#include "platform/speech/Microphone.h"
 
 #include "platform/ModuleLoader.h"
-#include "problems/Logging.h"
-#include "problems/media/MediaModule.h"
+#include "platform/speech/Logging.h"
+#include "platform/speech/media/MediaModule.h"
 
-namespace problems {
+namespace platform {
 namespace {
 
 // The Qt Multimedia side (media/QtMedia.cpp), loaded once, on first use.
@@ -44,4 +44,4 @@ bool cameraPresent() {
     return m && m->hasCamera();
 }
 
-}  // namespace problems
+}  // namespace platform

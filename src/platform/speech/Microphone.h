@@ -7,7 +7,7 @@
 #include <functional>
 #include <memory>
 
-namespace problems {
+namespace platform {
 
 using MicrophoneTap = std::function<void(const QByteArray &samples)>;
 
@@ -38,4 +38,4 @@ public:
 // Whether the machine has a camera, through Qt Multimedia (loaded on first use).
 bool cameraPresent();
 
-}  // namespace problems
+}  // namespace platform

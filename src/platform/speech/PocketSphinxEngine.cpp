@@ -1,8 +1,8 @@
-#include "problems/PocketSphinxEngine.h"
+#include "platform/speech/PocketSphinxEngine.h"
 
 #include "platform/ModuleLoader.h"
-#include "problems/Logging.h"
-#include "problems/speechdecoder/SpeechDecoderModule.h"
+#include "platform/speech/Logging.h"
+#include "platform/speech/speechdecoder/SpeechDecoderModule.h"
 
 #include <QCoreApplication>
 #include <QCoroFuture>
@@ -13,7 +13,7 @@
 #include <QThread>
 #include <atomic>
 
-namespace problems {
+namespace platform {
 namespace {
 
 // Lives on the decoding thread; every member runs there.
@@ -261,6 +261,6 @@ std::shared_ptr<SpeechTask> PocketSphinxEngine::startTask(const std::shared_ptr<
     return std::make_shared<SphinxTask>(std::move(sphinx));
 }
 
-}  // namespace problems
+}  // namespace platform
 
 #include "PocketSphinxEngine.moc"

@@ -4,9 +4,9 @@
 // is available; all decoding runs on one worker thread shared by every engine of the process,
 // so the model is loaded once. One dictation is decoded at a time: audio of a newer request
 // ends the older one with its final result.
-#include "problems/SpeechEngine.h"
+#include "platform/speech/SpeechEngine.h"
 
-namespace problems {
+namespace platform {
 
 class PocketSphinxEngine : public SpeechEngine {
 public:
@@ -26,4 +26,4 @@ private:
     QString m_modelDir;
 };
 
-}  // namespace problems
+}  // namespace platform

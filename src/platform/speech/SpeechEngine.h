@@ -12,7 +12,7 @@
 
 #include <qcoro/qcorotask.h>
 
-namespace problems {
+namespace platform {
 
 // Audio of one dictation: 16 kHz mono signed 16-bit little-endian samples. append() and
 // endAudio() may be called from any thread.
@@ -49,4 +49,4 @@ public:
                                                   QObject *context, SpeechUpdate onUpdate) = 0;
 };
 
-}  // namespace problems
+}  // namespace platform

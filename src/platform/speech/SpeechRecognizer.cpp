@@ -1,10 +1,10 @@
-#include "problems/SpeechRecognizer.h"
+#include "platform/speech/SpeechRecognizer.h"
 
-#include "problems/PocketSphinxEngine.h"
+#include "platform/speech/PocketSphinxEngine.h"
 
 #include <QPointer>
 
-namespace problems {
+namespace platform {
 namespace {
 
 const QString speechDenied =
@@ -212,4 +212,4 @@ void SpeechRecognizer::release() {
     m_task.reset();
 }
 
-}  // namespace problems
+}  // namespace platform

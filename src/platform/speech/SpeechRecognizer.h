@@ -2,8 +2,8 @@
 // Live dictation: turns speech from the microphone into text for the section screen, which
 // owns one recognizer, starts and stops it, shows its transcript and recording state, and
 // shows and clears its error message.
-#include "problems/Microphone.h"
-#include "problems/SpeechEngine.h"
+#include "platform/speech/Microphone.h"
+#include "platform/speech/SpeechEngine.h"
 
 #include <QObject>
 #include <QString>
@@ -12,7 +12,7 @@
 #include <memory>
 #include <optional>
 
-namespace problems {
+namespace platform {
 
 // The platform's permission answers. The desktop asks nobody and grants both.
 class SpeechPermissions {
@@ -105,4 +105,4 @@ private:
     quint64 m_dictation = 0;
 };
 
-}  // namespace problems
+}  // namespace platform

@@ -1,4 +1,4 @@
-#include "platform/Graphemes.h"
+#include "platform/text/Graphemes.h"
 
 #include <unicode/brkiter.h>
 #include <unicode/utext.h>

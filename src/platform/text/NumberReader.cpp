@@ -1,4 +1,4 @@
-#include "platform/NumberReader.h"
+#include "platform/text/NumberReader.h"
 
 #include <QByteArray>
 #include <charconv>

@@ -1,6 +1,6 @@
-#include "platform/PlainText.h"
+#include "platform/text/PlainText.h"
 
-#include "platform/Graphemes.h"
+#include "platform/text/Graphemes.h"
 
 #include <QStringList>
 #include <QStringView>

@@ -1,4 +1,4 @@
-#include "platform/Calendar.h"
+#include "platform/time/Calendar.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "platform/StoreDates.h"
+#include "platform/time/StoreDates.h"
 
-#include "platform/Calendar.h"
+#include "platform/time/Calendar.h"
 
 #include <optional>
 

@@ -1,6 +1,6 @@
-#include "platform/Timestamp.h"
+#include "platform/time/Timestamp.h"
 
-#include "platform/Clock.h"
+#include "platform/time/Clock.h"
 
 #include <QTimeZone>
 #include <algorithm>

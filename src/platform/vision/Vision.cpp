@@ -1,6 +1,6 @@
 #include "platform/vision/Vision.h"
 
-#include "platform/Config.h"
+#include "platform/settings/Config.h"
 #include "platform/vision/Logging.h"
 
 #include "platform/ModuleLoader.h"

@@ -1,7 +1,7 @@
 // Qt Multimedia's cameras, asked through the class's static list: a QMediaDevices object (or
 // QML's MediaDevices) would also start the audio devices, and with them a connection to the
 // sound server, which a camera check has no use for.
-#include "platform/media/CamerasModule.h"
+#include "platform/desktop/media/CamerasModule.h"
 
 #include <QCameraDevice>
 #include <QMediaDevices>

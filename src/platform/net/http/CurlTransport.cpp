@@ -1,4 +1,4 @@
-#include "platform/http/CurlTransport.h"
+#include "platform/net/http/CurlTransport.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>

@@ -12,7 +12,7 @@
 // one request to the next (a job's polls go over one connection), and its TLS sessions are
 // shared. The proxy settings of the environment (https_proxy, http_proxy, no_proxy, as curl
 // reads them) apply to every request.
-#include "platform/HttpTransport.h"
+#include "platform/net/HttpTransport.h"
 
 #include <QObject>
 #include <memory>

@@ -1,12 +1,12 @@
 #pragma once
 // The interface of the Qt Multimedia module (QtMedia.cpp), loaded by Microphone.cpp on first
 // use.
-#include "problems/Microphone.h"
+#include "platform/speech/Microphone.h"
 
 #include <QtPlugin>
 #include <memory>
 
-namespace problems {
+namespace platform {
 
 class MediaModule {
 public:
@@ -15,6 +15,6 @@ public:
     virtual bool hasCamera() = 0;
 };
 
-}  // namespace problems
+}  // namespace platform
 
-Q_DECLARE_INTERFACE(problems::MediaModule, "app.brimlow.MediaModule/1")
+Q_DECLARE_INTERFACE(platform::MediaModule, "app.brimlow.MediaModule/1")

@@ -1,7 +1,7 @@
 // Everything of Qt Multimedia the app's C++ uses, in a module of its own that is loaded on
 // first use (MediaDevices.cpp): Qt Multimedia brings PulseAudio and a dozen codec libraries
 // that start-up must not wait for.
-#include "problems/media/MediaModule.h"
+#include "platform/speech/media/MediaModule.h"
 
 #include <QAudioDevice>
 #include <QAudioFormat>
@@ -10,7 +10,7 @@
 #include <QCameraDevice>
 #include <QMediaDevices>
 
-namespace problems {
+namespace platform {
 namespace {
 
 QAudioFormat recordingFormat() {
@@ -128,16 +128,16 @@ void QtMicrophone::stop() {
 }
 
 }  // namespace
-}  // namespace problems
+}  // namespace platform
 
-class QtMediaModule : public QObject, public problems::MediaModule {
+class QtMediaModule : public QObject, public platform::MediaModule {
     Q_OBJECT
     Q_PLUGIN_METADATA(IID "app.brimlow.MediaModule/1")
-    Q_INTERFACES(problems::MediaModule)
+    Q_INTERFACES(platform::MediaModule)
 
 public:
-    std::unique_ptr<problems::Microphone> makeMicrophone() override {
-        return std::make_unique<problems::QtMicrophone>();
+    std::unique_ptr<platform::Microphone> makeMicrophone() override {
+        return std::make_unique<platform::QtMicrophone>();
     }
     bool hasCamera() override { return !QMediaDevices::videoInputs().isEmpty(); }
 };

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <memory>
 
-namespace problems {
+namespace platform {
 
 // One decoder, used by one thread at a time. Going, it ends the utterance under way.
 class SpeechDecoder {
@@ -31,6 +31,6 @@ public:
     virtual std::unique_ptr<SpeechDecoder> open(const QString &modelDir) = 0;
 };
 
-}  // namespace problems
+}  // namespace platform
 
-Q_DECLARE_INTERFACE(problems::SpeechDecoderModule, "app.brimlow.SpeechDecoderModule/1")
+Q_DECLARE_INTERFACE(platform::SpeechDecoderModule, "app.brimlow.SpeechDecoderModule/1")

@@ -1,6 +1,6 @@
 // pocketsphinx behind SpeechDecoderModule, so that PocketSphinxEngine can load it when
 // dictation is first used.
-#include "problems/speechdecoder/SpeechDecoderModule.h"
+#include "platform/speech/speechdecoder/SpeechDecoderModule.h"
 
 #include <QFile>
 #include <QObject>
@@ -13,7 +13,7 @@
 
 namespace {
 
-class SphinxDecoder : public problems::SpeechDecoder {
+class SphinxDecoder : public platform::SpeechDecoder {
 public:
     SphinxDecoder(cmd_ln_t *config, ps_decoder_t *ps) : m_config(config), m_ps(ps) {}
     ~SphinxDecoder() override {
@@ -52,13 +52,13 @@ private:
 
 }  // namespace
 
-class SphinxDecoderModule : public QObject, public problems::SpeechDecoderModule {
+class SphinxDecoderModule : public QObject, public platform::SpeechDecoderModule {
     Q_OBJECT
     Q_PLUGIN_METADATA(IID "app.brimlow.SpeechDecoderModule/1")
-    Q_INTERFACES(problems::SpeechDecoderModule)
+    Q_INTERFACES(platform::SpeechDecoderModule)
 
 public:
-    std::unique_ptr<problems::SpeechDecoder> open(const QString &modelDir) override {
+    std::unique_ptr<platform::SpeechDecoder> open(const QString &modelDir) override {
         static std::once_flag quiet;
         std::call_once(quiet, [] { err_set_logfp(nullptr); });  // the decoder logs every step
         const std::string dir = QFile::encodeName(modelDir).toStdString();

@@ -3,7 +3,7 @@
 #include "improvement/ImprovementStore.h"
 #include "nutrition/NutritionPlan.h"
 #include "nutrition/TrackerStore.h"
-#include "platform/Settings.h"
+#include "platform/settings/Settings.h"
 
 #include <QQmlEngine>
 

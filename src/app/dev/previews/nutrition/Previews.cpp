@@ -2,8 +2,8 @@
 
 #include "nutrition/NutritionPlan.h"
 #include "nutrition/TrackerStore.h"
-#include "platform/Clock.h"
-#include "platform/Settings.h"
+#include "platform/settings/Settings.h"
+#include "platform/time/Clock.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "app/dev/previews/problems/GoalPreviews.h"
 
-#include "platform/Clock.h"
+#include "platform/time/Clock.h"
 #include "problems/ProblemStore.h"
 
 #include <QQmlEngine>

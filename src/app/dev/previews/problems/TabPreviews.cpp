@@ -2,8 +2,8 @@
 
 #include "lockrules/LockLogic.h"
 #include "lockrules/LockSettings.h"
-#include "platform/Clock.h"
 #include "platform/LockState.h"
+#include "platform/time/Clock.h"
 #include "problems/ProblemStore.h"
 #include "problems/ProblemsTabModel.h"
 

@@ -4,7 +4,7 @@
 #include "lock/LockManager.h"
 #include "lockrules/LockLogic.h"
 #include "lockrules/LockSettings.h"
-#include "platform/Clock.h"
+#include "platform/time/Clock.h"
 #include "problems/ProblemStore.h"
 #include "profile/RefreshModel.h"
 

@@ -1,7 +1,7 @@
 #include "app/dev/previews/proof/Previews.h"
 
-#include "platform/Clock.h"
 #include "platform/LockState.h"
+#include "platform/time/Clock.h"
 #include "problems/ProblemStore.h"
 #include "problems/TodayPick.h"
 #include "proof/ProofCheckService.h"
