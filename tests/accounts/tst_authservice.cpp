@@ -257,9 +257,10 @@ private slots:
         QVERIFY(fixture.open(QIODevice::ReadOnly));
         const QByteArray saved = fixture.readAll();
         QVERIFY(saved.contains("\\ud83d@"));
-        const QVariantMap expected{{QStringLiteral("id"), QStringLiteral("local-7C9E6679-7425-40DE-944B-E07FC1F90AE7")},
-                                   {QStringLiteral("email"), QStringLiteral("tom\uFFFD@example.com")},
-                                   {QStringLiteral("isCloud"), false}};
+        accounts::AppUser expected;
+        expected.id = QStringLiteral("local-7C9E6679-7425-40DE-944B-E07FC1F90AE7");
+        expected.email = QStringLiteral("tom\uFFFD@example.com");
+        expected.isCloud = false;
         for (const bool inKeychain : {true, false}) {
             env.reset();
             if (inKeychain)
