@@ -2,6 +2,7 @@
 
 #include "gym/Logging.h"
 #include "gym/WebEngineLog.h"
+#include "platform/data/JsonWriter.h"
 #include "platform/settings/Config.h"
 
 #include <QCoreApplication>
@@ -9,7 +10,6 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QLibraryInfo>
 #include <QQmlEngine>
 #include <QStringDecoder>
@@ -85,7 +85,7 @@ bool windowSystemPlatform(const QString &platform) {
 }  // namespace
 
 QString literal(const QString &text) {
-    QByteArray json = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+    QByteArray json = platform::JsonWriter::write(QJsonArray{text});
     if (json.isEmpty())
         return QStringLiteral("\"\"");
     // Only the string holds a "/" here.
