@@ -47,14 +47,14 @@ std::optional<T> answerOf(Ask ask, int timeoutMs = 20000) {
     return *got;
 }
 std::optional<QByteArray> readWait(const QString &account) {
-    return answerOf<std::optional<QByteArray>>([&](auto done) { Keychain::read(account, qApp, done); })
+    return answerOf<std::optional<QByteArray>>([&](auto done) { Keychain::read(account, QCoreApplication::instance(), done); })
         .value_or(std::nullopt);
 }
 bool setWait(const QByteArray &data, const QString &account) {
-    return answerOf<bool>([&](auto done) { Keychain::set(data, account, qApp, done); }).value_or(false);
+    return answerOf<bool>([&](auto done) { Keychain::set(data, account, QCoreApplication::instance(), done); }).value_or(false);
 }
 bool removeWait(const QString &account) {
-    return answerOf<bool>([&](auto done) { Keychain::remove(account, qApp, done); }).value_or(false);
+    return answerOf<bool>([&](auto done) { Keychain::remove(account, QCoreApplication::instance(), done); }).value_or(false);
 }
 
 // --- child modes: each runs in a process of its own, on the bus its environment names ---
