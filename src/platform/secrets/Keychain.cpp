@@ -1,6 +1,7 @@
 #include "platform/secrets/Keychain.h"
 
 #include "platform/Logging.h"
+#include "platform/secrets/UnlockWatch.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -11,10 +12,6 @@
 #include <QSet>
 #include <QThread>
 #include <QTimer>
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDBusPendingCallWatcher>
-#include <QDBusVariant>
 #include <QPointer>
 #include <QWaitCondition>
 
@@ -45,50 +42,6 @@ constexpr int refreshAfterMs = 1000;
 
 using Op = KeychainBackend::Op;
 
-// Tells once when the default keyring is unlocked, by the user through other means (their
-// session's own keyring tool): the Secret Service says a collection changed, and its Locked
-// property is read; neither raises a prompt. Checked now and then as well, for a service that
-// does not say so. Deletes itself once it has told.
-class UnlockWatcher : public QObject {
-    Q_OBJECT
-public:
-    explicit UnlockWatcher(std::function<void()> unlocked) : QObject(qApp), m_unlocked(std::move(unlocked)) {
-        QDBusConnection bus = QDBusConnection::sessionBus();
-        bus.connect(QString::fromLatin1(secretsService), QStringLiteral("/org/freedesktop/secrets"),
-                    QStringLiteral("org.freedesktop.Secret.Service"), QStringLiteral("CollectionChanged"), this,
-                    SLOT(check()));
-        auto *timer = new QTimer(this);
-        connect(timer, &QTimer::timeout, this, &UnlockWatcher::check);
-        timer->start(3000);
-    }
-
-public slots:
-    void check() {
-        QDBusMessage get = QDBusMessage::createMethodCall(
-            QString::fromLatin1(secretsService), QStringLiteral("/org/freedesktop/secrets/aliases/default"),
-            QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
-        get << QStringLiteral("org.freedesktop.Secret.Collection") << QStringLiteral("Locked");
-        auto *call = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(get), this);
-        connect(call, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher *w) {
-            w->deleteLater();
-            const QDBusMessage reply = w->reply();
-            if (m_told || reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
-                return;
-            const QVariant locked = qvariant_cast<QDBusVariant>(reply.arguments().constFirst()).variant();
-            if (locked.typeId() != QMetaType::Bool || locked.toBool())
-                return;
-            m_told = true;
-            m_unlocked();
-            deleteLater();
-        });
-    }
-
-private:
-    static constexpr const char *secretsService = "org.freedesktop.secrets";
-    std::function<void()> m_unlocked;
-    bool m_told = false;
-};
-
 // The Secret Service through QtKeychain, on a thread of its own.
 class QtKeychainBackend final : public KeychainBackend {
 public:
@@ -107,7 +60,7 @@ public:
     }
 
     void watchUnlock(std::function<void()> unlocked) override {
-        QMetaObject::invokeMethod(qApp, [unlocked = std::move(unlocked)] { new UnlockWatcher(unlocked); },
+        QMetaObject::invokeMethod(qApp, [unlocked = std::move(unlocked)] { watchDefaultKeyringUnlock(unlocked); },
                                   Qt::QueuedConnection);
     }
 
@@ -616,4 +569,3 @@ void setBackend(std::shared_ptr<KeychainBackend> backend) { Engine::instance().s
 }  // namespace Keychain
 }  // namespace platform
 
-#include "Keychain.moc"
