@@ -14,7 +14,7 @@ void RollSectionsModel::reset(const QList<ProblemSection> &sections) {
     m_rows.clear();
     m_rows.reserve(sections.size());
     for (const ProblemSection &s : sections)
-        m_rows.append(Row{s.id, s.name, s.colorIndex, RollReel::openCount(s)});
+        m_rows.append(Row{s.id, s.name, double(s.colorIndex), RollReel::openCount(s)});
     endResetModel();
     if (count() != before)
         emit countChanged();
