@@ -43,7 +43,7 @@ template <typename T, typename Ask>
 std::optional<T> answerOf(Ask ask, int timeoutMs = 20000) {
     auto got = std::make_shared<std::optional<T>>();
     ask([got](const T &v) { *got = v; });
-    QTest::qWaitFor([&] { return got->has_value(); }, timeoutMs);
+    (void)QTest::qWaitFor([&] { return got->has_value(); }, timeoutMs);
     return *got;
 }
 std::optional<QByteArray> readWait(const QString &account) {
@@ -96,24 +96,46 @@ int childStrings(int argc, char **argv) {
     return app.exec();
 }
 
-// "--prompter <ms> <password>": plays the user at the keyring's password prompt, with gcr's own
-// mock prompter (the keyring's prompter library ships it): it types `password` `ms` after the
-// prompt opens. Prints the bus name the keyring is to use.
-int childPrompter(int, char **argv) {
+// "--prompter <ms> <password> [dismiss-first]": plays the user at the keyring's password prompt,
+// with gcr's own mock prompter (the keyring's prompter library ships it): it types `password`
+// `ms` after the prompt opens. Prints the bus name the keyring is to use. With dismiss-first,
+// the user first dismisses the prompt (and "dismissed" is printed then) and types the password
+// only at a prompt raised after a line on standard input ("expecting" says it waits for one).
+int childPrompter(int argc, char **argv) {
     QLibrary gcr(u"gcr-base-3"_qs, 1);
     using Start = const char *(*)();
     using Delay = void (*)(unsigned);
     using Expect = void (*)(const char *, const char *, ...);
+    using Cancel = void (*)();
+    using Expecting = int (*)();
     auto start = reinterpret_cast<Start>(gcr.resolve("gcr_mock_prompter_start"));
     auto delay = reinterpret_cast<Delay>(gcr.resolve("gcr_mock_prompter_set_delay_msec"));
     auto expect = reinterpret_cast<Expect>(gcr.resolve("gcr_mock_prompter_expect_password_ok"));
-    if (!start || !delay || !expect)
+    auto cancel = reinterpret_cast<Cancel>(gcr.resolve("gcr_mock_prompter_expect_password_cancel"));
+    auto expecting = reinterpret_cast<Expecting>(gcr.resolve("gcr_mock_prompter_is_expecting"));
+    if (!start || !delay || !expect || !cancel || !expecting)
         return 1;
+    const bool dismissFirst = argc > 4 && qstrcmp(argv[4], "dismiss-first") == 0;
     const char *name = start();
     delay(unsigned(atoi(argv[2])));
-    expect(argv[3], nullptr);
+    if (dismissFirst)
+        cancel();
+    else
+        expect(argv[3], nullptr);
     printf("%s\n", name);
     fflush(stdout);
+    if (dismissFirst) {
+        while (expecting())
+            QThread::msleep(20);
+        printf("dismissed\n");
+        fflush(stdout);
+        char line[16];
+        if (!fgets(line, sizeof line, stdin))
+            return 1;
+        expect(argv[3], nullptr);
+        printf("expecting\n");
+        fflush(stdout);
+    }
     for (;;)
         QThread::sleep(60);
 }
@@ -267,6 +289,92 @@ QVariant itemProperty(const QDBusObjectPath &item, const QString &name) {
     const QDBusMessage reply = QDBusConnection::sessionBus().call(m, QDBus::Block, 2000);
     return qdbus_cast<QDBusVariant>(reply.arguments().value(0)).variant();
 }
+
+// A gnome-keyring of the test's own, on a private bus, whose login keyring holds one item and
+// is locked at start; a mock user answers its password prompt.
+class LockedKeyring {
+public:
+    LockedKeyring() {
+        env = envOn(bus.address);
+        env.insert(u"HOME"_qs, home.path());
+        env.insert(u"XDG_DATA_HOME"_qs, home.filePath(u"data"_qs));
+        env.insert(u"XDG_CONFIG_HOME"_qs, home.filePath(u"config"_qs));
+        env.insert(u"XDG_RUNTIME_DIR"_qs, home.filePath(u"run"_qs));
+        QDir(home.path()).mkpath(u"run"_qs);
+        QFile::setPermissions(home.filePath(u"run"_qs),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    ~LockedKeyring() {
+        stop(keyring);
+        user.kill();
+        user.waitForFinished();
+    }
+    static bool hasPrompter() {
+        QLibrary gcr(u"gcr-base-3"_qs, 1);
+        return gcr.load();
+    }
+    // Stores `secret` as `account` in an unlocked keyring, then restarts the keyring locked, its
+    // prompts answered by the user after `promptMs` (see --prompter).
+    bool storeAndLock(const QString &account, const QByteArray &secret, int promptMs, bool dismissFirst) {
+        if (bus.address.isEmpty())
+            return false;
+        {
+            QProcess first;
+            if (!start(first, {u"--unlock"_qs}, env))
+                return false;
+            const bool stored = !secretTool(QStringList{u"store"_qs, u"--label=Brimlow"_qs} + itemArgs(account, u"base64"_qs),
+                                            secret.toBase64(), env)
+                                     .isNull();
+            stop(first);
+            if (!stored)
+                return false;
+        }
+        QStringList args{u"--prompter"_qs, QString::number(promptMs), QString::fromUtf8(password)};
+        if (dismissFirst)
+            args << u"dismiss-first"_qs;
+        user.setProcessEnvironment(env);
+        user.start(QCoreApplication::applicationFilePath(), args);
+        if (!user.waitForReadyRead(10000) || !user.canReadLine())
+            return false;
+        QProcessEnvironment keyringEnv = env;
+        keyringEnv.insert(u"GNOME_KEYRING_TEST_PROMPTER"_qs, QString::fromLatin1(user.readLine().trimmed()));
+        return start(keyring, {}, keyringEnv);
+    }
+    // libsecret's own client looks the item up (unlocking the keyring through its prompt).
+    QByteArray lookUp(const QString &account) {
+        return secretTool(QStringList{u"lookup"_qs} + itemArgs(account, u"base64"_qs), {}, env);
+    }
+
+    PrivateBus bus;
+    QTemporaryDir home;
+    QProcessEnvironment env;
+    QProcess user;  // the mock prompter
+    QProcess keyring;
+
+private:
+    const QByteArray password = "the user's password";
+
+    bool start(QProcess &daemon, const QStringList &args, const QProcessEnvironment &e) {
+        daemon.setProcessEnvironment(e);
+        daemon.start(u"gnome-keyring-daemon"_qs, QStringList{u"--foreground"_qs, u"--components=secrets"_qs} + args);
+        if (!daemon.waitForStarted(5000))
+            return false;
+        if (args.contains(u"--unlock"_qs)) {
+            daemon.write(password);
+            daemon.closeWriteChannel();
+        }
+        return QTest::qWaitFor([&] { return bus.hasOwner(u"org.freedesktop.secrets"_qs); }, 5000);
+    }
+    static void stop(QProcess &p) {
+        if (p.state() == QProcess::NotRunning)
+            return;
+        p.terminate();
+        if (!p.waitForFinished(5000)) {
+            p.kill();
+            p.waitForFinished();
+        }
+    }
+};
 
 }  // namespace
 
@@ -613,70 +721,18 @@ private slots:
     // the read neither waits for them nor gives up, the prompt is never taken back (which ends
     // GNOME Keyring 42), and the value arrives once they have unlocked.
     void lockedKeyringWaitsForTheUser() {
-        QLibrary gcr(u"gcr-base-3"_qs, 1);
-        if (!gcr.load())
+        LockedKeyring k;
+        if (!k.hasPrompter())
             QSKIP("gcr's prompter library is not installed");
-        PrivateBus bus;
-        QVERIFY(!bus.address.isEmpty());
-        QTemporaryDir home;
-        QProcessEnvironment env = envOn(bus.address);
-        env.insert(u"HOME"_qs, home.path());
-        env.insert(u"XDG_DATA_HOME"_qs, home.filePath(u"data"_qs));
-        env.insert(u"XDG_CONFIG_HOME"_qs, home.filePath(u"config"_qs));
-        env.insert(u"XDG_RUNTIME_DIR"_qs, home.filePath(u"run"_qs));
-        QDir(home.path()).mkpath(u"run"_qs);
-        QFile::setPermissions(home.filePath(u"run"_qs), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        const QByteArray password = "the user's password";
         const QString account = u"session.v1"_qs;
         const QByteArray secret = randomBytes(48);
-
-        auto startKeyring = [&](QProcess &keyring, const QStringList &args, const QProcessEnvironment &e) {
-            keyring.setProcessEnvironment(e);
-            keyring.start(u"gnome-keyring-daemon"_qs, QStringList{u"--foreground"_qs, u"--components=secrets"_qs} + args);
-            if (!keyring.waitForStarted(5000))
-                return false;
-            if (args.contains(u"--unlock"_qs)) {
-                keyring.write(password);
-                keyring.closeWriteChannel();
-            }
-            return QTest::qWaitFor([&] { return bus.hasOwner(u"org.freedesktop.secrets"_qs); }, 5000);
-        };
-        auto stop = [](QProcess &p) {
-            p.terminate();
-            if (!p.waitForFinished(5000)) {
-                p.kill();
-                p.waitForFinished();
-            }
-        };
-
-        // The login keyring with the saved session in it, as an earlier run left it.
-        {
-            QProcess first;
-            QVERIFY(startKeyring(first, {u"--unlock"_qs}, env));
-            QVERIFY(!secretTool(QStringList{u"store"_qs, u"--label=Brimlow"_qs} + itemArgs(account, u"base64"_qs),
-                                secret.toBase64(), env)
-                         .isNull());
-            stop(first);
-        }
-        // The user, who types the password four seconds after the prompt opens.
-        QProcess user;
-        user.setProcessEnvironment(env);
-        user.start(QCoreApplication::applicationFilePath(),
-                   {u"--prompter"_qs, u"4000"_qs, QString::fromUtf8(password)});
-        QVERIFY(user.waitForReadyRead(10000));
-        QProcessEnvironment keyringEnv = env;
-        keyringEnv.insert(u"GNOME_KEYRING_TEST_PROMPTER"_qs, QString::fromLatin1(user.readLine().trimmed()));
-        QProcess keyring;
-        QVERIFY(startKeyring(keyring, {}, keyringEnv));  // locked
+        QVERIFY(k.storeAndLock(account, secret, 4000, false));  // the user types after 4 s
 
         int code = -1;
-        const QByteArray out = runChild({u"--read-locked"_qs, account}, env, &code, 60000);
-        const bool keyringAlive = keyring.state() == QProcess::Running;
+        const QByteArray out = runChild({u"--read-locked"_qs, account}, k.env, &code, 60000);
+        const bool keyringAlive = k.keyring.state() == QProcess::Running;
         // It still answers: the item is there and the keyring now unlocked.
-        const QByteArray lookedUp = secretTool(QStringList{u"lookup"_qs} + itemArgs(account, u"base64"_qs), {}, env);
-        stop(keyring);
-        user.kill();
-        user.waitForFinished();
+        const QByteArray lookedUp = k.lookUp(account);
 
         QVERIFY2(!out.isNull(), "the read never answered");
         QCOMPARE(code, 0);
@@ -690,6 +746,45 @@ private slots:
         QCOMPARE(lines[2], QByteArray("after ok"));
         QVERIFY2(keyringAlive, "the keyring died");
         QCOMPARE(QByteArray::fromBase64(lookedUp.trimmed()), secret);
+    }
+
+    // The user dismisses the unlock prompt: the saved item is not taken for absent (a returning
+    // user would be offered a new account), and it is read once they unlock the keyring in
+    // another program.
+    void dismissedPromptIsNotAbsent() {
+        LockedKeyring k;
+        if (!k.hasPrompter())
+            QSKIP("gcr's prompter library is not installed");
+        const QString account = u"session.v1"_qs;
+        const QByteArray secret = randomBytes(48);
+        QVERIFY(k.storeAndLock(account, secret, 200, true));
+
+        QProcess reader;
+        reader.setProcessEnvironment(k.env);
+        reader.start(QCoreApplication::applicationFilePath(), {u"--read-locked"_qs, account});
+        QByteArray out;
+        auto readerSaid = [&](const char *word) {
+            out += reader.readAllStandardOutput();
+            return out.contains(word);
+        };
+        QVERIFY(QTest::qWaitFor([&] { return readerSaid("peek"); }, 10000));
+        QVERIFY2(QTest::qWaitFor([&] { return k.user.canReadLine(); }, 20000), "no prompt was dismissed");
+        QCOMPARE(k.user.readLine().trimmed(), QByteArray("dismissed"));
+        // A wrong answer would come within moments of the dismissal.
+        QVERIFY2(!QTest::qWaitFor([&] { return readerSaid("answered"); }, 2000), out.constData());
+
+        // The user unlocks it in their keyring tool.
+        k.user.write("go\n");
+        QVERIFY(QTest::qWaitFor([&] { return k.user.canReadLine(); }, 10000));
+        QCOMPARE(k.user.readLine().trimmed(), QByteArray("expecting"));
+        QCOMPARE(QByteArray::fromBase64(k.lookUp(account).trimmed()), secret);
+        QVERIFY2(reader.waitForFinished(30000), out.constData());
+        out += reader.readAllStandardOutput();
+        QCOMPARE(reader.exitCode(), 0);
+        const QList<QByteArray> lines = out.trimmed().split('\n');
+        QCOMPARE(lines.size(), 3);
+        QCOMPARE(QByteArray::fromBase64(lines[1].split(' ').value(2)), secret);
+        QCOMPARE(lines[2], QByteArray("after ok"));
     }
 };
 

@@ -114,8 +114,13 @@ private:
             }
             return r;
         case QKeychain::EntryNotFound:
-            r.ok = op == Op::Read;  // absent; a write or a delete that finds nothing has failed
-            return r;
+            // libsecret answers a look-up whose unlock prompt was dismissed as finding nothing:
+            // while the keyring stays locked, the item may well be there.
+            if (op != Op::Read || !defaultKeyringLocked()) {
+                r.ok = op == Op::Read;  // absent; a write or a delete that finds nothing has failed
+                return r;
+            }
+            [[fallthrough]];
         case QKeychain::AccessDenied:
         case QKeychain::AccessDeniedByUser:
             // The keyring stayed locked: its prompt was dismissed.

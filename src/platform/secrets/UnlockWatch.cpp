@@ -73,4 +73,22 @@ void watchDefaultKeyringUnlock(std::function<void()> unlocked) {
     ask(w);
 }
 
+bool defaultKeyringLocked() {
+    GError *error = nullptr;
+    // libsecret 0.20's synchronous alias look-up does not find the service by itself.
+    SecretService *service = secret_service_get_sync(SECRET_SERVICE_NONE, nullptr, &error);
+    g_clear_error(&error);
+    if (!service)
+        return false;
+    SecretCollection *collection = secret_collection_for_alias_sync(service, SECRET_COLLECTION_DEFAULT,
+                                                                    SECRET_COLLECTION_NONE, nullptr, &error);
+    g_clear_error(&error);
+    g_object_unref(service);
+    if (!collection)
+        return false;
+    const bool locked = secret_collection_get_locked(collection);
+    g_object_unref(collection);
+    return locked;
+}
+
 }  // namespace platform

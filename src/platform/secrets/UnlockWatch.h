@@ -7,4 +7,7 @@
 namespace platform {
 // Call on the main thread; `unlocked` runs there, once.
 void watchDefaultKeyringUnlock(std::function<void()> unlocked);
+// Whether the default keyring is locked now, asked without a prompt. Waits for the Secret
+// Service: never on the window's thread.
+bool defaultKeyringLocked();
 }  // namespace platform
