@@ -224,7 +224,8 @@ AppStart::~AppStart() {
 }
 
 bool AppStart::open() {
-    // 3.
+    // 3. The keychain gets ready meanwhile (asking the keyring nothing before the claim).
+    platform::Keychain::prepare();
     m_instance = std::make_unique<SingleInstance>(platform::applicationSupportDir());
     if (!m_instance->claim()) {
         m_status = m_instance->handOver();

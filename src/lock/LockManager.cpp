@@ -97,7 +97,9 @@ void LockManager::start() {
     });
     if (!LockSettings::enabledAt())
         LockSettings::setEnabledAt(platform::Clock::now());
-    LockBackup::save();
+    // The keyring's write of the copy costs it more than a look-up, and nothing on the first
+    // screen needs it: it goes once the first frame is out, as it then stands.
+    platform::AfterFirstFrame::run([] { LockBackup::save(); });
 
     // 8. The restore may have switched the strong lock.
     setStrongLock(LockSettings::flag(LockSettings::strongKey));

@@ -46,6 +46,14 @@ using Op = KeychainBackend::Op;
 class QtKeychainBackend final : public KeychainBackend {
 public:
     void start(const Request &request, Done done) override {
+        prepare();
+        QMetaObject::invokeMethod(m_context, [request, done = std::move(done)] { run(request, done); },
+                                  Qt::QueuedConnection);
+    }
+
+    // The thread, waiting, and the session bus's connection (not yet the keyring): a thread that
+    // wakes for its first job starts sooner than one made for it.
+    void prepare() {
         std::call_once(m_once, [this] {
             m_thread = new QThread;
             m_thread->setObjectName(QStringLiteral("keychain"));
@@ -55,8 +63,6 @@ public:
             // Before the first job, so libsecret finds the session connection already set.
             QMetaObject::invokeMethod(m_context, [] { keepRunningWhenSessionBusCloses(); }, Qt::QueuedConnection);
         });
-        QMetaObject::invokeMethod(m_context, [request, done = std::move(done)] { run(request, done); },
-                                  Qt::QueuedConnection);
     }
 
     void watchUnlock(std::function<void()> unlocked) override {
@@ -114,9 +120,10 @@ private:
             }
             return r;
         case QKeychain::EntryNotFound:
-            // libsecret answers a look-up whose unlock prompt was dismissed as finding nothing:
-            // while the keyring stays locked, the item may well be there.
-            if (op != Op::Read || !defaultKeyringLocked()) {
+            // libsecret answers a look-up whose unlock prompt was dismissed as finding nothing,
+            // although the item is there, locked.
+            if (op != Op::Read
+                || !lockedItemExists(Keychain::service, job->key().toStdString())) {
                 r.ok = op == Op::Read;  // absent; a write or a delete that finds nothing has failed
                 return r;
             }
@@ -267,6 +274,12 @@ public:
     bool waitingOnUser() {
         QMutexLocker lock(&m_mutex);
         return m_waiting;
+    }
+
+    void prepare() {
+        QMutexLocker lock(&m_mutex);
+        if (m_backend == m_real)
+            m_real->prepare();
     }
 
     KeychainEvents *events() {
@@ -564,6 +577,8 @@ void mirror(const QByteArray &data, const QString &account) { Engine::instance()
 void releaseCopy(const QString &account) { Engine::instance().releaseCopy(account); }
 
 void flush() { Engine::instance().flush(); }
+
+void prepare() { Engine::instance().prepare(); }
 
 bool waitingOnUser() { return Engine::instance().waitingOnUser(); }
 

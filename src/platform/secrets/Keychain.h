@@ -105,6 +105,10 @@ void mirror(const QByteArray &data, const QString &account);
 void releaseCopy(const QString &account);
 void flush();
 
+// Gets ready for the first request without asking the keyring anything (its thread, the
+// session bus's connection): for a start that will ask soon, as early as it likes.
+void prepare();
+
 // True while a request has waited on the user (a locked keyring's prompt, or one dismissed)
 // longer than an unlocked keyring ever takes.
 bool waitingOnUser();

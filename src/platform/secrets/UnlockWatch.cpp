@@ -73,22 +73,29 @@ void watchDefaultKeyringUnlock(std::function<void()> unlocked) {
     ask(w);
 }
 
-bool defaultKeyringLocked() {
+bool lockedItemExists(const std::string &server, const std::string &user) {
     GError *error = nullptr;
-    // libsecret 0.20's synchronous alias look-up does not find the service by itself.
-    SecretService *service = secret_service_get_sync(SECRET_SERVICE_NONE, nullptr, &error);
+    GDBusConnection *bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);  // libsecret's own, shared
     g_clear_error(&error);
-    if (!service)
+    if (!bus)
         return false;
-    SecretCollection *collection = secret_collection_for_alias_sync(service, SECRET_COLLECTION_DEFAULT,
-                                                                    SECRET_COLLECTION_NONE, nullptr, &error);
+    GVariantBuilder attributes;
+    g_variant_builder_init(&attributes, G_VARIANT_TYPE("a{ss}"));
+    g_variant_builder_add(&attributes, "{ss}", "user", user.c_str());
+    g_variant_builder_add(&attributes, "{ss}", "server", server.c_str());
+    GVariant *reply = g_dbus_connection_call_sync(
+        bus, "org.freedesktop.secrets", "/org/freedesktop/secrets", "org.freedesktop.Secret.Service", "SearchItems",
+        g_variant_new("(a{ss})", &attributes), G_VARIANT_TYPE("(aoao)"), G_DBUS_CALL_FLAGS_NO_AUTO_START, 5000,
+        nullptr, &error);
     g_clear_error(&error);
-    g_object_unref(service);
-    if (!collection)
+    g_object_unref(bus);
+    if (!reply)
         return false;
-    const bool locked = secret_collection_get_locked(collection);
-    g_object_unref(collection);
-    return locked;
+    GVariant *locked = g_variant_get_child_value(reply, 1);
+    const bool exists = g_variant_n_children(locked) > 0;
+    g_variant_unref(locked);
+    g_variant_unref(reply);
+    return exists;
 }
 
 }  // namespace platform

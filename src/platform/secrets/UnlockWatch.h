@@ -3,11 +3,13 @@
 // (their session's own keyring tool), without ever raising a prompt: libsecret follows the
 // default collection's Locked property.
 #include <functional>
+#include <string>
 
 namespace platform {
 // Call on the main thread; `unlocked` runs there, once.
 void watchDefaultKeyringUnlock(std::function<void()> unlocked);
-// Whether the default keyring is locked now, asked without a prompt. Waits for the Secret
-// Service: never on the window's thread.
-bool defaultKeyringLocked();
+// Whether the Secret Service holds a locked item with these attributes, asked without a prompt
+// (the attributes of a locked keyring's items can be searched). Waits for the service: never
+// on the window's thread.
+bool lockedItemExists(const std::string &server, const std::string &user);
 }  // namespace platform
