@@ -145,10 +145,11 @@ Item {
                     Repeater {
                         model: [{ title: "Create account", mode: SignInModel.Register },
                                 { title: "Log in", mode: SignInModel.Login }]
+                        // Reads the file's ids from a component: unqualified to qmllint 6.4 (.qmllint.ini).
                         delegate: GlowButton {
                             id: modeButton
                             required property var modelData
-                            readonly property bool current: view.model.mode === modelData.mode
+                            readonly property bool current: view.model.mode === modelData.mode // qmllint disable unqualified
                             Layout.fillWidth: true
                             Layout.preferredWidth: 1
                             implicitHeight: 38
@@ -166,7 +167,7 @@ Item {
                                 horizontalAlignment: Text.AlignHCenter
                                 verticalAlignment: Text.AlignVCenter
                             }
-                            onClicked: view.model.setMode(modelData.mode)
+                            onClicked: view.model.setMode(modelData.mode) // qmllint disable unqualified
                         }
                     }
                 }
@@ -221,9 +222,10 @@ Item {
                 Layout.fillWidth: true
                 active: view.model.errorText !== ""
                 visible: active
+                // Reads the file's ids from a component: unqualified to qmllint 6.4 (.qmllint.ini).
                 sourceComponent: SymbolLabel {
                     symbol: "exclamationmark.triangle.fill"
-                    text: view.model.errorText
+                    text: view.model.errorText // qmllint disable unqualified
                     color: Theme.bad
                     fontSize: Theme.LargeFootnote
                     fontWeight: Font.DemiBold
@@ -241,9 +243,10 @@ Item {
                 Layout.fillWidth: true
                 active: view.model.infoText !== ""
                 visible: active
+                // Reads the file's ids from a component: unqualified to qmllint 6.4 (.qmllint.ini).
                 sourceComponent: SymbolLabel {
                     symbol: "envelope.badge.fill"
-                    text: view.model.infoText
+                    text: view.model.infoText // qmllint disable unqualified
                     color: Theme.good
                     fontSize: Theme.LargeFootnote
                     fontWeight: Font.DemiBold
@@ -273,11 +276,12 @@ Item {
                 // Kept once made, so a tap still acts after its delay when the mode has changed.
                 active: false
                 visible: view.model.loginMode
+                // Reads the file's ids from a component: unqualified to qmllint 6.4 (.qmllint.ini).
                 sourceComponent: DefaultButton {
                     text: "Forgot password?"
                     fontSize: Theme.Subheadline
                     fontWeight: Font.DemiBold
-                    onClicked: view.model.showReset = true
+                    onClicked: view.model.showReset = true // qmllint disable unqualified
                 }
                 function makeWhenShown() {
                     if (view.model.loginMode)

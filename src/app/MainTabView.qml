@@ -78,13 +78,14 @@ Item {
             ShellPage {
                 objectName: "page0"
                 current: pages.currentIndex === 0
+                // Reads the file's ids from a component: unqualified to qmllint 6.4 (.qmllint.ini).
                 sourceComponent: TacklewiseView {
-                    store: userSession.problems
-                    lock: shell.lock
-                    onOpenRoll: popupRouter.openRoll()
-                    onOpenProof: popupRouter.openProof()
-                    onOpenSettings: shell.tab = 3
-                    onOpenMessage: popupRouter.openMessage()
+                    store: userSession.problems // qmllint disable unqualified
+                    lock: shell.lock // qmllint disable unqualified
+                    onOpenRoll: popupRouter.openRoll() // qmllint disable unqualified
+                    onOpenProof: popupRouter.openProof() // qmllint disable unqualified
+                    onOpenSettings: shell.tab = 3 // qmllint disable unqualified
+                    onOpenMessage: popupRouter.openMessage() // qmllint disable unqualified
                 }
             }
             // The gym and improvement tabs by file too: their screens (the 3D card's page, the

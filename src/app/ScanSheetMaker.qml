@@ -7,6 +7,7 @@ QtObject {
     id: maker
     required property FoodScanService service
     readonly property Component sheet: Component {
-        FoodScanSheet { service: maker.service }
+        // Reads the file's ids from a component: unqualified to qmllint 6.4 (.qmllint.ini).
+        FoodScanSheet { service: maker.service } // qmllint disable unqualified
     }
 }

@@ -26,11 +26,12 @@ Rectangle {
         spacing: 0
         Repeater {
             model: bar.tabs
+            // Reads the file's ids from a component: unqualified to qmllint 6.4 (.qmllint.ini).
             Item {
                 id: item
                 required property int index
                 required property var modelData
-                readonly property bool isCurrent: bar.currentIndex === index
+                readonly property bool isCurrent: bar.currentIndex === index // qmllint disable unqualified
                 readonly property color tint: isCurrent ? Theme.accent : Theme.muted
                 objectName: "tab" + index
                 Layout.fillWidth: true
@@ -55,7 +56,7 @@ Rectangle {
                         font.weight: Font.Medium
                     }
                 }
-                TapHandler { onTapped: bar.selected(item.index) }
+                TapHandler { onTapped: bar.selected(item.index) } // qmllint disable unqualified
             }
         }
     }

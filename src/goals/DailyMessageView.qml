@@ -78,23 +78,24 @@ Item {
             spacing: 10
             Repeater {
                 model: view.lines
+                // Reads the file's ids from a component: unqualified to qmllint 6.4 (.qmllint.ini).
                 Text {
                     id: line
                     objectName: "messageLine"
                     required property int index
                     required property string modelData
                     // 0 hidden and 12 below its place, 1 shown in place.
-                    property real shown: view.shownLines > index ? 1 : 0
+                    property real shown: view.shownLines > index ? 1 : 0 // qmllint disable unqualified
                     Behavior on shown {
                         SequentialAnimation {
                             PauseAnimation { duration: 250 + 350 * line.index }
                             NumberAnimation { duration: 500; easing.type: Easing.OutQuad }
                         }
                     }
-                    width: linesColumn.width
+                    width: linesColumn.width // qmllint disable unqualified
                     text: modelData
                     color: "white"
-                    font.pixelSize: index === 0 && view.lines.length > 3 ? Theme.LargeTitle : Theme.SmallTitle
+                    font.pixelSize: index === 0 && view.lines.length > 3 ? Theme.LargeTitle : Theme.SmallTitle // qmllint disable unqualified
                     font.weight: Font.ExtraBold
                     wrapMode: Text.Wrap
                     textFormat: Text.PlainText

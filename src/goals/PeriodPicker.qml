@@ -29,10 +29,11 @@ Rectangle {
 
         Repeater {
             model: picker.options
+            // Reads the file's ids from a component: unqualified to qmllint 6.4 (.qmllint.ini).
             GlowButton {
                 id: option
                 required property string modelData
-                readonly property bool selected: modelData === picker.selection
+                readonly property bool selected: modelData === picker.selection // qmllint disable unqualified
                 objectName: "period_" + modelData
                 radius: 10
                 Layout.fillWidth: true
@@ -40,7 +41,7 @@ Rectangle {
                 implicitHeight: 36
                 onClicked: {
                     Haptics.light()
-                    picker.picked(modelData)
+                    picker.picked(modelData) // qmllint disable unqualified
                 }
 
                 Item {

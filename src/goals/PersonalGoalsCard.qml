@@ -55,6 +55,7 @@ ColumnLayout {
 
     Repeater {
         model: goalsModel
+        // Reads the file's ids from a component: unqualified to qmllint 6.4 (.qmllint.ini).
         Card {
             id: row
             required property string goalId
@@ -118,14 +119,14 @@ ColumnLayout {
                         objectName: "didItButton"
                         text: row.didItLabel
                         symbol: "checkmark"
-                        onClicked: goalsModel.didIt(row.goalId)
+                        onClicked: goalsModel.didIt(row.goalId) // qmllint disable unqualified
                     }
                     SecondaryButton {
                         objectName: "notYetButton"
                         Layout.maximumWidth: 110
                         text: "Not yet"
                         textColor: Theme.text
-                        onClicked: goalsModel.notYet(row.goalId)
+                        onClicked: goalsModel.notYet(row.goalId) // qmllint disable unqualified
                     }
                 }
                 ActionMenu {
@@ -136,7 +137,7 @@ ColumnLayout {
                         visible: row.answer !== PersonalGoalsModel.None
                         text: row.undoLabel
                         symbol: "arrow.uturn.backward"
-                        onTriggered: goalsModel.undo(row.goalId)
+                        onTriggered: goalsModel.undo(row.goalId) // qmllint disable unqualified
                     }
                     GoalMenuItem {
                         objectName: "deleteGoalAction"
@@ -144,7 +145,7 @@ ColumnLayout {
                         symbol: "trash"
                         destructive: true
                         last: true
-                        onTriggered: goalsModel.remove(row.goalId)
+                        onTriggered: goalsModel.remove(row.goalId) // qmllint disable unqualified
                     }
                 }
             }

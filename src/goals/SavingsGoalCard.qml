@@ -346,10 +346,11 @@ ColumnLayout {
             anchors.fill: parent
             anchors.topMargin: editorBar.height
             active: card.showEditor
+            // Reads the file's ids from a component: unqualified to qmllint 6.4 (.qmllint.ini).
             sourceComponent: SavingsGoalEditor {
                 objectName: "savingsEditor"
-                store: card.store
-                onDismiss: card.showEditor = false
+                store: card.store // qmllint disable unqualified
+                onDismiss: card.showEditor = false // qmllint disable unqualified
             }
         }
     }

@@ -68,10 +68,11 @@ Item {
                     spacing: 4
                     Repeater {
                         model: editorModel.currencies
+                        // Reads the file's ids from a component: unqualified to qmllint 6.4 (.qmllint.ini).
                         GlowButton {
                             id: currencyButton
                             required property string modelData
-                            readonly property bool chosen: modelData === editorModel.currency
+                            readonly property bool chosen: modelData === editorModel.currency // qmllint disable unqualified
                             objectName: "currency_" + index
                             required property int index
                             radius: 10
@@ -79,7 +80,7 @@ Item {
                             height: 40
                             implicitWidth: 40
                             implicitHeight: 40
-                            onClicked: editorModel.chooseCurrency(modelData)
+                            onClicked: editorModel.chooseCurrency(modelData) // qmllint disable unqualified
                             Item {
                                 Rectangle {
                                     anchors.fill: parent

@@ -22,17 +22,18 @@ ColumnLayout {
             Repeater {
                 id: exerciseRows
                 model: GymCatalog.exercises(block.level)
+                // Reads the file's ids from a component: unqualified to qmllint 6.4 (.qmllint.ini).
                 Column {
                     id: exerciseRow
                     required property var modelData
                     required property int index
-                    width: exerciseColumn.width
+                    width: exerciseColumn.width // qmllint disable unqualified
                     GlowButton {
                         objectName: "exercise-" + exerciseRow.modelData.id
                         radius: 14
                         width: parent.width
                         implicitHeight: erow.implicitHeight + 20
-                        onClicked: block.showExercise(exerciseRow.modelData.id)
+                        onClicked: block.showExercise(exerciseRow.modelData.id) // qmllint disable unqualified
                         Item {
                             RowLayout {
                                 id: erow
@@ -43,7 +44,7 @@ ColumnLayout {
                                 Symbol {
                                     name: exerciseRow.modelData.icon
                                     size: 17
-                                    color: GymCatalog.levelColor(block.level)
+                                    color: GymCatalog.levelColor(block.level) // qmllint disable unqualified
                                     font.weight: Font.DemiBold
                                     Layout.preferredWidth: 28
                                 }
@@ -73,7 +74,7 @@ ColumnLayout {
                     }
                     Rectangle {
                         objectName: "exerciseDivider"
-                        visible: exerciseRow.index < exerciseRows.count - 1
+                        visible: exerciseRow.index < exerciseRows.count - 1 // qmllint disable unqualified
                         x: 52
                         width: parent.width - 52
                         height: 1

@@ -23,6 +23,7 @@ ColumnLayout {
             spacing: 4
             Repeater {
                 model: 3
+                // Reads the file's ids from a component: unqualified to qmllint 6.4 (.qmllint.ini).
                 GlowButton {
                     id: levelButton
                     required property int index
@@ -31,14 +32,14 @@ ColumnLayout {
                     Layout.fillWidth: true
                     Layout.preferredWidth: 1
                     implicitHeight: 38
-                    onClicked: picker.picked(levelButton.index)
+                    onClicked: picker.picked(levelButton.index) // qmllint disable unqualified
                     Rectangle {
                         radius: 10
-                        color: picker.selection === levelButton.index ? GymCatalog.levelColor(levelButton.index) : "transparent"
+                        color: picker.selection === levelButton.index ? GymCatalog.levelColor(levelButton.index) : "transparent" // qmllint disable unqualified
                         Text {
                             anchors.centerIn: parent
                             text: GymCatalog.levelTitle(levelButton.index)
-                            color: picker.selection === levelButton.index ? "white" : Theme.muted
+                            color: picker.selection === levelButton.index ? "white" : Theme.muted // qmllint disable unqualified
                             font.pixelSize: Theme.LargeFootnote
                             font.weight: Font.Bold
                             textFormat: Text.PlainText

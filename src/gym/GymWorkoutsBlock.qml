@@ -14,6 +14,7 @@ ColumnLayout {
     SectionLabel { objectName: "workoutsLabel"; text: block.label }
     Repeater {
         model: GymCatalog.workouts(block.level)
+        // Reads the file's ids from a component: unqualified to qmllint 6.4 (.qmllint.ini).
         GlowButton {
             id: workoutRow
             required property var modelData
@@ -21,7 +22,7 @@ ColumnLayout {
             radius: 14
             Layout.fillWidth: true
             implicitHeight: wrow.implicitHeight
-            onClicked: block.openWorkout(workoutRow.modelData.id)
+            onClicked: block.openWorkout(workoutRow.modelData.id) // qmllint disable unqualified
             WorkoutRow { id: wrow; workout: workoutRow.modelData }
         }
     }

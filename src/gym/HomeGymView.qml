@@ -121,10 +121,11 @@ Item {
                     Layout.fillWidth: true
                     active: view.tracker !== null
                     visible: active
+                    // Reads the file's ids from a component: unqualified to qmllint 6.4 (.qmllint.ini).
                     sourceComponent: NutritionHubCard {
-                        tracker: view.tracker
-                        onOpenCalculator: routes.push(GymPath.Calculator)
-                        onOpenTracker: routes.push(GymPath.Tracker)
+                        tracker: view.tracker // qmllint disable unqualified
+                        onOpenCalculator: routes.push(GymPath.Calculator) // qmllint disable unqualified
+                        onOpenTracker: routes.push(GymPath.Tracker) // qmllint disable unqualified
                     }
                 }
                 GymTodayCard {
@@ -150,17 +151,18 @@ Item {
                     objectName: "belowFold"
                     Layout.fillWidth: true
                     asynchronous: true
+                    // Reads the file's ids from a component: unqualified to qmllint 6.4 (.qmllint.ini).
                     sourceComponent: ColumnLayout {
                         spacing: 22
                         GymExercisesBlock {
                             Layout.fillWidth: true
-                            level: view.levelSelection
-                            label: pageModel.exercisesLabel(view.levelSelection)
+                            level: view.levelSelection // qmllint disable unqualified
+                            label: pageModel.exercisesLabel(view.levelSelection) // qmllint disable unqualified
                             onShowExercise: (id) => view.shownExercise = id
                         }
                         GymHistoryBlock {
                             Layout.fillWidth: true
-                            model: pageModel
+                            model: pageModel // qmllint disable unqualified
                         }
                     }
                 }

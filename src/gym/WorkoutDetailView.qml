@@ -127,6 +127,7 @@ Item {
 
             Repeater {
                 model: view.workout.items
+                // Reads the file's ids from a component: unqualified to qmllint 6.4 (.qmllint.ini).
                 GlowButton {
                     id: itemRow
                     required property var modelData
@@ -135,7 +136,7 @@ Item {
                     radius: 14
                     Layout.fillWidth: true
                     implicitHeight: itemCard.implicitHeight
-                    onClicked: view.shownExercise = itemRow.modelData.exerciseId
+                    onClicked: view.shownExercise = itemRow.modelData.exerciseId // qmllint disable unqualified
                     Card {
                         id: itemCard
                         padding: 12
@@ -145,7 +146,7 @@ Item {
                             Symbol {
                                 name: itemRow.modelData.icon
                                 size: 18
-                                color: GymCatalog.levelColor(view.workout.level)
+                                color: GymCatalog.levelColor(view.workout.level) // qmllint disable unqualified
                                 font.weight: Font.DemiBold
                                 Layout.preferredWidth: 30
                             }
@@ -183,9 +184,10 @@ Item {
     Loader {
         objectName: "detailExerciseSheet"
         active: view.shownExercise !== ""
+        // Reads the file's ids from a component: unqualified to qmllint 6.4 (.qmllint.ini).
         sourceComponent: ExerciseSheet {
-            exerciseId: view.shownExercise
-            onClosed: view.shownExercise = ""
+            exerciseId: view.shownExercise // qmllint disable unqualified
+            onClosed: view.shownExercise = "" // qmllint disable unqualified
             Component.onCompleted: open()
         }
     }

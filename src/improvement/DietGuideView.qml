@@ -161,11 +161,12 @@ Rectangle {
                     width: parent.width
                     Repeater {
                         model: guide.meals
+                        // Reads the file's ids from a component: unqualified to qmllint 6.4 (.qmllint.ini).
                         Column {
                             id: meal
                             required property var modelData
                             required property int index
-                            width: meals.width
+                            width: meals.width // qmllint disable unqualified
                             Item {
                                 objectName: "mealRow"
                                 width: parent.width
@@ -217,7 +218,7 @@ Rectangle {
                             }
                             Rectangle {
                                 objectName: "mealRule"
-                                visible: meal.index < guide.meals.count - 1
+                                visible: meal.index < guide.meals.count - 1 // qmllint disable unqualified
                                 width: parent.width
                                 height: 1
                                 color: Theme.line

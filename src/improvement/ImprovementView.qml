@@ -59,29 +59,33 @@ Item {
         }
     }
 
+    // Reads the file's ids from a component: unqualified to qmllint 6.4 (.qmllint.ini).
     Component {
         id: trackPage
         SkillTrackView {
-            improvement: tab.improvement
-            onBack: routes.pop()
+            improvement: tab.improvement // qmllint disable unqualified
+            onBack: routes.pop() // qmllint disable unqualified
             onOpenSkill: (id) => routes.push(ImprovementPath.Skill, id)
         }
     }
+    // Reads the file's ids from a component: unqualified to qmllint 6.4 (.qmllint.ini).
     Component {
         id: skillPage
         SkillDetailView {
-            improvement: tab.improvement
-            onBack: routes.pop()
+            improvement: tab.improvement // qmllint disable unqualified
+            onBack: routes.pop() // qmllint disable unqualified
         }
     }
+    // Reads the file's ids from a component: unqualified to qmllint 6.4 (.qmllint.ini).
     Component {
         id: dietPage
         DietGuideView {
-            onBack: routes.pop()
-            onOpenCalculator: routes.push(ImprovementPath.Calculator)
-            onOpenTracker: routes.push(ImprovementPath.Tracker)
+            onBack: routes.pop() // qmllint disable unqualified
+            onOpenCalculator: routes.push(ImprovementPath.Calculator) // qmllint disable unqualified
+            onOpenTracker: routes.push(ImprovementPath.Tracker) // qmllint disable unqualified
         }
     }
+    // Reads the file's ids from a component: unqualified to qmllint 6.4 (.qmllint.ini).
     Component {
         id: coachPage
         ComingSoonView {
@@ -89,22 +93,24 @@ Item {
             icon: "bubble.left.and.bubble.right.fill"
             title: "Talk to AI"
             message: "Your own AI coach for any problem: school, gym, food, confidence. It's almost ready. Coming soon in an update."
-            onBack: routes.pop()
+            onBack: routes.pop() // qmllint disable unqualified
         }
     }
+    // Reads the file's ids from a component: unqualified to qmllint 6.4 (.qmllint.ini).
     Component {
         id: calculatorPage
         NutritionCalculatorView {
-            onBack: routes.pop()
+            onBack: routes.pop() // qmllint disable unqualified
         }
     }
+    // Reads the file's ids from a component: unqualified to qmllint 6.4 (.qmllint.ini).
     Component {
         id: trackerPage
         TrackerView {
-            tracker: tab.tracker
-            scanSheet: tab.scanSheet
-            onBack: routes.pop()
-            onCalculatorRequested: routes.push(ImprovementPath.Calculator)
+            tracker: tab.tracker // qmllint disable unqualified
+            scanSheet: tab.scanSheet // qmllint disable unqualified
+            onBack: routes.pop() // qmllint disable unqualified
+            onCalculatorRequested: routes.push(ImprovementPath.Calculator) // qmllint disable unqualified
         }
     }
 

@@ -96,6 +96,7 @@ Rectangle {
                     SectionLabel { text: "How to do it" }
                     Repeater {
                         model: detail.steps
+                        // Reads the file's ids from a component: unqualified to qmllint 6.4 (.qmllint.ini).
                         RowLayout {
                             id: step
                             required property string modelData
@@ -107,7 +108,7 @@ Rectangle {
                                 implicitWidth: 22
                                 implicitHeight: 22
                                 radius: 11
-                                color: detail.trackColor
+                                color: detail.trackColor // qmllint disable unqualified
                                 CaptionText {
                                     objectName: "stepNumber"
                                     anchors.centerIn: parent

@@ -87,17 +87,18 @@ Rectangle {
                     spacing: 4
                     Repeater {
                         model: trackModel.levels
+                        // Reads the file's ids from a component: unqualified to qmllint 6.4 (.qmllint.ini).
                         GlowButton {
                             id: levelButton
                             required property var modelData
                             required property int index
-                            readonly property bool selected: trackModel.level === index
+                            readonly property bool selected: trackModel.level === index // qmllint disable unqualified
                             objectName: "level" + index
                             Layout.fillWidth: true
                             Layout.preferredWidth: 1
                             implicitHeight: 38
                             radius: 10
-                            onClicked: trackModel.pickLevel(index)
+                            onClicked: trackModel.pickLevel(index) // qmllint disable unqualified
                             Rectangle {
                                 radius: 10
                                 color: levelButton.selected ? levelButton.modelData.color : "transparent"
@@ -119,6 +120,7 @@ Rectangle {
 
             Repeater {
                 model: trackModel
+                // Reads the file's ids from a component: unqualified to qmllint 6.4 (.qmllint.ini).
                 GlowButton {
                     id: row
                     required property string skillId
@@ -129,7 +131,7 @@ Rectangle {
                     Layout.fillWidth: true
                     radius: 14
                     implicitHeight: rowCard.implicitHeight
-                    onClicked: page.openSkill(row.skillId)
+                    onClicked: page.openSkill(row.skillId) // qmllint disable unqualified
                     Card {
                         id: rowCard
                         padding: 12

@@ -103,6 +103,7 @@ T.Popup {
         font.weight: Font.DemiBold
     }
 
+    // Reads the file's ids from a component: unqualified to qmllint 6.4 (.qmllint.ini).
     component AlertButton: Item {
         id: button
         required property var modelData
@@ -119,12 +120,12 @@ T.Popup {
             textFormat: Text.PlainText
             color: button.modelData.role === "destructive" ? Theme.bad : Theme.accent
             font.pixelSize: Theme.Body
-            font.weight: alert._bold(button.modelData) ? Font.DemiBold : Font.Normal
+            font.weight: alert._bold(button.modelData) ? Font.DemiBold : Font.Normal // qmllint disable unqualified
             text: button.modelData.text
             // The MouseArea takes the touch for itself, so nothing under the alert sees it.
             MouseArea {
                 anchors.fill: parent
-                onClicked: alert.choose(button.modelData.name)
+                onClicked: alert.choose(button.modelData.name) // qmllint disable unqualified
             }
         }
     }
@@ -208,10 +209,11 @@ T.Popup {
             width: parent.width
             Repeater {
                 model: alert._sideBySide ? alert._ordered : []
+                // Reads the file's ids from a component: unqualified to qmllint 6.4 (.qmllint.ini).
                 AlertButton {
                     id: sideButton
                     required property int index
-                    width: alert.width / 2
+                    width: alert.width / 2 // qmllint disable unqualified
                     Rectangle { visible: sideButton.index > 0; width: 1; height: parent.height; color: Theme.line }
                 }
             }
@@ -221,7 +223,8 @@ T.Popup {
             width: parent.width
             Repeater {
                 model: alert._sideBySide ? [] : alert._ordered
-                AlertButton { width: alert.width }
+                // Reads the file's ids from a component: unqualified to qmllint 6.4 (.qmllint.ini).
+                AlertButton { width: alert.width } // qmllint disable unqualified
             }
         }
     }

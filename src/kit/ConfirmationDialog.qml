@@ -79,14 +79,15 @@ T.Popup {
                 }
                 Repeater {
                     model: dialog.actions
+                    // Reads the file's ids from a component: unqualified to qmllint 6.4 (.qmllint.ini).
                     Item {
                         id: action
                         required property var modelData
                         required property int index
-                        width: group.width
+                        width: group.width // qmllint disable unqualified
                         height: 56
                         Rectangle {
-                            visible: action.index > 0 || dialog.title !== ""
+                            visible: action.index > 0 || dialog.title !== "" // qmllint disable unqualified
                             width: parent.width
                             height: 1
                             color: Theme.line
@@ -105,7 +106,7 @@ T.Popup {
                             text: action.modelData.text
                             MouseArea {
                                 anchors.fill: parent
-                                onClicked: dialog.choose(action.modelData.name)
+                                onClicked: dialog.choose(action.modelData.name) // qmllint disable unqualified
                             }
                         }
                     }

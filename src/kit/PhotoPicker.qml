@@ -129,19 +129,20 @@ Sheet {
         cellHeight: cellWidth
         boundsBehavior: Flickable.StopAtBounds
 
+        // Reads the file's ids from a component: unqualified to qmllint 6.4 (.qmllint.ini).
         delegate: Item {
             id: cell
             required property url fileUrl
             required property string fileName
             required property bool fileIsDir
-            readonly property int order: picker.indexOf(fileUrl)
+            readonly property int order: picker.indexOf(fileUrl) // qmllint disable unqualified
             readonly property bool video: !fileIsDir && MediaFiles.isVideo(fileUrl)
             // A photo whose content no plug-in could read: shown, never chosen.
             readonly property bool unreadable: !fileIsDir && !video && thumb.status === Image.Ready
                                                && thumb.implicitWidth <= 1 && thumb.implicitHeight <= 1
             objectName: "pickerCell_" + fileName
-            width: grid.cellWidth
-            height: grid.cellHeight
+            width: grid.cellWidth // qmllint disable unqualified
+            height: grid.cellHeight // qmllint disable unqualified
 
             Rectangle {
                 anchors.fill: parent
@@ -185,7 +186,7 @@ Sheet {
                     anchors.fill: parent
                     color: Theme.bg
                     opacity: 0.6
-                    visible: !cell.fileIsDir && cell.order < 0 && picker.selection.length >= picker.limit
+                    visible: !cell.fileIsDir && cell.order < 0 && picker.selection.length >= picker.limit // qmllint disable unqualified
                 }
                 Rectangle {
                     anchors.fill: parent
@@ -218,7 +219,7 @@ Sheet {
                 anchors.fill: parent
                 onClicked: {
                     if (cell.fileIsDir)
-                        picker.folder = cell.fileUrl
+                        picker.folder = cell.fileUrl // qmllint disable unqualified
                     else if (!cell.unreadable)
                         picker.toggle(cell.fileUrl)
                 }

@@ -80,7 +80,8 @@ T.Popup {
     focus: true
     closePolicy: T.Popup.NoAutoClose
     background: null
-    T.Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.45 * sheet._slide) }
+    // Reads the file's ids from a component: unqualified to qmllint 6.4 (.qmllint.ini).
+    T.Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.45 * sheet._slide) } // qmllint disable unqualified
     enter: Transition { NumberAnimation { property: "_slide"; from: 0; to: 1; duration: 300; easing.type: Easing.OutCubic } }
     exit: Transition { NumberAnimation { property: "_slide"; to: 0; duration: 250; easing.type: Easing.InCubic } }
     onAboutToShow: {

@@ -54,7 +54,6 @@ Item {
         property bool active: true
         signal step()
         width: 40
-        height: stepper.height
         radius: 9
         color: area.pressed && active ? Theme.card2 : Theme.card
         border.width: 1
@@ -96,6 +95,7 @@ Item {
         StepButton {
             objectName: stepper.decrementName
             symbol: "minus"
+            height: stepper.height
             active: stepper.canDecrement
             onStep: stepper.decrement()
         }
@@ -111,6 +111,7 @@ Item {
         StepButton {
             objectName: stepper.incrementName
             symbol: "plus"
+            height: stepper.height
             active: stepper.canIncrement
             onStep: stepper.increment()
         }

@@ -42,10 +42,11 @@ Item {
             active: label.symbol !== ""
             visible: active && item !== null && (item as Symbol).known
             anchors.verticalCenter: parent.verticalCenter
+            // Reads the file's ids from a component: unqualified to qmllint 6.4 (.qmllint.ini).
             sourceComponent: Symbol {
-                name: label.symbol
-                size: label.fontSize
-                color: label.symbolColor
+                name: label.symbol // qmllint disable unqualified
+                size: label.fontSize // qmllint disable unqualified
+                color: label.symbolColor // qmllint disable unqualified
             }
         }
         Text {

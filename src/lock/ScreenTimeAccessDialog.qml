@@ -31,6 +31,7 @@ Item {
         id: content
         anchors.fill: parent
         active: false
+        // Reads the file's ids from a component: unqualified to qmllint 6.4 (.qmllint.ini).
         sourceComponent: Item {
             Rectangle {
                 anchors.fill: parent
@@ -112,7 +113,7 @@ Item {
                         color: "#0A84FF"
                         font.pixelSize: Theme.Body
                         text: "Don't Allow"
-                        TapHandler { onTapped: root.prompt.answer(false) }
+                        TapHandler { onTapped: root.prompt.answer(false) } // qmllint disable unqualified
                     }
                     Text {
                         objectName: "allowButton"
@@ -125,7 +126,7 @@ Item {
                         font.pixelSize: Theme.Body
                         font.weight: Font.DemiBold
                         text: "Allow"
-                        TapHandler { onTapped: root.prompt.answer(true) }
+                        TapHandler { onTapped: root.prompt.answer(true) } // qmllint disable unqualified
                     }
                 }
             }

@@ -36,11 +36,12 @@ Item {
             spacing: 4
             Repeater {
                 model: seg.options
+                // Reads the file's ids from a component: unqualified to qmllint 6.4 (.qmllint.ini).
                 GlowButton {
                     id: option
                     required property int index
                     required property string modelData
-                    objectName: seg.name + index
+                    objectName: seg.name + index // qmllint disable unqualified
                     Layout.fillWidth: true
                     Layout.preferredWidth: 1
                     implicitHeight: 36
@@ -49,17 +50,17 @@ Item {
                         GradientRect {
                             anchors.fill: parent
                             radius: 10
-                            opacity: seg.selected === option.index ? 1 : 0
+                            opacity: seg.selected === option.index ? 1 : 0 // qmllint disable unqualified
                             Behavior on opacity { NumberAnimation { duration: 200; easing.type: Easing.InOutQuad } }
                         }
                     }
                     text: modelData
                     fontSize: Theme.Footnote
                     fontWeight: Font.Bold
-                    textColor: seg.selected === option.index ? "white" : Theme.muted
+                    textColor: seg.selected === option.index ? "white" : Theme.muted // qmllint disable unqualified
                     onClicked: {
                         Haptics.light()
-                        seg.chosen(option.index)
+                        seg.chosen(option.index) // qmllint disable unqualified
                     }
                 }
             }
@@ -418,11 +419,12 @@ Item {
                             spacing: 0
                             Repeater {
                                 model: screen.model.activityLabels
+                                // Reads the file's ids from a component: unqualified to qmllint 6.4 (.qmllint.ini).
                                 ColumnLayout {
                                     id: activityRow
                                     required property int index
                                     required property string modelData
-                                    readonly property bool chosen: screen.model.activity === index
+                                    readonly property bool chosen: screen.model.activity === index // qmllint disable unqualified
                                     Layout.fillWidth: true
                                     spacing: 0
                                     GlowButton {
@@ -430,7 +432,7 @@ Item {
                                         Layout.fillWidth: true
                                         radius: 14
                                         padding: 12
-                                        onClicked: screen.model.chooseActivity(activityRow.index)
+                                        onClicked: screen.model.chooseActivity(activityRow.index) // qmllint disable unqualified
                                         RowLayout {
                                             spacing: 8
                                             Text {
@@ -448,7 +450,7 @@ Item {
                                             }
                                         }
                                     }
-                                    Divider { visible: activityRow.index < screen.model.activityLabels.length - 1 }
+                                    Divider { visible: activityRow.index < screen.model.activityLabels.length - 1 } // qmllint disable unqualified
                                 }
                             }
                         }

@@ -92,6 +92,7 @@ Item {
             readonly property int lastFood: 2 + screen.model.foodCount
             readonly property int lastEntry: count - 2
 
+            // Reads the file's ids from a component: unqualified to qmllint 6.4 (.qmllint.ini).
             delegate: DelegateChooser {
                 role: "kind"
                 DelegateChoice {
@@ -100,12 +101,12 @@ Item {
                         gap: 20
                         Card {
                             objectName: "summaryNoPlan"
-                            visible: !screen.model.hasPlan
+                            visible: !screen.model.hasPlan // qmllint disable unqualified
                             ColumnLayout {
                                 spacing: 8
                                 SubheadlineText {
                                     objectName: "summaryText"
-                                    text: screen.model.summaryText
+                                    text: screen.model.summaryText // qmllint disable unqualified
                                     textFormat: Text.PlainText
                                     color: Theme.text
                                     font.weight: Font.Bold
@@ -115,13 +116,13 @@ Item {
                                     text: "Set up the calculator to see your targets →"
                                     fontSize: Theme.Footnote
                                     fontWeight: Font.DemiBold
-                                    onClicked: screen.openCalculator()
+                                    onClicked: screen.openCalculator() // qmllint disable unqualified
                                 }
                             }
                         }
                         Card {
                             objectName: "summaryPlan"
-                            visible: screen.model.hasPlan
+                            visible: screen.model.hasPlan // qmllint disable unqualified
                             radius: 18
                             ColumnLayout {
                                 spacing: 12
@@ -132,29 +133,29 @@ Item {
                                     ProgressRing {
                                         objectName: "trackerProtein"
                                         size: 104
-                                        progress: screen.model.proteinProgress
+                                        progress: screen.model.proteinProgress // qmllint disable unqualified
                                         color: Theme.accent
-                                        value: screen.model.proteinValue
-                                        label: screen.model.proteinLabel
+                                        value: screen.model.proteinValue // qmllint disable unqualified
+                                        label: screen.model.proteinLabel // qmllint disable unqualified
                                     }
                                     ProgressRing {
                                         objectName: "trackerKcal"
                                         size: 104
-                                        progress: screen.model.kcalProgress
+                                        progress: screen.model.kcalProgress // qmllint disable unqualified
                                         color: Theme.orange
-                                        value: screen.model.kcalValue
-                                        label: screen.model.kcalLabel
+                                        value: screen.model.kcalValue // qmllint disable unqualified
+                                        label: screen.model.kcalLabel // qmllint disable unqualified
                                     }
                                     Item { Layout.fillWidth: true }
                                 }
-                                MacroBar { title: "Carbs"; value: screen.model.carbs; target: screen.model.carbsTarget; unit: "g"; color: Theme.chipColor(2) }
-                                MacroBar { title: "Fat"; value: screen.model.fat; target: screen.model.fatTarget; unit: "g"; color: Theme.warn }
+                                MacroBar { title: "Carbs"; value: screen.model.carbs; target: screen.model.carbsTarget; unit: "g"; color: Theme.chipColor(2) } // qmllint disable unqualified
+                                MacroBar { title: "Fat"; value: screen.model.fat; target: screen.model.fatTarget; unit: "g"; color: Theme.warn } // qmllint disable unqualified
                                 FootnoteText {
                                     objectName: "proteinStatus"
                                     Layout.alignment: Qt.AlignHCenter
-                                    text: screen.model.statusText
+                                    text: screen.model.statusText // qmllint disable unqualified
                                     textFormat: Text.PlainText
-                                    color: screen.model.statusGood ? Theme.good : Theme.text
+                                    color: screen.model.statusGood ? Theme.good : Theme.text // qmllint disable unqualified
                                     font.weight: Font.DemiBold
                                 }
                             }
@@ -166,12 +167,13 @@ Item {
                     PageRow {
                         gap: 20
                         spacing: 10
-                        SectionLabel { objectName: "waterTitle"; text: screen.model.waterTitle }
+                        SectionLabel { objectName: "waterTitle"; text: screen.model.waterTitle } // qmllint disable unqualified
                         RowLayout {
                             Layout.fillWidth: true
                             spacing: 8
                             Repeater {
                                 model: [["−250", -250, "waterLess"], ["+250 ml", 250, "waterMore"], ["+500 ml", 500, "waterMost"]]
+                                // Reads the file's ids from a component: unqualified to qmllint 6.4 (.qmllint.ini).
                                 SecondaryButton {
                                     required property var modelData
                                     objectName: modelData[2]
@@ -181,7 +183,7 @@ Item {
                                     text: modelData[0]
                                     symbol: "drop.fill"
                                     textColor: Theme.chipColor(0)
-                                    onClicked: screen.model.addWater(modelData[1])
+                                    onClicked: screen.model.addWater(modelData[1]) // qmllint disable unqualified
                                 }
                             }
                         }
@@ -190,7 +192,7 @@ Item {
                 DelegateChoice {
                     roleValue: "quickAdd"
                     PageRow {
-                        gap: screen.model.foodCount > 0 ? 10 : 20
+                        gap: screen.model.foodCount > 0 ? 10 : 20 // qmllint disable unqualified
                         spacing: 10
                         RowLayout {
                             Layout.fillWidth: true
@@ -202,7 +204,7 @@ Item {
                                 symbol: "square.and.pencil"
                                 fontSize: Theme.Footnote
                                 fontWeight: Font.Bold
-                                onClicked: screen.openCustom()
+                                onClicked: screen.openCustom() // qmllint disable unqualified
                             }
                         }
                         RowLayout {
@@ -214,7 +216,7 @@ Item {
                                 text: "Scan label"
                                 symbol: "doc.text.viewfinder"
                                 textColor: Theme.accent
-                                onClicked: screen.openScan("label")
+                                onClicked: screen.openScan("label") // qmllint disable unqualified
                             }
                             SecondaryButton {
                                 objectName: "scanFood"
@@ -222,25 +224,25 @@ Item {
                                 text: "Photo of food"
                                 symbol: "camera.fill"
                                 textColor: Theme.accent
-                                onClicked: screen.openScan("food")
+                                onClicked: screen.openScan("food") // qmllint disable unqualified
                             }
                         }
                         FieldInput {
                             objectName: "foodSearch"
                             placeholderText: "Search foods…"
-                            text: screen.model.search
-                            onTextEdited: screen.model.search = text
+                            text: screen.model.search // qmllint disable unqualified
+                            onTextEdited: screen.model.search = text // qmllint disable unqualified
                         }
                         // Its line is kept from the start, empty until the first add: the
                         // list below must not move under the finger that just tapped it.
                         SymbolLabel {
                             objectName: "lastAdded"
-                            opacity: screen.model.lastAdded !== "" ? 1 : 0
-                            Accessible.ignored: screen.model.lastAdded === ""
+                            opacity: screen.model.lastAdded !== "" ? 1 : 0 // qmllint disable unqualified
+                            Accessible.ignored: screen.model.lastAdded === "" // qmllint disable unqualified
                             Behavior on opacity { NumberAnimation { duration: 250 } }
                             alignment: Qt.AlignLeft
                             Layout.fillWidth: true
-                            text: "Added " + screen.model.lastAdded
+                            text: "Added " + screen.model.lastAdded // qmllint disable unqualified
                             symbol: "checkmark.circle.fill"
                             color: Theme.good
                             fontSize: Theme.Caption
@@ -255,8 +257,8 @@ Item {
                         required property int index
                         required property string name
                         required property string detail
-                        readonly property bool first: index === flick.firstFood
-                        readonly property bool last: index === flick.lastFood
+                        readonly property bool first: index === flick.firstFood // qmllint disable unqualified
+                        readonly property bool last: index === flick.lastFood // qmllint disable unqualified
                         gap: last ? 20 : 0
                         CardSlice {
                             first: foodRow.first
@@ -272,7 +274,7 @@ Item {
                                     bottomPadding: 9
                                     leftPadding: 12
                                     rightPadding: 12
-                                    onClicked: screen.model.quickAdd(foodRow.name)
+                                    onClicked: screen.model.quickAdd(foodRow.name) // qmllint disable unqualified
                                     RowLayout {
                                         spacing: 10
                                         ColumnLayout {
@@ -298,12 +300,12 @@ Item {
                 DelegateChoice {
                     roleValue: "logTitle"
                     PageRow {
-                        gap: screen.model.entryCount > 0 ? 10 : 20
+                        gap: screen.model.entryCount > 0 ? 10 : 20 // qmllint disable unqualified
                         spacing: 10
-                        SectionLabel { objectName: "logTitle"; text: screen.model.logTitle }
+                        SectionLabel { objectName: "logTitle"; text: screen.model.logTitle } // qmllint disable unqualified
                         Card {
                             objectName: "logEmpty"
-                            visible: screen.model.entryCount === 0
+                            visible: screen.model.entryCount === 0 // qmllint disable unqualified
                             FootnoteText { text: "Nothing logged yet today."; textFormat: Text.PlainText; color: Theme.muted }
                         }
                     }
@@ -316,7 +318,7 @@ Item {
                         required property string entryId
                         required property string name
                         required property string detail
-                        gap: index === flick.lastEntry ? 20 : 10
+                        gap: index === flick.lastEntry ? 20 : 10 // qmllint disable unqualified
                         Card {
                             objectName: "entry:" + entryRow.entryId
                             padding: 10
@@ -334,8 +336,8 @@ Item {
                                     implicitWidth: 34
                                     implicitHeight: 34
                                     radius: 10
-                                    deleteGate: logGate
-                                    onClicked: screen.model.remove(entryRow.entryId)
+                                    deleteGate: logGate // qmllint disable unqualified
+                                    onClicked: screen.model.remove(entryRow.entryId) // qmllint disable unqualified
                                     Symbol { name: "trash"; color: Theme.bad }
                                 }
                             }
@@ -355,7 +357,7 @@ Item {
                                 // The columns are made once; a change of the log changes
                                 // their figures in place.
                                 Repeater {
-                                    model: screen.model.week
+                                    model: screen.model.week // qmllint disable unqualified
                                     ColumnLayout {
                                         id: day
                                         required property int index

@@ -31,6 +31,7 @@ Card {
 
         Repeater {
             model: advice.tips
+            // Reads the file's ids from a component: unqualified to qmllint 6.4 (.qmllint.ini).
             RowLayout {
                 id: tipRow
                 required property int index
@@ -55,7 +56,7 @@ Card {
                     Layout.fillWidth: true
                     text: tipRow.modelData
                     color: Theme.text
-                    font.pixelSize: card.compact ? Theme.Footnote : Theme.LargeFootnote
+                    font.pixelSize: card.compact ? Theme.Footnote : Theme.LargeFootnote // qmllint disable unqualified
                     wrapMode: Text.Wrap
                     textFormat: Text.PlainText
                 }

@@ -58,24 +58,25 @@ Item {
     // One layer per screen; each fades in and out with its phases. A screen is made from its
     // file when its phase comes, and compiled then: a start that opens on the introduction
     // does not compile the reel and the other screens.
+    // Reads the file's ids from a component: unqualified to qmllint 6.4 (.qmllint.ini).
     component PhaseLayer: FileLoader {
         property var phases: []
         property real padding: 20
         property string screen
-        readonly property bool shown: phases.indexOf(flowModel.phase) >= 0
+        readonly property bool shown: phases.indexOf(flowModel.phase) >= 0 // qmllint disable unqualified
         x: padding
         y: padding
-        width: view.width - 2 * padding
-        height: view.height - 2 * padding
+        width: view.width - 2 * padding // qmllint disable unqualified
+        height: view.height - 2 * padding // qmllint disable unqualified
         opacity: shown ? 1 : 0
         visible: opacity > 0
         Behavior on opacity {
-            enabled: view._ready
+            enabled: view._ready // qmllint disable unqualified
             NumberAnimation { duration: 250; easing.type: Easing.InOutQuad }
         }
         wanted: shown || opacity > 0
         file: Qt.resolvedUrl(screen)
-        properties: ({ flow: flowModel })
+        properties: ({ flow: flowModel }) // qmllint disable unqualified
         // Made from its file: its signal is not known here.
         onLoaded: item.close.connect(view.dismiss) // qmllint disable type
     }

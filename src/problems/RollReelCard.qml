@@ -20,8 +20,6 @@ Item {
         id: slot
         property reelentry entry
         property real offset: 0
-        width: card.width
-        height: card.height
         y: offset
         visible: entry.valid === true && opacity > 0
 
@@ -71,7 +69,7 @@ Item {
                     color: Theme.muted
                     font.weight: Font.Bold
                     elide: Text.ElideRight
-                    Layout.maximumWidth: card.width - 60 - 32
+                    Layout.maximumWidth: slot.width - 60 - 32
                     textFormat: Text.PlainText
                 }
             }
@@ -125,8 +123,8 @@ Item {
         id: window
         anchors.fill: parent
         clip: true
-        Slot { id: slotA }
-        Slot { id: slotB; opacity: 0 }
+        Slot { id: slotA; width: card.width; height: card.height }
+        Slot { id: slotB; width: card.width; height: card.height; opacity: 0 }
     }
 
     // Fades the entries out towards the top and bottom edges: a third of the card at each

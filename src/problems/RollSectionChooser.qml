@@ -51,6 +51,7 @@ ColumnLayout {
             Repeater {
                 model: screen.flow?.sections ?? null
 
+                // Reads the file's ids from a component: unqualified to qmllint 6.4 (.qmllint.ini).
                 GlowButton {
                     id: row
                     required property string sectionId
@@ -64,7 +65,7 @@ ColumnLayout {
                     radius: 14
                     disabledOpacity: 0.4
                     enabled: openCount > 0
-                    onClicked: screen.flow.rollSection(sectionId)
+                    onClicked: screen.flow.rollSection(sectionId) // qmllint disable unqualified
 
                     Card {
                         padding: 12

@@ -167,6 +167,7 @@ Item {
 
             Repeater {
                 model: view.detail.openProblems
+                // Reads the file's ids from a component: unqualified to qmllint 6.4 (.qmllint.ini).
                 SwipeRow {
                     required property int index
                     objectName: "openRow" + index
@@ -174,9 +175,9 @@ Item {
                     leadingSymbol: "checkmark"
                     leadingColor: Theme.good
                     hasMenu: true
-                    onTapped: view.detail.openProblem(problemId)
-                    onLeadingSwiped: view.detail.swipeSolved(problemId)
-                    onTrailingSwiped: view.detail.deleteProblem(problemId)
+                    onTapped: view.detail.openProblem(problemId) // qmllint disable unqualified
+                    onLeadingSwiped: view.detail.swipeSolved(problemId) // qmllint disable unqualified
+                    onTrailingSwiped: view.detail.deleteProblem(problemId) // qmllint disable unqualified
                     onMenuRequested: (item) => view.openRowMenu(item, problemId)
                 }
             }
@@ -211,6 +212,7 @@ Item {
 
             Repeater {
                 model: view.detail.showSolved ? view.detail.solvedProblems : null
+                // Reads the file's ids from a component: unqualified to qmllint 6.4 (.qmllint.ini).
                 SwipeRow {
                     required property int index
                     objectName: "solvedRow" + index
@@ -218,9 +220,9 @@ Item {
                     leadingText: "Reopen"
                     leadingSymbol: "arrow.uturn.backward"
                     leadingColor: Theme.accent
-                    onTapped: view.detail.openProblem(problemId)
-                    onLeadingSwiped: view.detail.reopen(problemId)
-                    onTrailingSwiped: view.detail.deleteProblem(problemId)
+                    onTapped: view.detail.openProblem(problemId) // qmllint disable unqualified
+                    onLeadingSwiped: view.detail.reopen(problemId) // qmllint disable unqualified
+                    onTrailingSwiped: view.detail.deleteProblem(problemId) // qmllint disable unqualified
                 }
             }
 
@@ -286,25 +288,27 @@ Item {
             }
         }
 
+        // Reads the file's ids from a component: unqualified to qmllint 6.4 (.qmllint.ini).
         swipe.left: Rectangle {
-            width: swipeRow.width
-            height: swipeRow.height
+            width: swipeRow.width // qmllint disable unqualified
+            height: swipeRow.height // qmllint disable unqualified
             radius: 14
-            color: swipeRow.leadingColor
+            color: swipeRow.leadingColor // qmllint disable unqualified
             SymbolLabel {
                 anchors.left: parent.left
                 anchors.leftMargin: 18
                 anchors.verticalCenter: parent.verticalCenter
-                text: swipeRow.leadingText
-                symbol: swipeRow.leadingSymbol
+                text: swipeRow.leadingText // qmllint disable unqualified
+                symbol: swipeRow.leadingSymbol // qmllint disable unqualified
                 color: "white"
                 fontSize: Theme.Subheadline
                 fontWeight: Font.DemiBold
             }
         }
+        // Reads the file's ids from a component: unqualified to qmllint 6.4 (.qmllint.ini).
         swipe.right: Rectangle {
-            width: swipeRow.width
-            height: swipeRow.height
+            width: swipeRow.width // qmllint disable unqualified
+            height: swipeRow.height // qmllint disable unqualified
             radius: 14
             color: Theme.bad
             SymbolLabel {
@@ -616,13 +620,14 @@ Item {
         objectName: "problemSheetLoader"
         // A sheet opens in a window: wait for one when the screen starts with a sheet open.
         active: view.detail.openedProblemID !== "" && view.Window.window !== null
+        // Reads the file's ids from a component: unqualified to qmllint 6.4 (.qmllint.ini).
         sourceComponent: ProblemDetailSheet {
             objectName: "problemSheet"
-            store: view.store
-            sectionID: view.sectionID
-            problemID: view.detail.openedProblemID
-            fallbackText: view.detail.openedProblemText
-            onClosed: view.detail.closeProblem()
+            store: view.store // qmllint disable unqualified
+            sectionID: view.sectionID // qmllint disable unqualified
+            problemID: view.detail.openedProblemID // qmllint disable unqualified
+            fallbackText: view.detail.openedProblemText // qmllint disable unqualified
+            onClosed: view.detail.closeProblem() // qmllint disable unqualified
             Component.onCompleted: open()
         }
     }

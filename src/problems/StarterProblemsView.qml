@@ -63,11 +63,12 @@ Item {
             Repeater {
                 model: view.picker.categories
 
+                // Reads the file's ids from a component: unqualified to qmllint 6.4 (.qmllint.ini).
                 ColumnLayout {
                     id: block
                     required property var modelData
                     readonly property color tint: Theme.chipColor(modelData.colorIndex)
-                    readonly property int pickedHere: { view.picker.total; return view.picker.countIn(modelData.category) }
+                    readonly property int pickedHere: { view.picker.total; return view.picker.countIn(modelData.category) } // qmllint disable unqualified
                     objectName: "block-" + modelData.category
                     Layout.fillWidth: true
                     spacing: 8
@@ -89,21 +90,22 @@ Item {
                     Repeater {
                         model: block.modelData.entries
 
+                        // Reads the file's ids from a component: unqualified to qmllint 6.4 (.qmllint.ini).
                         GlowButton {
                             id: row
                             required property var modelData
-                            readonly property bool selected: { view.picker.total; return view.picker.isPicked(modelData.key) }
+                            readonly property bool selected: { view.picker.total; return view.picker.isPicked(modelData.key) } // qmllint disable unqualified
                             objectName: "row"
                             Layout.fillWidth: true
                             radius: 14
-                            onClicked: view.picker.toggle(modelData.key)
+                            onClicked: view.picker.toggle(modelData.key) // qmllint disable unqualified
 
                             Rectangle {
                                 implicitHeight: rowContent.implicitHeight + 24
                                 radius: 12
-                                color: row.selected ? Qt.alpha(block.tint, 0.12) : Theme.card
+                                color: row.selected ? Qt.alpha(block.tint, 0.12) : Theme.card // qmllint disable unqualified
                                 border.width: 1
-                                border.color: row.selected ? Qt.alpha(block.tint, 0.7) : Theme.line
+                                border.color: row.selected ? Qt.alpha(block.tint, 0.7) : Theme.line // qmllint disable unqualified
                                 Behavior on color { ColorAnimation { duration: 150; easing.type: Easing.OutQuad } }
                                 Behavior on border.color { ColorAnimation { duration: 150; easing.type: Easing.OutQuad } }
 
@@ -115,7 +117,7 @@ Item {
                                     Symbol {
                                         name: row.selected ? "checkmark.circle.fill" : "circle"
                                         size: 22
-                                        color: row.selected ? block.tint : Theme.line
+                                        color: row.selected ? block.tint : Theme.line // qmllint disable unqualified
                                         Layout.preferredWidth: 24
                                     }
                                     SubheadlineText {

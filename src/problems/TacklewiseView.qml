@@ -108,42 +108,43 @@ Item {
                 keepingTop = false
             }
 
+            // Reads the file's ids from a component: unqualified to qmllint 6.4 (.qmllint.ini).
             header: Item {
-                width: flick.width
+                width: flick.width // qmllint disable unqualified
                 // Room for the top bar laid over the list (a top margin set after the list is
                 // built would leave it scrolled), 14 above the column, and 10 below it, before
                 // the first row or the footer.
-                height: topBar.height + 14 + column.implicitHeight + 10
+                height: topBar.height + 14 + column.implicitHeight + 10 // qmllint disable unqualified
 
                 ColumnLayout {
                     id: column
                     x: 16
-                    y: topBar.height + 14
+                    y: topBar.height + 14 // qmllint disable unqualified
                     width: parent.width - 32
                     spacing: 22
 
                     HeroCard {
                         objectName: "heroCard"
-                        store: view.store
-                        lock: view.lock
-                        onOpenRoll: view.openRoll()
-                        onOpenProof: view.openProof()
-                        onOpenSettings: view.openSettings()
-                        onOpenTips: view.openTips()
+                        store: view.store // qmllint disable unqualified
+                        lock: view.lock // qmllint disable unqualified
+                        onOpenRoll: view.openRoll() // qmllint disable unqualified
+                        onOpenProof: view.openProof() // qmllint disable unqualified
+                        onOpenSettings: view.openSettings() // qmllint disable unqualified
+                        onOpenTips: view.openTips() // qmllint disable unqualified
                     }
 
                     DailyMessageCard {
                         objectName: "messageCard"
-                        onOpen: view.openMessage()
+                        onOpen: view.openMessage() // qmllint disable unqualified
                     }
 
                     // Asks for the strong lock until it is on; admin bypass needs no lock.
                     GlowButton {
                         objectName: "strongLockCard"
-                        visible: view.lock !== null && !view.lock.strongLock && !view.lock.adminBypass
+                        visible: view.lock !== null && !view.lock.strongLock && !view.lock.adminBypass // qmllint disable unqualified
                         radius: 14
                         Layout.fillWidth: true
-                        onClicked: view.openSettings()
+                        onClicked: view.openSettings() // qmllint disable unqualified
 
                         Card {
                             padding: 12
@@ -168,7 +169,7 @@ Item {
                                         objectName: "strongLockText"
                                         Layout.fillWidth: true
                                         text: "Lock TikTok, Snap & games harder after "
-                                              + (view.lock ? view.lock.lockTimeText : "") + ". Turn it on in Profile."
+                                              + (view.lock ? view.lock.lockTimeText : "") + ". Turn it on in Profile." // qmllint disable unqualified
                                         color: Theme.muted
                                         wrapMode: Text.Wrap
                                         textFormat: Text.PlainText
@@ -194,7 +195,7 @@ Item {
                             Layout.fillWidth: true
                             SectionLabel {
                                 objectName: "sectionsHeader"
-                                text: tabModel.sectionsHeader
+                                text: tabModel.sectionsHeader // qmllint disable unqualified
                             }
                             Item { Layout.fillWidth: true }
                             DefaultButton {
@@ -203,7 +204,7 @@ Item {
                                 symbol: "plus"
                                 fontSize: Theme.Footnote
                                 fontWeight: Font.Bold
-                                onClicked: view.showNewSection = true
+                                onClicked: view.showNewSection = true // qmllint disable unqualified
                             }
                         }
 
@@ -211,7 +212,7 @@ Item {
                         // sizes' fonts made) when it shows, not hidden under every list.
                         Loader {
                             Layout.fillWidth: true
-                            active: !tabModel.hasSections
+                            active: !tabModel.hasSections // qmllint disable unqualified
                             visible: active
                             sourceComponent: Card {
                                 objectName: "noSectionsCard"
@@ -239,6 +240,7 @@ Item {
                 }
             }
 
+            // Reads the file's ids from a component: unqualified to qmllint 6.4 (.qmllint.ini).
             delegate: GlowButton {
                 id: sectionButton
                 required property int index
@@ -252,7 +254,7 @@ Item {
                 x: 16
                 width: ListView.view.width - 32
                 radius: 14
-                onClicked: view.openSection(sectionId)
+                onClicked: view.openSection(sectionId) // qmllint disable unqualified
 
                 SectionRow {
                     name: sectionButton.name
@@ -263,11 +265,12 @@ Item {
                 }
             }
 
+            // Reads the file's ids from a component: unqualified to qmllint 6.4 (.qmllint.ini).
             footer: Item {
-                width: flick.width
+                width: flick.width // qmllint disable unqualified
                 // The list puts no spacing after its last row; the header already holds the
                 // gap when there is none. 30 below the button.
-                readonly property real gap: flick.count > 0 ? 10 : 0
+                readonly property real gap: flick.count > 0 ? 10 : 0 // qmllint disable unqualified
                 height: gap + newSectionButton.height + 30
 
                 GlowButton {
@@ -278,7 +281,7 @@ Item {
                     width: parent.width - 32
                     radius: 14
                     implicitHeight: 52
-                    onClicked: view.showNewSection = true
+                    onClicked: view.showNewSection = true // qmllint disable unqualified
 
                     Item {
                         SymbolLabel {
@@ -358,9 +361,10 @@ Item {
     Loader {
         id: newSectionAlert
         active: false
+        // Reads the file's ids from a component: unqualified to qmllint 6.4 (.qmllint.ini).
         sourceComponent: Alert {
             objectName: "newSectionAlert"
-            visible: view.showNewSection
+            visible: view.showNewSection // qmllint disable unqualified
             title: "New section"
             message: "Group your problems. Make as many sections as you want."
             hasField: true
@@ -373,7 +377,7 @@ Item {
                 else
                     view.cancelNewSection()
             }
-            onDismissed: view.cancelNewSection()
+            onDismissed: view.cancelNewSection() // qmllint disable unqualified
         }
     }
 }

@@ -291,19 +291,21 @@ Item {
         }
     }
 
+    // Reads the file's ids from a component: unqualified to qmllint 6.4 (.qmllint.ini).
     Component {
         id: proofLog
         ProofLogView {
-            store: profile.store
-            onBack: routes.pop()
+            store: profile.store // qmllint disable unqualified
+            onBack: routes.pop() // qmllint disable unqualified
             onOpenProof: (proofID) => routes.push(ProfilePath.Proof, proofID)
         }
     }
+    // Reads the file's ids from a component: unqualified to qmllint 6.4 (.qmllint.ini).
     Component {
         id: proofDetail
         ProofDetailView {
-            store: profile.store
-            onBack: routes.pop()
+            store: profile.store // qmllint disable unqualified
+            onBack: routes.pop() // qmllint disable unqualified
         }
     }
 
@@ -352,11 +354,12 @@ Item {
         Loader {
             anchors.fill: parent
             active: shortcutsSheet.visible
+            // Reads the file's ids from a component: unqualified to qmllint 6.4 (.qmllint.ini).
             sourceComponent: ShortcutsSetupSheet {
                 objectName: "shortcutsSetupSheet"
-                done: profileModel.shortcutsSetupDone
-                onDoneChanged: if (done) profileModel.shortcutsSetupDone = true
-                onDismiss: profile.showShortcutsSetup = false
+                done: profileModel.shortcutsSetupDone // qmllint disable unqualified
+                onDoneChanged: if (done) profileModel.shortcutsSetupDone = true // qmllint disable unqualified
+                onDismiss: profile.showShortcutsSetup = false // qmllint disable unqualified
             }
         }
     }
@@ -368,10 +371,11 @@ Item {
         Loader {
             anchors.fill: parent
             active: allowSheet.visible
+            // Reads the file's ids from a component: unqualified to qmllint 6.4 (.qmllint.ini).
             sourceComponent: AllowPickerSheet {
                 objectName: "allowPickerSheet"
-                lock: profile.lock
-                onDismiss: profile.showAllowPicker = false
+                lock: profile.lock // qmllint disable unqualified
+                onDismiss: profile.showAllowPicker = false // qmllint disable unqualified
             }
         }
     }

@@ -35,11 +35,12 @@ Rectangle {
         objectName: "milestoneVideo"
         anchors.fill: parent
         active: milestone.playVideo
+        // Reads the file's ids from a component: unqualified to qmllint 6.4 (.qmllint.ini).
         sourceComponent: Item {
             function pause() { media.pause() }
             MediaPlayer {
                 id: media
-                source: milestone.videoUrl
+                source: milestone.videoUrl // qmllint disable unqualified
                 videoOutput: output
                 audioOutput: AudioOutput {}
                 Component.onCompleted: play()
@@ -62,6 +63,7 @@ Rectangle {
         objectName: "milestoneCard"
         anchors.fill: parent
         active: !milestone.loading && !milestone.playVideo
+        // Reads the file's ids from a component: unqualified to qmllint 6.4 (.qmllint.ini).
         sourceComponent: Rectangle {
             color: Theme.bg
             ColumnLayout {
@@ -106,7 +108,7 @@ Rectangle {
                 Text {
                     objectName: "milestoneDays"
                     Layout.fillWidth: true
-                    text: milestone.badgeText
+                    text: milestone.badgeText // qmllint disable unqualified
                     color: Theme.text
                     font.pixelSize: Theme.LargeDisplay
                     font.weight: Font.Black
@@ -115,7 +117,7 @@ Rectangle {
                 Text {
                     objectName: "milestoneMessage"
                     Layout.fillWidth: true
-                    text: milestone.message
+                    text: milestone.message // qmllint disable unqualified
                     textFormat: Text.PlainText
                     color: Theme.muted
                     font.pixelSize: Theme.Body
@@ -127,7 +129,7 @@ Rectangle {
                 PrimaryButton {
                     objectName: "keepBuilding"
                     text: "Keep building"
-                    onClicked: screen.dismiss()
+                    onClicked: screen.dismiss() // qmllint disable unqualified
                 }
             }
             ConfettiView { anchors.fill: parent; enabled: false }

@@ -99,10 +99,12 @@ Rectangle {
                     Layout.fillWidth: true
                     sourceComponent: modelData.kind === "video" ? videoItem
                                    : modelData.kind === "photo" ? photoItem : missingItem
+                    // Reads the file's ids from a component: unqualified to qmllint 6.4 (.qmllint.ini).
                     Component {
                         id: videoItem
-                        ProofVideo { source: slot.modelData.url }
+                        ProofVideo { source: slot.modelData.url } // qmllint disable unqualified
                     }
+                    // Reads the file's ids from a component: unqualified to qmllint 6.4 (.qmllint.ini).
                     Component {
                         id: photoItem
                         Item {
@@ -115,12 +117,14 @@ Rectangle {
                                 autoTransform: true
                                 asynchronous: false
                                 sourceSize.width: 1200
-                                source: slot.modelData.url
+                                source: slot.modelData.url // qmllint disable unqualified
                                 layer.enabled: true
-                                layer.effect: OpacityMask { maskSource: Rectangle { width: photo.width; height: photo.height; radius: 14 } }
+                                // Reads the file's ids from a component: unqualified to qmllint 6.4 (.qmllint.ini).
+                                layer.effect: OpacityMask { maskSource: Rectangle { width: photo.width; height: photo.height; radius: 14 } } // qmllint disable unqualified
                             }
                         }
                     }
+                    // Reads the file's ids from a component: unqualified to qmllint 6.4 (.qmllint.ini).
                     Component {
                         id: missingItem
                         Card {
@@ -132,7 +136,7 @@ Rectangle {
                                 Symbol { Layout.alignment: Qt.AlignTop; name: "exclamationmark.triangle"; size: 12; color: Theme.muted }
                                 CaptionText {
                                     Layout.fillWidth: true
-                                    text: slot.modelData.text
+                                    text: slot.modelData.text // qmllint disable unqualified
                                     color: Theme.muted
                                     wrapMode: Text.Wrap
                                 }

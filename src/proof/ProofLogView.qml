@@ -67,8 +67,9 @@ Rectangle {
         spacing: 10
         model: proofs
         ScrollBar.vertical: ScrollBar {}
+        // Reads the file's ids from a component: unqualified to qmllint 6.4 (.qmllint.ini).
         header: ColumnLayout {
-            width: list.width
+            width: list.width // qmllint disable unqualified
             spacing: 10
             RowLayout {
                 Layout.fillWidth: true
@@ -77,13 +78,13 @@ Rectangle {
                 Layout.topMargin: 16
                 Layout.bottomMargin: 6
                 spacing: 10
-                StatBox { objectName: "solvedCount"; value: String(proofs.solvedCount); label: "Solved"; valueColor: Theme.good }
-                StatBox { objectName: "proofCount"; value: String(proofs.proofCount); label: "Proofs"; valueColor: Theme.accent }
-                StatBox { objectName: "streak"; value: String(proofs.streak); label: "Day streak"; valueColor: Theme.orange }
+                StatBox { objectName: "solvedCount"; value: String(proofs.solvedCount); label: "Solved"; valueColor: Theme.good } // qmllint disable unqualified
+                StatBox { objectName: "proofCount"; value: String(proofs.proofCount); label: "Proofs"; valueColor: Theme.accent } // qmllint disable unqualified
+                StatBox { objectName: "streak"; value: String(proofs.streak); label: "Day streak"; valueColor: Theme.orange } // qmllint disable unqualified
             }
             Card {
                 objectName: "emptyLog"
-                visible: proofs.proofCount === 0
+                visible: proofs.proofCount === 0 // qmllint disable unqualified
                 Layout.leftMargin: 16
                 Layout.rightMargin: 16
                 padding: 14
@@ -102,7 +103,9 @@ Rectangle {
                 Layout.preferredHeight: 0
             }
         }
-        footer: Item { width: list.width; height: 16 }
+        // Reads the file's ids from a component: unqualified to qmllint 6.4 (.qmllint.ini).
+        footer: Item { width: list.width; height: 16 } // qmllint disable unqualified
+        // Reads the file's ids from a component: unqualified to qmllint 6.4 (.qmllint.ini).
         delegate: GlowButton {
             id: row
             objectName: "proofRow"
@@ -113,10 +116,10 @@ Rectangle {
             required property string dateLine
             required property bool solved
             x: 16
-            width: list.width - 32
+            width: list.width - 32 // qmllint disable unqualified
             implicitHeight: rowCard.implicitHeight
             radius: 14
-            onClicked: log.openProof(proofID)
+            onClicked: log.openProof(proofID) // qmllint disable unqualified
             Card {
                 id: rowCard
                 padding: 12

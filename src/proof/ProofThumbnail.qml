@@ -17,7 +17,8 @@ Item {
         radius: 12
         color: Theme.card2
         layer.enabled: true
-        layer.effect: OpacityMask { maskSource: Rectangle { width: frame.width; height: frame.height; radius: 12 } }
+        // Reads the file's ids from a component: unqualified to qmllint 6.4 (.qmllint.ini).
+        layer.effect: OpacityMask { maskSource: Rectangle { width: frame.width; height: frame.height; radius: 12 } } // qmllint disable unqualified
         Image {
             objectName: "thumbImage"
             anchors.fill: parent

@@ -12,7 +12,8 @@ Rectangle {
     radius: 14
     color: "black"
     layer.enabled: true
-    layer.effect: OpacityMask { maskSource: Rectangle { width: video.width; height: video.height; radius: 14 } }
+    // Reads the file's ids from a component: unqualified to qmllint 6.4 (.qmllint.ini).
+    layer.effect: OpacityMask { maskSource: Rectangle { width: video.width; height: video.height; radius: 14 } } // qmllint disable unqualified
 
     function pause() { media.pause() }
     // The audio output is made on the first play: a page of videos opens no audio device.

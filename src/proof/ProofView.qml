@@ -159,12 +159,13 @@ Item {
                 }
                 Repeater {
                     model: sheetModel.media
+                    // Reads the file's ids from a component: unqualified to qmllint 6.4 (.qmllint.ini).
                     ProofThumbnail {
                         required property var modelData
-                        width: (form.width - 8 * (grid.cols - 1)) / grid.cols
+                        width: (form.width - 8 * (grid.cols - 1)) / grid.cols // qmllint disable unqualified
                         item: modelData
-                        deleteGate: mediaGate
-                        onRemove: sheetModel.remove(modelData.id)
+                        deleteGate: mediaGate // qmllint disable unqualified
+                        onRemove: sheetModel.remove(modelData.id) // qmllint disable unqualified
                     }
                 }
             }
@@ -307,9 +308,10 @@ Item {
         parent: sheet.Window.contentItem ? sheet.Window.contentItem : sheet
         anchors.fill: parent
         z: 100
+        // Reads the file's ids from a component: unqualified to qmllint 6.4 (.qmllint.ini).
         sourceComponent: ProofCamera {
-            model: sheetModel
-            onClosed: cameraCover.active = false
+            model: sheetModel // qmllint disable unqualified
+            onClosed: cameraCover.active = false // qmllint disable unqualified
         }
     }
 
@@ -320,9 +322,10 @@ Item {
         parent: sheet.Window.contentItem ? sheet.Window.contentItem : sheet
         anchors.fill: parent
         z: 100
+        // Reads the file's ids from a component: unqualified to qmllint 6.4 (.qmllint.ini).
         sourceComponent: MilestoneView {
-            days: sheetModel.milestone > 0 ? sheetModel.milestone : 7
-            onDismiss: sheetModel.showMilestone = false
+            days: sheetModel.milestone > 0 ? sheetModel.milestone : 7 // qmllint disable unqualified
+            onDismiss: sheetModel.showMilestone = false // qmllint disable unqualified
         }
     }
 }

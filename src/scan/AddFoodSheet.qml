@@ -51,12 +51,13 @@ Sheet {
         reuseItems: true
         boundsBehavior: Flickable.StopAtBounds
         onMovementStarted: forceActiveFocus()
+        // Reads the file's ids from a component: unqualified to qmllint 6.4 (.qmllint.ini).
         delegate: Rectangle {
             id: rowItem
             required property string name
             required property string line
             required property int tableIndex
-            width: list.width
+            width: list.width // qmllint disable unqualified
             height: button.implicitHeight
             color: Theme.card
             Rectangle {
@@ -89,7 +90,7 @@ Sheet {
                     }
                 }
                 onClicked: {
-                    picker.picked(rowItem.tableIndex)
+                    picker.picked(rowItem.tableIndex) // qmllint disable unqualified
                     Haptics.light()
                     picker.close()
                 }

@@ -88,44 +88,46 @@ Sheet {
             }
         }
 
+        // Reads the file's ids from a component: unqualified to qmllint 6.4 (.qmllint.ini).
         header: Column {
-            width: list.width
+            width: list.width // qmllint disable unqualified
             topPadding: 20
-            bottomPadding: sheet.plate ? 0 : 20
+            bottomPadding: sheet.plate ? 0 : 20 // qmllint disable unqualified
             leftPadding: 20
             rightPadding: 20
             spacing: 16
             readonly property real inner: width - 40
-            onHeightChanged: if (list.keepTop) list.positionViewAtBeginning()
+            onHeightChanged: if (list.keepTop) list.positionViewAtBeginning() // qmllint disable unqualified
 
             ModePicker {
                 width: parent.inner
-                mode: scanModel.mode
+                mode: scanModel.mode // qmllint disable unqualified
                 onPicked: m => scanModel.mode = m
             }
 
             ScanIntro {
-                visible: !scanModel.hasImage
+                visible: !scanModel.hasImage // qmllint disable unqualified
                 width: parent.inner
-                model: scanModel
-                cameraPresent: sheet.cameraPresent
-                onTakePhoto: camera.active = true
-                onChoosePhoto: sheet.openLibrary()
+                model: scanModel // qmllint disable unqualified
+                cameraPresent: sheet.cameraPresent // qmllint disable unqualified
+                onTakePhoto: camera.active = true // qmllint disable unqualified
+                onChoosePhoto: sheet.openLibrary() // qmllint disable unqualified
             }
 
             // Each part of the header is made when its phase comes, so that the sheet opens
             // with only what the pick screen shows.
             Loader {
-                active: scanModel.hasImage
+                active: scanModel.hasImage // qmllint disable unqualified
                 visible: active
                 width: parent.inner
+                // Reads the file's ids from a component: unqualified to qmllint 6.4 (.qmllint.ini).
                 sourceComponent: Item {
                     objectName: "photoPreview"
                     height: 210
                     ScanPhotoView {
                         anchors.fill: parent
                         // A QImage, which Qt 6.4's qmllint has no type for.
-                        image: scanModel.preview // qmllint disable type
+                        image: scanModel.preview // qmllint disable type unqualified
                         radius: 18
                     }
                     Rectangle {
@@ -139,9 +141,10 @@ Sheet {
             }
 
             Loader {
-                active: scanModel.hasImage && scanModel.phase === FoodScanModel.Working
+                active: scanModel.hasImage && scanModel.phase === FoodScanModel.Working // qmllint disable unqualified
                 visible: active
                 width: parent.inner
+                // Reads the file's ids from a component: unqualified to qmllint 6.4 (.qmllint.ini).
                 sourceComponent: Card {
                     objectName: "workingCard"
                     Row {
@@ -160,7 +163,7 @@ Sheet {
                             objectName: "workingText"
                             anchors.verticalCenter: parent.verticalCenter
                             width: parent.width - 36
-                            text: scanModel.workingText
+                            text: scanModel.workingText // qmllint disable unqualified
                             color: Theme.text
                             font.weight: Font.DemiBold
                             wrapMode: Text.Wrap
@@ -171,9 +174,10 @@ Sheet {
             }
 
             Loader {
-                active: scanModel.hasImage && scanModel.phase === FoodScanModel.Failed
+                active: scanModel.hasImage && scanModel.phase === FoodScanModel.Failed // qmllint disable unqualified
                 visible: active
                 width: parent.inner
+                // Reads the file's ids from a component: unqualified to qmllint 6.4 (.qmllint.ini).
                 sourceComponent: Card {
                     objectName: "failureCard"
                     Column {
@@ -183,28 +187,30 @@ Sheet {
                             width: parent.width
                             alignment: Qt.AlignLeft
                             symbol: "exclamationmark.triangle.fill"
-                            text: scanModel.failureText
+                            text: scanModel.failureText // qmllint disable unqualified
                             color: Theme.warn
                             fontSize: Theme.LargeFootnote
                             fontWeight: Font.DemiBold
                         }
-                        RetakeButton { width: parent.width; onClicked: scanModel.reset() }
+                        RetakeButton { width: parent.width; onClicked: scanModel.reset() } // qmllint disable unqualified
                     }
                 }
             }
 
             Loader {
-                active: scanModel.hasImage && scanModel.phase === FoodScanModel.LabelResult
+                active: scanModel.hasImage && scanModel.phase === FoodScanModel.LabelResult // qmllint disable unqualified
                 visible: active
                 width: parent.inner
-                sourceComponent: LabelResult { model: scanModel }
+                // Reads the file's ids from a component: unqualified to qmllint 6.4 (.qmllint.ini).
+                sourceComponent: LabelResult { model: scanModel } // qmllint disable unqualified
             }
 
             Loader {
-                active: sheet.plate
+                active: sheet.plate // qmllint disable unqualified
                 visible: active
                 width: parent.inner
-                sourceComponent: FoodResultTop { model: scanModel }
+                // Reads the file's ids from a component: unqualified to qmllint 6.4 (.qmllint.ini).
+                sourceComponent: FoodResultTop { model: scanModel } // qmllint disable unqualified
             }
         }
 
@@ -212,19 +218,22 @@ Sheet {
             id: itemGate
             rows: list.count
         }
+        // Reads the file's ids from a component: unqualified to qmllint 6.4 (.qmllint.ini).
         delegate: FoodItemRow {
             x: 20
-            width: list.width - 40
-            items: scanModel.items
-            deleteGate: itemGate
+            width: list.width - 40 // qmllint disable unqualified
+            items: scanModel.items // qmllint disable unqualified
+            deleteGate: itemGate // qmllint disable unqualified
         }
 
+        // Reads the file's ids from a component: unqualified to qmllint 6.4 (.qmllint.ini).
         footer: Loader {
-            width: list.width
-            active: sheet.plate
+            width: list.width // qmllint disable unqualified
+            active: sheet.plate // qmllint disable unqualified
+            // Reads the file's ids from a component: unqualified to qmllint 6.4 (.qmllint.ini).
             sourceComponent: FoodResultBottom {
-                model: scanModel
-                onAddFood: sheet.openPicker()
+                model: scanModel // qmllint disable unqualified
+                onAddFood: sheet.openPicker() // qmllint disable unqualified
             }
         }
     }
@@ -270,8 +279,9 @@ Sheet {
     Loader {
         id: foodPicker
         active: false
+        // Reads the file's ids from a component: unqualified to qmllint 6.4 (.qmllint.ini).
         sourceComponent: AddFoodSheet {
-            choices: scanModel.choices
+            choices: scanModel.choices // qmllint disable unqualified
             onPicked: index => scanModel.addChoice(index)
         }
     }

@@ -29,20 +29,21 @@ Rectangle {
         Repeater {
             model: [{ title: "Barcode / label", mode: FoodScanModel.Label, name: "modeLabel" },
                     { title: "Photo of food", mode: FoodScanModel.Food, name: "modeFood" }]
+            // Reads the file's ids from a component: unqualified to qmllint 6.4 (.qmllint.ini).
             delegate: Item {
                 required property var modelData
                 objectName: modelData.name
-                width: picker.width / 2
-                height: picker.height
+                width: picker.width / 2 // qmllint disable unqualified
+                height: picker.height // qmllint disable unqualified
                 FootnoteText {
                     anchors.centerIn: parent
                     text: parent.modelData.title
                     color: Theme.text
-                    font.weight: picker.mode === parent.modelData.mode ? Font.DemiBold : Font.Normal
+                    font.weight: picker.mode === parent.modelData.mode ? Font.DemiBold : Font.Normal // qmllint disable unqualified
                 }
                 MouseArea {
                     anchors.fill: parent
-                    onClicked: if (picker.mode !== parent.modelData.mode) picker.picked(parent.modelData.mode)
+                    onClicked: if (picker.mode !== parent.modelData.mode) picker.picked(parent.modelData.mode) // qmllint disable unqualified
                 }
             }
         }

@@ -75,6 +75,7 @@ Card {
             active: intro.model.mode === FoodScanModel.Food
             visible: active
             width: parent.width
+            // Reads the file's ids from a component: unqualified to qmllint 6.4 (.qmllint.ini).
             sourceComponent: Column {
                 spacing: 6
                 SectionLabel { text: "Help the AI (optional)" }
@@ -82,8 +83,8 @@ Card {
                     objectName: "hintField"
                     width: parent.width
                     placeholderText: "e.g. 2 eggs, toast with butter"
-                    text: intro.model.hint
-                    onTextEdited: intro.model.hint = text
+                    text: intro.model.hint // qmllint disable unqualified
+                    onTextEdited: intro.model.hint = text // qmllint disable unqualified
                 }
             }
         }

@@ -73,12 +73,13 @@ Rectangle {
                 Layout.fillWidth: true
                 Repeater {
                     model: [false, true]
+                    // Reads the file's ids from a component: unqualified to qmllint 6.4 (.qmllint.ini).
                     GlowButton {
                         id: glow
                         required property bool modelData
                         radius: 14
                         held: modelData
-                        Component.onCompleted: if (modelData) gallery.showPress(glow, 0.3)
+                        Component.onCompleted: if (modelData) gallery.showPress(glow, 0.3) // qmllint disable unqualified
                         Layout.fillWidth: true
                         implicitHeight: 52
                         Rectangle {

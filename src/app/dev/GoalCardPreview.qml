@@ -34,19 +34,21 @@ Rectangle {
         }
     }
 
+    // Reads the file's ids from a component: unqualified to qmllint 6.4 (.qmllint.ini).
     Component {
         id: savings
         SavingsGoalCard {
-            store: preview.store
+            store: preview.store // qmllint disable unqualified
             // Once the card is in its window: a sheet cannot open before. (Qt 6.4's qmllint takes
             // Qt.callLater for a property, not a method.)
             Component.onCompleted: Qt.callLater(() => showEditor = preview.sheetOpen) // qmllint disable type
         }
     }
+    // Reads the file's ids from a component: unqualified to qmllint 6.4 (.qmllint.ini).
     Component {
         id: goals
         PersonalGoalsCard {
-            store: preview.store
+            store: preview.store // qmllint disable unqualified
             Component.onCompleted: Qt.callLater(() => showAdd = preview.sheetOpen) // qmllint disable type
         }
     }

@@ -16,14 +16,16 @@ Item {
         x: 16
         y: 16
         width: parent.width - 32
-        sourceComponent: NutritionHubCard { tracker: preview.tracker }
+        // Reads the file's ids from a component: unqualified to qmllint 6.4 (.qmllint.ini).
+        sourceComponent: NutritionHubCard { tracker: preview.tracker } // qmllint disable unqualified
     }
     Loader {
         active: preview.show === "custom"
         anchors.fill: parent
+        // Reads the file's ids from a component: unqualified to qmllint 6.4 (.qmllint.ini).
         sourceComponent: TrackerView {
             id: screen
-            tracker: preview.tracker
+            tracker: preview.tracker // qmllint disable unqualified
             // Opened once the screen is in its window.
             Timer {
                 running: true
