@@ -8,7 +8,9 @@
 //  2. the QGuiApplication    and the check that no stray argument is left.
 //  3. the data folder        claimed (SingleInstance): before anything reads or writes the
 //                            user's data. A second start hands over to the running app here,
-//                            and never asks the keyring.
+//                            and never asks the keyring. Just before, the keychain's thread and
+//                            its session-bus connection are made (Keychain::prepare(), which
+//                            asks the keyring nothing), so that 5 starts at once.
 //  5. the keyring            asked for the saved session and the lock's copy
 //                            (prefetchStartupSecrets) as soon as 3 is done: it answers on its
 //                            own thread during 4 to 7. Steps 8 to 11 wait for its answer
