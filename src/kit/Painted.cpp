@@ -223,7 +223,11 @@ QSGNode *SoftShadow::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *) {
     m_skipped = false;
     const QSize size = boundingRect().size().toSize();
     const int corner = cornerExtent();
-    const bool patched = 2 * corner + 1 <= std::min(size.width(), size.height());
+    // Cut along each side that is long enough: a wide button's halo, too short to cut across,
+    // is still a picture two corners wide rather than the whole width.
+    const int span = 2 * corner + 1;
+    const bool cutX = span <= size.width(), cutY = span <= size.height();
+    const bool patched = cutX || cutY;
     if (oldNode && patched != m_patched) {
         delete oldNode;
         oldNode = nullptr;
@@ -232,7 +236,8 @@ QSGNode *SoftShadow::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *) {
     m_patched = patched;
     if (!patched)
         return imageNode(this, oldNode, image(), &m_shown);
-    return ninePatchNode(oldNode, picture(QSize(2 * corner + 1, 2 * corner + 1)), corner, size);
+    const QSize patch(cutX ? span : size.width(), cutY ? span : size.height());
+    return ninePatchNode(oldNode, picture(patch), cutX ? corner : -1, cutY ? corner : -1, size);
 }
 
 int SoftShadow::cornerExtent() const {
@@ -284,25 +289,38 @@ QImage SoftShadow::picture(const QSize &size) const {
 // Away from the corners every row of the picture along a side is the same, and the middle is
 // one colour: a picture just two corners wide, its middle row and column stretched, shows
 // the very same pixels as the whole one, at a fraction of its memory (a card's shadow is
-// half a megabyte whole).
-QSGNode *SoftShadow::ninePatchNode(QSGNode *oldNode, const QImage &patch, int corner, const QSize &size) {
+// half a megabyte whole). A side too short to cut (`cornerX` or `cornerY` below 0) is shown
+// whole: three pieces instead of nine.
+QSGNode *SoftShadow::ninePatchNode(QSGNode *oldNode, const QImage &patch, int cornerX, int cornerY, const QSize &size) {
     if (patch.isNull() || !window()) {
         delete oldNode;
         m_shown = 0;
         return nullptr;
     }
+    // Per axis, the pieces' source starts and lengths and where they go: the corner, the one
+    // line stretched, the far corner; or the whole side.
+    struct Cuts {
+        int count, srcStart[3], srcLength[3], dstStart[3], dstLength[3];
+    };
+    const auto cuts = [](int c, int length) {
+        if (c < 0)
+            return Cuts{1, {0}, {length}, {0}, {length}};
+        return Cuts{3, {0, c, c + 1}, {c, 1, c}, {0, c, length - c}, {c, length - 2 * c, c}};
+    };
+    const Cuts cols = cuts(cornerX, size.width()), rows = cuts(cornerY, size.height());
+    const int pieces = cols.count * rows.count;
     QSGNode *node = oldNode;
     if (!node) {
         node = new QSGNode;
         m_shown = 0;
     }
-    if (m_shown != patch.cacheKey() || node->childCount() != 9) {
+    if (m_shown != patch.cacheKey() || node->childCount() != pieces) {
         while (QSGNode *child = node->firstChild()) {
             node->removeChildNode(child);
             delete child;
         }
         QSGTexture *texture = window()->createTextureFromImage(patch);
-        for (int i = 0; i < 9; ++i) {
+        for (int i = 0; i < pieces; ++i) {
             QSGImageNode *piece = window()->createImageNode();
             piece->setTexture(texture);
             piece->setOwnsTexture(i == 0);  // the first piece frees it, and goes last
@@ -311,17 +329,12 @@ QSGNode *SoftShadow::ninePatchNode(QSGNode *oldNode, const QImage &patch, int co
         }
         m_shown = patch.cacheKey();
     }
-    const int c = corner;
-    // Source columns and rows: the corner, the one stretched, the far corner; and where they go.
-    const int srcStart[3] = {0, c, c + 1}, srcLength[3] = {c, 1, c};
-    const int dstStart[3] = {0, c, size.width() - c}, dstWidth[3] = {c, size.width() - 2 * c, c};
-    const int dstTop[3] = {0, c, size.height() - c}, dstHeight[3] = {c, size.height() - 2 * c, c};
     int i = 0;
     for (QSGNode *child = node->firstChild(); child; child = child->nextSibling(), ++i) {
         auto *piece = static_cast<QSGImageNode *>(child);
-        const int col = i % 3, row = i / 3;
-        piece->setSourceRect(QRectF(srcStart[col], srcStart[row], srcLength[col], srcLength[row]));
-        piece->setRect(QRectF(dstStart[col], dstTop[row], dstWidth[col], dstHeight[row]));
+        const int col = i % cols.count, row = i / cols.count;
+        piece->setSourceRect(QRectF(cols.srcStart[col], rows.srcStart[row], cols.srcLength[col], rows.srcLength[row]));
+        piece->setRect(QRectF(cols.dstStart[col], rows.dstStart[row], cols.dstLength[col], rows.dstLength[row]));
     }
     return node;
 }

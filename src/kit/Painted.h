@@ -83,7 +83,7 @@ signals:
 private:
     int cornerExtent() const;
     QImage picture(const QSize &size) const;
-    QSGNode *ninePatchNode(QSGNode *oldNode, const QImage &patch, int corner, const QSize &size);
+    QSGNode *ninePatchNode(QSGNode *oldNode, const QImage &patch, int cornerX, int cornerY, const QSize &size);
 
     QColor m_color = Qt::black;
     qreal m_strokeWidth = 0;
@@ -91,7 +91,7 @@ private:
     qreal m_blur = 10;
     qreal m_margin = 20;
     bool m_skipped = false;  // a paint was left out while hidden
-    bool m_patched = false;  // shown as nine pieces of a small picture
+    bool m_patched = false;  // shown as nine (or three) pieces of a small picture
     qint64 m_shown = 0;
 };
 

@@ -429,6 +429,10 @@ void TstKitQml::largeShadowShowsItsWholePicture_data() {
     QTest::newRow("glow ring") << QByteArray("width: 260; height: 120; margin: 24; blur: 14; radius: 12; strokeWidth: 3;"
                                              " color: \"white\"");
     QTest::newRow("odd sizes") << QByteArray("width: 201; height: 133; margin: 7.5; blur: 9; radius: 30; color: \"#c0102030\"");
+    QTest::newRow("button halo, cut along its length only")
+        << QByteArray("width: 300; height: 100; margin: 24; blur: 14; radius: 14; color: \"#8c40e0d0\"");
+    QTest::newRow("tall and narrow, cut along its height only")
+        << QByteArray("width: 90; height: 220; margin: 20; blur: 10; radius: 12; strokeWidth: 2; color: \"white\"");
     QTest::newRow("too small to cut") << QByteArray("width: 80; height: 60; margin: 20; blur: 18; radius: 16; color: \"white\"");
 }
 
