@@ -104,9 +104,25 @@ private:
         job->setKey(request.account);
         job->setAutoDelete(true);
         QObject::connect(job, &QKeychain::Job::finished, job, [op = request.op, done](QKeychain::Job *j) {
+            // libsecret answers a look-up whose unlock prompt was dismissed as finding nothing,
+            // although the item is there, locked: that is asked before the answer goes out.
+            if (op == Op::Read && j->error() == QKeychain::EntryNotFound) {
+                findLockedItem(Keychain::service, j->key().toStdString(), [done](bool locked) {
+                    done(locked ? lockedResult() : Result{true, std::nullopt});
+                });
+                return;
+            }
             done(resultOf(op, j));
         });
         job->start();
+    }
+
+    // The keyring stayed locked: the request waits until it is unlocked.
+    static Result lockedResult() {
+        qCInfo(lcKeychain, "Keychain: the keyring stayed locked; waiting until it is unlocked");
+        Result r;
+        r.locked = true;
+        return r;
     }
 
     static Result resultOf(Op op, QKeychain::Job *job) {
@@ -120,20 +136,11 @@ private:
             }
             return r;
         case QKeychain::EntryNotFound:
-            // libsecret answers a look-up whose unlock prompt was dismissed as finding nothing,
-            // although the item is there, locked.
-            if (op != Op::Read
-                || !lockedItemExists(Keychain::service, job->key().toStdString())) {
-                r.ok = op == Op::Read;  // absent; a write or a delete that finds nothing has failed
-                return r;
-            }
-            [[fallthrough]];
+            r.ok = op == Op::Read;  // absent; a write or a delete that finds nothing has failed
+            return r;
         case QKeychain::AccessDenied:
         case QKeychain::AccessDeniedByUser:
-            // The keyring stayed locked: its prompt was dismissed.
-            qCInfo(lcKeychain, "Keychain: the keyring stayed locked; waiting until it is unlocked");
-            r.locked = true;
-            return r;
+            return lockedResult();  // its prompt was dismissed
         default:
             // Its text is the library's own (libsecret's message): it never holds a secret.
             qCWarning(lcKeychain, "Keychain: %s of an item failed (%d): %s",

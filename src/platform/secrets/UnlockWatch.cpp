@@ -3,6 +3,8 @@
 
 #include <libsecret/secret.h>
 
+#include <memory>
+
 namespace platform {
 namespace {
 
@@ -73,29 +75,28 @@ void watchDefaultKeyringUnlock(std::function<void()> unlocked) {
     ask(w);
 }
 
-bool lockedItemExists(const std::string &server, const std::string &user) {
+namespace {
+void searched(GObject *, GAsyncResult *result, gpointer data) {
+    const std::unique_ptr<std::function<void(bool)>> found(static_cast<std::function<void(bool)> *>(data));
     GError *error = nullptr;
-    GDBusConnection *bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);  // libsecret's own, shared
+    GList *items = secret_service_search_finish(nullptr, result, &error);
     g_clear_error(&error);
-    if (!bus)
-        return false;
-    GVariantBuilder attributes;
-    g_variant_builder_init(&attributes, G_VARIANT_TYPE("a{ss}"));
-    g_variant_builder_add(&attributes, "{ss}", "user", user.c_str());
-    g_variant_builder_add(&attributes, "{ss}", "server", server.c_str());
-    GVariant *reply = g_dbus_connection_call_sync(
-        bus, "org.freedesktop.secrets", "/org/freedesktop/secrets", "org.freedesktop.Secret.Service", "SearchItems",
-        g_variant_new("(a{ss})", &attributes), G_VARIANT_TYPE("(aoao)"), G_DBUS_CALL_FLAGS_NO_AUTO_START, 5000,
-        nullptr, &error);
-    g_clear_error(&error);
-    g_object_unref(bus);
-    if (!reply)
-        return false;
-    GVariant *locked = g_variant_get_child_value(reply, 1);
-    const bool exists = g_variant_n_children(locked) > 0;
-    g_variant_unref(locked);
-    g_variant_unref(reply);
-    return exists;
+    bool locked = false;
+    for (GList *item = items; item; item = item->next)
+        locked = locked || secret_item_get_locked(SECRET_ITEM(item->data));
+    g_list_free_full(items, g_object_unref);
+    (*found)(locked);
+}
+}  // namespace
+
+void findLockedItem(const std::string &server, const std::string &user, std::function<void(bool)> found) {
+    GHashTable *attributes = g_hash_table_new_full(g_str_hash, g_str_equal, g_free, g_free);
+    g_hash_table_insert(attributes, g_strdup("user"), g_strdup(user.c_str()));
+    g_hash_table_insert(attributes, g_strdup("server"), g_strdup(server.c_str()));
+    // Neither unlocking (which would prompt) nor loading secrets: locked items are listed too.
+    secret_service_search(nullptr, nullptr, attributes, SECRET_SEARCH_ALL, nullptr, searched,
+                          new std::function<void(bool)>(std::move(found)));
+    g_hash_table_unref(attributes);
 }
 
 }  // namespace platform

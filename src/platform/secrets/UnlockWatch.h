@@ -8,8 +8,8 @@
 namespace platform {
 // Call on the main thread; `unlocked` runs there, once.
 void watchDefaultKeyringUnlock(std::function<void()> unlocked);
-// Whether the Secret Service holds a locked item with these attributes, asked without a prompt
-// (the attributes of a locked keyring's items can be searched). Waits for the service: never
-// on the window's thread.
-bool lockedItemExists(const std::string &server, const std::string &user);
+// Asks libsecret, without a prompt, whether the Secret Service holds a locked item with these
+// attributes (a locked keyring's items can be searched by attribute); `found` hears the answer
+// on the calling thread's main context, which must be running (false when there is no service).
+void findLockedItem(const std::string &server, const std::string &user, std::function<void(bool)> found);
 }  // namespace platform
