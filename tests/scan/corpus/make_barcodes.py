@@ -184,7 +184,10 @@ def make_photo(index, kind, seed, outdir):
                        "-draw", f"ellipse {x},{y} {r},{int(r * 0.7)} 0,360"]
         blur = rng.uniform(0.6, 1.8)
         upright_jpg = os.path.join(tmp, "photo.jpg")
-        run(["convert", "-size", f"{WIDTH}x{HEIGHT}", f"gradient:{table[0]}-{table[1]}", *shapes,
+        # The grain from the seed too (ImageMagick seeds its noise from the clock otherwise), on
+        # one thread, so a seed always makes the same photo.
+        run(["convert", "-limit", "thread", "1", "-seed", str(rng.randrange(1, 2**31)),
+             "-size", f"{WIDTH}x{HEIGHT}", f"gradient:{table[0]}-{table[1]}", *shapes,
              # Only the package is blurred and grained: the table is smooth, and the whole frame
              # would cost ten times as long.
              "(", pkg_png, "-alpha", "set", "-virtual-pixel", "transparent", "+distort", "Perspective", pairs,
