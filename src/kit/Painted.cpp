@@ -310,22 +310,29 @@ QSGNode *SoftShadow::ninePatchNode(QSGNode *oldNode, const QImage &patch, int co
     const Cuts cols = cuts(cornerX, size.width()), rows = cuts(cornerY, size.height());
     const int pieces = cols.count * rows.count;
     QSGNode *node = oldNode;
-    if (!node) {
-        node = new QSGNode;
-        m_shown = 0;
+    if (node && node->childCount() != pieces) {
+        // A new set of pieces goes into a new node: Qt's software renderer places pieces added
+        // under a node already shown without its item's position.
+        delete node;
+        node = nullptr;
     }
-    if (m_shown != patch.cacheKey() || node->childCount() != pieces) {
-        while (QSGNode *child = node->firstChild()) {
-            node->removeChildNode(child);
-            delete child;
-        }
+    if (!node || m_shown != patch.cacheKey()) {
         QSGTexture *texture = window()->createTextureFromImage(patch);
-        for (int i = 0; i < pieces; ++i) {
-            QSGImageNode *piece = window()->createImageNode();
-            piece->setTexture(texture);
-            piece->setOwnsTexture(i == 0);  // the first piece frees it, and goes last
-            piece->setFiltering(QSGTexture::Nearest);
-            node->prependChildNode(piece);
+        if (node) {
+            // A new picture (a glow widening with each step of a press) goes into the pieces
+            // there are: a node added or removed makes the renderer rebuild every batch of the
+            // window, on every step.
+            for (QSGNode *child = node->firstChild(); child; child = child->nextSibling())
+                static_cast<QSGImageNode *>(child)->setTexture(texture);  // its owner frees the old one
+        } else {
+            node = new QSGNode;
+            for (int i = 0; i < pieces; ++i) {
+                QSGImageNode *piece = window()->createImageNode();
+                piece->setTexture(texture);
+                piece->setOwnsTexture(i == 0);  // the first piece frees it, and goes last
+                piece->setFiltering(QSGTexture::Nearest);
+                node->prependChildNode(piece);
+            }
         }
         m_shown = patch.cacheKey();
     }

@@ -437,33 +437,44 @@ void TstKitQml::largeShadowShowsItsWholePicture_data() {
 }
 
 void TstKitQml::largeShadowShowsItsWholePicture() {
-    // A shadow drawn from a small picture of its corners shows the same pixels as its whole picture.
+    // A shadow drawn from a small picture of its corners shows the same pixels as its whole
+    // picture, and so does it once its blur has changed (a press's glow widening step by step).
     QFETCH(QByteArray, shadow);
     auto *screen = show("import QtQuick\nimport Brimlow.Kit\nRectangle { color: \"black\"\n"
                         "  SoftShadow { objectName: \"shadow\"; x: 10; y: 10; " + shadow + " }\n}",
                         QSize(320, 240));
     auto *item = screen->findChild<QQuickItem *>(QStringLiteral("shadow"));
     QVERIFY(item);
-    QImage expected(m_host.window->size(), QImage::Format_ARGB32_Premultiplied);
-    expected.fill(Qt::black);
-    {
-        QPainter p(&expected);
-        p.drawImage(10, 10, static_cast<kit::SoftShadow *>(item)->image());
-    }
-    const QImage frame = m_host.window->grabWindow().convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    QCOMPARE(frame.size(), expected.size());
-    int worst = 0;
-    QPoint at;
-    for (int y = 0; y < frame.height(); ++y)
-        for (int x = 0; x < frame.width(); ++x) {
-            const QRgb a = frame.pixel(x, y), b = expected.pixel(x, y);
-            const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
-            if (d > worst) {
-                worst = d;
-                at = QPoint(x, y);
-            }
+    const auto worstDifference = [&](QPoint *at) {
+        QImage expected(m_host.window->size(), QImage::Format_ARGB32_Premultiplied);
+        expected.fill(Qt::black);
+        {
+            QPainter p(&expected);
+            p.drawImage(10, 10, static_cast<kit::SoftShadow *>(item)->image());
         }
-    QVERIFY2(worst == 0, qPrintable(QStringLiteral("off by %1 at %2,%3").arg(worst).arg(at.x()).arg(at.y())));
+        const QImage frame = m_host.window->grabWindow().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        if (frame.size() != expected.size())
+            return 256;
+        int worst = 0;
+        for (int y = 0; y < frame.height(); ++y)
+            for (int x = 0; x < frame.width(); ++x) {
+                const QRgb a = frame.pixel(x, y), b = expected.pixel(x, y);
+                const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+                if (d > worst) {
+                    worst = d;
+                    *at = QPoint(x, y);
+                }
+            }
+        return worst;
+    };
+    for (const qreal blur : {-1.0, 4.0, 12.0}) {
+        if (blur >= 0)
+            item->setProperty("blur", blur);
+        QPoint at;
+        const int worst = worstDifference(&at);
+        QVERIFY2(worst == 0, qPrintable(QStringLiteral("blur %1: off by %2 at %3,%4")
+                                            .arg(item->property("blur").toReal()).arg(worst).arg(at.x()).arg(at.y())));
+    }
 }
 
 QTEST_MAIN(TstKitQml)
