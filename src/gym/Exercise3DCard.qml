@@ -58,6 +58,10 @@ Item {
         asynchronous: true
         // Kept visible under the symbol while it loads: a hidden web view draws no frames.
         visible: card._pageLive
+        // WebEngine hands each frame of the page over as a new scene node, and a node added
+        // anywhere in the window makes its renderer rebuild every batch of the screen, frame
+        // after frame. In a layer of its own only the layer's one node is rebuilt.
+        layer.enabled: card._pageLive
         onStatusChanged: if (status === Loader.Error) card._failed = true
         Connections {
             target: web.item

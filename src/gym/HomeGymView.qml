@@ -215,6 +215,11 @@ Item {
         onClosed: view.playing = ""
         contentItem: Loader {
             id: playerLoader
+            // The player draws in a layer of its own, so the batches and buffers Qt Quick's
+            // renderer makes for it (kept for reuse, and grown, for as long as the renderer
+            // lives) go with the layer when the workout closes, instead of staying with the
+            // window's renderer after every workout.
+            layer.enabled: playerLoader.item !== null
             Connections {
                 target: playerLoader.item
                 // The player is loaded by file (see above), so its type is not known here.
