@@ -288,7 +288,6 @@ bool AppStart::createWindow() {
     });
     releaseAfterFirstFrame(window);
     lock::AppInstance::raiseOnRequest(window);  // a second start, or "Open Tacklewise", brings it up
-    QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { flushAtQuit(); });
     emit windowCreated();
     return true;
 }
@@ -305,7 +304,12 @@ int startApp(int argc, char **argv) {
     AppStart start;
     if (!start.open())
         return start.status();
-    return app.exec();
+    const int status = app.exec();
+    // What the stores saved as they closed is still on its way to the keyring: awaited on an
+    // event loop of this thread's, where the keychain's answers come.
+    if (start.window())
+        flushAtQuit();
+    return status;
 }
 
 }  // namespace app

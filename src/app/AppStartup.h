@@ -130,7 +130,8 @@ void setFirstFrameProbe(FirstFrameProbe probe);
 // `window` has shown it.
 void releaseAfterFirstFrame(QQuickWindow *window);
 
-// Flushes what must reach storage before the process ends (the keychain mirror queue).
+// Flushes what must reach storage before the process ends: the settings, then the keychain's
+// queue, awaited on this thread's event loop (after it has quit, or outside one).
 void flushAtQuit();
 
 }  // namespace app

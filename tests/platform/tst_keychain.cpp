@@ -409,6 +409,30 @@ private slots:
         QVERIFY(!readWait(u"a"_qs));
     }
 
+    // The queue awaited, as at quit: the caller's thread goes on with its events meanwhile, and
+    // hears once the copies are written. This keyring answers from that very event loop, so a
+    // caller blocked until the queue is written would wait in vain.
+    void flushIsAwaited() {
+        auto fake = std::make_shared<InMemoryKeychain>();
+        fake->answerAfterMs = 50;
+        Keychain::setBackend(fake);
+        Keychain::mirror("one", u"copy.a"_qs);
+        Keychain::mirror("two", u"copy.b"_qs);
+        bool served = false;
+        std::optional<qsizetype> writtenWhenTold;
+        QObject context;
+        QTimer::singleShot(0, &context, [&] { served = true; });
+        Keychain::whenFlushed(&context, [&] { writtenWhenTold = fake->items.size(); });
+        QVERIFY(!writtenWhenTold);  // told from the event loop, never inside the call
+        QTRY_VERIFY(writtenWhenTold);
+        QVERIFY(served);
+        QCOMPARE(*writtenWhenTold, 2);
+
+        Keychain::mirror("three", u"copy.c"_qs);
+        Keychain::flush();
+        QCOMPARE(fake->items.value(u"copy.c"_qs), QByteArray("three"));
+    }
+
     // A locked keyring: nothing waits for it, nothing is given up, and once the user unlocks,
     // the reads that were asked answer (to their callers and, for a peek, through events()),
     // the changes asked meanwhile are made in order, and a copy no store could read at its time

@@ -4,8 +4,8 @@
 #include "platform/secrets/UnlockWatch.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QHash>
 #include <QList>
 #include <QMutex>
@@ -13,7 +13,6 @@
 #include <QThread>
 #include <QTimer>
 #include <QPointer>
-#include <QWaitCondition>
 
 #include <qt6keychain/keychain.h>
 
@@ -21,8 +20,8 @@
 #include <mutex>
 
 // Every request goes to the backend one at a time, in the order asked, callers' own requests
-// ahead of queued store copies. Nobody waits for an answer except flush() at quit: each is
-// handed to its caller's thread. QtKeychain's jobs run on a thread of the keychain's own, whose
+// ahead of queued store copies. Nobody waits for an answer: each is handed to its caller's
+// thread, and so is the news that the queue is written (whenFlushed()). QtKeychain's jobs run on a thread of the keychain's own, whose
 // event loop carries libsecret's answers. A job is never deleted or cancelled before it
 // finishes: a prompt the keyring shows stays its to close.
 
@@ -35,7 +34,7 @@ namespace {
 // An unlocked keyring answers in a few milliseconds; a request that has not answered after
 // this long is taken to wait on the user.
 constexpr int waitingAfterMs = 500;
-// flush() at quit.
+// How long whenFlushed() gives the queue at most.
 constexpr int flushWaitMs = 10000;
 // How long an answer stands for the item without asking again.
 constexpr int refreshAfterMs = 1000;
@@ -267,15 +266,18 @@ public:
         m_keepCopy.remove(account);
     }
 
-    void flush() {
+    void whenFlushed(QObject *context, std::function<void()> done) {
+        // Told once, on the context's thread from its event loop: when the queue is written,
+        // when the keychain waits on the user, or at the deadline, whichever comes first.
+        auto told = std::make_shared<std::atomic_bool>(false);
+        auto tell = [context = QPointer<QObject>(context), done = std::move(done), told] {
+            if (!told->exchange(true) && context)
+                QMetaObject::invokeMethod(context, done, Qt::QueuedConnection);
+        };
+        QTimer::singleShot(flushWaitMs, context, tell);
         QMutexLocker lock(&m_mutex);
-        const QDeadlineTimer deadline(flushWaitMs);
-        // While the keychain waits on the user, nothing would be written: the files are the
-        // primary copies, and quitting should not wait for a prompt.
-        while (!m_waiting && !m_dismissed && (m_inFlight || !m_queue.isEmpty() || hasMirrorToWrite())) {
-            if (!m_changed.wait(&m_mutex, deadline))
-                break;
-        }
+        m_flushWaiters.append(std::move(tell));
+        tellFlushed();
     }
 
     bool waitingOnUser() {
@@ -312,17 +314,14 @@ public:
         m_dismissed = false;
         ++m_generation;
         setWaiting(false);
-        m_changed.wakeAll();
+        tellFlushed();
     }
 
-    void stop() {
-        flush();
-        m_real->stop();
-    }
+    void stop() { m_real->stop(); }
 
 private:
     QMutex m_mutex;
-    QWaitCondition m_changed;  // a call answered
+    QList<std::function<void()>> m_flushWaiters;  // whenFlushed()'s, until the queue is written
     std::shared_ptr<QtKeychainBackend> m_real = std::make_shared<QtKeychainBackend>();
     std::shared_ptr<KeychainBackend> m_backend = m_real;
     QList<std::shared_ptr<Call>> m_queue;
@@ -385,6 +384,17 @@ private:
             return;
         call->late = true;
         m_awaitingRead.insert(call->request.account);
+    }
+
+    // Called with the mutex held. While the keychain waits on the user nothing would be written:
+    // the files are the primary copies, and quitting should not wait for a prompt.
+    void tellFlushed() {
+        if (m_flushWaiters.isEmpty())
+            return;
+        if (!m_waiting && !m_dismissed && (m_inFlight || !m_queue.isEmpty() || hasMirrorToWrite()))
+            return;
+        for (const std::function<void()> &tell : std::exchange(m_flushWaiters, {}))
+            tell();
     }
 
     bool hasMirrorToWrite() const {
@@ -452,6 +462,7 @@ private:
         if (m_waiting == waiting)
             return;
         m_waiting = waiting;
+        tellFlushed();
         KeychainEvents *e = events();
         QMetaObject::invokeMethod(e, [e] { emit e->waitingChanged(); }, Qt::QueuedConnection);
     }
@@ -483,7 +494,7 @@ private:
                 backend->watchUnlock([generation] { instance().unlocked(generation); });
                 lock.relock();
             }
-            m_changed.wakeAll();
+            tellFlushed();
             return;
         }
         call->result = result;
@@ -503,7 +514,6 @@ private:
             }
         }
         const QList<Waiter> waiters = std::exchange(call->waiters, {});
-        m_changed.wakeAll();
         // From the event loop, in the order of the answers: a listener may ask again, which
         // must not happen inside a backend's answer.
         if (call->announce) {
@@ -511,6 +521,7 @@ private:
             QMetaObject::invokeMethod(e, [e, account] { emit e->answered(account); }, Qt::QueuedConnection);
         }
         pump(lock);
+        tellFlushed();
         lock.unlock();
         for (const Waiter &w : waiters)
             w.deliver(result);
@@ -583,7 +594,17 @@ void mirror(const QByteArray &data, const QString &account) { Engine::instance()
 
 void releaseCopy(const QString &account) { Engine::instance().releaseCopy(account); }
 
-void flush() { Engine::instance().flush(); }
+void whenFlushed(QObject *context, std::function<void()> done) {
+    Engine::instance().whenFlushed(context, std::move(done));
+}
+
+void flush() {
+    if (!QCoreApplication::instance())
+        return;
+    QEventLoop loop;
+    whenFlushed(&loop, [&loop] { loop.quit(); });
+    loop.exec();
+}
 
 void prepare() { Engine::instance().prepare(); }
 

@@ -18,7 +18,7 @@
 // carried out, in order, once the keyring is unlocked.
 //
 // mirror() is for store copies: it queues the newest bytes per account and returns at once;
-// flush() waits, bounded, for the queue (called at quit); a read already sees bytes still
+// whenFlushed() says when the queue is written (awaited at quit); a read already sees bytes still
 // waiting in that queue, and a set() or remove() of the same account supersedes them. While a
 // read of an account has not answered, its copies wait; a copy that read found is not written
 // over in this run until its store has taken it up (releaseCopy()).
@@ -103,6 +103,11 @@ void mirror(const QByteArray &data, const QString &account);
 // The copy of `account` that a late read found has been taken up by its store: its later
 // mirrors replace it again.
 void releaseCopy(const QString &account);
+// `done` hears on `context`'s thread, from its event loop, that the queue is written: nothing
+// asked or copied is still to go out, or the keyring waits on the user (nothing would go out
+// until it is unlocked), or 10 s have passed.
+void whenFlushed(QObject *context, std::function<void()> done);
+// Runs the calling thread's event loop until whenFlushed() says so: for quitting, and tests.
 void flush();
 
 // Gets ready for the first request without asking the keyring anything (its thread, the
