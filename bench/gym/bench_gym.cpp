@@ -19,6 +19,7 @@
 #include "gym/GymPath.h"
 #include "gym/GymStore.h"
 #include "gym/WorkoutPlayer.h"
+#include "platform/Memory.h"
 #include "platform/desktop/Haptics.h"
 #include "platform/desktop/IdleTimer.h"
 #include "platform/secrets/Keychain.h"
@@ -788,6 +789,7 @@ int main(int argc, char **argv) {
     }
     qputenv("QT_QUICK_CONTROLS_STYLE", "Basic");
     kit::drawChangesAtOnce();  // as the app
+    platform::mapLargeBlocks();  // as the app
     QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("bench-gym"));
     kit::installFonts();  // the app's fonts, as the app has them

@@ -13,6 +13,7 @@
 #include "nutrition/NutritionModels.h"
 #include "nutrition/NutritionPlan.h"
 #include "nutrition/TrackerStore.h"
+#include "platform/Memory.h"
 #include "platform/secrets/Keychain.h"
 #include "platform/time/Clock.h"
 #include "support/InMemoryKeychain.h"
@@ -119,6 +120,7 @@ int main(int argc, char **argv) {
         qputenv("QT_QPA_PLATFORM", qEnvironmentVariableIsSet("DISPLAY") ? "xcb" : "offscreen");
     qputenv("QT_QUICK_CONTROLS_STYLE", "Basic");
     kit::drawChangesAtOnce();  // as the app
+    platform::mapLargeBlocks();  // as the app
     QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("bench-nutrition"));
     kit::installFonts();

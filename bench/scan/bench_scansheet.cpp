@@ -24,6 +24,7 @@
 #include "Summary.h"
 #include "WarmFonts.h"
 #include "app/dev/ScanSamples.h"
+#include "platform/Memory.h"
 #include "platform/desktop/MediaLibraries.h"
 #include "scan/FoodScanModel.h"
 #include "app/dev/previews/scan/Previews.h"
@@ -122,6 +123,7 @@ int main(int argc, char **argv) {
     format.setSwapInterval(0);
     QSurfaceFormat::setDefaultFormat(format);
     kit::drawChangesAtOnce();  // as the app
+    platform::mapLargeBlocks();  // as the app
     QGuiApplication app(argc, argv);
     kit::installFonts();  // the app's fonts, as the app has them
     QStandardPaths::setTestModeEnabled(true);

@@ -12,6 +12,7 @@
 #include "lock/LockBackup.h"
 #include "lock/LockManager.h"
 #include "platform/AfterFirstFrame.h"
+#include "platform/Memory.h"
 #include "platform/data/UserFolder.h"
 #include "platform/desktop/QuitSignals.h"
 #include "platform/secrets/Keychain.h"
@@ -61,6 +62,7 @@ long long peakResidentKb() {
 }  // namespace
 
 void prepareProcess() {
+    platform::mapLargeBlocks();
 #ifdef QT_NO_DEBUG
     if (!previousHandler)
         previousHandler = qInstallMessageHandler(dropPluginNoise);
