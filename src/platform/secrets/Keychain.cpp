@@ -21,9 +21,9 @@
 
 // Every request goes to the backend one at a time, in the order asked, callers' own requests
 // ahead of queued store copies. Nobody waits for an answer: each is handed to its caller's
-// thread, and so is the news that the queue is written (whenFlushed()). QtKeychain's jobs run on a thread of the keychain's own, whose
-// event loop carries libsecret's answers. A job is never deleted or cancelled before it
-// finishes: a prompt the keyring shows stays its to close.
+// thread, and so is the news that the queue is written (whenFlushed()). QtKeychain's jobs run
+// on a thread of the keychain's own, whose event loop carries libsecret's answers. A job is
+// never deleted or cancelled before it finishes: a prompt the keyring shows stays its to close.
 
 namespace platform {
 
