@@ -519,7 +519,7 @@ struct GymTab {
         window.show();
         nextFrame(&window);
         runFor(1500);  // the blocks below the fold, the step counter
-        bench::warmFontsAsTheAppDoes();
+        bench::warmFontsAsTheAppDoes(&window, &engine);
         return true;
     }
 };
