@@ -24,11 +24,14 @@
 #include "platform/desktop/IdleTimer.h"
 #include "platform/secrets/Keychain.h"
 #include "platform/time/Clock.h"
+#include "platform/time/Timestamp.h"
 #include "support/InMemoryKeychain.h"
 #include "support/PlatformRecorders.h"
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QGuiApplication>
@@ -42,6 +45,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QUuid>
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -489,6 +493,28 @@ void nextFrame(QQuickWindow *window, int timeoutMs = 5000) {
     loop.exec();
 }
 
+// A long-time user's workout log: 5,000 workouts, one every 17 hours back from now, written
+// where the store reads it.
+void writeLongGymLog(const QString &user) {
+    GymData data;
+    const QList<Workout> &all = GymLibrary::workouts();
+    const QDateTime now = platform::Clock::now();
+    for (int back = 5000; back-- > 0;) {
+        const Workout &w = all[back % all.size()];
+        data.logs.append({QUuid::createUuid(), w.id, w.name, w.level,
+                          platform::Timestamp::fromDateTime(now.addSecs(-qint64(back) * 17 * 3600)), 600 + back % 1800});
+    }
+    QString path;
+    {
+        GymStore probe(user);
+        path = probe.filePath();
+    }
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(*data.encode());
+}
+
 // The gym tab of a long-time user (5,000 logs, 90 days of food), in a window of the phone's size.
 struct GymTab {
     QQmlEngine engine;
@@ -500,6 +526,7 @@ struct GymTab {
     bool open() {
         const QString user = QStringLiteral("local-bench-gym-pages");
         bench::writeLongFoodLog(user);
+        writeLongGymLog(user);
         store = std::make_unique<GymStore>(user);
         tracker = std::make_unique<nutrition::TrackerStore>(user);
         engine.addImportPath(QStringLiteral("qrc:/"));
