@@ -1,6 +1,6 @@
 // The desktop's keep-awake request on a private session bus: nothing happens where no service
 // answers; with a screen-saver service there, one inhibition is held while wanted and let go
-// when not, also when it was let go before the service had answered.
+// when not, also when it was let go, or its holder went, before the service had answered.
 #include "platform/desktop/IdleTimer.h"
 
 #include <QDBusConnection>
@@ -30,10 +30,24 @@ class FakeScreenSaver : public QObject {
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.ScreenSaver")
 public:
     QStringList calls;
+    // While set, Inhibit's answers wait in `held` until answerHeld().
+    bool holdAnswers = false;
+    QList<std::pair<QDBusMessage, uint>> held;
+
+    void answerHeld(QDBusConnection bus) {
+        for (const auto &[call, cookie] : std::as_const(held))
+            bus.send(call.createReply(cookie));
+        held.clear();
+    }
 public slots:
-    uint Inhibit(const QString &, const QString &reason) {
+    uint Inhibit(const QString &, const QString &reason, const QDBusMessage &call) {
         calls << QStringLiteral("Inhibit ") + reason;
-        return uint(calls.size() + 40);
+        const uint cookie = uint(calls.size() + 40);
+        if (holdAnswers) {
+            call.setDelayedReply(true);
+            held.append({call, cookie});
+        }
+        return cookie;
     }
     void UnInhibit(uint cookie) { calls << QStringLiteral("UnInhibit %1").arg(cookie); }
 };
@@ -80,8 +94,28 @@ private slots:
         // Gone while holding one: released too.
         engine->setIdleTimerDisabled(true);
         QTRY_COMPARE(saver.calls.size(), 5);
+        QVERIFY(busRoundTrips(2));
         engine.reset();
         QTRY_COMPARE(saver.calls.size(), 6);
+        QCOMPARE(saver.calls[5], QStringLiteral("UnInhibit 45"));
+
+        // Gone before the answer came: what it grants is let go when it comes.
+        saver.holdAnswers = true;
+        engine = platform::makeScreenSaverInhibitor();
+        engine->setIdleTimerDisabled(true);
+        QTRY_COMPARE(saver.calls.size(), 7);
+        engine.reset();
+        saver.answerHeld(bus);
+        QTRY_COMPARE(saver.calls.size(), 8);
+        QCOMPARE(saver.calls[7], QStringLiteral("UnInhibit 47"));
+
+        // Gone before even the first request was answered: nothing is asked or held after.
+        saver.holdAnswers = false;
+        engine = platform::makeScreenSaverInhibitor();
+        engine->setIdleTimerDisabled(true);
+        engine.reset();
+        QVERIFY(busRoundTrips(3));
+        QCOMPARE(saver.calls.size(), 8);
         bus.unregisterService(QStringLiteral("org.freedesktop.ScreenSaver"));
         QDBusConnection::disconnectFromBus(QStringLiteral("fake-saver"));
     }

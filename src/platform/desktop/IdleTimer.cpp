@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QVariantMap>
 #include <functional>
+#include <utility>
 #include <variant>
 
 namespace platform {
@@ -46,7 +47,8 @@ private:
             release();
     }
 
-    // `done` runs only while this inhibitor still exists.
+    // `done` is given this inhibitor, or null once it has gone: what the reply grants then is
+    // let go at once, or the screen would be kept awake for as long as the app runs.
     void watch(const QDBusMessage &call, std::function<void(ScreenSaverInhibitor *, const QDBusMessage &)> done) {
         QDBusConnection bus = QDBusConnection::sessionBus();
         if (!bus.isConnected()) {
@@ -59,8 +61,8 @@ private:
         QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
                          [watcher, self = weak_from_this(), done = std::move(done)] {
                              watcher->deleteLater();
-                             if (const auto alive = self.lock())
-                                 done(alive.get(), watcher->reply());
+                             const auto alive = self.lock();
+                             done(alive.get(), watcher->reply());
                          });
     }
 
@@ -71,7 +73,11 @@ private:
         call << QString() << uint(8) /* idle */
              << QVariantMap{{QStringLiteral("reason"), QStringLiteral("Workout in progress")}};
         watch(call, [](ScreenSaverInhibitor *self, const QDBusMessage &reply) {
-            if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()) {
+            const bool granted = reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty();
+            if (!self) {
+                if (granted)
+                    release(qvariant_cast<QDBusObjectPath>(reply.arguments().first()));
+            } else if (granted) {
                 self->m_held = qvariant_cast<QDBusObjectPath>(reply.arguments().first());
                 self->m_pending = false;
                 self->apply();
@@ -86,8 +92,14 @@ private:
                                                            saverService, QStringLiteral("Inhibit"));
         call << QCoreApplication::applicationName() << QStringLiteral("Workout in progress");
         watch(call, [](ScreenSaverInhibitor *self, const QDBusMessage &reply) {
+            const bool granted = reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty();
+            if (!self) {
+                if (granted)
+                    release(reply.arguments().first().toUInt());
+                return;
+            }
             self->m_pending = false;
-            if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()) {
+            if (granted) {
                 self->m_held = reply.arguments().first().toUInt();
                 self->apply();
             } else {
@@ -96,16 +108,19 @@ private:
         });
     }
 
-    void release() {
+    void release() { release(std::exchange(m_held, std::monostate{})); }
+
+    static void release(const Held &held) {
         QDBusMessage call;
-        if (const auto *handle = std::get_if<QDBusObjectPath>(&m_held))
+        if (const auto *handle = std::get_if<QDBusObjectPath>(&held))
             call = QDBusMessage::createMethodCall(portalService, handle->path(),
                                                   QStringLiteral("org.freedesktop.portal.Request"), QStringLiteral("Close"));
-        else
+        else if (const auto *cookie = std::get_if<uint>(&held))
             call = QDBusMessage::createMethodCall(saverService, QStringLiteral("/org/freedesktop/ScreenSaver"), saverService,
                                                   QStringLiteral("UnInhibit"))
-                   << std::get<uint>(m_held);
-        m_held = std::monostate{};
+                << *cookie;
+        else
+            return;
         QDBusConnection bus = QDBusConnection::sessionBus();
         if (bus.isConnected())
             bus.asyncCall(call);  // the reply changes nothing
