@@ -31,7 +31,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QGuiApplication>
@@ -509,10 +508,7 @@ void writeLongGymLog(const QString &user) {
         GymStore probe(user);
         path = probe.filePath();
     }
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        f.write(*data.encode());
+    bench::writeStoreFile(path, *data.encode());
 }
 
 // The gym tab of a long-time user (5,000 logs, 90 days of food), in a window of the phone's size.

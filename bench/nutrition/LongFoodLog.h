@@ -25,6 +25,14 @@ inline nutrition::FoodEntry foodEntry(int n, const QDateTime &at) {
     return e;
 }
 
+// Writes `bytes` as the file at `path`, its folders made first: a store's file written ahead.
+inline void writeStoreFile(const QString &path, const QByteArray &bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(bytes);
+}
+
 // Writes 90 days of 20 entries (today included) as the user's file.
 inline void writeLongFoodLog(const QString &user) {
     nutrition::DayMap days;
@@ -40,10 +48,7 @@ inline void writeLongFoodLog(const QString &user) {
         nutrition::TrackerStore probe(user);
         path = probe.filePath();
     }
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        f.write(*nutrition::encodeDays(days));
+    writeStoreFile(path, *nutrition::encodeDays(days));
 }
 
 }  // namespace bench
