@@ -235,6 +235,13 @@ private slots:
         const QList<Box> &props = frames.first().props;
         const auto phase = [&](int k) { return QString::number(double(k) / samples, 'f', 3); };
 
+        QStringList faults;  // every fault of the exercise, so one run tells the whole story
+        const auto fault = [&](const QString &what) {
+            if (!faults.contains(what))
+                faults << what;
+        };
+        const auto metres = [](double m) { return QString::number(m, 'f', 3) + QStringLiteral(" m"); };
+
         // What bears weight stays where it is, on what it rests on.
         QStringList resting;  // "joint@kind", left out of the props' insides below
         for (const Contact &c : motion.contacts) {
@@ -248,18 +255,23 @@ private slots:
                 }
                 if (c.to >= 1)
                     during << 0;  // the loop's end is its start
+                double worstOff = 0, worstSlide = 0;
+                int offAt = 0, slideFrom = 0, slideTo = 0;
                 for (int a : during) {
-                    const Point &p = frames[a].joints.value(joint);
-                    const double off = offSupport(p, c.on, props);
-                    QVERIFY2(off <= 1e-6, qPrintable(QStringLiteral("%1 is %2 m off the %3 at %4 (at %5, %6, %7)")
-                                                         .arg(joint).arg(off, 0, 'f', 3).arg(c.on, phase(a))
-                                                         .arg(p[0], 0, 'f', 3).arg(p[1], 0, 'f', 3).arg(p[2], 0, 'f', 3)));
+                    const double off = offSupport(frames[a].joints.value(joint), c.on, props);
+                    if (off > worstOff)
+                        worstOff = off, offAt = a;
                     for (int b : during) {
-                        const double moved = distance(p, frames[b].joints.value(joint));
-                        QVERIFY2(moved <= 0.02, qPrintable(QStringLiteral("%1 slides %2 m on the %3 between %4 and %5")
-                                                               .arg(joint).arg(moved, 0, 'f', 3).arg(c.on, phase(a), phase(b))));
+                        const double moved = distance(frames[a].joints.value(joint), frames[b].joints.value(joint));
+                        if (moved > worstSlide)
+                            worstSlide = moved, slideFrom = a, slideTo = b;
                     }
                 }
+                if (worstOff > 1e-6)
+                    fault(QStringLiteral("%1 is %2 off the %3 at %4").arg(joint, metres(worstOff), c.on, phase(offAt)));
+                if (worstSlide > 0.02)
+                    fault(QStringLiteral("%1 moves %2 on the %3 between %4 and %5")
+                              .arg(joint, metres(worstSlide), c.on, phase(std::min(slideFrom, slideTo)), phase(std::max(slideFrom, slideTo))));
             }
         }
 
@@ -270,42 +282,43 @@ private slots:
                 low = std::min(low, f.joints.value(t.joint)[1]);
                 high = std::max(high, f.joints.value(t.joint)[1]);
             }
-            QVERIFY2(high - low >= t.metres, qPrintable(QStringLiteral("%1 travels %2 m, not %3").arg(t.joint).arg(high - low, 0, 'f', 3).arg(t.metres)));
+            if (high - low < t.metres)
+                fault(QStringLiteral("%1 travels %2 up and down, not %3").arg(t.joint, metres(high - low), metres(t.metres)));
         }
         for (const Reach &r : motion.reaches) {
             const double top = supportTop(r.to, props);
             double nearest = INFINITY;
             for (const Frame &f : frames)
                 nearest = std::min(nearest, std::abs(f.joints.value(r.joint)[1] - top));
-            QVERIFY2(nearest <= r.metres, qPrintable(QStringLiteral("%1 comes no nearer than %2 m to the %3").arg(r.joint).arg(nearest, 0, 'f', 3).arg(r.to)));
+            if (!(nearest <= r.metres))
+                fault(QStringLiteral("%1 comes no nearer than %2 to the %3").arg(r.joint, metres(nearest), r.to));
         }
         if (!motion.airborne.isEmpty()) {
             // How far the lowest of them rises above where it rests.
-            double grounded = INFINITY, flight = 0;
             QList<double> lows;
             for (const Frame &f : frames) {
                 double low = INFINITY;
                 for (const QString &j : motion.airborne)
                     low = std::min(low, f.joints.value(j)[1]);
                 lows << low;
-                grounded = std::min(grounded, low);
             }
-            for (double low : lows)
-                flight = std::max(flight, low - grounded);
-            QVERIFY2(flight >= motion.flight, qPrintable(QStringLiteral("leaves the floor by %1 m").arg(flight, 0, 'f', 3)));
+            const auto [grounded, flying] = std::minmax_element(lows.cbegin(), lows.cend());
+            if (*flying - *grounded < motion.flight)
+                fault(QStringLiteral("%1 leave the floor by %2").arg(motion.airborne.join(QLatin1Char('+')), metres(*flying - *grounded)));
         }
         for (const QString &joint : motion.clear)
             for (int k = 0; k < samples; ++k)
-                QVERIFY2(frames[k].joints.value(joint)[1] > restBand,
-                         qPrintable(QStringLiteral("%1 touches the floor at %2").arg(joint, phase(k))));
+                if (frames[k].joints.value(joint)[1] <= restBand)
+                    fault(QStringLiteral("%1 touches the floor").arg(joint));
 
         // Nothing goes through the floor or a prop but what rests on it.
         for (int k = 0; k < samples; ++k) {
             for (auto j = frames[k].joints.cbegin(); j != frames[k].joints.cend(); ++j) {
-                QVERIFY2(j.value()[1] >= 0, qPrintable(QStringLiteral("%1 is under the floor at %2").arg(j.key(), phase(k))));
+                if (j.value()[1] < 0)
+                    fault(QStringLiteral("%1 goes under the floor").arg(j.key()));
                 for (const Box &b : props)
-                    QVERIFY2(resting.contains(j.key() + QLatin1Char('@') + b.kind) || !inside(j.value(), b),
-                             qPrintable(QStringLiteral("%1 is inside the %2 at %3").arg(j.key(), b.kind, phase(k))));
+                    if (!resting.contains(j.key() + QLatin1Char('@') + b.kind) && inside(j.value(), b))
+                        fault(QStringLiteral("%1 goes into the %2").arg(j.key(), b.kind));
             }
         }
 
@@ -324,9 +337,10 @@ private slots:
         }
         for (int k = 0; k < fine; ++k) {
             const double around = std::max(steps[(k + fine - 1) % fine], steps[(k + 1) % fine]);
-            QVERIFY2(steps[k] <= 0.03 || steps[k] <= 3 * around,
-                     qPrintable(QStringLiteral("jumps %1 m at %2").arg(steps[k], 0, 'f', 3).arg(double(k) / fine, 0, 'f', 3)));
+            if (steps[k] > 0.03 && steps[k] > 3 * around)
+                fault(QStringLiteral("jumps %1 at %2").arg(metres(steps[k]), QString::number(double(k + 1) / fine, 'f', 3)));
         }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
     }
 };
 
