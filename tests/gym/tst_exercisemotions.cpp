@@ -209,6 +209,43 @@ private slots:
         QVERIFY(page.property(QStringLiteral("figure")).isCallable());
     }
 
+    // Where WebGL is missing the page draws the same figure flat: every exercise's figure is
+    // drawn with real numbers and its head in view, through the loop.
+    void flatFigureIsDrawnInView() {
+        const QString &html = gym::Exercise3D::html();
+        const qsizetype open = html.indexOf(QLatin1String("<script>")), close = html.indexOf(QLatin1String("</script>"));
+        const QString script = html.mid(open + 8, close - open - 8);
+        for (const gym::Exercise &e : gym::GymLibrary::exercises()) {
+            QJSEngine flat;
+            // A 2D context that records the points it is given; the page's frame runs by hand.
+            const QJSValue set = flat.evaluate(
+                QStringLiteral("var points = [], heads = [], nextFrame = null;"
+                               "var context = { setTransform: function () {}, clearRect: function () {}, beginPath: function () {},"
+                               "  closePath: function () {}, stroke: function () {}, fill: function () {},"
+                               "  moveTo: function (x, y) { points.push(x, y); }, lineTo: function (x, y) { points.push(x, y); },"
+                               "  arc: function (x, y, r) { heads.push([x, y, r]); } };"
+                               "var window = { EXERCISE: %1, innerWidth: 390, innerHeight: 250, addEventListener: function () {} };"
+                               "var document = { getElementById: function () { return { textContent: '', width: 0, height: 0,"
+                               "  getContext: function (kind) { return kind === '2d' ? context : null; } }; } };"
+                               "var performance = { now: function () { return 0; } };"
+                               "function requestAnimationFrame(f) { nextFrame = f; }")
+                    .arg(gym::Exercise3D::literal(e.id)));
+            QVERIFY2(!set.isError(), qPrintable(set.toString()));
+            const QJSValue ran = flat.evaluate(script);
+            QVERIFY2(!ran.isError(), qPrintable(ran.toString()));
+            const QJSValue drawn = flat.evaluate(QStringLiteral(
+                "for (var t = 0; t < 6000; t += 250) nextFrame(t);"
+                "[window.exercise3d.renderer, points.every(isFinite), heads.every(function (h) {"
+                "  return isFinite(h[2]) && h[0] - h[2] >= 0 && h[0] + h[2] <= 390 && h[1] - h[2] >= 0 && h[1] + h[2] <= 250; }),"
+                " heads.length]"));
+            QVERIFY2(!drawn.isError(), qPrintable(drawn.toString()));
+            QCOMPARE(drawn.property(0).toString(), QStringLiteral("canvas"));
+            QVERIFY2(drawn.property(1).toBool(), qPrintable(e.id));
+            QVERIFY2(drawn.property(2).toBool(), qPrintable(e.id));
+            QCOMPARE(drawn.property(3).toInt(), 24);
+        }
+    }
+
     // A row for every exercise of the library, and none for anything else.
     void everyExerciseIsChecked() {
         QSet<QString> library;
