@@ -190,21 +190,38 @@ class TestExerciseMotions : public QObject {
         return b ? b->centre[1] + b->size[1] / 2 : NAN;
     }
 
-private slots:
-    void initTestCase() {
+    // Runs the page's script in `js` after just enough of a browser for it, showing `exercise`:
+    // a 2D canvas that records the points it is given and a frame callback run by hand. Empty
+    // when it ran, else what went wrong.
+    static QString runPage(QJSEngine &js, const QString &exercise) {
         const QString &html = gym::Exercise3D::html();
         const qsizetype open = html.indexOf(QLatin1String("<script>")), close = html.indexOf(QLatin1String("</script>"));
-        QVERIFY(open > 0 && close > open);
-        // Just enough of a browser for the page's script to set itself up; with no canvas to
-        // draw on it draws nothing.
-        const QJSValue stubs = js.evaluate(QStringLiteral(
-            "var window = { innerWidth: 390, innerHeight: 250, addEventListener: function () {} };"
-            "var document = { getElementById: function () { return { textContent: '', getContext: function () { return null; } }; } };"
-            "var performance = { now: function () { return 0; } };"
-            "function requestAnimationFrame() {}"));
-        QVERIFY2(!stubs.isError(), qPrintable(stubs.toString()));
-        const QJSValue ran = js.evaluate(html.mid(open + 8, close - open - 8), QStringLiteral("exercise3d.html"));
-        QVERIFY2(!ran.isError(), qPrintable(ran.toString()));
+        if (open < 0 || close < open)
+            return QStringLiteral("the page has no script");
+        const QString browser =
+            QStringLiteral("var points = [], heads = [], nextFrame = null;"
+                           "var context = { setTransform: function () {}, clearRect: function () {}, beginPath: function () {},"
+                           "  closePath: function () {}, stroke: function () {}, fill: function () {},"
+                           "  moveTo: function (x, y) { points.push(x, y); }, lineTo: function (x, y) { points.push(x, y); },"
+                           "  arc: function (x, y, r) { heads.push([x, y, r]); } };"
+                           "var window = { EXERCISE: %1, innerWidth: 390, innerHeight: 250, addEventListener: function () {} };"
+                           "var document = { getElementById: function () { return { textContent: '', width: 0, height: 0,"
+                           "  getContext: function (kind) { return kind === '2d' ? context : null; } }; } };"
+                           "var performance = { now: function () { return 0; } };"
+                           "function requestAnimationFrame(f) { nextFrame = f; }")
+                .arg(gym::Exercise3D::literal(exercise));
+        for (const QString &code : {browser, html.mid(open + 8, close - open - 8)}) {
+            const QJSValue ran = js.evaluate(code);
+            if (ran.isError())
+                return ran.toString();
+        }
+        return QString();
+    }
+
+private slots:
+    void initTestCase() {
+        const QString failed = runPage(js, QString());
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
         page = js.globalObject().property(QStringLiteral("window")).property(QStringLiteral("exercise3d"));
         QVERIFY(page.property(QStringLiteral("figure")).isCallable());
     }
@@ -212,27 +229,10 @@ private slots:
     // Where WebGL is missing the page draws the same figure flat: every exercise's figure is
     // drawn with real numbers and its head in view, through the loop.
     void flatFigureIsDrawnInView() {
-        const QString &html = gym::Exercise3D::html();
-        const qsizetype open = html.indexOf(QLatin1String("<script>")), close = html.indexOf(QLatin1String("</script>"));
-        const QString script = html.mid(open + 8, close - open - 8);
         for (const gym::Exercise &e : gym::GymLibrary::exercises()) {
             QJSEngine flat;
-            // A 2D context that records the points it is given; the page's frame runs by hand.
-            const QJSValue set = flat.evaluate(
-                QStringLiteral("var points = [], heads = [], nextFrame = null;"
-                               "var context = { setTransform: function () {}, clearRect: function () {}, beginPath: function () {},"
-                               "  closePath: function () {}, stroke: function () {}, fill: function () {},"
-                               "  moveTo: function (x, y) { points.push(x, y); }, lineTo: function (x, y) { points.push(x, y); },"
-                               "  arc: function (x, y, r) { heads.push([x, y, r]); } };"
-                               "var window = { EXERCISE: %1, innerWidth: 390, innerHeight: 250, addEventListener: function () {} };"
-                               "var document = { getElementById: function () { return { textContent: '', width: 0, height: 0,"
-                               "  getContext: function (kind) { return kind === '2d' ? context : null; } }; } };"
-                               "var performance = { now: function () { return 0; } };"
-                               "function requestAnimationFrame(f) { nextFrame = f; }")
-                    .arg(gym::Exercise3D::literal(e.id)));
-            QVERIFY2(!set.isError(), qPrintable(set.toString()));
-            const QJSValue ran = flat.evaluate(script);
-            QVERIFY2(!ran.isError(), qPrintable(ran.toString()));
+            const QString failed = runPage(flat, e.id);
+            QVERIFY2(failed.isEmpty(), qPrintable(failed));
             const QJSValue drawn = flat.evaluate(QStringLiteral(
                 "for (var t = 0; t < 6000; t += 250) nextFrame(t);"
                 "[window.exercise3d.renderer, points.every(isFinite), heads.every(function (h) {"
