@@ -15,7 +15,8 @@
 // Judged: what a workout played again adds, (after the last − after the third) / (workouts
 // − 3), the median of the runs. BENCH_PLAYER_OBJECTS=1 prints the app's live objects per
 // class that changed over each workout, BENCH_PLAYER_GC=1 collects the QML engine's garbage
-// before each measurement (both to find where memory goes, not for the figure).
+// before each measurement, BENCH_PLAYER_NO_CARDS=1 leaves the 3D pages out (all three to find
+// where memory goes, not for the figure).
 #include "LongTimeUser.h"
 #include "ProcessMemory.h"
 #include "Summary.h"
@@ -195,7 +196,7 @@ QString playOne(QQuickWindow *window) {
     tapShown(window, "startWorkout");  // the player's cover
     if (!waitShown(window, "startButton", 10000))
         fail(window, "player-not-open");
-    const bool cards = gym::Exercise3D::webEngineUsable();
+    const bool cards = gym::Exercise3D::webEngineUsable() && QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts);
     QElapsedTimer stuck;
     stuck.start();
     while (!shown(window, "saveButton")) {
@@ -236,6 +237,9 @@ void drive() {
             window = q;
     if (!window)
         fail(nullptr, "no-window");
+    // BENCH_PLAYER_NO_CARDS=1: the cards show their symbol (to tell the 3D page's share).
+    if (qEnvironmentVariableIsSet("BENCH_PLAYER_NO_CARDS"))
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts, false);
     runFor(4000);  // the fonts and glyphs the app warms after its first frame
     tapShown(window, "tab1");  // Home Gym
     runFor(2000);
@@ -243,7 +247,8 @@ void drive() {
         const QString name = playOne(window);
         runFor(2000);  // on Home Gym, as a user between workouts
         if (qEnvironmentVariableIsSet("BENCH_PLAYER_GC")) {
-            qmlEngine(window->contentItem()->childItems().value(0))->collectGarbage();
+            if (QQmlEngine *engine = qmlEngine(window))
+                engine->collectGarbage();
             runFor(500);
         }
         if (g_objects)
