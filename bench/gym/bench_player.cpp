@@ -396,7 +396,7 @@ int main(int argc, char **argv) {
     }
     platform::Keychain::flush();
     const QString gymFile = *platform::userFolder(QStringLiteral("local-bench")) + QStringLiteral("/gym.json");
-    const bool cards = qEnvironmentVariableIsSet("DISPLAY");
+    const bool cards = qEnvironmentVariableIsSet("DISPLAY") && !qEnvironmentVariableIsSet("BENCH_PLAYER_NO_CARDS");
     std::printf("workout player in the app: %d runs of %d workouts, %s\n", runs, workouts,
                 cards ? "3D cards on the X server" : "offscreen, the cards' symbols");
 
