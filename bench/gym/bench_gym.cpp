@@ -7,12 +7,9 @@
 //                                                a page pushed on the gym tab, from the tap to its
 //                                                first frame and to settled (push done), first
 //                                                opening and again
-//   bench_gym --player-memory [minutes, default 10] [workout id, default each in turn]
-//                                                memory of all the app's processes while a user
-//                                                plays workouts on the gym tab one after another,
-//                                                tapping through sets, rests and "Save & close"
-//                                                (under an X server with the 3D cards)
+// The workout player's memory is measured in the app itself: bench_player.
 #include "LongFoodLog.h"
+#include "ProcessMemory.h"
 #include "Summary.h"
 #include "WarmFonts.h"
 #include "gym/Exercise3D.h"
@@ -42,13 +39,11 @@
 #include <QQuickWindow>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
-#include <QTest>
 #include <QTimer>
 #include <QUuid>
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
-#include <malloc.h>
 #include <sys/resource.h>
 
 using namespace gym;
@@ -191,66 +186,13 @@ void storeAndTab() {
     delete tab;
 }
 
-long long procField(const QString &file, const QByteArray &key) {
-    QFile f(file);
-    if (f.open(QIODevice::ReadOnly))
-        for (const QByteArray &line : f.readAll().split('\n'))
-            if (line.startsWith(key))
-                return line.mid(key.size()).trimmed().split(' ').value(0).toLongLong();
-    return 0;
+// Every process of the app's tree (this one and WebEngine's helpers), printed; their resident
+// memory summed.
+long long treeRssKb(qint64 root) {
+    const QList<bench::ProcessMemory> tree = bench::processTree(root);
+    bench::printTree(tree);
+    return bench::summed(tree).rssKb;
 }
-
-struct TreeMemory {
-    long long rssKb = 0, pssKb = 0, anonKb = 0;  // anonymous: proportional, of the heaps
-    int processes = 0;
-};
-
-TreeMemory treeMemory(qint64 root, bool print) {
-    // This process and every process below it (the WebEngine helpers): resident memory, and
-    // the proportional share (shared libraries counted once over all of them) per process.
-    long long kb = 0, pssKb = 0, anonKb = 0;
-    int processes = 0;
-    QList<qint64> todo{root};
-    while (!todo.isEmpty()) {
-        const qint64 pid = todo.takeFirst();
-        const long long rss = procField(QStringLiteral("/proc/%1/status").arg(pid), "VmRSS:");
-        const QString rollup = QStringLiteral("/proc/%1/smaps_rollup").arg(pid);
-        const long long pss = procField(rollup, "Pss:");
-        kb += rss;
-        pssKb += pss;
-        anonKb += procField(rollup, "Pss_Anon:");
-        QFile cmd(QStringLiteral("/proc/%1/cmdline").arg(pid));
-        QByteArray what = cmd.open(QIODevice::ReadOnly) ? cmd.readAll() : QByteArray();
-        const int type = what.indexOf("--type=");
-        what = type >= 0 ? what.mid(type + 7, what.indexOf('\0', type) - type - 7) : QByteArrayLiteral("app");
-        ++processes;
-        if (print)
-            std::printf("  process %lld (%s): resident %.1f MB, proportional %.1f MB (anonymous %.1f, files %.1f, shared "
-                    "memory %.1f)\n",
-                    static_cast<long long>(pid), what.constData(), rss / 1024.0, pss / 1024.0,
-                    procField(rollup, "Pss_Anon:") / 1024.0, procField(rollup, "Pss_File:") / 1024.0,
-                    procField(rollup, "Pss_Shmem:") / 1024.0);
-        for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-            bool ok = false;
-            const qint64 child = entry.toLongLong(&ok);
-            if (!ok)
-                continue;
-            QFile stat(QStringLiteral("/proc/%1/stat").arg(child));
-            if (stat.open(QIODevice::ReadOnly)) {
-                const QByteArray s = stat.readAll();
-                const QList<QByteArray> f = s.mid(s.lastIndexOf(')') + 2).split(' ');
-                if (f.size() > 1 && f[1].toLongLong() == pid)
-                    todo.append(child);
-            }
-        }
-    }
-    if (print)
-        std::printf("  all: resident %.1f MB, proportional %.1f MB (anonymous %.1f)\n", kb / 1024.0, pssKb / 1024.0,
-                    anonKb / 1024.0);
-    return {kb, pssKb, anonKb, processes};
-}
-
-long long treeRssKb(qint64 root) { return treeMemory(root, true).rssKb; }
 
 // The app thread's longest stall while it runs: the widest gap between two turns of a 5 ms
 // timer (a player's countdown ticks on this thread).
@@ -589,209 +531,6 @@ int pagePush(const QString &page, int runs) {
     return 0;
 }
 
-// The kind of each of the app's processes: "app" for this one, Chromium's helpers by their
-// --type; a page's renderer is forked by the zygote and keeps its command line, so it is told
-// by its parent.
-QByteArray processKind(qint64 pid, const QByteArray &parentKind) {
-    if (pid == QCoreApplication::applicationPid())
-        return QByteArrayLiteral("app");
-    if (parentKind.startsWith("zygote"))
-        return QByteArrayLiteral("renderer");
-    QFile cmd(QStringLiteral("/proc/%1/cmdline").arg(pid));
-    const QByteArray line = cmd.open(QIODevice::ReadOnly) ? cmd.readAll() : QByteArray();
-    const int type = line.indexOf("--type=");
-    return type < 0 ? QByteArrayLiteral("other") : line.mid(type + 7, line.indexOf('\0', type) - type - 7);
-}
-
-struct ProcessMemory {
-    qint64 pid = 0;
-    QByteArray kind;
-    long long rssKb = 0, pssKb = 0, anonKb = 0, privateDirtyKb = 0;
-};
-
-// Every process of the app's tree, as /proc sees it from outside.
-QList<ProcessMemory> processTree(qint64 root) {
-    QMultiHash<qint64, qint64> children;
-    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        bool ok = false;
-        const qint64 pid = entry.toLongLong(&ok);
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-        if (!ok || !stat.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray s = stat.readAll();
-        const QList<QByteArray> f = s.mid(s.lastIndexOf(')') + 2).split(' ');
-        if (f.size() > 1)
-            children.insert(f[1].toLongLong(), pid);
-    }
-    QList<ProcessMemory> out;
-    QList<std::pair<qint64, QByteArray>> todo{{root, QByteArray()}};
-    while (!todo.isEmpty()) {
-        const auto [pid, parentKind] = todo.takeFirst();
-        ProcessMemory m;
-        m.pid = pid;
-        m.kind = processKind(pid, parentKind);
-        const QString rollup = QStringLiteral("/proc/%1/smaps_rollup").arg(pid);
-        m.rssKb = procField(rollup, "Rss:");
-        m.pssKb = procField(rollup, "Pss:");
-        m.anonKb = procField(rollup, "Anonymous:");
-        m.privateDirtyKb = procField(rollup, "Private_Dirty:");
-        if (m.rssKb > 0)  // a helper that is just starting or ending holds nothing yet
-            out << m;
-        for (qint64 child : children.values(pid))
-            todo.append({child, m.kind});
-    }
-    return out;
-}
-
-TreeMemory summed(const QList<ProcessMemory> &tree) {
-    TreeMemory t;
-    for (const ProcessMemory &p : tree) {
-        t.rssKb += p.rssKb;
-        t.pssKb += p.pssKb;
-        t.anonKb += p.anonKb;
-        ++t.processes;
-    }
-    return t;
-}
-
-void printTree(const QList<ProcessMemory> &tree) {
-    for (const ProcessMemory &p : tree)
-        std::printf("  %-9s %7lld: resident %6.1f MB (anonymous %5.1f, files and shared %5.1f), proportional %6.1f MB, "
-                    "private dirty %5.1f MB\n",
-                    p.kind.constData(), static_cast<long long>(p.pid), p.rssKb / 1024.0, p.anonKb / 1024.0,
-                    (p.rssKb - p.anonKb) / 1024.0, p.pssKb / 1024.0, p.privateDirtyKb / 1024.0);
-    const TreeMemory t = summed(tree);
-    std::printf("  all %d processes: resident %.1f MB (anonymous %.1f), proportional %.1f MB\n", t.processes,
-                t.rssKb / 1024.0, t.anonKb / 1024.0, t.pssKb / 1024.0);
-    const struct mallinfo2 heap = mallinfo2();
-    std::printf("  the app's malloc: %.1f MB in use, %.1f MB free in its arenas (%.1f MB of it at their tops), %.1f MB "
-                "mapped on its own\n",
-                heap.uordblks / 1048576.0, heap.fordblks / 1048576.0, heap.keepcost / 1048576.0, heap.hblkhd / 1048576.0);
-}
-
-// A visible, enabled item of the player's screen named `name`, or null.
-QQuickItem *shownItem(QObject *root, const char *name) {
-    auto *item = root ? root->findChild<QQuickItem *>(QString::fromLatin1(name)) : nullptr;
-    return item && item->isVisible() && item->isEnabled() ? item : nullptr;
-}
-
-// A tap in the middle of `item`, as a finger would give it; a kit button acts 0.4 s after it.
-void tap(QQuickWindow *window, QQuickItem *item) {
-    const QPoint at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
-    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, at);
-    runFor(600);
-}
-
-// Workouts played on the gym tab one after another for `minutes` (the last one to its end), as
-// a user plays them: each started from the tab (a new player, as the tab makes one per run),
-// "Start" tapped; every set held for 4 s once its card shows its page (on an X server the
-// cards show their 3D page, as in the app), then "Done" or "Skip" tapped; every rest counted
-// down for 3 s, then "Skip rest"; the done screen for 3 s, then "Save & close", which logs the
-// workout and closes the player; 2 s on the tab. The memory is that of every process of the
-// app's tree (WebEngine's helpers with it), taken each time a workout has closed: anonymous
-// resident memory summed, judged from the end of the first workout on (after it, growth should
-// be nil); resident and proportional beside it. With a workout's id, only that one is played.
-int playerMemory(double minutes, const QString &only) {
-    GymTab tab;
-    if (!tab.open())
-        return 1;
-    QObject *cover = tab.view->findChild<QObject *>(QStringLiteral("playerCover"));
-    const QList<Workout> &all = GymLibrary::workouts();
-    const qint64 app = QCoreApplication::applicationPid();
-    const bool cards = Exercise3D::webEngineUsable();
-    std::printf("player memory: %s\n", cards ? "the cards show their 3D page" : "the cards show their symbol (no 3D page)");
-    QElapsedTimer clock;
-    clock.start();
-    const qint64 end = qint64(minutes * 60000);
-    QList<ProcessMemory> first;
-    TreeMemory baseline, highest;
-    int played = 0, sets = 0, pages = 0;
-    while (played == 0 || clock.elapsed() < end) {
-        tab.view->setProperty("playing", only.isEmpty() ? all[played % all.size()].id : only);  // the tab's "Start workout"
-        runFor(500);
-        QObject *player = cover ? cover->property("contentItem").value<QObject *>() : nullptr;
-        player = player ? player->property("item").value<QObject *>() : nullptr;
-        auto *model = player ? player->property("player").value<WorkoutPlayer *>() : nullptr;
-        QObject *card = player ? player->findChild<QObject *>(QStringLiteral("playerCard")) : nullptr;
-        if (!model || !card) {
-            std::fprintf(stderr, "the player did not open\n");
-            return 1;
-        }
-        if (QQuickItem *start = shownItem(player, "startButton"))
-            tap(&tab.window, start);
-        QElapsedTimer stuck;
-        stuck.start();
-        while (model->phase() != WorkoutPlayer::Phase::Done && stuck.elapsed() < 120000) {
-            runFor(100);
-            if (model->phase() == WorkoutPlayer::Phase::Work) {
-                QElapsedTimer set;
-                set.start();
-                while (cards && !card->property("showingPage").toBool() && set.elapsed() < 10000)
-                    runFor(100);
-                pages += card->property("showingPage").toBool() ? 1 : 0;
-                runFor(4000);
-                QQuickItem *button = shownItem(player, "doneButton");
-                if (!button)
-                    button = shownItem(player, "skipButton");
-                if (button && model->phase() == WorkoutPlayer::Phase::Work) {
-                    tap(&tab.window, button);
-                    ++sets;
-                    stuck.start();
-                }
-            } else if (model->phase() == WorkoutPlayer::Phase::Rest) {
-                runFor(3000);
-                if (QQuickItem *skip = shownItem(player, "skipRestButton"); skip && model->phase() == WorkoutPlayer::Phase::Rest)
-                    tap(&tab.window, skip);
-            }
-        }
-        runFor(3000);  // the done screen and its confetti
-        if (QQuickItem *save = shownItem(player, "saveButton"))
-            tap(&tab.window, save);
-        runFor(2000);  // the tab, the player gone
-        if (tab.view->property("playing").toString() != QString()) {
-            std::fprintf(stderr, "the player did not close after \"Save & close\"\n");
-            return 1;
-        }
-        ++played;
-        const QList<ProcessMemory> tree = processTree(app);
-        const TreeMemory now = summed(tree);
-        if (played == 1) {
-            first = tree;
-            baseline = now;
-            std::printf("after the first workout (%.0f s):\n", clock.elapsed() / 1000.0);
-            printTree(tree);
-        }
-        if (now.anonKb > highest.anonKb)
-            highest = now;
-        std::fprintf(stderr,
-                     "%6.1f s, workout %d, %d sets, %d pages: %d processes, resident %.1f MB (anonymous %.1f), "
-                     "proportional %.1f MB\n",
-                     clock.elapsed() / 1000.0, played, sets, pages, now.processes, now.rssKb / 1024.0,
-                     now.anonKb / 1024.0, now.pssKb / 1024.0);
-    }
-    std::printf("at the end (%.0f s):\n", clock.elapsed() / 1000.0);
-    const QList<ProcessMemory> lastTree = processTree(app);
-    printTree(lastTree);
-    const TreeMemory last = summed(lastTree);
-    // Judged on the anonymous resident memory summed over the processes (the heaps, where the
-    // app's own use grows): the files' pages in it are the libraries', which the kernel drops
-    // and reads again as the machine's other work needs (tens of MB on a busy machine), and
-    // the proportional figure moves by megabytes as Chromium's page processes come and go.
-    const double growthMb = (last.anonKb - baseline.anonKb) / 1024.0;
-    const double playedMinutes = clock.elapsed() / 60000.0;
-    std::printf("player memory over %.1f min, %d workouts, %d sets, %d 3D pages shown, all processes, resident summed: "
-                "%.1f MB after the first, %.1f MB at the end (highest %.1f MB): %+.2f MB, of it anonymous %+.2f MB; "
-                "proportional %.1f -> %.1f MB\n",
-                playedMinutes, played, sets, pages, baseline.rssKb / 1024.0, last.rssKb / 1024.0,
-                highest.rssKb / 1024.0, (last.rssKb - baseline.rssKb) / 1024.0, growthMb, baseline.pssKb / 1024.0,
-                last.pssKb / 1024.0);
-    bench::summaryRow(QStringLiteral("workout player memory over %1 min after the first workout, all processes%2")
-                          .arg(minutes)
-                          .arg(cards ? QStringLiteral(", 3D cards") : QString()),
-                      QStringLiteral("<= 2 MB growth (over 10 min), anonymous resident summed"), growthMb,
-                      (highest.anonKb - baseline.anonKb) / 1024.0, "MB", bench::Judged::Median, 2);
-    return 0;
-}
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -800,15 +539,14 @@ int main(int argc, char **argv) {
     qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
     const bool web = argc > 1 && qstrcmp(argv[1], "--webengine") == 0;
     const bool pages = argc > 2 && qstrcmp(argv[1], "--page") == 0;
-    const bool memory = argc > 1 && qstrcmp(argv[1], "--player-memory") == 0;
     const bool webgl = web && argc > 2 && qstrcmp(argv[2], "--webgl") == 0;
     const QString shotsDir = web && !webgl && argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
-    if (web || (memory && qEnvironmentVariableIsSet("DISPLAY"))) {
+    if (web) {
         if (webgl)
             qputenv("QTWEBENGINE_CHROMIUM_FLAGS", qgetenv("QTWEBENGINE_CHROMIUM_FLAGS") + " --ignore-gpu-blocklist");
         Exercise3D::prepareProcess();
-    } else if (!(pages || memory) || !qEnvironmentVariableIsSet("DISPLAY")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");  // the pages and the player on an X server when there is one
+    } else if (!pages || !qEnvironmentVariableIsSet("DISPLAY")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");  // the pages on an X server when there is one
     }
     qputenv("QT_QUICK_CONTROLS_STYLE", "Basic");
     kit::drawChangesAtOnce();  // as the app
@@ -823,8 +561,6 @@ int main(int argc, char **argv) {
         return webEngine(shotsDir, webgl);
     if (pages)
         return pagePush(QString::fromLatin1(argv[2]), argc > 3 ? std::max(1, atoi(argv[3])) : 4);
-    if (memory)
-        return playerMemory(argc > 2 ? std::max(0.1, atof(argv[2])) : 10.0, argc > 3 ? QString::fromLatin1(argv[3]) : QString());
     playerOnInjectedClock();
     storeAndTab();
     realTicker(argc > 1 ? std::max(1, atoi(argv[1])) : 60);
