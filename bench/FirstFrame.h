@@ -115,8 +115,10 @@ public:
         // Each in a session of its own: what they signal on the way out stays there.
         for (QProcess *p : {&bus, &keyring})
             p->setChildProcessModifier([] { ::setsid(); });
+        // Its socket in the runtime folder too, not in /tmp.
         bus.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                                                  QStringLiteral("--nopidfile"), QStringLiteral("--print-address=1")});
+                                                  QStringLiteral("--nopidfile"), QStringLiteral("--print-address=1"),
+                                                  QStringLiteral("--address=unix:dir=") + runtimeDir});
         if (!bus.waitForStarted(5000) || !bus.waitForReadyRead(5000))
             return false;
         address = QString::fromUtf8(bus.readLine()).trimmed();

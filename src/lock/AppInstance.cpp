@@ -11,6 +11,9 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QWindow>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace lock::AppInstance {
 namespace {
@@ -18,6 +21,21 @@ namespace {
 const QByteArray raiseMessage("raise\n");
 const QByteArray okMessage("ok\n");
 constexpr qint64 maxLine = 64;
+// A socket's whole path, with its final NUL, fits in sockaddr_un's sun_path.
+constexpr qsizetype maxSocketPath = sizeof(sockaddr_un::sun_path) - 1;
+
+bool isAbstract(const QString &path) {
+    return !path.startsWith(u'/');
+}
+
+// The folder only keeps other users out of a socket in the runtime folder; an abstract one
+// anyone may reach, so both ends check who is at the other.
+bool sameUser(const QLocalSocket &socket) {
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    return ::getsockopt(int(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0
+           && peer.uid == ::getuid();
+}
 
 }  // namespace
 
@@ -26,15 +44,22 @@ QString socketPath() {
     // one user, never meet (and a test process of another name finds the app's). A socket's
     // path is short, so the folder goes in as a hash.
     const QByteArray folder = QFile::encodeName(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
-    const QByteArray hash = QCryptographicHash::hash(folder, QCryptographicHash::Sha256).toHex().left(16);
-    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) + QStringLiteral("/brimlow-")
-           + QString::fromLatin1(hash) + QStringLiteral(".instance");
+    const QString name = QStringLiteral("brimlow-") + QString::fromLatin1(QCryptographicHash::hash(folder, QCryptographicHash::Sha256).toHex().left(16))
+                         + QStringLiteral(".instance");
+    const QString path = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) + u'/' + name;
+    if (QFile::encodeName(path).size() <= maxSocketPath)
+        return path;
+    // A runtime folder too deep for a socket: an abstract one, named for the user too.
+    return QString::number(::getuid()) + u'-' + name;
 }
 
 bool raiseRunning(int timeoutMs) {
+    const QString path = socketPath();
     QLocalSocket socket;
-    socket.connectToServer(socketPath());
-    if (!socket.waitForConnected(timeoutMs))
+    if (isAbstract(path))
+        socket.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
+    socket.connectToServer(path);
+    if (!socket.waitForConnected(timeoutMs) || !sameUser(socket))
         return false;
     socket.write(raiseMessage);
     if (!socket.waitForBytesWritten(timeoutMs))
@@ -53,19 +78,26 @@ bool raiseOrStart() {
 }
 
 Listener::Listener(QObject *parent) : QObject(parent), m_server(new QLocalServer(this)) {
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
     connect(m_server, &QLocalServer::newConnection, this, &Listener::onConnection);
 }
 
 bool Listener::listen(const QString &path) {
+    const bool abstract = isAbstract(path);
     // With access options Qt binds elsewhere and renames the socket into place, replacing a
     // running app's socket without an error: ask first whether one answers there.
     QLocalSocket probe;
+    if (abstract)
+        probe.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
     probe.connectToServer(path);
     if (probe.waitForConnected(500))
         return false;
-    // Whatever is left there belongs to an app that ended without closing it.
-    QLocalServer::removeServer(path);
+    if (abstract) {
+        m_server->setSocketOptions(QLocalServer::AbstractNamespaceOption);
+    } else {
+        // Whatever is left there belongs to an app that ended without closing it.
+        m_server->setSocketOptions(QLocalServer::UserAccessOption);
+        QLocalServer::removeServer(path);
+    }
     return m_server->listen(path);
 }
 
@@ -76,6 +108,10 @@ QString Listener::path() const {
 void Listener::onConnection() {
     while (QLocalSocket *socket = m_server->nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        if (!sameUser(*socket)) {
+            socket->disconnectFromServer();
+            continue;
+        }
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
             if (!socket->canReadLine()) {
                 if (socket->bytesAvailable() > maxLine)

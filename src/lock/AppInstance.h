@@ -10,7 +10,9 @@ class QWindow;
 
 namespace lock::AppInstance {
 
-// <runtime folder>/brimlow-<hash of the data home>.instance
+// <runtime folder>/brimlow-<hash of the data home>.instance; when the runtime folder is too
+// deep for a socket's path, an abstract socket "<uid>-brimlow-<hash>.instance" (no leading /),
+// whose other end is checked to be this user.
 QString socketPath();
 
 // Asks a running app to come to the front; true when one answered.

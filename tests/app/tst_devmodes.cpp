@@ -100,6 +100,36 @@ private slots:
         QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("y.png"))));
     }
 
+    // Listing the states needs no display.
+    void screenshotListNeedsNoDisplay() {
+        QProcessEnvironment env = isolated();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.remove(QStringLiteral("DISPLAY"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(BRIMLOW_DEV_PATH), {QStringLiteral("--screenshot"), QStringLiteral("--list")});
+        QVERIFY(p.waitForFinished(60000));
+        const QByteArray out = p.readAllStandardOutput();
+        QVERIFY2(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0, p.readAllStandardError().constData());
+        QVERIFY2(out.startsWith("root\t") && out.contains("\nroll-landed\tqrc:/"), out.constData());
+    }
+
+    // A state that animates into place (the reel's landing, its confetti) is shot once at
+    // rest, with the same pick: the same picture every time.
+    void animatedStateIsShotAtRest() {
+        QImage shots[2];
+        for (QImage &shot : shots) {
+            const QString out = dir.filePath(QStringLiteral("landed.png"));
+            QFile::remove(out);
+            QByteArray err;
+            QCOMPARE(runApp({QStringLiteral("--screenshot"), QStringLiteral("roll-landed"), out}, &err), 0);
+            shot = QImage(out);
+            QVERIFY2(!shot.isNull(), err.constData());
+        }
+        QCOMPARE(shots[0], shots[1]);
+    }
+
     void screenshotHonoursSize() {
         const QString out = dir.filePath(QStringLiteral("small.png"));
         QCOMPARE(runApp({QStringLiteral("--screenshot"), QStringLiteral("root"), out, QStringLiteral("--size"),

@@ -12,6 +12,7 @@
 #include "platform/data/UserFolder.h"
 #include "platform/secrets/Keychain.h"
 #include "support/InMemoryKeychain.h"
+#include "support/SocketDir.h"
 
 #include <QDirIterator>
 #include <QLockFile>
@@ -104,7 +105,7 @@ Finished runToEnd(const QProcessEnvironment &env, const QStringList &args) {
 
 class TstStartup : public QObject {
     Q_OBJECT
-    QTemporaryDir runtime;
+    SocketDir runtime;  // the bus, the keyring and the apps keep their sockets here
     QString shellHome;  // the signed-in long-time user; this process's own home
     bench::PrivateSession session;
 
@@ -120,7 +121,6 @@ class TstStartup : public QObject {
 private slots:
     void initTestCase() {
         QVERIFY(runtime.isValid());
-        QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());  // the apps' own, for their socket
         // This process's keychain stays out of the way until the quit test reads the copy.
         platform::Keychain::setBackend(std::make_shared<platform::InMemoryKeychain>());

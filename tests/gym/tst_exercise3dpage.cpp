@@ -61,7 +61,8 @@ private slots:
             const QString asked = QStringLiteral("(asked)");
             screen->setProperty("result", asked);
             QMetaObject::invokeMethod(screen, "probe", Q_ARG(QVariant, QVariant::fromValue(page)));
-            QTest::qWaitFor([&] { return screen->property("result").toString() != asked; }, 5000);
+            if (!QTest::qWaitFor([&] { return screen->property("result").toString() != asked; }, 5000))
+                return false;  // no answer yet: ask again
             read = QJsonDocument::fromJson(screen->property("result").toString().toUtf8()).object();
             return read.value(QStringLiteral("state")).toObject().value(QStringLiteral("frames")).toInt() > 2;
         }()), 30000);

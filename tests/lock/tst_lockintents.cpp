@@ -4,11 +4,13 @@
 #include "lock/LockIntents.h"
 #include "lock/ShieldController.h"
 #include "lockrules/LockTestEnv.h"
+#include "support/SocketDir.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocalSocket>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -27,6 +29,7 @@ struct Run {
 
 class TstLockIntents : public QObject {
     Q_OBJECT
+    std::unique_ptr<SocketDir> runtime;
     std::unique_ptr<locktest::IsolatedHome> home;
 
     // Runs `brimlow <args>` at the given local time (frozen) in the isolated home.
@@ -49,7 +52,13 @@ class TstLockIntents : public QObject {
     }
 
 private slots:
-    void initTestCase() { home = locktest::setUpProcess(); }
+    void initTestCase() {
+        runtime = std::make_unique<SocketDir>();  // in the caller's runtime folder, if short
+        QVERIFY(runtime->isValid());
+        home = locktest::setUpProcess();
+        // The app's socket is in the runtime folder: a short one, however long TMPDIR is.
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime->path()));
+    }
     void init() { locktest::clearLockSettings(); }
 
     void lockStatus_data() {
@@ -100,7 +109,26 @@ private slots:
         QCOMPARE(LockSettings::flag(LockSettings::forceLockKey), force);
     }
 
+    // Also from a runtime folder too deep for a socket's path (the app then listens on an
+    // abstract socket).
+    void openTacklewiseRaisesTheRunningApp_data() {
+        QTest::addColumn<int>("depth");  // of the runtime folder, in bytes
+        QTest::newRow("short runtime folder") << 0;
+        QTest::newRow("runtime folder too deep for a socket") << 120;
+    }
     void openTacklewiseRaisesTheRunningApp() {
+        QFETCH(int, depth);
+        const QByteArray shortFolder = qgetenv("XDG_RUNTIME_DIR");
+        const auto restore = qScopeGuard([&] { qputenv("XDG_RUNTIME_DIR", shortFolder); });
+        if (depth > 0) {
+            QString deep = home->path() + QStringLiteral("/runtime");
+            while (deep.size() < depth)
+                deep += QStringLiteral("/deeper");
+            QVERIFY(QDir().mkpath(deep));
+            QVERIFY(QFile::setPermissions(deep, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(deep));
+            QVERIFY(!AppInstance::socketPath().startsWith(u'/'));
+        }
         AppInstance::Listener app;
         QVERIFY(app.listen());
         QSignalSpy raised(&app, &AppInstance::Listener::raiseRequested);
@@ -112,7 +140,7 @@ private slots:
     // One listener per user; a socket left by an app that died is taken over; anything but
     // the one message is dropped.
     void instanceSocket() {
-        const QString path = home->path() + QStringLiteral("/runtime/probe.instance");
+        const QString path = runtime->filePath(QStringLiteral("probe.instance"));
         QFile stale(path);
         QVERIFY(stale.open(QIODevice::WriteOnly));
         stale.close();

@@ -58,7 +58,7 @@ class TestNutritionScreens : public QObject {
     // The text of `name`, scrolled into view on the tracker's page.
     QString text(const QString &name) {
         QQuickItem *item = nullptr;
-        QTest::qWaitFor([&] { return (item = findOrScroll(name)) != nullptr; }, 5000);
+        (void)QTest::qWaitFor([&] { return (item = findOrScroll(name)) != nullptr; }, 5000);  // none: said below
         return item ? item->property("text").toString() : QStringLiteral("<%1 not shown>").arg(name);
     }
     // Taps a kit button and waits until its action has run.

@@ -1,5 +1,6 @@
 #include "platform/secrets/Keychain.h"
 #include "support/InMemoryKeychain.h"
+#include "support/SocketDir.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -182,7 +183,7 @@ int childWriteLoop(int argc, char **argv) {
 // --- helpers of the parent ---
 
 // A session bus of the test's own with no services to start: nothing is there unless the test
-// puts it there.
+// puts it there. Its socket is in a folder of the test's, and goes with the bus.
 class PrivateBus {
 public:
     PrivateBus() {
@@ -190,7 +191,8 @@ public:
         config.open(QIODevice::WriteOnly);
         config.write("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
                      " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-                     "<busconfig><type>session</type><listen>unix:tmpdir=/tmp</listen><auth>EXTERNAL</auth>\n"
+                     "<busconfig><type>session</type><listen>unix:dir=" + QFile::encodeName(dir.path().toHtmlEscaped())
+                     + "</listen><auth>EXTERNAL</auth>\n"
                      "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
                      "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n");
         config.close();
@@ -200,8 +202,12 @@ public:
             address = QString::fromLatin1(daemon.readLine().trimmed());
     }
     ~PrivateBus() {
-        daemon.kill();
-        daemon.waitForFinished();
+        // Ended as a session ends it, so that it removes its socket.
+        daemon.terminate();
+        if (!daemon.waitForFinished(5000)) {
+            daemon.kill();
+            daemon.waitForFinished();
+        }
     }
     bool hasOwner(const QString &name) {
         QDBusConnection bus = QDBusConnection::connectToBus(address, u"probe"_qs);
@@ -212,7 +218,7 @@ public:
         QDBusConnection::disconnectFromBus(u"probe"_qs);
         return owned;
     }
-    QTemporaryDir dir;
+    SocketDir dir;
     QProcess daemon;
     QString address;
 };
@@ -299,10 +305,7 @@ public:
         env.insert(u"HOME"_qs, home.path());
         env.insert(u"XDG_DATA_HOME"_qs, home.filePath(u"data"_qs));
         env.insert(u"XDG_CONFIG_HOME"_qs, home.filePath(u"config"_qs));
-        env.insert(u"XDG_RUNTIME_DIR"_qs, home.filePath(u"run"_qs));
-        QDir(home.path()).mkpath(u"run"_qs);
-        QFile::setPermissions(home.filePath(u"run"_qs),
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        env.insert(u"XDG_RUNTIME_DIR"_qs, runtime.path());  // the keyring's control socket
     }
     ~LockedKeyring() {
         stop(keyring);
@@ -347,6 +350,7 @@ public:
 
     PrivateBus bus;
     QTemporaryDir home;
+    SocketDir runtime;
     QProcessEnvironment env;
     QProcess user;  // the mock prompter
     QProcess keyring;

@@ -117,7 +117,7 @@ const std::vector<DevScreen> &devScreens() {
         {"roll-sections", "qrc:/Brimlow/Problems/RollFlowView.qml", [](const DevScreenContext &c) { return problems::RollPreviews::roll(c.objects.lock, c.owner, problems::RollPreviews::Roll::Sections); }},
         {"roll-empty", "qrc:/Brimlow/Problems/RollFlowView.qml", [](const DevScreenContext &c) { return problems::RollPreviews::roll(c.objects.lock, c.owner, problems::RollPreviews::Roll::Empty); }},
         {"roll-spinning", "qrc:/Brimlow/Problems/RollFlowView.qml", [](const DevScreenContext &c) { return problems::RollPreviews::roll(c.objects.lock, c.owner, problems::RollPreviews::Roll::Spinning); }},
-        {"roll-landed", "qrc:/Brimlow/Problems/RollFlowView.qml", [](const DevScreenContext &c) { return problems::RollPreviews::roll(c.objects.lock, c.owner, problems::RollPreviews::Roll::Landed); }},  // shoot with --delay 1200
+        {"roll-landed", "qrc:/Brimlow/Problems/RollFlowView.qml", [](const DevScreenContext &c) { return problems::RollPreviews::roll(c.objects.lock, c.owner, problems::RollPreviews::Roll::Landed); }, {}, problems::RollPreviews::landedAtRest},
         {"problems-tab", "qrc:/Brimlow/Problems/TacklewiseView.qml", [](const DevScreenContext &c) { return problems::TabPreviews::tab(c.objects.lock, c.owner, problems::TabPreviews::Tab::Open); }},
         {"problems-empty", "qrc:/Brimlow/Problems/TacklewiseView.qml", [](const DevScreenContext &c) { return problems::TabPreviews::tab(c.objects.lock, c.owner, problems::TabPreviews::Tab::Empty); }},
         {"problems-new-section", "qrc:/Brimlow/Problems/TacklewiseView.qml", [](const DevScreenContext &c) { return problems::TabPreviews::tab(c.objects.lock, c.owner, problems::TabPreviews::Tab::NewSection); }},

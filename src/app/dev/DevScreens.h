@@ -20,6 +20,8 @@ struct DevScreen {
     const char *url;
     std::function<QVariantMap(const DevScreenContext &)> properties;
     std::function<void(QObject *root)> prepare = {};  // run once the screen is created
+    // A screen that animates into its state longer than the delay: the shot waits until true.
+    std::function<bool(QObject *root)> settled = {};
 };
 
 const std::vector<DevScreen> &devScreens();

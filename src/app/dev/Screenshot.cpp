@@ -14,12 +14,16 @@
 #include <QQuickWindow>
 #include <QRegularExpression>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 namespace app {
 
 namespace {
+
+constexpr int settleTimeoutMs = 30000;
 
 int usage() {
     std::fprintf(stderr,
@@ -31,6 +35,12 @@ int usage() {
 }  // namespace
 
 int runScreenshot(int argc, char **argv) {
+    // Listing needs no display, no data folder and no application.
+    if (std::any_of(argv + 1, argv + argc, [](const char *a) { return std::strcmp(a, "--list") == 0; })) {
+        for (const DevScreen &s : devScreens())
+            std::printf("%s\t%s\n", s.name, s.url);
+        return 0;
+    }
     DevSandbox sandbox;
     if (!sandbox.isValid()) {
         std::fprintf(stderr, "screenshot: cannot create a temporary data folder\n");
@@ -41,11 +51,6 @@ int runScreenshot(int argc, char **argv) {
 
     QStringList args = app.arguments().mid(1);
     args.removeAll(QStringLiteral("--screenshot"));
-    if (args.value(0) == QLatin1String("--list")) {
-        for (const DevScreen &s : devScreens())
-            std::printf("%s\t%s\n", s.name, s.url);
-        return 0;
-    }
     QSize size(390, 844);
     int delayMs = 400;  // lets opening animations finish
     QStringList positional;
@@ -117,6 +122,24 @@ int runScreenshot(int argc, char **argv) {
     QEventLoop settle;
     QTimer::singleShot(delayMs, &settle, &QEventLoop::quit);
     settle.exec();
+    if (screen->settled && !screen->settled(root.get())) {
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &settle, [&] {
+            if (screen->settled(root.get()))
+                settle.quit();
+        });
+        poll.start(50);
+        QTimer::singleShot(settleTimeoutMs, &settle, [&] { settle.exit(1); });
+        if (settle.exec() != 0) {
+            std::fprintf(stderr, "screenshot: %s did not come to rest in %d s\n", screen->name, settleTimeoutMs / 1000);
+            return 1;
+        }
+        // The resting state drawn.
+        if (!waitForFrames(window, 1, 10000)) {
+            std::fprintf(stderr, "screenshot: the window showed no frame\n");
+            return 1;
+        }
+    }
 
     const QImage image = window->grabWindow();
     int status = 0;

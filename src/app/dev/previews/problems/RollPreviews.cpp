@@ -1,10 +1,14 @@
 #include "app/dev/previews/problems/RollPreviews.h"
 
+#include "kit/Confetti.h"
 #include "platform/LockState.h"
 #include "problems/ProblemStore.h"
+#include "problems/RollFlowModel.h"
 #include "problems/RollSpin.h"
 
+#include <QRandomGenerator>
 #include <QTimer>
+#include <memory>
 
 namespace problems::RollPreviews {
 
@@ -40,6 +44,9 @@ QVariantMap roll(platform::LockState *lock, QObject *owner, Roll state) {
     } else if (state == Roll::Spinning || state == Roll::Landed) {
         // Spinning: the reel runs fast to a step near the middle and stays there. Landed: it
         // runs fast to the landing. Either way it starts before the screen, which follows it.
+        // The same draw every time, so every shot shows the same reel and pick.
+        auto chance = std::make_shared<QRandomGenerator>(7);
+        spin->setRandom([chance](qsizetype n) { return qsizetype(chance->bounded(int(n))); });
         const bool stop = state == Roll::Spinning;
         spin->setWait([stop, spin](qint64, QObject *context, std::function<void()> done) {
             if (stop && spin->index() >= 9)
@@ -52,6 +59,15 @@ QVariantMap roll(platform::LockState *lock, QObject *owner, Roll state) {
             {QStringLiteral("lock"), QVariant::fromValue(lock)},
             {QStringLiteral("showIntro"), state == Roll::Intro},
             {QStringLiteral("previewChooser"), state == Roll::Sections}};
+}
+
+bool landedAtRest(QObject *root) {
+    const auto *flow = qobject_cast<RollFlowModel *>(root->property("flow").value<QObject *>());
+    if (!flow || flow->phase() != RollFlowModel::Landed)
+        return false;
+    // The landing's springs end well before the confetti has fallen out of sight.
+    const auto *confetti = root->findChild<kit::ConfettiView *>();
+    return confetti && !confetti->running();
 }
 
 QVariantMap starter(QObject *owner) {

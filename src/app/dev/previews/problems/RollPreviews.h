@@ -14,6 +14,9 @@ enum class Roll { Intro, Menu, Sections, Empty, Spinning, Landed };
 
 // RollFlowView.qml: {store, lock, showIntro, previewChooser}.
 QVariantMap roll(platform::LockState *lock, QObject *owner, Roll state);
+// The landed roll has come to rest: the reel landed, its card and tips in place and the
+// confetti fallen out of sight.
+bool landedAtRest(QObject *root);
 // StarterProblemsView.qml: {store}, a new user.
 QVariantMap starter(QObject *owner);
 
