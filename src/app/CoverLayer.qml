@@ -1,4 +1,5 @@
 import QtQuick
+import Brimlow.Kit
 import Brimlow.App
 
 // The full-screen cover over the shell. It follows the router's `cover`: a new route slides
@@ -65,12 +66,9 @@ Item {
     Component.onCompleted: _sync()
 
     // Swallows input meant for the tabs below.
-    MouseArea {
-        anchors.fill: parent
+    TouchShield {
+        modal: true
         enabled: layer.visible
-        hoverEnabled: true
-        acceptedButtons: Qt.AllButtons
-        onWheel: (wheel) => wheel.accepted = true
     }
 
     Loader {

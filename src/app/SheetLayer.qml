@@ -77,12 +77,9 @@ Item {
         color: "black"
         opacity: layer.visible ? 0.4 * (1 - (panel.y - layer.topGap) / Math.max(1, layer.height)) : 0
     }
-    MouseArea {
-        anchors.fill: parent
+    TouchShield {
+        modal: true
         enabled: layer.visible
-        hoverEnabled: true
-        acceptedButtons: Qt.AllButtons
-        onWheel: (wheel) => wheel.accepted = true
     }
 
     Rectangle {

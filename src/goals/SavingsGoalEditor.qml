@@ -105,11 +105,10 @@ Item {
                         }
                     }
                 }
-                FieldInput {
+                NumberInput {
                     objectName: "amountField"
                     text: editorModel.amountText
                     placeholderText: "10"
-                    inputMethodHints: Qt.ImhFormattedNumbersOnly
                     font.pixelSize: Theme.Title3
                     font.weight: Font.ExtraBold
                     onTextEdited: editorModel.amountText = text
@@ -117,11 +116,10 @@ Item {
             }
 
             SectionLabel { text: "Total goal (optional)" }
-            FieldInput {
+            NumberInput {
                 objectName: "targetField"
                 text: editorModel.targetText
                 placeholderText: "e.g. 300"
-                inputMethodHints: Qt.ImhFormattedNumbersOnly
                 onTextEdited: editorModel.targetText = text
             }
 

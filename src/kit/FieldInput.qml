@@ -27,6 +27,7 @@ T.TextField {
         text: input.placeholderText
         font: input.font
         color: input.placeholderTextColor
+        horizontalAlignment: input.horizontalAlignment
         verticalAlignment: input.verticalAlignment
         elide: Text.ElideRight
         textFormat: Text.PlainText

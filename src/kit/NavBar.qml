@@ -31,12 +31,7 @@ Rectangle {
     implicitHeight: 44
     color: Theme.navBarBackground
 
-    MouseArea {
-        objectName: "barTouches"
-        anchors.fill: parent
-        acceptedButtons: Qt.AllButtons
-        onWheel: (wheel) => { wheel.accepted = false }
-    }
+    TouchShield {}
 
     Row {
         id: leadingRow

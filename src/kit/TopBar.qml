@@ -40,13 +40,7 @@ Item {
     implicitWidth: row.implicitWidth + 32
     implicitHeight: row.implicitHeight + 20
 
-    MouseArea {
-        objectName: "barTouches"
-        anchors.fill: parent
-        acceptedButtons: Qt.AllButtons
-        // Wheel turns still scroll the page beneath.
-        onWheel: (wheel) => { wheel.accepted = false }
-    }
+    TouchShield {}
 
     // Where the bar blurs, the sharp page under it is covered by the screen's background,
     // and a blurred copy of the page is drawn over that.

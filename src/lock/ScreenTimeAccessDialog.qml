@@ -37,11 +37,7 @@ Item {
                 anchors.fill: parent
                 color: "#99000000"
                 // Nothing underneath reacts while the question is open.
-                MouseArea {
-                    anchors.fill: parent
-                    acceptedButtons: Qt.AllButtons
-                    onWheel: (wheel) => wheel.accepted = true
-                }
+                TouchShield { modal: true }
             }
 
             Rectangle {

@@ -23,12 +23,11 @@ Sheet {
         Layout.preferredWidth: 1
         spacing: 4
         Caption2Text { text: numberField.caption; textFormat: Text.PlainText; color: Theme.muted; font.weight: Font.DemiBold }
-        FieldInput {
+        NumberInput {
             id: input
             placeholderText: "0"
             text: numberField.value
             onTextEdited: numberField.edited(text)
-            inputMethodHints: Qt.ImhFormattedNumbersOnly
         }
     }
 

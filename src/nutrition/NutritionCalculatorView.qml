@@ -88,15 +88,14 @@ Item {
 
     component Divider: Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: Theme.line }
 
-    component NumberInput: TextField {
+    // A number field without the field look, at the row's trailing edge.
+    component MeasureInput: NumberInput {
+        Layout.fillWidth: false
         horizontalAlignment: TextInput.AlignRight
-        color: Theme.text
-        placeholderTextColor: Theme.muted
         font.pixelSize: Theme.Body
         background: null
         padding: 0
         implicitWidth: 120
-        inputMethodHints: Qt.ImhFormattedNumbersOnly
     }
 
     component Tile: Rectangle {
@@ -344,7 +343,7 @@ Item {
                             spacing: 0
                             InputRow {
                                 title: "Weight"
-                                NumberInput {
+                                MeasureInput {
                                     id: weightField
                                     objectName: "weightField"
                                     placeholderText: screen.model.units === 1 ? "lb" : "kg"
@@ -374,9 +373,10 @@ Item {
                                     text: Fmt.whole(value) + " in"
                                     onStepped: (v) => screen.model.setHeightIn(v)
                                 }
-                                NumberInput {
+                                MeasureInput {
                                     id: cmField
                                     objectName: "cmField"
+                                    decimal: false
                                     visible: screen.model.units !== 1
                                     placeholderText: "cm"
                                     text: screen.model.heightCmText
@@ -474,6 +474,7 @@ Item {
             Layout.fillWidth: true
             implicitHeight: 44
             color: Theme.navBarBackground
+            TouchShield {}
             Rectangle { width: parent.width; height: 1; color: Theme.navBarShadow }
             BarButton {
                 objectName: "doneButton"

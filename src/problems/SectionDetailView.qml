@@ -360,6 +360,7 @@ Item {
         width: parent.width
         height: visible ? barColumn.implicitHeight + 20 : 0
 
+        TouchShield {}
         // Stands in for the thin material: the background, mostly opaque.
         Rectangle {
             anchors.fill: parent

@@ -30,7 +30,8 @@ Item {
         contentWidth: width
         contentHeight: column.implicitHeight + 20 + 150
         boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+        // The rows scroll on under the bar; the scroll bar stops above it.
+        ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded; bottomPadding: bar.height + 2 }
 
         ColumnLayout {
             id: column
@@ -138,13 +139,17 @@ Item {
         }
     }
 
-    // The bottom bar over the list.
+    // The bottom bar over the list. A tap anywhere on it, the greyed add button included,
+    // stays on the bar.
     Item {
         id: bar
+        objectName: "bottomBar"
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         implicitHeight: barColumn.implicitHeight + 14 + 8
+
+        TouchShield {}
 
         // The platform's thin material: the rows behind the bar, blurred so that their text
         // does not read through the skip button, under the nearly opaque background.

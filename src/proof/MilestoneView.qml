@@ -16,6 +16,9 @@ Rectangle {
     signal dismiss()
     color: "black"
 
+    // A cover over the whole window: nothing under it is reached through it.
+    TouchShield { modal: true }
+
     readonly property MilestoneModel model: milestone
     MilestoneModel {
         id: milestone

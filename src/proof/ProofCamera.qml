@@ -13,6 +13,9 @@ Rectangle {
     signal closed()
     color: "black"
 
+    // A cover: nothing of the sheet under it is reached through it.
+    TouchShield { modal: true }
+
     property bool recording: recorder.recorderState === MediaRecorder.RecordingState
     property string videoPath: ""
 

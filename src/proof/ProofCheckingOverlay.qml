@@ -10,12 +10,7 @@ Item {
     property string problemText
 
     Rectangle { anchors.fill: parent; color: "black"; opacity: 0.55 }
-    MouseArea {
-        anchors.fill: parent
-        hoverEnabled: true
-        acceptedButtons: Qt.AllButtons
-        onWheel: (wheel) => wheel.accepted = true
-    }
+    TouchShield { modal: true }
 
     Rectangle {
         anchors.centerIn: parent

@@ -68,11 +68,10 @@ Column {
                 visible: result.model.per100
                 width: parent.width
                 spacing: 8
-                FieldInput {
+                NumberInput {
                     objectName: "gramsField"
                     Layout.fillWidth: true
                     placeholderText: "100"
-                    inputMethodHints: Qt.ImhFormattedNumbersOnly
                     text: result.model.gramsText
                     onTextEdited: result.model.gramsText = text
                 }

@@ -1,4 +1,5 @@
-// The kit's bars, sheet, alert, confirmation dialog, stepper and photo picker on a real window.
+// The kit's bars, sheet, alert, confirmation dialog, stepper, number field and photo picker on a
+// real window.
 #include "kit/Theme.h"
 #include "support/QmlTestHost.h"
 
@@ -33,6 +34,8 @@ private slots:
     void linkAlertOffersTheAddressToCopy();
     void confirmationDialog();
     void stepperStepsWithinItsRange();
+    void numberInputTakesWhatAPadTypes_data();
+    void numberInputTakesWhatAPadTypes();
     void photoPickerChoosesSeveralAndStartsFresh();
     void photoPickerStartsAtHomeWithoutPictures();
     void photoPickerOffersOnlyWhatItCanRead();
@@ -170,6 +173,11 @@ void TstKitDialogs::barsTakeEveryTap_data() {
     QTest::newRow("navigation bar") << QByteArray(
         "NavBar { id: bar; width: 390; title: 'Food tracker'\n"
         "  Surface { objectName: 'badge'; implicitWidth: 30; implicitHeight: 30 } }");
+    // A bar of a screen's own, shielded, with a greyed button on it: the button is no way
+    // through either.
+    QTest::newRow("bar with a disabled button") << QByteArray(
+        "Rectangle { id: bar; width: 390; height: 80; color: Theme.bg; TouchShield {}\n"
+        "  PrimaryButton { objectName: 'badge'; x: 16; y: 14; width: 358; text: 'Pick at least one'; enabled: false } }");
 }
 
 void TstKitDialogs::barsTakeEveryTap() {
@@ -477,3 +485,40 @@ void TstKitDialogs::photoPickerOffersOnlyWhatItCanRead() {
 
 QTEST_MAIN(TstKitDialogs)
 #include "tst_kitdialogs.moc"
+
+// A number field takes what a phone's number pad types, key by key: digits and, in a decimal
+// field, one separator ("." or ","); letters, signs, blanks and a second separator never enter.
+void TstKitDialogs::numberInputTakesWhatAPadTypes_data() {
+    QTest::addColumn<bool>("decimal");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("digits") << true << "1234567890" << "1234567890";
+    QTest::newRow("point") << true << "12.5" << "12.5";
+    QTest::newRow("comma") << true << "12,5" << "12,5";
+    QTest::newRow("separator first") << true << ".5" << ".5";
+    QTest::newRow("letter between digits") << true << "2x0" << "20";
+    QTest::newRow("letters only") << true << "abc" << "";
+    QTest::newRow("second separator") << true << "1.2.3" << "1.23";
+    QTest::newRow("comma then point") << true << "1,2.3" << "1,23";
+    QTest::newRow("sign") << true << "-3" << "3";
+    QTest::newRow("exponent") << true << "1e3" << "13";
+    QTest::newRow("blanks") << true << " 4 2 " << "42";
+    QTest::newRow("whole digits") << false << "175" << "175";
+    QTest::newRow("whole refuses a separator") << false << "17.5,0" << "1750";
+    QTest::newRow("whole refuses letters") << false << "2x0cm" << "20";
+}
+
+void TstKitDialogs::numberInputTakesWhatAPadTypes() {
+    QFETCH(bool, decimal);
+    QFETCH(QString, typed);
+    QQuickItem *root = show(QByteArray("Item { NumberInput { objectName: 'field'; width: 300; decimal: ")
+                            + (decimal ? "true" : "false") + " } }");
+    QVERIFY(root);
+    QQuickItem *field = m_host.find(QStringLiteral("field"));
+    QVERIFY(field);
+    m_host.tap(field);
+    QTRY_VERIFY(field->hasActiveFocus());
+    for (const char c : typed.toLatin1())
+        QTest::keyClick(m_host.window.get(), c);
+    QTEST(field->property("text").toString(), "shown");
+}

@@ -169,8 +169,11 @@ private slots:
         press(QStringLiteral("doneButton"));
         QTRY_VERIFY(!host.find(QStringLiteral("doneBar")));
 
-        // A comma reads as the point.
-        type(QStringLiteral("weightField"), QStringLiteral("72,5"));
+        // A comma reads as the point; a letter never enters. The cm field takes whole numbers.
+        type(QStringLiteral("cmField"), QStringLiteral("17.5"));
+        QCOMPARE(must(QStringLiteral("cmField"))->property("text").toString(), QStringLiteral("175"));
+        type(QStringLiteral("weightField"), QStringLiteral("7x2,5"));
+        QCOMPARE(must(QStringLiteral("weightField"))->property("text").toString(), QStringLiteral("72,5"));
         const auto comma = NutritionPlan::current();
         QVERIFY(comma);
         QCOMPARE(comma->kcal, NutritionPlan::make(NutritionUnits::metric, NutritionSex::male, NutritionGoal::gain,
@@ -501,13 +504,18 @@ private slots:
         QVERIFY(host.waitOpened(QStringLiteral("customFoodSheet")));
         QVERIFY(!must(QStringLiteral("customAdd"))->isEnabled());
         type(QStringLiteral("customName"), QStringLiteral("<b>Soup</b>"));
-        type(QStringLiteral("customKcal"), QStringLiteral("0x1p3"));
+        // The number fields take what the number pad types: letters, signs and a second
+        // separator are refused as they are typed.
+        type(QStringLiteral("customKcal"), QStringLiteral(","));
         QVERIFY(!must(QStringLiteral("customAdd"))->isEnabled());
-        type(QStringLiteral("customProtein"), QStringLiteral("-10"));
-        QVERIFY(!must(QStringLiteral("customAdd"))->isEnabled());
+        type(QStringLiteral("customProtein"), QStringLiteral("-1x0"));
+        QCOMPARE(must(QStringLiteral("customProtein"))->property("text").toString(), QStringLiteral("10"));
+        type(QStringLiteral("customKcal"), QStringLiteral("12,5.5"));
+        QCOMPARE(must(QStringLiteral("customKcal"))->property("text").toString(), QStringLiteral("12,55"));
         type(QStringLiteral("customKcal"), QStringLiteral("12,5"));
         QTRY_VERIFY(must(QStringLiteral("customAdd"))->isEnabled());
         type(QStringLiteral("customCarbs"), QStringLiteral("abc"));
+        QCOMPARE(must(QStringLiteral("customCarbs"))->property("text").toString(), QString());
         QQuickItem *add = must(QStringLiteral("customAdd"));
         host.reveal(add);
         QObject *gate = QmlTestHost::gateOf(add);
@@ -522,7 +530,7 @@ private slots:
         const FoodEntry e = store->today().entries.first();
         QCOMPARE(e.name, QStringLiteral("<b>Soup</b>"));
         QCOMPARE(e.kcal, 12.5);
-        QCOMPARE(e.protein, -10.0);
+        QCOMPARE(e.protein, 10.0);
         QCOMPARE(e.carbs, 0.0);
         QCOMPARE(text(QStringLiteral("entryName")), QStringLiteral("<b>Soup</b>"));
         QCOMPARE(must(QStringLiteral("entryName"))->property("textFormat").toInt(), int(Qt::PlainText));

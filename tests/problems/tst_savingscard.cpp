@@ -149,8 +149,10 @@ private slots:
         QCOMPARE(textOf(host.find(QStringLiteral("periodsHint"))), QStringLiteral("That's about 24 months of saving €12.5."));
         QCOMPARE(textOf(host.find(QStringLiteral("reminderNote"))),
                  QStringLiteral("On the 28th of every month at 19:00 you get a reminder to say if you saved this month."));
-        // An unreadable amount disables saving; a tap does nothing.
+        // The field refuses a second separator; a lone one is no amount yet and disables saving.
         type(QStringLiteral("amountField"), QStringLiteral("1.2.3"));
+        QCOMPARE(textOf(host.find(QStringLiteral("amountField"))), QStringLiteral("1.23"));
+        type(QStringLiteral("amountField"), QStringLiteral("."));
         QVERIFY(!must(QStringLiteral("saveGoalButton"))->isEnabled());
         QVERIFY(!host.find(QStringLiteral("periodsHint")));
         type(QStringLiteral("amountField"), QStringLiteral("40"));

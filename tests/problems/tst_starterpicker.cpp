@@ -5,6 +5,7 @@
 #include "problems/StarterPickerModel.h"
 
 #include <QSignalSpy>
+#include <functional>
 
 using namespace problems;
 
@@ -148,6 +149,73 @@ private slots:
         QVERIFY(store.onboarded());
         QCOMPARE(store.data().sections.size(), 1);
         QCOMPARE(store.data().sections[0].problems[0].text, StarterCatalogue::entries(StarterCategory::School)[0].text);
+    }
+
+    // The rows scroll on under the bottom bar. With rows lying under it, a tap on the greyed
+    // add button (click and touch), on the bar's top margin and on its right edge, where the
+    // list's scroll bar runs, picks nothing and scrolls nothing. Real pointer events.
+    void bottomBarTakesItsTaps() {
+        ProblemStore store(user);
+        QQuickItem *view = host.show(QStringLiteral("StarterProblemsView.qml"), {{"store", QVariant::fromValue(&store)}});
+        QVERIFY(view);
+        QQuickWindow *window = host.window.get();
+        QQuickItem *flick = host.need("starterScroll");
+        QQuickItem *bar = host.need("bottomBar");
+        QQuickItem *add = host.need("addButton");
+        QVERIFY(!add->isEnabled());
+        QmlHost::settle(window);
+        const QPoint onButton = QmlHost::centre(add);
+        const QRectF barRect = bar->mapRectToScene(QRectF(0, 0, bar->width(), bar->height()));
+        const QPoint onMargin(8, int(barRect.top()) + 6);
+        const QPoint onEdge(window->width() - 3, int(barRect.center().y()));
+
+        // Scroll until a row lies under the button.
+        auto rowUnder = [&](QPoint at) {
+            QQuickItem *hit = nullptr;
+            const std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+                if (item->objectName() == QLatin1String("row")
+                    && item->mapRectToScene(QRectF(0, 0, item->width(), item->height())).contains(at))
+                    hit = item;
+                for (QQuickItem *child : item->childItems())
+                    walk(child);
+            };
+            walk(flick);
+            return hit;
+        };
+        const double most = flick->property("contentHeight").toDouble() - flick->height();
+        QVERIFY(most > 200);
+        double y = most / 2;
+        for (; y < most && !rowUnder(onButton); y += 10) {
+            flick->setProperty("contentY", y);
+            QmlHost::settle(window);
+        }
+        QVERIFY2(rowUnder(onButton), "no row lies under the add button");
+        const double scrolled = flick->property("contentY").toDouble();
+
+        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, onButton);
+        static QPointingDevice *finger = QTest::createTouchDevice();
+        QTest::touchEvent(window, finger).press(0, onButton);
+        QTest::touchEvent(window, finger).release(0, onButton);
+        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, onMargin);
+        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, onEdge);
+        QTRY_VERIFY(!host.actionsPending());
+        auto *picker = qobject_cast<StarterPickerModel *>(view->property("picker").value<QObject *>());
+        QVERIFY(picker);
+        QCOMPARE(picker->total(), 0);
+        QCOMPARE(add->property("text").toString(), QStringLiteral("Pick at least one"));
+        QCOMPARE(flick->property("contentY").toDouble(), scrolled);
+
+        // Scrolled to the end, the scroll bar's handle stops above the bar.
+        QQuickItem *scrollBar = nullptr;
+        for (QQuickItem *child : flick->childItems())
+            if (child->inherits("QQuickScrollBar"))
+                scrollBar = child;
+        QVERIFY(scrollBar);
+        flick->setProperty("contentY", most);
+        QmlHost::settle(window);
+        auto *handle = scrollBar->property("contentItem").value<QQuickItem *>();
+        QVERIFY(handle && handle->height() > 0);
+        QVERIFY(handle->mapToScene(QPointF(0, handle->height())).y() <= barRect.top());
     }
 };
 

@@ -114,6 +114,23 @@ private slots:
         QTRY_COMPARE(dismissed.count(), 1);
         screen.finish();
     }
+
+    // The screen covers the whole window: a tap anywhere on the card's blank parts reaches
+    // nothing that lies under it (the proof sheet's "Done" is there). Real clicks.
+    void cardTakesTheTapsOnIt() {
+        QQuickItem *root = screen.showQml("import QtQuick\nimport Brimlow.Proof\n"
+                                          "Item { property int taps: 0\n"
+                                          "  MouseArea { anchors.fill: parent; onClicked: parent.taps++ }\n"
+                                          "  MilestoneView { anchors.fill: parent; days: 14; autoLoad: false } }");
+        QVERIFY(root);
+        QTRY_VERIFY(screen.find(QStringLiteral("keepBuilding")));
+        QmlTestHost::settle(screen.window.get());
+        for (const QPoint at : {QPoint(10, 300), QPoint(195, 420), QPoint(380, 830), QPoint(195, 10)})
+            QTest::mouseClick(screen.window.get(), Qt::LeftButton, Qt::NoModifier, at);
+        QTest::qWait(50);
+        QCOMPARE(root->property("taps").toInt(), 0);
+        screen.finish();
+    }
 };
 
 QTEST_MAIN(TstMilestone)

@@ -69,4 +69,16 @@ std::optional<double> readNumber(const QString &text) {
     return value;
 }
 
+bool isTypedNumber(const QString &text, bool decimal) {
+    bool separator = false;
+    for (const QChar c : text) {
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            continue;
+        if (!decimal || separator || (c != QLatin1Char('.') && c != QLatin1Char(',')))
+            return false;
+        separator = true;
+    }
+    return true;
+}
+
 }  // namespace platform

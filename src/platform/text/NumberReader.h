@@ -11,4 +11,10 @@ namespace platform {
 // exponent too small to hold is zero.
 std::optional<double> readNumber(const QString &text);
 
+// Whether a number field may hold `text` as the user types it: ASCII digits and, when
+// `decimal`, one separator ("." or ","), which is all a phone's number pad types. The empty
+// text and a lone separator pass as numbers still being typed; readNumber says whether the
+// text is a number.
+bool isTypedNumber(const QString &text, bool decimal);
+
 }  // namespace platform
