@@ -1,9 +1,11 @@
 #include "accounts/AuthService.h"
 
 #include "accounts/LocalAccounts.h"
+#include "accounts/PasswordReset.h"
 #include "platform/data/UserFolder.h"
 #include "platform/text/Graphemes.h"
 
+#include <QPointer>
 #include <algorithm>
 #include <limits>
 
@@ -142,10 +144,8 @@ QCoro::Task<Result<RegisterOutcome>> AuthService::registerAccount(QString emailT
     const QString email = normalizedEmail(emailText);
     if (!isValidEmail(email))
         co_return AuthError::of(AuthError::InvalidEmail);
-    if (characterCount(password) < minimumPasswordLength)
-        co_return AuthError::of(AuthError::WeakPassword);
-    if (!samePassword(password, confirm))
-        co_return AuthError::of(AuthError::PasswordMismatch);
+    if (const Status refused = newPasswordProblem(password, confirm))
+        co_return *refused;
 
     if (m_cloud) {
         const auto reply = co_await SupabaseApi::post(*m_cloud, QStringLiteral("/auth/v1/signup"),
@@ -200,17 +200,41 @@ void AuthService::logout() {
     setUser(std::nullopt);
 }
 
-Status AuthService::resetPassword(const QString &emailText, const QString &password,
-                                  const QString &confirm) {
+Status AuthService::newPasswordProblem(const QString &password, const QString &confirm) {
     if (characterCount(password) < minimumPasswordLength)
         return AuthError::of(AuthError::WeakPassword);
     if (!samePassword(password, confirm))
         return AuthError::of(AuthError::PasswordMismatch);
+    return std::nullopt;
+}
+
+Status AuthService::resetPassword(const QString &emailText, const QString &password,
+                                  const QString &confirm) {
+    if (const Status refused = newPasswordProblem(password, confirm))
+        return refused;
     const auto changed = LocalAccounts::setPassword(normalizedEmail(emailText), password);
     if (!changed)
         return changed.error();
     signIn(changed.value(), std::nullopt);
     return std::nullopt;
+}
+
+QCoro::Task<Status> AuthService::sendResetCode(QString emailText) {
+    co_return co_await PasswordReset::sendCode(normalizedEmail(emailText));
+}
+
+QCoro::Task<Status> AuthService::resetPasswordWithCode(QString emailText, QString code, QString password,
+                                                       QString confirm) {
+    if (const Status refused = newPasswordProblem(password, confirm))
+        co_return refused;
+    const QString email = normalizedEmail(emailText);
+    QPointer<AuthService> self(this);
+    const Status rejected = co_await PasswordReset::verify(email, code);
+    if (rejected)
+        co_return rejected;
+    if (!self)
+        co_return AuthError::of(AuthError::Network);  // the app is closing: nobody to sign in
+    co_return resetPassword(email, password, confirm);
 }
 
 QCoro::Task<Status> AuthService::sendCloudReset(QString emailText) {

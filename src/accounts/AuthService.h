@@ -9,7 +9,6 @@
 #include "accounts/SupabaseApi.h"
 
 #include <QObject>
-#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 #include <optional>
 
@@ -51,11 +50,22 @@ public:
     // Sets a new password on the account kept on this machine and signs its user in; the
     // caller has already had the e-mailed code accepted.
     Status resetPassword(const QString &email, const QString &password, const QString &confirm);
+    // Has the app backend e-mail a 6-digit code for the account kept on this machine under
+    // `email` (the caller has seen that it exists).
+    QCoro::Task<Status> sendResetCode(QString email);
+    // Has the backend check the e-mailed code (its digits), then sets the new password and
+    // signs its user in (resetPassword). It is this object's work, not the asking screen's: a
+    // sheet closed during the check still leaves an accepted code's user signed in.
+    QCoro::Task<Status> resetPasswordWithCode(QString email, QString code, QString password, QString confirm);
     // Has the Supabase project e-mail a recovery link; does nothing without a configuration.
     QCoro::Task<Status> sendCloudReset(QString email);
 
     static QString normalizedEmail(const QString &email);
     static bool isValidEmail(const QString &normalized);
+    // Why `password`, typed again as `confirm`, cannot be a new password: fewer than six
+    // characters (WeakPassword) or not the same (PasswordMismatch); empty when it can. Sign-up
+    // and the reset both ask it.
+    static Status newPasswordProblem(const QString &password, const QString &confirm);
     // Length in user-perceived characters (a flag or a family emoji counts once).
     static int characterCount(const QString &text);
     // Equal under Unicode canonical equivalence.

@@ -34,10 +34,6 @@ struct Loaded {
     QString mayNotWrite;
 };
 
-const QString noAccountText() {
-    return QStringLiteral("There's no account with that email on this iPhone.");
-}
-
 std::optional<QByteArray> strictBase64(const QJsonValue &v) {
     if (!v.isString())
         return std::nullopt;
@@ -241,6 +237,10 @@ Result<AppUser> setPassword(const QString &email, const QString &password) {
     if (Status failed = saveAll(loaded, table))
         return *failed;
     return AppUser{id, email, false};
+}
+
+QString noAccountText() {
+    return QStringLiteral("There's no account with that email on this iPhone.");
 }
 
 }  // namespace accounts::LocalAccounts

@@ -21,8 +21,10 @@ Result<AppUser> registerAccount(const QString &email, const QString &password);
 // WrongCredentials for an unknown address and for a wrong password alike.
 Result<AppUser> login(const QString &email, const QString &password);
 bool exists(const QString &email);
-// Replaces salt and hash, keeps the id. Server("There's no account with that email on this
-// iPhone.") for an unknown address, or Storage.
+// What an address without an account here is told, wherever it is refused.
+QString noAccountText();
+// Replaces salt and hash, keeps the id. Server(noAccountText()) for an unknown address, or
+// Storage.
 Result<AppUser> setPassword(const QString &email, const QString &password);
 
 QString filePath();

@@ -1,7 +1,6 @@
 #include "accounts/ResetPasswordModel.h"
 
 #include "accounts/LocalAccounts.h"
-#include "accounts/PasswordReset.h"
 #include "platform/desktop/Haptics.h"
 #include "platform/time/Clock.h"
 
@@ -89,7 +88,7 @@ QCoro::Task<> ResetPasswordModel::sendCodeAndWait() {
     }
 
     if (!LocalAccounts::exists(address)) {
-        setErrorText(QStringLiteral("There's no account with that email on this iPhone."));
+        setErrorText(LocalAccounts::noAccountText());
         co_return;
     }
     if (m_codeSent && platform::Clock::now() < m_resendAfter) {
@@ -98,7 +97,7 @@ QCoro::Task<> ResetPasswordModel::sendCodeAndWait() {
     }
     setBusy(true);
     auto *haptics = platform::Haptics::instance();
-    const Status failed = co_await PasswordReset::sendCode(address);
+    const Status failed = co_await m_auth->sendResetCode(address);
     if (!self)
         co_return;
     if (failed) {
@@ -123,41 +122,23 @@ QCoro::Task<> ResetPasswordModel::saveAndWait() {
         co_return;
     setErrorText({});
     setInfoText({});
-    if (AuthService::characterCount(m_password) < 6) {
-        setErrorText(AuthError::of(AuthError::WeakPassword).description());
+    // The password's rules before the code's, and both before anything is sent.
+    if (const Status refused = AuthService::newPasswordProblem(m_password, m_confirm)) {
+        setErrorText(refused->description());
         co_return;
     }
-    if (!AuthService::samePassword(m_password, m_confirm)) {
-        setErrorText(AuthError::of(AuthError::PasswordMismatch).description());
-        co_return;
-    }
-    setBusy(true);
     const QString digits = codeDigits(m_code);
     if (digits.toUcs4().size() != 6) {
         setErrorText(QStringLiteral("Type the 6-digit code from the email."));
-        setBusy(false);
         co_return;
     }
 
-    // Closing the sheet does not cancel a running check: if the code is accepted the password
-    // is still changed and the user signed in, so keep what that needs outside the model.
+    // The check and the sign-in are the account service's work: closing the sheet meanwhile
+    // leaves an accepted code's password set and its user signed in.
+    setBusy(true);
     QPointer<ResetPasswordModel> self(this);
-    QPointer<AuthService> auth = m_auth;
-    const QString email = m_email, password = m_password, confirm = m_confirm;
     auto *haptics = platform::Haptics::instance();
-
-    const Status rejected = co_await PasswordReset::verify(email, digits);
-    if (rejected) {
-        haptics->warning();
-        if (self) {
-            setErrorText(rejected->description());
-            setBusy(false);
-        }
-        co_return;
-    }
-    if (!auth)
-        co_return;
-    const Status failed = auth->resetPassword(email, password, confirm);
+    const Status failed = co_await m_auth->resetPasswordWithCode(m_email, digits, m_password, m_confirm);
     failed ? haptics->warning() : haptics->success();
     if (!self)
         co_return;

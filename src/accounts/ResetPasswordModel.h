@@ -1,8 +1,8 @@
 #pragma once
-// The rules of the password-reset sheet. Cloud mode: ask the Supabase project for a recovery
-// link and say so. Local mode: have the backend e-mail a code (a further code only 30 s after
-// the last one), check the typed code with the backend, then set the new password, which
-// signs the user in. One request at a time.
+// The rules of the password-reset sheet. The account service sends every request; the sheet
+// asks it and shows the outcome. Cloud mode: a recovery link from the Supabase project. Local
+// mode: a code e-mailed by the backend (a further code only 30 s after the last one), then the
+// typed code checked and the new password set, which signs the user in. One request at a time.
 #include "accounts/AuthFormModel.h"
 
 #include <QDateTime>

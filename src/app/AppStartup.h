@@ -35,7 +35,6 @@
 
 #include <QObject>
 #include <QString>
-#include <QVariantMap>
 #include <memory>
 #include <vector>
 

@@ -154,6 +154,7 @@ Item {
         // it first opens.
         sheetSource: "qrc:/Brimlow/Proof/ProofView.qml"
         sheetProperties: (pick) => ({ pick: pick, store: userSession.problems, lock: shell.lock,
-                                      checker: userSession.proofChecks })
+                                      checker: userSession.proofChecks,
+                                      milestoneVideo: userSession.milestoneVideo })
     }
 }

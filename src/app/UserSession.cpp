@@ -22,6 +22,7 @@ UserSession::UserSession(const QString &userId, QObject *parent) : QObject(paren
 
 UserSession::~UserSession() {
     // Released in the reverse order of creation.
+    delete m_milestoneVideo;
     delete m_foodScans;
     delete m_proofChecks;
     delete m_improvement;
@@ -51,6 +52,7 @@ void UserSession::build() {
     m_improvement = cppOwned(new improvement::ImprovementStore(m_userId, this));
     m_proofChecks = cppOwned(new proof::ProofCheckService(this));
     m_foodScans = cppOwned(new scan::FoodScanService(this));
+    m_milestoneVideo = cppOwned(new proof::MilestoneVideoCheck(this));
     emit storesChanged();
 }
 

@@ -6,6 +6,7 @@
 #include "improvement/ImprovementStore.h"
 #include "nutrition/TrackerStore.h"
 #include "problems/ProblemStore.h"
+#include "proof/MilestoneVideoCheck.h"
 #include "proof/ProofCheckService.h"
 #include "scan/FoodScanService.h"
 
@@ -29,6 +30,8 @@ class UserSession : public QObject, public QQmlParserStatus {
     Q_PROPERTY(scan::FoodScanService *foodScans READ foodScans NOTIFY storesChanged)
     // The proof check outlives the proof sheet that started it.
     Q_PROPERTY(proof::ProofCheckService *proofChecks READ proofChecks NOTIFY storesChanged)
+    // The milestone screen asks it whether the web site serves the video.
+    Q_PROPERTY(proof::MilestoneVideoCheck *milestoneVideo READ milestoneVideo NOTIFY storesChanged)
 
 public:
     explicit UserSession(QObject *parent = nullptr);
@@ -45,6 +48,7 @@ public:
     improvement::ImprovementStore *improvement() const { return m_improvement; }
     scan::FoodScanService *foodScans() const { return m_foodScans; }
     proof::ProofCheckService *proofChecks() const { return m_proofChecks; }
+    proof::MilestoneVideoCheck *milestoneVideo() const { return m_milestoneVideo; }
 
     void classBegin() override {}
     void componentComplete() override;
@@ -63,6 +67,7 @@ private:
     improvement::ImprovementStore *m_improvement = nullptr;
     scan::FoodScanService *m_foodScans = nullptr;
     proof::ProofCheckService *m_proofChecks = nullptr;
+    proof::MilestoneVideoCheck *m_milestoneVideo = nullptr;
 };
 
 }  // namespace app

@@ -10,7 +10,6 @@
 #include <QDateTime>
 #include <QLocale>
 #include <QObject>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 #include <limits>
 #include <optional>

@@ -3,7 +3,6 @@
 #include "kit/Fmt.h"
 #include "platform/settings/Settings.h"
 
-#include <QVariantMap>
 #include <algorithm>
 #include <cmath>
 

@@ -62,6 +62,18 @@ double endTime(const QList<ConfettiParticle> &particles, double h) {
     return end;
 }
 
+void draw(QPainter &painter, const QList<ConfettiPiece> &pieces) {
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    for (const ConfettiPiece &piece : pieces) {
+        painter.save();  // no transform carries over from one piece to the next
+        painter.translate(piece.centre);
+        painter.rotate(qRadiansToDegrees(piece.angle));
+        painter.fillRect(QRectF(-piece.size / 2, -piece.size / 4, piece.size, piece.size / 2), piece.color);
+        painter.restore();
+    }
+}
+
 }  // namespace Confetti
 
 // Driven by the animation timer, so it ticks in step with the window's frames.
@@ -94,8 +106,6 @@ void ConfettiView::componentComplete() {
 
 void ConfettiView::startClock() {
     m_started.start();
-    if (m_previewTime >= 0)
-        return;
     m_ticker->start();
     emit runningChanged();
 }
@@ -103,7 +113,7 @@ void ConfettiView::startClock() {
 void ConfettiView::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) {
     QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
     // A taller canvas keeps pieces longer; the clock runs again if some are still falling.
-    if (m_started.isValid() && m_previewTime < 0 && m_ticker->state() != QAbstractAnimation::Running
+    if (m_started.isValid() && m_ticker->state() != QAbstractAnimation::Running
         && elapsed() < Confetti::endTime(m_particles, height())) {
         m_ticker->start();
         emit runningChanged();
@@ -113,38 +123,12 @@ void ConfettiView::geometryChange(const QRectF &newGeometry, const QRectF &oldGe
 bool ConfettiView::running() const { return m_ticker->state() == QAbstractAnimation::Running; }
 
 double ConfettiView::elapsed() const {
-    if (m_previewTime >= 0)
-        return m_previewTime;
     if (m_clock)
         return m_clock();
     return m_started.isValid() ? m_started.nsecsElapsed() / 1e9 : 0;
 }
 
 void ConfettiView::setClock(std::function<double()> seconds) { m_clock = std::move(seconds); }
-
-void ConfettiView::setPreviewTime(double seconds) {
-    if (seconds == m_previewTime)
-        return;
-    m_previewTime = seconds;
-    if (m_previewTime >= 0 && m_ticker->state() == QAbstractAnimation::Running) {
-        m_ticker->stop();
-        emit runningChanged();
-    }
-    emit previewTimeChanged();
-    update();
-}
-
-void ConfettiView::setSeed(int seed) {
-    if (seed == m_seed)
-        return;
-    m_seed = seed;
-    if (seed != 0) {
-        QRandomGenerator random{quint32(seed)};
-        m_particles = Confetti::makeParticles(random);
-    }
-    emit seedChanged();
-    update();
-}
 
 void ConfettiView::tick() {
     emit frame();
@@ -156,15 +140,7 @@ void ConfettiView::tick() {
 }
 
 void ConfettiView::paint(QPainter *p) {
-    p->setRenderHint(QPainter::Antialiasing);
-    p->setPen(Qt::NoPen);
-    for (const ConfettiPiece &piece : Confetti::piecesAt(m_particles, elapsed(), width(), height())) {
-        p->save();  // no transform carries over from one piece to the next
-        p->translate(piece.centre);
-        p->rotate(qRadiansToDegrees(piece.angle));
-        p->fillRect(QRectF(-piece.size / 2, -piece.size / 4, piece.size, piece.size / 2), piece.color);
-        p->restore();
-    }
+    Confetti::draw(*p, Confetti::piecesAt(m_particles, elapsed(), width(), height()));
 }
 
 }  // namespace kit

@@ -42,6 +42,8 @@ QList<ConfettiParticle> makeParticles(QRandomGenerator &random, int count = Coun
 QList<ConfettiPiece> piecesAt(const QList<ConfettiParticle> &particles, double t, double w, double h);
 // The time after the start at which the last piece has left a canvas of height h.
 double endTime(const QList<ConfettiParticle> &particles, double h);
+// Paints the pieces: paper rectangles half as tall as wide, turned by their angle.
+void draw(QPainter &painter, const QList<ConfettiPiece> &pieces);
 
 }  // namespace Confetti
 
@@ -51,10 +53,6 @@ class ConfettiView : public QQuickPaintedItem {
     QML_ELEMENT
     Q_PROPERTY(bool running READ running NOTIFY runningChanged)
     Q_PROPERTY(double elapsed READ elapsed NOTIFY frame)
-    // Developer gallery only: when set (>= 0), shows that moment frozen and runs no clock.
-    Q_PROPERTY(double previewTime READ previewTime WRITE setPreviewTime NOTIFY previewTimeChanged)
-    // Developer gallery only: a non-zero seed draws a repeatable set of pieces.
-    Q_PROPERTY(int seed READ seed WRITE setSeed NOTIFY seedChanged)
 public:
     explicit ConfettiView(QQuickItem *parent = nullptr);
     ~ConfettiView() override;
@@ -62,10 +60,6 @@ public:
 
     bool running() const;
     double elapsed() const;  // seconds since the start
-    double previewTime() const { return m_previewTime; }
-    void setPreviewTime(double seconds);
-    int seed() const { return m_seed; }
-    void setSeed(int seed);
 
     // The clock the fall reads, in seconds since it started; empty: the steady clock.
     void setClock(std::function<double()> seconds);
@@ -74,8 +68,6 @@ public:
 signals:
     void runningChanged();
     void frame();
-    void previewTimeChanged();
-    void seedChanged();
 
 protected:
     void componentComplete() override;
@@ -90,8 +82,6 @@ private:
     QElapsedTimer m_started;
     std::function<double()> m_clock;
     Ticker *m_ticker = nullptr;
-    double m_previewTime = -1;
-    int m_seed = 0;
 };
 
 }  // namespace kit

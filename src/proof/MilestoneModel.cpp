@@ -2,26 +2,22 @@
 
 #include "proof/MilestoneVideo.h"
 
-#include <QCoroTask>
-
 namespace proof {
 
 MilestoneModel::MilestoneModel(QObject *parent) : QObject(parent) {}
-
-MilestoneModel::~MilestoneModel() { stop(); }
-
-void MilestoneModel::componentComplete() {
-    if (m_autoLoad)
-        load();
-    else
-        settle(false);
-}
 
 void MilestoneModel::setDays(int days) {
     if (days == m_days)
         return;
     m_days = days;
     emit daysChanged();
+}
+
+void MilestoneModel::setVideoCheck(MilestoneVideoCheck *check) {
+    if (check == m_check)
+        return;
+    m_check = check;
+    emit videoCheckChanged();
 }
 
 QUrl MilestoneModel::videoUrl() const {
@@ -36,28 +32,25 @@ QString MilestoneModel::messageFor(int days) {
 }
 
 void MilestoneModel::load() {
-    if (m_pending || !m_loading)
+    if (m_waiting || !m_loading)
         return;
-    if (!MilestoneVideo::address().isValid()) {
+    if (!m_check) {
         settle(false);
         return;
     }
-    m_pending = new QObject(this);
-    QCoro::connect(MilestoneVideo::available(m_pending), this, [this, asked = m_pending](bool video) {
-        if (!asked || asked != m_pending)
-            return;  // stopped meanwhile
-        settle(video);
-    });
+    m_waiting = connect(m_check, &MilestoneVideoCheck::answered, this, &MilestoneModel::settle);
+    m_check->ask();  // may answer at once
 }
 
 void MilestoneModel::stop() {
-    delete m_pending.data();  // ends the request at once
+    disconnect(m_waiting);
+    m_waiting = {};
 }
 
 void MilestoneModel::settle(bool video) {
-    if (m_pending)
-        m_pending->deleteLater();
-    m_pending = nullptr;
+    stop();
+    if (!m_loading)
+        return;
     m_playVideo = video;
     m_loading = false;
     emit stateChanged();

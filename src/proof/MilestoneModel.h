@@ -1,6 +1,8 @@
 #pragma once
-// The seven-day milestone: asks the web site whether it serves the milestone video
-// (MilestoneVideo); the screen streams it when it does and shows its own card otherwise.
+// The seven-day milestone: asks the session's MilestoneVideoCheck whether the web site serves
+// the milestone video; the screen streams it when it does and shows its own card otherwise.
+#include "proof/MilestoneVideoCheck.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QQmlParserStatus>
@@ -19,12 +21,11 @@ class MilestoneModel : public QObject, public QQmlParserStatus {
     Q_PROPERTY(bool loading READ loading NOTIFY stateChanged)
     Q_PROPERTY(bool playVideo READ playVideo NOTIFY stateChanged)
     Q_PROPERTY(QUrl videoUrl READ videoUrl CONSTANT)
-    // False: the web site is not asked and the card shows at once (screenshots).
-    Q_PROPERTY(bool autoLoad MEMBER m_autoLoad)
+    // Who asks the web site; none: nothing is asked and the card shows at once (screenshots).
+    Q_PROPERTY(proof::MilestoneVideoCheck *videoCheck READ videoCheck WRITE setVideoCheck NOTIFY videoCheckChanged)
 
 public:
     explicit MilestoneModel(QObject *parent = nullptr);
-    ~MilestoneModel() override;
 
     int days() const { return m_days; }
     void setDays(int days);
@@ -33,19 +34,23 @@ public:
     bool loading() const { return m_loading; }
     bool playVideo() const { return m_playVideo; }
     QUrl videoUrl() const;
+    MilestoneVideoCheck *videoCheck() const { return m_check; }
+    void setVideoCheck(MilestoneVideoCheck *check);
 
     static QString messageFor(int days);
 
+    // Asks the check once and waits for its answer (without a check: the card at once).
     Q_INVOKABLE void load();
     // Stops waiting (the screen closed): no player is made afterwards.
     Q_INVOKABLE void stop();
 
     void classBegin() override {}
-    void componentComplete() override;
+    void componentComplete() override { load(); }
 
 signals:
     void daysChanged();
     void stateChanged();
+    void videoCheckChanged();
 
 private:
     void settle(bool video);
@@ -53,9 +58,8 @@ private:
     int m_days = 7;
     bool m_loading = true;
     bool m_playVideo = false;
-    bool m_autoLoad = true;
-    // The pending HEAD request's context: destroying it drops the request.
-    QPointer<QObject> m_pending;
+    QPointer<MilestoneVideoCheck> m_check;
+    QMetaObject::Connection m_waiting;
 };
 
 }  // namespace proof

@@ -11,8 +11,9 @@ import Brimlow.Proof
 Rectangle {
     id: screen
     property int days: 7
-    // False: the web site is not asked and the card shows at once (screenshots).
-    property bool autoLoad: true
+    // The session's question to the web site; null: nothing is asked and the card shows at
+    // once (screenshots).
+    required property MilestoneVideoCheck videoCheck
     signal dismiss()
     color: "black"
 
@@ -23,7 +24,7 @@ Rectangle {
     MilestoneModel {
         id: milestone
         days: screen.days
-        autoLoad: screen.autoLoad
+        videoCheck: screen.videoCheck
     }
     Component.onDestruction: {
         milestone.stop()

@@ -5,7 +5,7 @@
 #include "kit/Fmt.h"
 #include "lockrules/LockLogic.h"
 #include "platform/desktop/Haptics.h"
-#include "platform/speech/Microphone.h"
+#include "platform/desktop/MediaLibraries.h"
 #include "platform/time/Clock.h"
 #include "problems/ProblemTips.h"
 
@@ -173,7 +173,7 @@ void ProofSheetModel::setShowMilestone(bool show) {
 }
 
 bool ProofSheetModel::hasCamera() const {
-    return platform::cameraPresent();  // loads Qt Multimedia on first use
+    return platform::MediaLibraries::instance()->cameraPresent();  // loads Qt Multimedia on first use
 }
 
 QString ProofSheetModel::stageTitle(const ProofChecker::Stage &stage) {

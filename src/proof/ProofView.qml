@@ -15,6 +15,8 @@ Item {
     required property ProblemStore store
     required property LockState lock
     required property ProofCheckService checker
+    // Asks the web site for the milestone video (the session's).
+    required property MilestoneVideoCheck milestoneVideo
     signal dismiss()
 
     readonly property ProofSheetModel model: sheetModel
@@ -325,6 +327,7 @@ Item {
         // Reads the file's ids from a component: unqualified to qmllint 6.4 (.qmllint.ini).
         sourceComponent: MilestoneView {
             days: sheetModel.milestone > 0 ? sheetModel.milestone : 7 // qmllint disable unqualified
+            videoCheck: sheet.milestoneVideo // qmllint disable unqualified
             onDismiss: sheetModel.showMilestone = false // qmllint disable unqualified
         }
     }

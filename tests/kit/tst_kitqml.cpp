@@ -314,7 +314,7 @@ Item {
 void TstKitQml::galleryLoads() {
     auto view = std::make_unique<QQuickView>();
     view->engine()->addImportPath(QStringLiteral("qrc:/"));
-    view->setSource(QUrl::fromLocalFile(QStringLiteral(BRIMLOW_SOURCE_DIR "/src/app/dev/Gallery.qml")));
+    view->setSource(QUrl(QStringLiteral("qrc:/Brimlow/Dev/Gallery.qml")));
     QCOMPARE(view->status(), QQuickView::Ready);
     view->show();
     QVERIFY(QTest::qWaitForWindowExposed(view.get()));

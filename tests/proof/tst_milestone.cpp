@@ -1,9 +1,10 @@
-// The milestone screen: the HEAD request decides between the streamed video and the card;
-// the card's texts.
+// The milestone screen: the session's check (one HEAD request) decides between the streamed
+// video and the card; the card's texts.
 #include "ProofScreenFixture.h"
 #include "platform/net/Network.h"
 #include "platform/settings/Config.h"
 #include "proof/MilestoneModel.h"
+#include "proof/MilestoneVideoCheck.h"
 #include "support/ScopedConfig.h"
 #include "support/TestHttpsServer.h"
 
@@ -68,7 +69,9 @@ private slots:
             r.headers = {{"content-type", contentType}};
             return r;
         });
+        MilestoneVideoCheck check;
         MilestoneModel m;
+        m.setVideoCheck(&check);
         QSignalSpy settled(&m, &MilestoneModel::stateChanged);
         m.load();
         QVERIFY(m.loading());
@@ -82,7 +85,9 @@ private slots:
         const QUrl gone = server->baseUrl();
         server.reset();
         siteAt(gone);
+        MilestoneVideoCheck check;
         MilestoneModel m;
+        m.setVideoCheck(&check);
         QSignalSpy settled(&m, &MilestoneModel::stateChanged);
         m.load();
         // The refusal can come before a wait for a new signal would begin.
@@ -90,20 +95,46 @@ private slots:
         QVERIFY(!m.playVideo());
     }
 
-    // Closing on the spinner: the request is dropped and nothing is decided afterwards.
+    // Closing on the spinner: the screen stops listening and nothing is decided afterwards;
+    // the question is the session's, so it still gets its answer, even with the screen's
+    // model gone, and one request serves every screen that asks meanwhile.
     void closingWhileWaitingMakesNoPlayer() {
         server->enqueue("HEAD", QStringLiteral("/milestone.mp4"), Reply{200, {}, {{"content-type", "video/mp4"}}, 300});
+        MilestoneVideoCheck check;
+        QSignalSpy answered(&check, &MilestoneVideoCheck::answered);
         MilestoneModel m;
+        m.setVideoCheck(&check);
         QSignalSpy settled(&m, &MilestoneModel::stateChanged);
         m.load();
         m.stop();
+        auto *destroyed = new MilestoneModel;
+        destroyed->setVideoCheck(&check);
+        destroyed->load();
+        delete destroyed;
         QVERIFY(!settled.wait(600));
         QVERIFY(!m.playVideo());
+        QTRY_COMPARE(answered.count(), 1);
+        QCOMPARE(answered.first().first().toBool(), true);
+        QCOMPARE(server->requests().size(), 1);
+    }
+
+    // The session goes (sign-out) while the site is slow: the request ends with the check.
+    void theRequestEndsWithTheCheck() {
+        server->enqueue("HEAD", QStringLiteral("/milestone.mp4"), Reply{200, {}, {{"content-type", "video/mp4"}}, 300});
+        auto *check = new MilestoneVideoCheck;
+        MilestoneModel m;
+        m.setVideoCheck(check);
+        QSignalSpy settled(&m, &MilestoneModel::stateChanged);
+        m.load();
+        delete check;
+        QVERIFY(!settled.wait(600));
+        QVERIFY(m.loading());
     }
 
     void cardScreen() {
         QQuickItem *view = screen.show(QStringLiteral("MilestoneView.qml"),
-                                       {{QStringLiteral("days"), 14}, {QStringLiteral("autoLoad"), false}});
+                                       {{QStringLiteral("days"), 14},
+                                        {QStringLiteral("videoCheck"), QVariant::fromValue<QObject *>(nullptr)}});
         QVERIFY(view);
         QTRY_VERIFY(screen.find(QStringLiteral("keepBuilding")));
         QCOMPARE(screen.text(QStringLiteral("milestoneDays")), QStringLiteral("14 DAYS"));

@@ -188,7 +188,8 @@ private slots:
                                        {{QStringLiteral("pick"), QVariant::fromValue(pick())},
                                         {QStringLiteral("store"), QVariant::fromValue<QObject *>(store.get())},
                                         {QStringLiteral("lock"), QVariant::fromValue<platform::LockState *>(nullptr)},
-                                        {QStringLiteral("checker"), QVariant::fromValue<QObject *>(checks.get())}});
+                                        {QStringLiteral("checker"), QVariant::fromValue<QObject *>(checks.get())},
+                                        {QStringLiteral("milestoneVideo"), QVariant::fromValue<QObject *>(nullptr)}});
         QVERIFY(view);
         view->property("model").value<ProofSheetModel *>()->addFiles({QUrl::fromLocalFile(movie)});
         QTRY_VERIFY(screen.find(QStringLiteral("thumbImage")));
@@ -389,7 +390,8 @@ private slots:
                                        {{QStringLiteral("pick"), QVariant::fromValue(pick())},
                                         {QStringLiteral("store"), QVariant::fromValue<QObject *>(store.get())},
                                         {QStringLiteral("lock"), QVariant::fromValue<QObject *>(&lock)},
-                                        {QStringLiteral("checker"), QVariant::fromValue<QObject *>(checks.get())}});
+                                        {QStringLiteral("checker"), QVariant::fromValue<QObject *>(checks.get())},
+                                        {QStringLiteral("milestoneVideo"), QVariant::fromValue<QObject *>(nullptr)}});
         QVERIFY(view);
         if (state)
             ProofSamples::show(view, *state);

@@ -135,7 +135,8 @@ private:
                                        {{QStringLiteral("pick"), QVariant::fromValue(problems::TodayPick::from(pick))},
                                         {QStringLiteral("store"), QVariant::fromValue<QObject *>(&store)},
                                         {QStringLiteral("lock"), QVariant::fromValue<QObject *>(&lock)},
-                                        {QStringLiteral("checker"), QVariant::fromValue<QObject *>(&checks)}});
+                                        {QStringLiteral("checker"), QVariant::fromValue<QObject *>(&checks)},
+                                        {QStringLiteral("milestoneVideo"), QVariant::fromValue<QObject *>(nullptr)}});
         QVERIFY(view);
         auto *model = view->property("model").value<ProofSheetModel *>();
         QVERIFY(model);

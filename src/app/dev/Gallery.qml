@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import Brimlow.Dev
 import Brimlow.Kit
 
 // Developer gallery: every view and button look of the design kit, at rest and pressed.
@@ -151,7 +152,7 @@ Rectangle {
                 color: Theme.card2
                 radius: 14
                 clip: true
-                ConfettiView { anchors.fill: parent; previewTime: 0.9; seed: 11 }
+                ConfettiStill { anchors.fill: parent; time: 0.9; seed: 11 }
             }
             PulsingLock { systemName: "lock.fill"; Layout.alignment: Qt.AlignHCenter }
 

@@ -26,10 +26,6 @@ namespace {
 constexpr int quietMs = 250;
 constexpr int longestWaitMs = 3000;
 
-#ifndef BRIMLOW_CAMERAS_BUILT
-#define BRIMLOW_CAMERAS_BUILT ""
-#endif
-
 // The camera list (media/Cameras.cpp), loaded once on whichever thread asks first.
 CamerasModule *cameras() {
     static CamerasModule *const module =

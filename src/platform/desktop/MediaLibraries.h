@@ -31,7 +31,8 @@ public:
     Q_INVOKABLE void loadWhenIdle(QQuickItem *item);
 
     // Whether a camera is attached, asked now on the GUI thread (loading Qt Multimedia if the
-    // warm-up has not); the audio devices are not started.
+    // warm-up has not); the audio devices are not started. The app's one camera check: the
+    // scan sheet and the proof sheet both ask it.
     Q_INVOKABLE bool cameraPresent();
 
     // The files loaded: the QML plugin of `import QtMultimedia`, then the backend that

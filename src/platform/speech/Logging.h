@@ -4,6 +4,6 @@
 #include <QLoggingCategory>
 
 namespace platform {
-Q_DECLARE_LOGGING_CATEGORY(lcMedia)   // brimlow.media: the microphone and camera module
+Q_DECLARE_LOGGING_CATEGORY(lcMedia)   // brimlow.media: the microphone module
 Q_DECLARE_LOGGING_CATEGORY(lcSpeech)  // brimlow.speech: dictation
 }  // namespace platform

@@ -12,7 +12,7 @@ MediaModule *mediaModule() {
     static MediaModule *const m = [] {
         auto *loaded = platform::loadPlugin<MediaModule>("Media", QStringLiteral("libbrimlow_media.so"), BRIMLOW_MEDIA_BUILT);
         if (!loaded)
-            qCWarning(lcMedia, "Media: the media module is missing; no microphone and no camera");
+            qCWarning(lcMedia, "Media: the media module is missing; no microphone");
         return loaded;
     }();
     return m;
@@ -37,11 +37,6 @@ std::unique_ptr<Microphone> QtMicrophoneFactory::make() {
     if (MediaModule *m = mediaModule())
         return m->makeMicrophone();
     return std::make_unique<AbsentMicrophone>();
-}
-
-bool cameraPresent() {
-    MediaModule *m = mediaModule();
-    return m && m->hasCamera();
 }
 
 }  // namespace platform

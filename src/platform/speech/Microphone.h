@@ -35,7 +35,4 @@ public:
     std::unique_ptr<Microphone> make() override;
 };
 
-// Whether the machine has a camera, through Qt Multimedia (loaded on first use).
-bool cameraPresent();
-
 }  // namespace platform

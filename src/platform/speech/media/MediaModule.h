@@ -12,7 +12,6 @@ class MediaModule {
 public:
     virtual ~MediaModule() = default;
     virtual std::unique_ptr<Microphone> makeMicrophone() = 0;
-    virtual bool hasCamera() = 0;
 };
 
 }  // namespace platform

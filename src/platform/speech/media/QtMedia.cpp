@@ -7,7 +7,6 @@
 #include <QAudioFormat>
 #include <QAudioSource>
 #include <QIODevice>
-#include <QCameraDevice>
 #include <QMediaDevices>
 
 namespace platform {
@@ -139,7 +138,6 @@ public:
     std::unique_ptr<platform::Microphone> makeMicrophone() override {
         return std::make_unique<platform::QtMicrophone>();
     }
-    bool hasCamera() override { return !QMediaDevices::videoInputs().isEmpty(); }
 };
 
 #include "QtMedia.moc"

@@ -77,7 +77,9 @@ QVariantMap sheet(platform::LockState *lock, QObject *owner) {
     return {{QStringLiteral("pick"), QVariant::fromValue(problems::TodayPick::from(store->data().currentPick))},
             {QStringLiteral("store"), QVariant::fromValue<QObject *>(store)},
             {QStringLiteral("lock"), QVariant::fromValue(lock)},
-            {QStringLiteral("checker"), QVariant::fromValue<QObject *>(checks)}};
+            {QStringLiteral("checker"), QVariant::fromValue<QObject *>(checks)},
+            // Nothing asks the web site: a milestone shows its card.
+            {QStringLiteral("milestoneVideo"), QVariant::fromValue<QObject *>(nullptr)}};
 }
 
 QVariantMap log(QObject *owner) {
@@ -92,7 +94,8 @@ QVariantMap detail(QObject *owner) {
 }
 
 QVariantMap milestone(int days) {
-    return {{QStringLiteral("days"), days}, {QStringLiteral("autoLoad"), false}};
+    // No check: the card at once, nothing asked.
+    return {{QStringLiteral("days"), days}, {QStringLiteral("videoCheck"), QVariant::fromValue<QObject *>(nullptr)}};
 }
 
 }  // namespace proof::Previews
