@@ -152,7 +152,7 @@ private slots:
         QQuickItem *root = screen.showQml("import QtQuick\nimport Brimlow.Proof\n"
                                           "Item { property int taps: 0\n"
                                           "  MouseArea { anchors.fill: parent; onClicked: parent.taps++ }\n"
-                                          "  MilestoneView { anchors.fill: parent; days: 14; autoLoad: false } }");
+                                          "  MilestoneView { anchors.fill: parent; days: 14; videoCheck: null } }");
         QVERIFY(root);
         QTRY_VERIFY(screen.find(QStringLiteral("keepBuilding")));
         QmlTestHost::settle(screen.window.get());
