@@ -113,6 +113,7 @@ private:
     ProblemSection *section(const QUuid &id);
     std::optional<QString> newMediaName(const QString &ext) const;
     void removeStaleMediaTemporaries() const;
+    static void mergeCopy(UserData &mine, UserData &&copy);
 
     QString m_userID;
     platform::DocumentFile m_file;
