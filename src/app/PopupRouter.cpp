@@ -16,9 +16,9 @@ void PopupRouter::setStore(problems::ProblemStore *store) {
     disconnect(m_storeConnection);
     m_store = store;
     // A keychain copy that comes late may make the user onboarded: the starter picker then
-    // has nothing left to ask.
+    // has nothing left to ask. (The picker's own onboarding closes it by itself.)
     if (store)
-        m_storeConnection = connect(store, &problems::ProblemStore::onboardedChanged, this, [this] {
+        m_storeConnection = connect(store, &problems::ProblemStore::copyRestored, this, [this] {
             if (m_cover == Starter && onboarded())
                 dismissCover();
         });

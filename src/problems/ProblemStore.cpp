@@ -142,6 +142,7 @@ ProblemStore::ProblemStore(const QString &userID, QObject *parent)
     const auto lateCopy = [this](UserData &&copy) {
         mergeCopy(m_data, std::move(copy));
         commit(All);
+        emit copyRestored();
     };
     if (std::optional<UserData> loaded = m_file.load<UserData>(decode, decode, this, lateCopy)) {
         m_data = std::move(*loaded);

@@ -102,6 +102,8 @@ signals:
     void pickChanged();
     void proofsChanged();
     void onboardedChanged();
+    // The keychain copy, answered late, was brought together with the document (after changed()).
+    void copyRestored();
     // savingsChanged() and goalsChanged() are goals::GoalBook's.
 
 private:
