@@ -403,7 +403,7 @@ private slots:
         // A change's answer asked without a context is heard on the main thread.
         std::optional<bool> heard;
         Keychain::set("b", u"b"_qs, nullptr, [&](bool ok) {
-            QCOMPARE(QThread::currentThread(), qApp->thread());
+            QCOMPARE(QThread::currentThread(), QCoreApplication::instance()->thread());
             heard = ok;
         });
         QTRY_COMPARE(heard, std::optional<bool>(true));

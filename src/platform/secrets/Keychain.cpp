@@ -174,18 +174,21 @@ private:
 // through an object that may be gone by then), and each checks its context there, on the
 // context's own thread.
 QObject *relayFor(QThread *thread) {
-    static QMutex mutex;
-    static QHash<QThread *, std::pair<QPointer<QThread>, QObject *>> relays;
-    static QList<QObject *> retired;  // relays of threads since ended, whose address came again
-    QMutexLocker lock(&mutex);
-    const auto it = relays.constFind(thread);
-    if (it != relays.constEnd() && it->first)
+    struct Relays {
+        QMutex mutex;
+        QHash<QThread *, std::pair<QPointer<QThread>, QObject *>> byThread;
+        QList<QObject *> retired;  // relays of threads since ended, whose address came again
+    };
+    static Relays *relays = new Relays;  // lives as long as the process, like its relays
+    QMutexLocker lock(&relays->mutex);
+    const auto it = relays->byThread.constFind(thread);
+    if (it != relays->byThread.constEnd() && it->first)
         return it->second;
-    if (it != relays.constEnd())
-        retired.append(it->second);
+    if (it != relays->byThread.constEnd())
+        relays->retired.append(it->second);
     auto *relay = new QObject;
     relay->moveToThread(thread);
-    relays.insert(thread, {QPointer<QThread>(thread), relay});
+    relays->byThread.insert(thread, {QPointer<QThread>(thread), relay});
     return relay;
 }
 
