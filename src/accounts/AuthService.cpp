@@ -3,8 +3,11 @@
 #include "accounts/LocalAccounts.h"
 #include "accounts/PasswordReset.h"
 #include "platform/data/UserFolder.h"
+#include "platform/secrets/Keychain.h"
 #include "platform/text/Graphemes.h"
 
+#include <QCoro/QCoroSignal>
+#include <QTimer>
 #include <QPointer>
 #include <algorithm>
 #include <limits>
@@ -188,7 +191,18 @@ QCoro::Task<Status> AuthService::login(QString emailText, QString password) {
         co_return std::nullopt;
     }
 
-    const auto found = LocalAccounts::login(email, password);
+    // No account can be said not to exist before the keychain copy of the table has answered.
+    auto found = LocalAccounts::login(email, password);
+    while (!found && LocalAccounts::copyPending()) {
+        // Woken once, by this read's answer alone (a signal heard twice would resume a
+        // coroutine that has moved on).
+        QTimer answered;
+        answered.setSingleShot(true);
+        platform::Keychain::read(QString::fromLatin1(LocalAccounts::keychainAccount), &answered,
+                                 [&answered](const std::optional<QByteArray> &) { answered.start(0); });
+        co_await qCoro(&answered, &QTimer::timeout);
+        found = LocalAccounts::login(email, password);
+    }
     if (!found)
         co_return found.error();
     signIn(found.value(), std::nullopt);

@@ -9,7 +9,9 @@
 #include "platform/data/UserFolder.h"
 #include "platform/secrets/Keychain.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonObject>
 #include <QMap>
@@ -32,6 +34,9 @@ struct Loaded {
     // Why the table must not be saved: the file is there but could not be read, or it is
     // damaged and could not be moved aside. Saving would destroy what it holds.
     QString mayNotWrite;
+    // The table could not come from the file, and its keychain copy has not answered: a save
+    // goes to the file, marked, and not to the copy, until the copy is brought in.
+    bool restoring = false;
 };
 
 std::optional<QByteArray> strictBase64(const QJsonValue &v) {
@@ -76,57 +81,112 @@ QByteArray encode(const Table &table) {
     return platform::JsonWriter::write(root);
 }
 
-// The copy as far as the keyring has answered: absent while it has not (it is then kept as it
-// is, and the read goes on for the next call).
-std::optional<Table> fromKeychain() {
-    const auto copy = platform::Keychain::get(QString::fromLatin1(keychainAccount));
-    if (!copy)
-        return std::nullopt;
-    std::optional<Table> table = decode(*copy);
-    if (table)
-        platform::Keychain::releaseCopy(QString::fromLatin1(keychainAccount));  // in use: kept up to date
+QString copyAccount() { return QString::fromLatin1(keychainAccount); }
+
+// The keychain copy as far as the keyring has answered. A keychain that failed (none on this
+// computer, say) is taken for one without a copy: accounts can still be made.
+struct Copy {
+    bool known = false;
+    std::optional<Table> table;
+};
+Copy copyNow() {
+    const platform::Keychain::Peek peek = platform::Keychain::peek(copyAccount());
+    if (!peek.known)
+        return {};
+    return {true, peek.value ? decode(*peek.value) : std::nullopt};
+}
+
+const QString waitingText() {
+    return QStringLiteral("The backup copy waits on the keyring; signing in waits for it.");
+}
+
+QString markerPath() { return filePath() + QStringLiteral(".restoring"); }
+
+// A damaged table set aside while its copy had not answered: the answer is told when it comes.
+struct Damaged {
+    QString path;
+    QString keptAt;
+};
+std::optional<Damaged> &damagedAwaitingCopy() {
+    static std::optional<Damaged> damaged;
+    return damaged;
+}
+
+bool writeTable(const Table &table, QString *error) {
+    return platform::ensurePrivateDir(QFileInfo(filePath()).absolutePath(), error)
+           && platform::writeFileAtomic(filePath(), encode(table), error);
+}
+
+// The copy has answered: its accounts join the table (an address both hold keeps the copy's
+// account, whose data it is), which goes back into the file at once and then to the copy.
+Table restored(Table table, const std::optional<Table> &copy) {
+    std::optional<Damaged> damaged = std::exchange(damagedAwaitingCopy(), std::nullopt);
+    if (damaged && !copy)
+        platform::StoreProblems::instance()->reportDamaged(
+            damaged->path, damaged->keptAt, QStringLiteral("There is no backup copy, so no account on this computer can sign in."),
+            true);
+    if (copy) {
+        for (auto it = copy->begin(); it != copy->end(); ++it)
+            table.insert(it.key(), it.value());
+    }
+    if (!table.isEmpty()) {
+        QString error;
+        if (!writeTable(table, &error)) {
+            qCWarning(lcAccounts, "Accounts: the recovered accounts could not be written back: %s", qPrintable(error));
+            return table;  // the mark stays: the next look tries again
+        }
+        platform::Keychain::mirror(encode(table), copyAccount());
+    }
+    QFile::remove(markerPath());
     return table;
 }
 
 Loaded load() {
     const QString path = filePath();
     platform::removeStaleTemporaries(path);
+    const bool marked = QFileInfo::exists(markerPath());
     platform::FileRead read = platform::readWholeFile(path);
     if (read.status == platform::FileRead::Unreadable) {
         // The accounts on the keychain copy may still sign in; nothing is saved over the file.
-        std::optional<Table> copy = fromKeychain();
+        const Copy copy = copyNow();
         platform::StoreProblems::instance()->reportUnreadable(
             path, read.reason,
-            copy ? QStringLiteral("Signing in uses the backup copy meanwhile, and no account can be made or changed.")
-                 : QStringLiteral("No account on this computer can sign in, be made or be changed meanwhile."));
-        return {std::move(copy).value_or(Table{}), QStringLiteral("The accounts file couldn't be read.")};
+            !copy.known  ? waitingText()
+            : copy.table ? QStringLiteral("Signing in uses the backup copy meanwhile, and no account can be made or changed.")
+                         : QStringLiteral("No account on this computer can sign in, be made or be changed meanwhile."));
+        return {copy.table.value_or(Table{}), QStringLiteral("The accounts file couldn't be read.")};
     }
+    std::optional<Table> fromFile;
     if (read.status == platform::FileRead::Read || read.status == platform::FileRead::TooLarge) {
-        if (auto table = read.status == platform::FileRead::Read ? decode(read.bytes) : std::nullopt)
-            return {std::move(*table), {}};
-        // A file that does not decode still holds every account the user had: move it out
-        // of the way before anything can be saved over it, and fall back to the copy.
-        const QString aside = platform::setAsideDamaged(path);
-        const bool setAside = !aside.isEmpty();
-        std::optional<QByteArray> copy = platform::Keychain::get(QString::fromLatin1(keychainAccount));
-        std::optional<Table> recovered = copy ? decode(*copy) : std::nullopt;
-        if (recovered)
-            platform::Keychain::releaseCopy(QString::fromLatin1(keychainAccount));
-        if (setAside && !recovered)
-            platform::StoreProblems::instance()->reportDamaged(
-                path, aside, QStringLiteral("There is no backup copy, so no account on this computer can sign in."));
-        if (setAside && recovered) {
-            // The recovered accounts go back into the file at once: until the next save they
-            // would otherwise live only in the keyring, and be gone whenever it is not there.
-            QString error;
-            if (!platform::ensurePrivateDir(QFileInfo(path).absolutePath(), &error)
-                || !platform::writeFileAtomic(path, *copy, &error))
-                qCWarning(lcAccounts, "Accounts: the recovered accounts could not be written back: %s", qPrintable(error));
+        fromFile = read.status == platform::FileRead::Read ? decode(read.bytes) : std::nullopt;
+        if (fromFile && !marked)
+            return {std::move(*fromFile), {}};
+        if (!fromFile) {
+            // A file that does not decode still holds every account the user had: move it out
+            // of the way before anything can be saved over it, and fall back to the copy.
+            const QString aside = platform::setAsideDamaged(path);
+            if (aside.isEmpty())
+                return {copyNow().table.value_or(Table{}), QStringLiteral("The accounts file is damaged and could not be moved aside.")};
+            const Copy copy = copyNow();
+            if (!copy.known) {
+                platform::StoreProblems::instance()->reportDamaged(path, aside, waitingText());
+                damagedAwaitingCopy() = Damaged{path, aside};
+            } else if (!copy.table) {
+                platform::StoreProblems::instance()->reportDamaged(
+                    path, aside, QStringLiteral("There is no backup copy, so no account on this computer can sign in."));
+            }
         }
-        return {std::move(recovered).value_or(Table{}),
-                setAside ? QString() : QStringLiteral("The accounts file is damaged and could not be moved aside.")};
     }
-    return {fromKeychain().value_or(Table{}), {}};
+    // The file is missing or was set aside, or holds only what was saved before the copy
+    // answered: the copy is brought in.
+    const Copy copy = copyNow();
+    if (!copy.known)
+        return {fromFile.value_or(Table{}), {}, true};
+    if (!fromFile && !copy.table && !marked) {
+        damagedAwaitingCopy().reset();
+        return {};
+    }
+    return {restored(fromFile.value_or(Table{}), copy.table), {}};
 }
 
 Status saveAll(const Loaded &loaded, const Table &table) {
@@ -136,12 +196,21 @@ Status saveAll(const Loaded &loaded, const Table &table) {
     QString error;
     if (!platform::ensurePrivateDir(dir, &error))
         return AuthError::storage(error);
+    if (loaded.restoring) {
+        // Marked before the file holds anything the copy lacks; the copy is brought in (and then
+        // written) once the keyring answers, in this run or a later one.
+        if (!QFileInfo::exists(markerPath()) && !platform::writeFileAtomic(markerPath(), "restoring\n", &error))
+            return AuthError::storage(error);
+        if (!platform::writeFileAtomic(filePath(), encode(table), &error))
+            return AuthError::storage(error);
+        platform::Keychain::read(copyAccount(), QCoreApplication::instance(), [](const std::optional<QByteArray> &) { load(); });
+        return std::nullopt;
+    }
     const QByteArray bytes = encode(table);
     if (!platform::writeFileAtomic(filePath(), bytes, &error))
         return AuthError::storage(error);
-    // The file is the primary copy; the keychain copy may fail without consequence, and is
-    // queued: it is not written over a copy whose read has not answered.
-    platform::Keychain::mirror(bytes, QString::fromLatin1(keychainAccount));
+    // The file is the primary copy; the keychain copy may fail without consequence.
+    platform::Keychain::mirror(bytes, copyAccount());
     return std::nullopt;
 }
 
@@ -172,9 +241,18 @@ AuthError noRandom() {
 
 }  // namespace
 
+static bool tableNeedsCopy() {
+    const platform::FileRead read = platform::readWholeFile(filePath());
+    return read.status != platform::FileRead::Read || !decode(read.bytes) || QFileInfo::exists(markerPath());
+}
+
 void prefetchCopyIfNeeded() {
-    if (!QFileInfo(filePath()).isFile())
-        platform::Keychain::prefetch(QString::fromLatin1(keychainAccount));
+    if (tableNeedsCopy())
+        platform::Keychain::prefetch(copyAccount());
+}
+
+bool copyPending() {
+    return tableNeedsCopy() && !platform::Keychain::peek(copyAccount()).known;
 }
 
 QString filePath() {

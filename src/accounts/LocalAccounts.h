@@ -28,9 +28,14 @@ QString noAccountText();
 Result<AppUser> setPassword(const QString &email, const QString &password);
 
 QString filePath();
-// Starts reading the keychain copy when there is no file to read instead, so that the first
-// sign-in finds its answer.
+// Starts reading the keychain copy when the file cannot give the table (missing, unreadable or
+// damaged), so that the first sign-in finds its answer.
 void prefetchCopyIfNeeded();
+// True while the table cannot come from the file alone (missing, damaged, or saved before its
+// copy answered) and the keyring has not answered for the copy: a sign-in that finds no account
+// waits for it (KeychainEvents::answered) rather than say that none exists. A new account made
+// meanwhile goes to the file, and the copy's accounts join it when the copy answers.
+bool copyPending();
 // The derived key of a password (its UTF-8 bytes exactly as typed) and a salt; empty when
 // the system's crypto library cannot do it (no stored hash is empty, so nothing matches).
 QByteArray pbkdf2(const QString &password, const QByteArray &salt);

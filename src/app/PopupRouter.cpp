@@ -13,7 +13,15 @@ PopupRouter::PopupRouter(QObject *parent) : QObject(parent) {}
 void PopupRouter::setStore(problems::ProblemStore *store) {
     if (m_store == store)
         return;
+    disconnect(m_storeConnection);
     m_store = store;
+    // A keychain copy that comes late may make the user onboarded: the starter picker then
+    // has nothing left to ask. (The picker's own onboarding closes it by itself.)
+    if (store)
+        m_storeConnection = connect(store, &problems::ProblemStore::copyRestored, this, [this] {
+            if (m_cover == Starter && onboarded())
+                dismissCover();
+        });
     emit storeChanged();
 }
 

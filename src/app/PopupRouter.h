@@ -105,6 +105,7 @@ private:
     QPointer<platform::LockState> m_lock;
     QPointer<ScenePhaseSource> m_scenePhase;
     QMetaObject::Connection m_lockConnection;
+    QMetaObject::Connection m_storeConnection;
     QMetaObject::Connection m_phaseConnection;
     bool m_lastLocked = false;
 

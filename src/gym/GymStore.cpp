@@ -88,9 +88,14 @@ std::pair<QDateTime, QDateTime> weekInterval(const QDateTime &now, const QLocale
 GymStore::GymStore(const QString &userID, QObject *parent)
     : QObject(parent), m_file(userID, QStringLiteral("gym.json"), QStringLiteral("gym.")) {
     // The keychain holds the same bytes as the file, so one decoder reads both.
+    // A copy the keyring answers for late joins what was done meanwhile: logs by their ids,
+    // and a level chosen meanwhile.
     const auto lateCopy = [this](GymData &&copy) {
-        m_data = std::move(copy);
+        platform::DocumentFile::mergeById(m_data.logs, std::move(copy.logs), [](const WorkoutLog &l) { return l.id; });
+        if (!m_levelChosen)
+            m_data.level = copy.level;
         emit dataChanged();
+        save();
     };
     if (std::optional<GymData> loaded = m_file.load<GymData>(GymData::decode, GymData::decode, this, lateCopy))
         m_data = std::move(*loaded);
@@ -111,6 +116,7 @@ void GymStore::log(const Workout &workout, qint64 seconds) {
 
 void GymStore::setLevel(GymLevel level) {
     m_data.level = level;
+    m_levelChosen = true;
     emit dataChanged();
     save();
 }

@@ -93,6 +93,7 @@ private:
     void save();
     platform::DocumentFile m_file;
     GymData m_data;
+    bool m_levelChosen = false;  // in this run: a late copy's level does not replace it
 };
 
 }  // namespace gym

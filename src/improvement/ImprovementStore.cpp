@@ -119,9 +119,15 @@ ImprovementStore::ImprovementStore(const QString &userID, QObject *parent)
     // The keychain copy holds the done marks alone: say what comes back and what stays behind.
     m_file.setCopyRecoveryText(QStringLiteral("Your done marks are back from the backup copy; the chat is not in "
                                               "the backup copy, so it starts empty."));
+    // A copy the keyring answers for late joins what was marked meanwhile (a mark set
+    // meanwhile keeps its date).
     const auto lateCopy = [this](ImprovementData &&copy) {
-        m_data = std::move(copy);
+        for (auto it = copy.done.constBegin(); it != copy.done.constEnd(); ++it) {
+            if (!m_data.done.contains(it.key()))
+                m_data.done.insert(it.key(), it.value());
+        }
         emit dataChanged();
+        save();
     };
     if (std::optional<ImprovementData> loaded =
             m_file.load<ImprovementData>(ImprovementData::decode, fromMirror, this, lateCopy))

@@ -7,6 +7,7 @@
 #include "platform/secrets/Keychain.h"
 
 #include <QJsonObject>
+#include <atomic>
 #include <cmath>
 
 namespace lock::LockBackup {
@@ -65,8 +66,15 @@ std::optional<Snapshot> Snapshot::fromJson(const QByteArray &bytes) {
     return s;
 }
 
+namespace {
+// A read of the copy has not answered: no save may write over it before it is taken up.
+std::atomic_bool restoring = false;
+}  // namespace
+
 void save() {
     using namespace lockrules;
+    if (restoring)
+        return;  // saved once the copy has answered
     Snapshot s;
     s.enabledAt = LockSettings::enabledAt();
     s.credited = LockSettings::creditedLockStart();
@@ -101,13 +109,14 @@ void restoreIfNeeded(QObject *context, std::function<void()> restoredLate) {
     if (!copy.known) {
         if (!context)
             return;
-        platform::Keychain::read(name, context, [name, restoredLate = std::move(restoredLate)](const std::optional<QByteArray> &bytes) {
+        restoring = true;
+        platform::Keychain::read(name, context, [restoredLate = std::move(restoredLate)](const std::optional<QByteArray> &bytes) {
+            restoring = false;
             const std::optional<Snapshot> s = bytes ? Snapshot::fromJson(*bytes) : std::nullopt;
             const std::optional<QDateTime> counted = LockSettings::enabledAt();
             const bool earlier = s && s->enabledAt && (!counted || *s->enabledAt < *counted);
             if (earlier)
                 restore(*s);
-            platform::Keychain::releaseCopy(name);
             save();
             if (earlier && restoredLate)
                 restoredLate();

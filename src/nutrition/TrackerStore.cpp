@@ -12,9 +12,27 @@ using platform::StoreDates::addDaysKeepingTime;
 TrackerStore::TrackerStore(const QString &userID, QObject *parent)
     : QObject(parent), m_backupName(QStringLiteral("tracker.") + userID),
       m_file(userID, QStringLiteral("tracker.json"), QStringLiteral("tracker.")) {
+    // A copy the keyring answers for late joins what was logged meanwhile: entries by their
+    // ids, and the water added meanwhile on top of the copy's.
     const auto lateCopy = [this](DayMap &&copy) {
+        for (auto it = copy.begin(); it != copy.end(); ++it) {
+            const auto mine = m_days.constFind(it.key());
+            if (mine == m_days.constEnd())
+                continue;
+            QList<FoodEntry> entries = mine->entries;
+            platform::DocumentFile::mergeById(entries, std::move(it->entries), [](const FoodEntry &e) { return e.id; });
+            it->entries = std::move(entries);
+            qint64 sum = 0;
+            if (__builtin_add_overflow(it->waterMl, mine->waterMl, &sum))
+                sum = DayLog::maxWaterMl;
+            it->waterMl = std::clamp<qint64>(sum, 0, DayLog::maxWaterMl);
+        }
+        for (auto it = m_days.constBegin(); it != m_days.constEnd(); ++it) {
+            if (!copy.contains(it.key()))
+                copy.insert(it.key(), it.value());
+        }
         m_days = std::move(copy);
-        emit daysChanged();
+        save();
     };
     if (std::optional<DayMap> loaded = m_file.load<DayMap>(decodeDays, decodeDays, this, lateCopy))
         m_days = std::move(*loaded);  // loading does not prune

@@ -129,22 +129,43 @@ ProblemStore::ProblemStore(const QString &userID, QObject *parent)
     // An early read stands for the file only while the file is as it was then; anything else
     // (a damaged file to set aside, the keychain copy) takes the usual road.
     std::optional<EarlyRead> early = takePreload(m_file.filePath());
-    if (early && early->document && early->stamp.size >= 0 && early->stamp == stampOf(m_file.filePath())) {
+    if (early && early->document && early->stamp.size >= 0 && early->stamp == stampOf(m_file.filePath())
+        && !m_file.restoringMarked()) {
         m_file.removeStaleTemporaries();
         m_data = std::move(*early->document);
         notify(All);
         return;
     }
     const auto decode = [](const QByteArray &bytes) { return UserData::decode(bytes); };
-    // A keychain copy the keyring answers for later comes in whole, as a load would have.
+    // A keychain copy the keyring answers for later joins what was done meanwhile: records by
+    // their ids, what was done meanwhile kept.
     const auto lateCopy = [this](UserData &&copy) {
-        m_data = std::move(copy);
-        notify(All);
+        mergeCopy(m_data, std::move(copy));
+        commit(All);
+        emit copyRestored();
     };
     if (std::optional<UserData> loaded = m_file.load<UserData>(decode, decode, this, lateCopy)) {
         m_data = std::move(*loaded);
         notify(All);
     }
+}
+
+void ProblemStore::mergeCopy(UserData &mine, UserData &&copy) {
+    using platform::DocumentFile;
+    for (ProblemSection &section : copy.sections) {
+        const auto same = std::find_if(mine.sections.begin(), mine.sections.end(),
+                                       [&](const ProblemSection &s) { return s.id == section.id; });
+        if (same != mine.sections.end())
+            DocumentFile::mergeById(same->problems, std::move(section.problems), [](const Problem &p) { return p.id; });
+    }
+    DocumentFile::mergeById(mine.sections, std::move(copy.sections), [](const ProblemSection &s) { return s.id; });
+    if (!mine.currentPick)
+        mine.currentPick = copy.currentPick;
+    DocumentFile::mergeById(mine.proofs, std::move(copy.proofs), [](const ProofEntry &p) { return p.id; });
+    mine.onboarded = mine.onboarded || copy.onboarded;
+    if (!mine.savings)
+        mine.savings = std::move(copy.savings);
+    DocumentFile::mergeById(mine.goals, std::move(copy.goals), [](const PersonalGoal &g) { return g.id; });
 }
 
 void ProblemStore::removeStaleMediaTemporaries() const {
@@ -187,14 +208,18 @@ void ProblemStore::commit(int parts) {
 void ProblemStore::save() {
     QString error;
     const std::optional<QByteArray> bytes = m_data.encode(&error);
-    if (!bytes || !m_file.write(*bytes, &error)) {
-        // The change stays in memory; the next successful save writes it. The user is told
-        // (a failed write tells by itself).
-        if (!bytes)
-            m_file.reportUnsaved(error);
+    if (!bytes) {
+        // The change stays in memory; the next successful save writes it. The user is told.
+        m_file.reportUnsaved(error);
         std::fprintf(stdout, "Save failed: %s\n", qPrintable(error));
         std::fflush(stdout);
         return;
+    }
+    if (!m_file.write(*bytes, &error)) {
+        // Told by the file itself; the keychain copy still follows the document, so that a
+        // file that cannot be written (a folder in its place) loses nothing the copy can keep.
+        std::fprintf(stdout, "Save failed: %s\n", qPrintable(error));
+        std::fflush(stdout);
     }
     m_file.mirror(*bytes);
 }

@@ -102,6 +102,8 @@ signals:
     void pickChanged();
     void proofsChanged();
     void onboardedChanged();
+    // The keychain copy, answered late, was brought together with the document (after changed()).
+    void copyRestored();
     // savingsChanged() and goalsChanged() are goals::GoalBook's.
 
 private:
@@ -113,6 +115,7 @@ private:
     ProblemSection *section(const QUuid &id);
     std::optional<QString> newMediaName(const QString &ext) const;
     void removeStaleMediaTemporaries() const;
+    static void mergeCopy(UserData &mine, UserData &&copy);
 
     QString m_userID;
     platform::DocumentFile m_file;

@@ -2,27 +2,42 @@
 // the window's thread goes on handling its events throughout sign-in, the session's save and a
 // document's load from its keychain copy, and each answer lands once it comes. No clock
 // decides anything here: an event posted while a request waits must run before its answer.
+//
+// And whenever the keyring answers (at once, late, after an unlock, or only in a later run), a
+// store whose file was damaged or replaced by a folder ends with every record its copy held and
+// every one added meanwhile, in the file and in the copy, and what the user was told is true.
 #include "accounts/AuthService.h"
 #include "accounts/LocalAccounts.h"
 #include "accounts/SignInModel.h"
+#include "app/PopupRouter.h"
+#include "gym/GymStore.h"
+#include "improvement/ImprovementStore.h"
+#include "nutrition/TrackerStore.h"
+#include "platform/data/DocumentStoreProblems.h"
+#include "platform/data/UserFolder.h"
 #include "platform/secrets/Keychain.h"
 #include "platform/settings/Settings.h"
 #include "problems/ProblemStore.h"
 #include "support/InMemoryKeychain.h"
 #include "support/SettingsReset.h"
+#include "support/StoreProblemsReset.h"
 
 #include <QCoroTask>
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 
 using namespace accounts;
+using namespace Qt::StringLiterals;
 
 namespace {
 constexpr int answerMs = 5000;
 constexpr int patienceMs = 60000;  // a slow machine's, for answers queued behind each other
+// The table's late keyring: after the user's first steps, well before the store tells of it.
+constexpr int lateMs = 600;
 
 // Whether an event posted now is handled before `pending()` stops being true.
 template <typename Pending>
@@ -31,6 +46,125 @@ bool servedWhile(Pending pending) {
     QTimer::singleShot(0, [&] { served = true; });
     return QTest::qWaitFor([&] { return served; }, patienceMs) && pending();
 }
+
+// One per-user store as the table below drives it: records are told apart by a tag.
+struct StoreKind {
+    QString file;
+    QString copyWord;
+    std::function<std::unique_ptr<QObject>(const QString &user)> make;
+    std::function<void(QObject *, const QString &tag)> add;
+    std::function<QStringList(QObject *)> shown;
+    std::function<QStringList(const QByteArray &)> inFile;
+    std::function<QStringList(const QByteArray &)> inCopy;
+};
+
+QStringList sorted(QStringList list) {
+    list.sort();
+    return list;
+}
+
+StoreKind storeKind(const QString &name) {
+    using namespace Qt::StringLiterals;
+    if (name == u"problems"_s) {
+        auto tags = [](const QByteArray &bytes) {
+            QStringList out;
+            if (const auto d = problems::UserData::decode(bytes))
+                for (const auto &s : d->sections)
+                    out << s.name;
+            return out;
+        };
+        return {u"data.json"_s, u"problems."_s, [](const QString &u) { return std::make_unique<problems::ProblemStore>(u); },
+                [](QObject *o, const QString &tag) { static_cast<problems::ProblemStore *>(o)->addSection(tag); },
+                [](QObject *o) {
+                    QStringList out;
+                    for (const auto &s : static_cast<problems::ProblemStore *>(o)->data().sections)
+                        out << s.name;
+                    return out;
+                },
+                tags, tags};
+    }
+    if (name == u"food"_s) {
+        auto tags = [](const QByteArray &bytes) {
+            QStringList out;
+            if (const auto days = nutrition::decodeDays(bytes))
+                for (const auto &day : *days)
+                    for (const auto &e : day.entries)
+                        out << e.name;
+            return out;
+        };
+        return {u"tracker.json"_s, u"tracker."_s, [](const QString &u) { return std::make_unique<nutrition::TrackerStore>(u); },
+                [](QObject *o, const QString &tag) {
+                    nutrition::FoodEntry e;
+                    e.id = QUuid::createUuid();
+                    e.name = tag;
+                    e.kcal = 100;
+                    e.time = platform::Timestamp::now();
+                    QVERIFY(static_cast<nutrition::TrackerStore *>(o)->add(e));
+                },
+                [](QObject *o) {
+                    QStringList out;
+                    for (const auto &day : static_cast<nutrition::TrackerStore *>(o)->days())
+                        for (const auto &e : day.entries)
+                            out << e.name;
+                    return out;
+                },
+                tags, tags};
+    }
+    if (name == u"gym"_s) {
+        // A workout log's tag is its length in seconds.
+        auto tags = [](const QByteArray &bytes) {
+            QStringList out;
+            if (const auto d = gym::GymData::decode(bytes))
+                for (const auto &l : d->logs)
+                    out << QString::number(l.seconds);
+            return out;
+        };
+        return {u"gym.json"_s, u"gym."_s, [](const QString &u) { return std::make_unique<gym::GymStore>(u); },
+                [](QObject *o, const QString &tag) {
+                    auto *store = static_cast<gym::GymStore *>(o);
+                    store->log(gym::GymLibrary::workouts(store->data().level).constFirst(), tag.toLongLong());
+                },
+                [](QObject *o) {
+                    QStringList out;
+                    for (const auto &l : static_cast<gym::GymStore *>(o)->data().logs)
+                        out << QString::number(l.seconds);
+                    return out;
+                },
+                tags, tags};
+    }
+    // The improvement marks: the copy holds the marks alone.
+    return {u"improvement.json"_s, u"improvement.done."_s,
+            [](const QString &u) { return std::make_unique<improvement::ImprovementStore>(u); },
+            [](QObject *o, const QString &tag) { static_cast<improvement::ImprovementStore *>(o)->toggleDone(tag); },
+            [](QObject *o) { return static_cast<improvement::ImprovementStore *>(o)->data().done.keys(); },
+            [](const QByteArray &bytes) {
+                const auto d = improvement::ImprovementData::decode(bytes);
+                return d ? d->done.keys() : QStringList();
+            },
+            [](const QByteArray &bytes) {
+                const auto d = improvement::decodeDoneMarks(bytes);
+                return d ? d->keys() : QStringList();
+            }};
+}
+
+QByteArray fileBytes(const QString &path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Every problem told so far, read and closed as the user would.
+QStringList toldProblems() {
+    QStringList told;
+    auto *problems = platform::StoreProblems::instance();
+    while (problems->pending()) {
+        told << problems->title() + u": "_qs + problems->message();
+        problems->acknowledge();
+    }
+    return told;
+}
+
+enum Keyring { AtOnce, Late, UnlockedLater, LockedForGood };
+enum Doing { Nothing, AddsFirst, FolderInPlace, ReopensAround };
 }  // namespace
 
 class TstSlowKeyring : public QObject {
@@ -42,7 +176,10 @@ private slots:
         testsupport::emptySettings(platform::SettingsStore::standard());
         QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).removeRecursively();
     }
-    void cleanup() { platform::Keychain::setBackend(nullptr); }
+    void cleanup() {
+        platform::Keychain::setBackend(nullptr);
+        testsupport::forgetStoreProblems();
+    }
 
     void windowKeepsServingWhileTheKeyringWaits() {
         // A returning user: their account file, a saved session and their problems' copy in
@@ -97,6 +234,211 @@ private slots:
         QCOMPARE(auth.userId(), ann.value().id);
         QTRY_COMPARE_WITH_TIMEOUT(slow->items.value(session), SessionStore::encode(ann.value(), std::nullopt), patienceMs);
         QCOMPARE(slow->items.value(copyAccount), copy);
+    }
+
+    // The table: each store × how the keyring answers for its copy × what the user does before.
+    void damagedStoreComesBackWhole_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("keyring");
+        QTest::addColumn<int>("doing");
+        const char *keyrings[] = {"at once", "late", "unlocked later", "locked for good"};
+        const char *doings[] = {"nothing", "adds first", "folder in place", "reopens around"};
+        for (const char *kind : {"problems", "food", "gym", "improvement"})
+            for (int k = AtOnce; k <= LockedForGood; ++k)
+                for (int d = Nothing; d <= ReopensAround; ++d)
+                    QTest::addRow("%s, %s, %s", kind, keyrings[k], doings[d]) << QString::fromLatin1(kind) << k << d;
+    }
+    void damagedStoreComesBackWhole() {
+        QFETCH(QString, kind);
+        QFETCH(int, keyring);
+        QFETCH(int, doing);
+        const StoreKind store = storeKind(kind);
+        const QString user = QStringLiteral("user-a");
+        const bool adds = doing != Nothing;
+        // With a folder in place nothing can be saved to the file: what was added lives until the
+        // app quits (as the user is told), so a keyring locked for the whole run brings back the
+        // old records alone.
+        const bool kept = adds && !(doing == FolderInPlace && keyring == LockedForGood);
+        const QString oldTag = kind == u"gym"_qs ? u"600"_qs : u"old"_qs;
+        const QString newTag = kind == u"gym"_qs ? u"900"_qs : u"new"_qs;
+        const QStringList expected = sorted(kept ? QStringList{oldTag, newTag} : QStringList{oldTag});
+
+        // An earlier run left the old record in the file and in its copy.
+        auto fast = std::make_shared<platform::InMemoryKeychain>();
+        platform::Keychain::setBackend(fast);
+        QString path;
+        {
+            auto first = store.make(user);
+            store.add(first.get(), oldTag);
+            path = *platform::userFolder(user) + u"/"_qs + store.file;
+        }
+        platform::Keychain::flush();
+        const QString copyAccount = u"backup."_qs + store.copyWord + user;
+        QCOMPARE(store.inCopy(fast->items.value(copyAccount)), QStringList{oldTag});
+        testsupport::forgetStoreProblems();
+
+        // The file is damaged, or a folder stands in its place.
+        QVERIFY(QFile::remove(path));
+        if (doing == FolderInPlace)
+            QVERIFY(QDir().mkpath(path));
+        else
+            QVERIFY(platform::writeFileAtomic(path, "{\"damaged"));
+        auto slow = std::make_shared<platform::InMemoryKeychain>();
+        slow->items = fast->items;
+        slow->answerAfterMs = keyring == Late ? lateMs : 0;
+        slow->locked = keyring == UnlockedLater || keyring == LockedForGood;
+        platform::Keychain::setBackend(slow);
+
+        auto shown = store.make(user);
+        if (adds)
+            store.add(shown.get(), newTag);
+        if (doing == ReopensAround) {
+            shown.reset();
+            shown = store.make(user);
+        }
+        if (keyring == UnlockedLater) {
+            // The user is told while the keyring waits, and not that there is no copy.
+            QTRY_VERIFY(platform::StoreProblems::instance()->pending());
+            QVERIFY2(platform::StoreProblems::instance()->message().contains(u"waits on the keyring"_qs),
+                     qPrintable(platform::StoreProblems::instance()->message()));
+            slow->unlock();
+        }
+        if (keyring == LockedForGood) {
+            // Told at once; then the app quits with the copy still unanswered, and the next run
+            // (whose keyring is unlocked at last) restores what both hold.
+            QTRY_VERIFY(platform::StoreProblems::instance()->pending());
+            QVERIFY2(platform::StoreProblems::instance()->message().contains(u"waits on the keyring"_qs),
+                     qPrintable(platform::StoreProblems::instance()->message()));
+            shown.reset();
+            platform::Keychain::flush();
+            QCOMPARE(store.inCopy(slow->items.value(copyAccount)), QStringList{oldTag});
+            auto next = std::make_shared<platform::InMemoryKeychain>();
+            next->items = slow->items;
+            next->locked = true;
+            platform::Keychain::setBackend(next);
+            slow = next;
+            shown = store.make(user);
+            slow->unlock();
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(sorted(store.shown(shown.get())), expected, patienceMs);
+        platform::Keychain::flush();
+        QCOMPARE(sorted(store.inCopy(slow->items.value(copyAccount))), expected);
+        // (A copy taken up at the load, with nothing saved since, is in the file once the
+        // store next saves.)
+        if (doing != FolderInPlace && QFileInfo::exists(path))
+            QCOMPARE(sorted(store.inFile(fileBytes(path))), expected);
+        else if (doing != FolderInPlace)
+            QVERIFY(keyring == AtOnce && doing == Nothing);
+        QVERIFY(!QFileInfo::exists(path + u".restoring"_qs));
+        const QStringList told = toldProblems();
+        QVERIFY2(!told.join(u"\n"_qs).contains(u"no backup copy"_qs), qPrintable(told.join(u"\n"_qs)));
+        QVERIFY2(!told.isEmpty(), "the damage was told");
+
+        // A later save still reaches the copy, and the next damage brings everything back.
+        const QString laterTag = kind == u"gym"_qs ? u"1200"_qs : u"later"_qs;
+        store.add(shown.get(), laterTag);
+        shown.reset();
+        platform::Keychain::flush();
+        QVERIFY(store.inCopy(slow->items.value(copyAccount)).contains(laterTag));
+        if (doing == FolderInPlace)
+            QVERIFY(QDir(path).removeRecursively());
+        QVERIFY(platform::writeFileAtomic(path, "{\"damaged again"));
+        auto restarted = std::make_shared<platform::InMemoryKeychain>();
+        restarted->items = slow->items;
+        platform::Keychain::setBackend(restarted);
+        shown = store.make(user);
+        QCOMPARE(sorted(store.shown(shown.get())), sorted(expected + QStringList{laterTag}));
+    }
+
+    // The accounts table: a damaged one whose copy answers late or after an unlock never says
+    // that no account can sign in, and a new account made meanwhile drops none of the old.
+    void damagedAccountsComeBack_data() {
+        QTest::addColumn<int>("keyring");
+        QTest::addColumn<bool>("registersFirst");
+        QTest::newRow("at once") << int(AtOnce) << false;
+        QTest::newRow("late") << int(Late) << false;
+        QTest::newRow("late, registers first") << int(Late) << true;
+        QTest::newRow("unlocked later") << int(UnlockedLater) << false;
+        QTest::newRow("unlocked later, registers first") << int(UnlockedLater) << true;
+    }
+    void damagedAccountsComeBack() {
+        QFETCH(int, keyring);
+        QFETCH(bool, registersFirst);
+        auto fast = std::make_shared<platform::InMemoryKeychain>();
+        platform::Keychain::setBackend(fast);
+        const QString ann = u"ann@example.com"_qs, bob = u"bob@example.com"_qs, password = u"secret1"_qs;
+        QVERIFY(LocalAccounts::registerAccount(ann, password));
+        platform::Keychain::flush();
+        testsupport::forgetStoreProblems();
+        QVERIFY(platform::writeFileAtomic(LocalAccounts::filePath(), "{\"damaged"));
+
+        auto slow = std::make_shared<platform::InMemoryKeychain>();
+        slow->items = fast->items;
+        slow->answerAfterMs = keyring == Late ? lateMs : 0;
+        slow->locked = keyring == UnlockedLater;
+        platform::Keychain::setBackend(slow);
+        AuthService auth(std::nullopt);
+        if (keyring == UnlockedLater)
+            QTimer::singleShot(lateMs, [&] { slow->unlock(); });
+        if (registersFirst) {
+            const auto made = QCoro::waitFor(auth.registerAccount(bob, password, password));
+            QVERIFY(made);
+            auth.logout();
+        }
+        const Status signedIn = QCoro::waitFor(auth.login(ann, password));
+        QVERIFY(!signedIn);
+        QVERIFY(auth.userId().startsWith(u"local-"_qs));
+        platform::Keychain::flush();
+        const QString told = toldProblems().join(u"\n"_qs);
+        QVERIFY2(!told.contains(u"no backup copy"_qs), qPrintable(told));
+
+        // The next run, with the file damaged again: every account is there.
+        QVERIFY(platform::writeFileAtomic(LocalAccounts::filePath(), "{\"damaged again"));
+        auto restarted = std::make_shared<platform::InMemoryKeychain>();
+        restarted->items = slow->items;
+        platform::Keychain::setBackend(restarted);
+        QVERIFY(LocalAccounts::login(ann, password));
+        QCOMPARE(bool(LocalAccounts::login(bob, password)), registersFirst);
+        QVERIFY(LocalAccounts::login(ann, password));  // from the file written back
+    }
+
+    // The first-run picker is up while the copy has not answered; the copy makes the user
+    // onboarded, and the picker goes.
+    void starterPickerGoesWhenTheCopyOnboards() {
+        auto fast = std::make_shared<platform::InMemoryKeychain>();
+        platform::Keychain::setBackend(fast);
+        const QString user = u"user-b"_qs;
+        QString path;
+        {
+            problems::ProblemStore first(user);
+            first.markOnboarded();
+            path = QDir(first.folder()).filePath(u"data.json"_qs);
+        }
+        platform::Keychain::flush();
+        QVERIFY(QFile::remove(path));
+        auto slow = std::make_shared<platform::InMemoryKeychain>();
+        slow->items = fast->items;
+        slow->answerAfterMs = lateMs;
+        platform::Keychain::setBackend(slow);
+        problems::ProblemStore store(user);
+        app::PopupRouter router;
+        router.setStore(&store);
+        router.openStarter();
+        QCOMPARE(router.cover(), app::PopupRouter::Starter);
+        QTRY_COMPARE_WITH_TIMEOUT(router.cover(), app::PopupRouter::NoCover, patienceMs);
+        QVERIFY(store.onboarded());
+    }
+
+    // Quitting with copies queued on a keyring that is slow but not locked writes them all.
+    void quitWritesCopiesToASlowKeyring() {
+        auto slow = std::make_shared<platform::InMemoryKeychain>();
+        slow->answerAfterMs = 1000;
+        platform::Keychain::setBackend(slow);
+        for (const char *name : {"backup.a", "backup.b", "backup.c"})
+            platform::Keychain::mirror(name, QString::fromLatin1(name));
+        platform::Keychain::flush();
+        QCOMPARE(slow->items.size(), 3);
+        QVERIFY(!platform::Keychain::waitingOnUser());
     }
 };
 

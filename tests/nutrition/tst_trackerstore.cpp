@@ -276,8 +276,8 @@ private slots:
         QCOMPARE(decodeDays(*fx.mirror(account))->value(QStringLiteral("2026-01-14")).waterMl, 250);
     }
 
-    // A log that is there but cannot be read is not an empty log: the copy is shown, and
-    // neither the file nor the copy is written over.
+    // A log that is there but cannot be read is not an empty log: the copy is shown, the file
+    // is never written over, and the copy follows what is added.
     void unreadableFileIsNeverWrittenOver() {
         const QByteArray copy = R"({"2026-01-14":{"entries":[],"waterMl":7}})";
         fx.keychain->items.insert(account, copy);
@@ -288,7 +288,10 @@ private slots:
         store.addWater(250);
         QCOMPARE(store.today().waterMl, 257);  // kept while the app runs
         QVERIFY(testsupport::stillUnreadable(filePath(), testsupport::Unreadable::ReadError));
-        QCOMPARE(fx.mirror(account), std::optional<QByteArray>(copy));
+        // The copy the log was taken from follows it, so that the water added is kept there.
+        const std::optional<DayMap> copied = decodeDays(fx.mirror(account).value_or(QByteArray()));
+        QVERIFY(copied);
+        QCOMPARE(copied->value(QStringLiteral("2026-01-14")).waterMl, 257);
         QCOMPARE(platform::StoreProblems::instance()->title(), QStringLiteral("A data file couldn't be read"));
     }
 

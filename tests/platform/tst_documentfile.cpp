@@ -221,14 +221,16 @@ private slots:
             QVERIFY2(problems.message().contains(part), qPrintable(problems.message()));
         problems.acknowledge();
 
-        // Saves go nowhere, not even to the keychain copy, and say nothing more.
+        // Saves never go to the file, and say nothing more; the copy, which the document took up
+        // (or found absent), follows them, so that what is added is kept somewhere.
         QString error;
         QVERIFY(!file.write("ok new", &error));
         QVERIFY(!error.isEmpty());
         file.reportUnsaved(QStringLiteral("encoding failed"));
         file.mirror("ok new");
         QVERIFY(testsupport::stillUnreadable(file.filePath(), unreadable));
-        QCOMPARE(keychain->items.value(file.mirrorAccount()), copy);
+        Keychain::flush();
+        QCOMPARE(keychain->items.value(file.mirrorAccount()), QByteArray("ok new"));
         QVERIFY(!problems.pending());
 
         // Told once: the next store of the same file starts quietly.
@@ -238,65 +240,86 @@ private slots:
         QVERIFY(!problems.pending());
     }
 
-    // The keyring answers for the copy only after the load: the store starts empty, takes the
-    // copy when it comes unless it has saved meanwhile, and a good copy it did not take is
-    // never written over in this run (a damaged file is told once the copy's answer is known).
-    void lateCopyIsTakenOrKept_data() {
+    // The keyring answers for the copy only after the load: the document is restoring. What
+    // is saved meanwhile goes to the file, marked, and not to the copy; when the copy answers,
+    // the store takes it (to bring both together and save), or, with no copy, what was saved
+    // meanwhile becomes the copy. A damaged file is told with what truly came of it.
+    void lateCopyIsMergedOrReplaced_data() {
         QTest::addColumn<QByteArray>("file");  // empty: none
         QTest::addColumn<QByteArray>("copy");  // empty: none
         QTest::addColumn<bool>("saveMeanwhile");
-        QTest::addColumn<bool>("taken");
-        QTest::newRow("missing file, copy") << QByteArray() << QByteArray("ok copy") << false << true;
-        QTest::newRow("missing file, saved meanwhile") << QByteArray() << QByteArray("ok copy") << true << false;
-        QTest::newRow("damaged file, copy") << QByteArray("damaged") << QByteArray("ok copy") << false << true;
-        QTest::newRow("damaged file, saved meanwhile") << QByteArray("damaged") << QByteArray("ok copy") << true << false;
-        QTest::newRow("damaged file, copy does not decode") << QByteArray("damaged") << QByteArray("bad") << false << false;
-        QTest::newRow("missing file, no copy") << QByteArray() << QByteArray() << true << false;
+        QTest::newRow("missing file, copy") << QByteArray() << QByteArray("ok copy") << false;
+        QTest::newRow("missing file, saved meanwhile") << QByteArray() << QByteArray("ok copy") << true;
+        QTest::newRow("damaged file, copy") << QByteArray("damaged") << QByteArray("ok copy") << false;
+        QTest::newRow("damaged file, saved meanwhile") << QByteArray("damaged") << QByteArray("ok copy") << true;
+        QTest::newRow("damaged file, copy does not decode") << QByteArray("damaged") << QByteArray("bad") << true;
+        QTest::newRow("damaged file, no copy") << QByteArray("damaged") << QByteArray() << true;
+        QTest::newRow("missing file, no copy") << QByteArray() << QByteArray() << true;
     }
-    void lateCopyIsTakenOrKept() {
+    void lateCopyIsMergedOrReplaced() {
         QFETCH(QByteArray, file);
         QFETCH(QByteArray, copy);
         QFETCH(bool, saveMeanwhile);
-        QFETCH(bool, taken);
-        DocumentFile doc(user, QStringLiteral("data.json"), QStringLiteral("problems."));
+        const bool taken = copy.startsWith("ok");
+        QObject store;
+        auto doc = std::make_unique<DocumentFile>(user, QStringLiteral("data.json"), QStringLiteral("problems."));
         if (!file.isEmpty())
-            QVERIFY(writeFileAtomic(doc.filePath(), file));
+            QVERIFY(writeFileAtomic(doc->filePath(), file));
         if (!copy.isEmpty())
-            keychain->items.insert(doc.mirrorAccount(), copy);
+            keychain->items.insert(doc->mirrorAccount(), copy);
         keychain->locked = true;
 
-        if (!file.isEmpty())
-            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("did not decode; kept as")));
-        QObject store;
         std::optional<QByteArray> late;
-        QCOMPARE(doc.load<QByteArray>(decode, decode, &store, [&](QByteArray &&bytes) { late = bytes; }), std::nullopt);
-        QVERIFY(!problems.pending());  // told once the copy's answer is known
+        const auto takeCopy = [&](QByteArray &&bytes) {
+            late = bytes;
+            QVERIFY(doc->write("ok merged"));
+            doc->mirror("ok merged");
+        };
+        QCOMPARE(doc->load<QByteArray>(decode, decode, &store, takeCopy), std::nullopt);
+        QVERIFY(doc->restoring());
         if (saveMeanwhile) {
-            QVERIFY(doc.write("ok defaults"));
-            doc.mirror("ok defaults");
+            QVERIFY(doc->write("ok meanwhile"));
+            doc->mirror("ok meanwhile");
             Keychain::flush();
+            QVERIFY(doc->restoringMarked());
+            // A later start, before the keyring answers, restores too.
+            DocumentFile again(user, QStringLiteral("data.json"), QStringLiteral("problems."));
+            QObject other;
+            QCOMPARE(again.load<QByteArray>(decode, decode, &other, [](QByteArray &&) {}), QByteArray("ok meanwhile"));
+            QVERIFY(again.restoring());
         }
-        QCOMPARE(keychain->items.value(doc.mirrorAccount()), copy);
+        QCOMPARE(keychain->items.value(doc->mirrorAccount()), copy);
 
         keychain->unlock();
+        QTRY_VERIFY(!doc->restoring());
         Keychain::flush();
-        QTRY_COMPARE(late.has_value(), taken);
+        QCOMPARE(late.has_value(), taken);
         if (taken)
             QCOMPARE(*late, copy);
-        QCOMPARE(keychain->items.value(doc.mirrorAccount()),
-                 copy.isEmpty() || (!taken && copy.startsWith("ok")) ? (copy.isEmpty() ? QByteArray("ok defaults") : copy)
-                                                                   : copy);
-        // Later saves: the copy taken up follows them; one not taken stays as it is.
-        doc.mirror("ok later");
+        QVERIFY(!doc->restoringMarked());
+        QCOMPARE(keychain->items.value(doc->mirrorAccount()),
+                 taken ? QByteArray("ok merged") : saveMeanwhile ? QByteArray("ok meanwhile") : copy);
+        // Later saves: the copy follows them.
+        doc->mirror("ok later");
         Keychain::flush();
-        QCOMPARE(keychain->items.value(doc.mirrorAccount()),
-                 !taken && copy.startsWith("ok") ? copy : QByteArray("ok later"));
+        QCOMPARE(keychain->items.value(doc->mirrorAccount()), QByteArray("ok later"));
         if (!file.isEmpty()) {
             QCOMPARE(problems.title(), QStringLiteral("A data file was damaged"));
             QVERIFY2(problems.message().contains(taken ? QStringLiteral("The backup copy is shown in its place.")
                                                        : QStringLiteral("There is no backup copy")),
                      qPrintable(problems.message()));
+        } else {
+            QVERIFY(!problems.pending());
         }
+    }
+
+    // Records come together by their ids: the store's own stand, the copy's others are added.
+    void mergeKeepsBothByIds() {
+        QList<std::pair<int, QString>> mine{{2, QStringLiteral("mine")}, {5, QStringLiteral("new")}};
+        DocumentFile::mergeById(mine, {{1, QStringLiteral("one")}, {2, QStringLiteral("copy")}, {3, QStringLiteral("three")}},
+                                [](const std::pair<int, QString> &r) { return r.first; });
+        QCOMPARE(mine, (QList<std::pair<int, QString>>{{1, QStringLiteral("one")}, {2, QStringLiteral("mine")},
+                                                       {3, QStringLiteral("three")}, {5, QStringLiteral("new")}}));
     }
 };
 

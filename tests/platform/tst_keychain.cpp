@@ -403,6 +403,14 @@ private slots:
         QCOMPARE(readWait(u"a"_qs), opt("two"));
         QVERIFY(removeWait(u"a"_qs));
         QVERIFY(!readWait(u"a"_qs));
+        QVERIFY(removeWait(u"a"_qs));  // a delete that finds nothing has done its work
+        // A change's answer asked without a context is heard on the main thread.
+        std::optional<bool> heard;
+        Keychain::set("b", u"b"_qs, nullptr, [&](bool ok) {
+            QCOMPARE(QThread::currentThread(), QCoreApplication::instance()->thread());
+            heard = ok;
+        });
+        QTRY_COMPARE(heard, std::optional<bool>(true));
         // Failures are failures; a failed write keeps what was there.
         QVERIFY(setWait("kept", u"a"_qs));
         fake->failWrites = true;
@@ -439,8 +447,8 @@ private slots:
 
     // A locked keyring: nothing waits for it, nothing is given up, and once the user unlocks,
     // the reads that were asked answer (to their callers and, for a peek, through events()),
-    // the changes asked meanwhile are made in order, and a copy no store could read at its time
-    // is not written over.
+    // and the changes asked meanwhile are made in order, each read answering before the copies
+    // queued after it are written.
     void lockedKeychainAnswersOnceUnlocked() {
         auto fake = std::make_shared<InMemoryKeychain>();
         fake->items = {{u"session"_qs, "saved"}, {u"backup.doc"_qs, "good copy"}};
@@ -469,14 +477,10 @@ private slots:
         QCOMPARE(readNew, std::optional<std::optional<QByteArray>>(std::in_place, std::nullopt));  // absent
         QCOMPARE(signedIn, std::optional<bool>(true));
         QCOMPARE(fake->items.value(u"other"_qs), QByteArray("signed in meanwhile"));
+        QCOMPARE(Keychain::peek(u"backup.doc"_qs).value, opt("defaults"));  // the queue's newest
         Keychain::flush();
-        QCOMPARE(fake->items.value(u"backup.doc"_qs), QByteArray("good copy"));
+        QCOMPARE(fake->items.value(u"backup.doc"_qs), QByteArray("defaults"));
         QCOMPARE(fake->items.value(u"backup.new"_qs), QByteArray("first copy"));
-        // ...until its store has taken it up.
-        Keychain::releaseCopy(u"backup.doc"_qs);
-        Keychain::mirror("taken up", u"backup.doc"_qs);
-        Keychain::flush();
-        QCOMPARE(fake->items.value(u"backup.doc"_qs), QByteArray("taken up"));
         // Nothing stays given up: the next calls are answered as usual.
         QVERIFY(setWait("two", u"session"_qs));
         QCOMPARE(readWait(u"session"_qs), opt("two"));
@@ -516,13 +520,42 @@ private slots:
         QVERIFY(!session);
 
         fake->unlock();
-        QTRY_COMPARE(saves.size(), 3);
+        QCOMPARE(fake->started(), 1);  // asked again only after a pause, never prompt upon prompt
+        QTRY_COMPARE_WITH_TIMEOUT(saves.size(), 3, 10000);
         QCOMPARE(session, std::optional<std::optional<QByteArray>>(QByteArray("saved")));
         QCOMPARE(saves, QList<bool>({true, true, true}));
         QCOMPARE(fake->items.value(u"session"_qs), QByteArray("save 2"));
         Keychain::flush();
         QCOMPARE(fake->items.value(u"backup.doc"_qs), QByteArray("copy"));
         QTRY_VERIFY(!Keychain::waitingOnUser());
+    }
+
+    // An answer goes to its context's thread, and never to a context gone meanwhile, whichever
+    // thread the keyring answers on.
+    void answersGoToTheContextsThread() {
+        auto fake = std::make_shared<InMemoryKeychain>();
+        fake->items = {{u"a"_qs, "one"}};
+        fake->locked = true;
+        Keychain::setBackend(fake);
+        QThread worker;
+        worker.start();
+        auto *context = new QObject;
+        context->moveToThread(&worker);
+        std::atomic<QThread *> heardOn = nullptr;
+        std::atomic_bool heardGone = false;
+        Keychain::read(u"a"_qs, context, [&](const std::optional<QByteArray> &) { heardOn = QThread::currentThread(); });
+        auto *gone = new QObject;
+        gone->moveToThread(&worker);
+        Keychain::read(u"b"_qs, gone, [&](const std::optional<QByteArray> &) { heardGone = true; });
+        QMetaObject::invokeMethod(gone, [gone] { delete gone; }, Qt::BlockingQueuedConnection);
+        fake->unlock();
+        QTRY_COMPARE(heardOn.load(), &worker);
+        Keychain::flush();
+        QMetaObject::invokeMethod(context, [] {}, Qt::BlockingQueuedConnection);  // its events are through
+        QVERIFY(!heardGone);
+        QMetaObject::invokeMethod(context, [context] { delete context; }, Qt::BlockingQueuedConnection);
+        worker.quit();
+        worker.wait();
     }
 
     // --- the real Secret Service of the test session (scripts/test's unlocked gnome-keyring) ---

@@ -189,7 +189,10 @@ private slots:
         QCOMPARE(store.data().sections.size(), 1);  // unreadable file: the copy
         store.addSection(QStringLiteral("kept in memory"));
         QCOMPARE(store.data().sections.size(), 2);
-        QCOMPARE(fx.mirror(account), std::optional<QByteArray>(copy));  // nor the copy
+        // The copy the document was taken from follows it: what is added is kept there.
+        const std::optional<UserData> copied = UserData::decode(fx.mirror(account).value_or(QByteArray()));
+        QVERIFY(copied);
+        QCOMPARE(copied->sections.size(), 2);
         QVERIFY(QFileInfo(dataPath()).isDir());
         QCOMPARE(platform::StoreProblems::instance()->title(), QStringLiteral("A data file couldn't be read"));
 
@@ -210,7 +213,7 @@ private slots:
         ProblemStore store(user);
         store.addSection(QStringLiteral("S"));
         QCOMPARE(store.data().sections.size(), 1);
-        QVERIFY(!fx.mirror(account));
+        QVERIFY(fx.mirror(account));  // the copy still keeps what cannot be saved to a file
         QCOMPARE(store.saveMedia("x", QStringLiteral("jpg")), std::optional<QString>());
         QCOMPARE(StoreFixture::read(folder), QByteArray("not a folder"));
     }

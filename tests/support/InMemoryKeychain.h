@@ -31,6 +31,8 @@ public:
     }
     bool answersAtOnce() const override { return answerAfterMs <= 0; }
     void watchUnlock(std::function<void()> unlocked) override { m_onUnlock = std::move(unlocked); }
+    // A held request is one whose unlock prompt is open.
+    void askLocked(std::function<void(bool)> answer) override { answer(locked); }
 
     // The user unlocked: the held requests are carried out in order.
     void unlock() {

@@ -4,9 +4,18 @@
 #include "platform/Logging.h"
 #include "platform/secrets/Keychain.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QTimer>
+
+#include <memory>
 
 namespace platform {
+
+namespace {
+// A keyring that has not answered for the copy this long keeps the user waiting: they are told.
+constexpr int tellRestoringAfterMs = 1500;
+}  // namespace
 
 DocumentFile::DocumentFile(const QString &userId, const QString &fileName, const QString &mirrorWord)
     : m_mirrorAccount(QStringLiteral("backup.") + mirrorWord + userId) {
@@ -19,6 +28,11 @@ DocumentFile::DocumentFile(const QString &userId, const QString &fileName, const
     }
 }
 
+DocumentFile::~DocumentFile() {
+    if (m_restoring && !m_told)
+        reportLoadProblem(Restoring);
+}
+
 std::optional<QByteArray> DocumentFile::readFile() const {
     if (m_filePath.isEmpty())
         return std::nullopt;
@@ -27,7 +41,10 @@ std::optional<QByteArray> DocumentFile::readFile() const {
 
 FileRead DocumentFile::readFileForLoad() {
     m_unreadableReason.clear();
-    m_wroteSinceLoad = false;
+    m_restoring = false;
+    m_told = false;
+    m_heldCopy.reset();
+    m_markWritten = restoringMarked();
     if (m_filePath.isEmpty())
         return {};
     FileRead read = readWholeFile(m_filePath);
@@ -56,28 +73,76 @@ void DocumentFile::removeStaleTemporaries() const {
         platform::removeStaleTemporaries(m_filePath);  // only this app writes it
 }
 
-DocumentFile::MirrorPeek DocumentFile::peekMirror() {
-    const Keychain::Peek peek = Keychain::peek(m_mirrorAccount);
-    return {peek.known, peek.value};
+QString DocumentFile::markerPath() const {
+    return m_filePath.isEmpty() ? QString() : m_filePath + QStringLiteral(".restoring");
 }
 
-void DocumentFile::readMirrorLater(QObject *context, std::function<bool(const QByteArray &, bool)> adopt) {
-    Keychain::read(m_mirrorAccount, context, [this, adopt = std::move(adopt)](const std::optional<QByteArray> &bytes) {
-        // What this store saved meanwhile stands; a good copy it never saw is kept as it is.
-        const bool take = !m_wroteSinceLoad;
-        const bool decoded = bytes && adopt(*bytes, take);
-        if (!decoded || take)
-            Keychain::releaseCopy(m_mirrorAccount);
-        reportLoadProblem(decoded && take);
+void DocumentFile::clearRestoringMark() {
+    if (m_markWritten || restoringMarked())
+        QFile::remove(markerPath());
+    m_markWritten = false;
+}
+
+bool DocumentFile::restoringMarked() const {
+    return !m_filePath.isEmpty() && QFileInfo::exists(markerPath());
+}
+
+void DocumentFile::restoreLater(QObject *context, std::function<bool(const QByteArray &)> adopt) {
+    m_restoring = true;
+    qCInfo(lcStore, "%s: the keychain copy has not answered yet; it is not written over until it has",
+           qPrintable(m_mirrorAccount));
+    // Whatever the answer, it comes after the store has what load() returned.
+    auto sync = std::make_shared<bool>(true);
+    Keychain::lookUp(m_mirrorAccount, context, [this, context, sync, adopt = std::move(adopt)](const Keychain::Item &item) {
+        auto answered = [this, adopt, item] {
+            if (!m_restoring)
+                return;
+            if (item.failed) {
+                // Nobody can say what the keyring holds: the copy stays as it is for this run,
+                // and the next start asks again.
+                reportLoadProblem(CopyFailed);
+                return;
+            }
+            m_restoring = false;  // the store's save below writes the copy again
+            const bool decoded = item.value && adopt(*item.value);
+            endRestoring(decoded ? CopyShown : NoCopy);
+        };
+        if (*sync)
+            QMetaObject::invokeMethod(context, answered, Qt::QueuedConnection);
+        else
+            answered();
     });
+    *sync = false;
+    // A keyring that keeps the user waiting: the problem is told now, as it stands.
+    QTimer::singleShot(tellRestoringAfterMs, context, [this] {
+        if (m_restoring)
+            reportLoadProblem(Restoring);
+    });
+}
+
+void DocumentFile::endRestoring(Meanwhile outcome) {
+    m_restoring = false;
+    if (std::optional<QByteArray> held = std::exchange(m_heldCopy, std::nullopt); held && outcome != CopyShown)
+        Keychain::mirror(*held, m_mirrorAccount);  // there is no copy to keep
+    clearRestoringMark();
+    reportLoadProblem(outcome);
 }
 
 bool DocumentFile::write(const QByteArray &bytes, QString *error) {
     if (unreadable() && !unreadableGone()) {
-        // Told once already, at the load.
+        // Told at the load, or now when the copy has not answered yet.
+        if (m_restoring)
+            reportLoadProblem(Restoring);
         if (error)
             *error = QStringLiteral("The file couldn't be read, so it is not written over");
         return false;
+    }
+    if (m_restoring && !m_markWritten && !m_filePath.isEmpty()) {
+        // Before the file holds anything of this run: a start after a quit restores too.
+        QString why;
+        m_markWritten = writeFileAtomic(markerPath(), QByteArrayLiteral("restoring\n"), &why);
+        if (!m_markWritten)
+            qCWarning(lcStore, "%s could not be written: %s", qPrintable(markerPath()), qPrintable(why));
     }
     QString why;
     bool written = false;
@@ -88,7 +153,6 @@ bool DocumentFile::write(const QByteArray &bytes, QString *error) {
     else
         written = writeFileAtomic(m_filePath, bytes, &why);
     if (written) {
-        m_wroteSinceLoad = true;
         StoreProblems::instance()->clear(QStringLiteral("save:") + m_filePath);
         return true;
     }
@@ -109,32 +173,49 @@ void DocumentFile::reportUnsaved(const QString &reason) const {
             .arg(where, reason.isEmpty() ? QStringLiteral("unknown") : reason));
 }
 
-void DocumentFile::reportLoadProblem(bool fromCopy) const {
+void DocumentFile::reportLoadProblem(Meanwhile meanwhile) {
+    if (!unreadable() && !m_damaged)
+        return;
+    // Told once; after the restoring text, the copy's answer is told once more.
+    const bool update = m_told;
+    if (update && meanwhile == Restoring)
+        return;
+    m_told = true;
     StoreProblems *problems = StoreProblems::instance();
+    QString instead;
     if (unreadable()) {
-        problems->reportUnreadable(m_filePath, m_unreadableReason,
-                                   fromCopy ? QStringLiteral("The backup copy is shown meanwhile.")
-                                            : QStringLiteral("This part of the app starts empty meanwhile."));
+        switch (meanwhile) {
+        case CopyShown: instead = QStringLiteral("The backup copy is shown meanwhile."); break;
+        case NoCopy: instead = QStringLiteral("There is no backup copy, so this part of the app starts empty meanwhile."); break;
+        case CopyFailed: instead = QStringLiteral("The backup copy couldn't be read either, so this part of the app starts empty meanwhile."); break;
+        case CopyKept: instead = QStringLiteral("This part of the app starts empty meanwhile."); break;
+        case Restoring: instead = restoringText(); break;
+        }
+        problems->reportUnreadable(m_filePath, m_unreadableReason, instead, update);
         return;
     }
-    if (!m_damaged)
-        return;
-    const QString instead = !fromCopy                       ? QStringLiteral("There is no backup copy, so this part of the app starts empty.")
-                            : m_copyRecoveryText.isEmpty() ? QStringLiteral("The backup copy is shown in its place.")
-                                                           : m_copyRecoveryText;
-    if (m_keptInPlace) {
-        problems->report(QStringLiteral("damaged:") + m_filePath, QStringLiteral("A data file was damaged"),
-                         QStringLiteral("%1 couldn't be read. %2 The file couldn't be moved aside, so it stays at "
-                                        "%3 and nothing is saved over it.")
-                             .arg(QFileInfo(m_filePath).fileName(), instead, m_filePath));
-    } else {
-        problems->reportDamaged(m_filePath, m_setAsidePath, instead);
+    switch (meanwhile) {
+    case CopyShown:
+        instead = m_copyRecoveryText.isEmpty() ? QStringLiteral("The backup copy is shown in its place.") : m_copyRecoveryText;
+        break;
+    case NoCopy: instead = QStringLiteral("There is no backup copy, so this part of the app starts empty."); break;
+    case CopyFailed: instead = QStringLiteral("The backup copy couldn't be read, so this part of the app starts empty for now."); break;
+    case CopyKept: instead = QStringLiteral("This part of the app starts empty."); break;
+    case Restoring: instead = restoringText(); break;
     }
+    problems->reportDamaged(m_filePath, m_setAsidePath, instead, update);
 }
 
-void DocumentFile::mirror(const QByteArray &bytes) const {
-    if (unreadable())
+QString DocumentFile::restoringText() {
+    return QStringLiteral("The backup copy waits on the keyring; it is brought back as soon as the keyring answers, "
+                          "and what you add meanwhile is kept.");
+}
+
+void DocumentFile::mirror(const QByteArray &bytes) {
+    if (m_restoring) {
+        m_heldCopy = bytes;
         return;
+    }
     Keychain::mirror(bytes, m_mirrorAccount);
 }
 

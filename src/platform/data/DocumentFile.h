@@ -2,10 +2,13 @@
 // The file and keychain-copy persistence of the per-user document stores (problems, food log,
 // gym, improvement).
 #include "platform/data/UserFolder.h"
+#include "platform/secrets/Keychain.h"
 
 #include <QByteArray>
 #include <QObject>
+#include <QList>
 #include <QString>
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -16,6 +19,10 @@ namespace platform {
 class DocumentFile {
 public:
     DocumentFile(const QString &userId, const QString &fileName, const QString &mirrorWord);
+    // A store closed while still restoring has its problem told, if it was not yet.
+    ~DocumentFile();
+    DocumentFile(const DocumentFile &) = delete;
+    DocumentFile &operator=(const DocumentFile &) = delete;
 
     QString folder() const { return m_folder; }      // empty when the id cannot name a folder
     QString filePath() const { return m_filePath; }  // empty likewise
@@ -25,44 +32,74 @@ public:
     // it was read but does not decode (or is too large to be read), the keychain copy (decoded
     // with decodeMirror). A file that does not decode is first moved aside, so that the next
     // save cannot destroy what it held; a file that cannot be read is never written over
-    // while this store lives (nor is its keychain copy). Either is told to the user, with what
-    // is shown instead: the copy, or nothing. Leftovers of saves cut short are removed.
-    // Absent when nothing decodes; the store then starts from its defaults.
+    // while this store lives. Either is told to the user, with what is shown instead: the
+    // copy, or nothing. Leftovers of saves cut short are removed. Absent when nothing decodes;
+    // the store then starts from its defaults.
     //
-    // Nothing waits for the keyring. A copy it has not answered for yet comes later to
-    // `onLateCopy`, on `context`'s thread, when it decodes and this store has saved nothing
-    // meanwhile; until the keyring answers, and for the rest of the run when it found a copy
-    // the store did not take, the copy is not written over. Without `onLateCopy` a late copy
-    // is only kept.
+    // Nothing waits for the keyring. While the copy of a file that could not be used has not
+    // answered, the document is *restoring*: what the store saves meanwhile goes to the file
+    // (marked as restoring, so that a later start restores too), never to the copy. When the
+    // copy answers and decodes, `takeCopy` hears it on `context`'s thread and must bring it
+    // together with what the store holds (records by their ids, the store's own kept) and
+    // save. Without `takeCopy` nothing is restored late (the copy is only kept).
     template <typename T>
     std::optional<T> load(const std::function<std::optional<T>(const QByteArray &)> &decodeFile,
                           const std::function<std::optional<T>(const QByteArray &)> &decodeMirror,
-                          QObject *context = nullptr, std::function<void(T &&)> onLateCopy = {}) {
+                          QObject *context = nullptr, std::function<void(T &&)> takeCopy = {}) {
         removeStaleTemporaries();
+        const bool marked = restoringMarked();
         FileRead read = readFileForLoad();
-        if (read.status == FileRead::Read) {
-            if (std::optional<T> doc = decodeFile(read.bytes))
-                return doc;
-        }
-        if (read.status == FileRead::Read || read.status == FileRead::TooLarge)
+        std::optional<T> doc;
+        if (read.status == FileRead::Read)
+            doc = decodeFile(read.bytes);
+        if (!doc && (read.status == FileRead::Read || read.status == FileRead::TooLarge))
             setAside();
         read = {};  // the file's bytes are not needed any more
-        std::optional<T> doc;
-        const MirrorPeek copy = peekMirror();
-        if (!copy.known && context && onLateCopy) {
-            readMirrorLater(context, [decodeMirror, onLateCopy = std::move(onLateCopy)](const QByteArray &bytes, bool take) {
-                std::optional<T> late = decodeMirror(bytes);
-                if (late && take)
-                    onLateCopy(std::move(*late));
-                return late.has_value();
-            });
+        if (doc && !marked)
+            return doc;
+        // The file could not be used, or holds only what was saved while restoring: the copy.
+        auto adopt = [decodeMirror, takeCopy](const QByteArray &bytes) {
+            std::optional<T> copy = decodeMirror(bytes);
+            if (copy && takeCopy)
+                takeCopy(std::move(*copy));
+            return copy.has_value();
+        };
+        const Keychain::Peek copy = Keychain::peek(m_mirrorAccount);
+        if (!copy.known || doc) {
+            if (!context || !takeCopy) {
+                m_restoring = true;  // for the rest of the run: nobody takes the copy up
+                reportLoadProblem(CopyKept);
+                return doc;
+            }
+            restoreLater(context, std::move(adopt));
             return doc;
         }
-        if (copy.value)
-            doc = decodeMirror(*copy.value);
-        reportLoadProblem(doc.has_value());
-        return doc;
+        std::optional<T> fromCopy = copy.value ? decodeMirror(*copy.value) : std::nullopt;
+        if (marked)
+            clearRestoringMark();  // nothing was saved over the file's place: the copy stands
+        reportLoadProblem(fromCopy ? CopyShown : copy.failed ? CopyFailed : NoCopy);
+        return fromCopy;
     }
+
+    // Brings `copy`'s records into `mine` by their ids: a record `mine` holds stays as it is,
+    // the copy's others are added, in the copy's order ahead of `mine`'s own.
+    template <typename Record, typename Id>
+    static void mergeById(QList<Record> &mine, QList<Record> copy, Id idOf) {
+        QList<Record> merged = std::move(copy);
+        for (Record &record : mine) {
+            const auto same = std::find_if(merged.begin(), merged.end(), [&](const Record &r) { return idOf(r) == idOf(record); });
+            if (same != merged.end())
+                *same = std::move(record);
+            else
+                merged.append(std::move(record));
+        }
+        mine = std::move(merged);
+    }
+
+    // True while the document waits for its keychain copy (see load()).
+    bool restoring() const { return m_restoring; }
+    // A document saved while restoring, and not yet brought together with its copy, is there.
+    bool restoringMarked() const;
 
     // What the user is told the keychain copy brings back when the file is damaged; by
     // default the whole document.
@@ -79,30 +116,34 @@ public:
     bool write(const QByteArray &bytes, QString *error = nullptr);
     // For a store whose document could not even be encoded: told like a failed write.
     void reportUnsaved(const QString &reason) const;
-    // Queues the keychain copy; never waits for the keyring. Not while the file could not be
-    // read: the copy may be all that is left of what it holds.
-    void mirror(const QByteArray &bytes) const;
+    // Queues the keychain copy; never waits for the keyring. While restoring, the newest bytes
+    // are held, and go out when the keyring has answered that there is no copy.
+    void mirror(const QByteArray &bytes);
     // Path the damaged file was moved to at the last load, or empty.
     QString setAsidePath() const { return m_setAsidePath; }
     // The file was there at the last load but could not be read: nothing is saved.
     bool unreadable() const { return !m_unreadableReason.isEmpty(); }
 
 private:
-    struct MirrorPeek {
-        bool known = false;
-        std::optional<QByteArray> value;
-    };
-    MirrorPeek peekMirror();
-    // When the copy answers: `adopt` decodes its bytes, gives them to the store when `take`,
-    // and says whether they decoded; the load's problem is told then.
-    void readMirrorLater(QObject *context, std::function<bool(const QByteArray &, bool take)> adopt);
+    // What the user is told the app shows in place of the file.
+    enum Meanwhile { CopyShown, NoCopy, CopyFailed, CopyKept, Restoring };
+    // When the copy answers: `adopt` decodes its bytes, gives them to the store, and says
+    // whether they decoded.
+    void restoreLater(QObject *context, std::function<bool(const QByteArray &)> adopt);
+    void endRestoring(Meanwhile outcome);
+    QString markerPath() const;
+    void clearRestoringMark();
     FileRead readFileForLoad();
     bool unreadableGone();
     void setAside();
-    void reportLoadProblem(bool fromCopy) const;
+    void reportLoadProblem(Meanwhile meanwhile);
+    static QString restoringText();
     bool m_damaged = false;      // the file did not decode at the last load
-    bool m_wroteSinceLoad = false;
     bool m_keptInPlace = false;  // ... and could not be moved aside
+    bool m_restoring = false;    // the copy has not answered (see load())
+    bool m_markWritten = false;  // ... and the marker beside the file says so
+    bool m_told = false;         // the load's problem was told
+    std::optional<QByteArray> m_heldCopy;  // saved while restoring, for the copy
     QString m_unreadableReason;  // the file could not be read at the last load: why
     QString m_folder;
     QString m_filePath;

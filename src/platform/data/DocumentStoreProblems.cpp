@@ -49,17 +49,22 @@ void StoreProblems::clear(const QString &key) {
     m_told.remove(key);
 }
 
-void StoreProblems::reportUnreadable(const QString &path, const QString &reason, const QString &meanwhile) {
-    report(QStringLiteral("unreadable:") + path, QStringLiteral("A data file couldn't be read"),
+void StoreProblems::reportUnreadable(const QString &path, const QString &reason, const QString &meanwhile, bool update) {
+    report(QStringLiteral("unreadable:") + path + (update ? QStringLiteral(":update") : QString()),
+           QStringLiteral("A data file couldn't be read"),
            QStringLiteral("%1 couldn't be read. The reason: %2. %3 Nothing is saved over the file, so "
                           "changes made meanwhile last only until you quit the app. It is at %4.")
                .arg(QFileInfo(path).fileName(), reason, meanwhile, path));
 }
 
-void StoreProblems::reportDamaged(const QString &path, const QString &keptAt, const QString &meanwhile) {
-    report(QStringLiteral("damaged:") + path, QStringLiteral("A data file was damaged"),
-           QStringLiteral("%1 couldn't be read. %2 The damaged file is kept at %3.")
-               .arg(QFileInfo(path).fileName(), meanwhile, keptAt));
+void StoreProblems::reportDamaged(const QString &path, const QString &keptAt, const QString &meanwhile, bool update) {
+    const QString name = QFileInfo(path).fileName();
+    report(QStringLiteral("damaged:") + path + (update ? QStringLiteral(":update") : QString()),
+           QStringLiteral("A data file was damaged"),
+           keptAt.isEmpty() ? QStringLiteral("%1 couldn't be read. %2 The file couldn't be moved aside, so it stays at "
+                                             "%3 and nothing is saved over it.")
+                                  .arg(name, meanwhile, path)
+                            : QStringLiteral("%1 couldn't be read. %2 The damaged file is kept at %3.").arg(name, meanwhile, keptAt));
 }
 
 void StoreProblems::acknowledge() {

@@ -32,10 +32,12 @@ public:
     void clear(const QString &key);
 
     // The file at `path` is there but could not be read for `reason`; `meanwhile` says in one
-    // sentence what the app shows instead. Told once per path.
-    void reportUnreadable(const QString &path, const QString &reason, const QString &meanwhile);
-    // The file at `path` did not decode and was moved to `keptAt`; `meanwhile` as above.
-    void reportDamaged(const QString &path, const QString &keptAt, const QString &meanwhile);
+    // sentence what the app shows instead. Told once per path (and `update`: a later word on
+    // what is shown, told once more).
+    void reportUnreadable(const QString &path, const QString &reason, const QString &meanwhile, bool update = false);
+    // The file at `path` did not decode and was moved to `keptAt` (empty: it could not be moved
+    // and stays where it is); `meanwhile` and `update` as above.
+    void reportDamaged(const QString &path, const QString &keptAt, const QString &meanwhile, bool update = false);
 
     bool pending() const { return !m_queue.isEmpty(); }
     QString title() const { return pending() ? m_queue.first().title : QString(); }

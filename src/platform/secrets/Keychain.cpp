@@ -32,12 +32,14 @@ void keepRunningWhenSessionBusCloses();  // SessionBus.cpp
 namespace {
 
 // An unlocked keyring answers in a few milliseconds; a request that has not answered after
-// this long is taken to wait on the user.
+// this long is looked at: it waits on the user when the keyring is locked (its prompt is open).
 constexpr int waitingAfterMs = 500;
 // How long whenFlushed() gives the queue at most.
 constexpr int flushWaitMs = 10000;
 // How long an answer stands for the item without asking again.
 constexpr int refreshAfterMs = 1000;
+// How long after a request came back locked the keyring is asked again at the soonest.
+constexpr int retryAfterLockedMs = 2000;
 
 using Op = KeychainBackend::Op;
 
@@ -66,6 +68,12 @@ public:
 
     void watchUnlock(std::function<void()> unlocked) override {
         QMetaObject::invokeMethod(qApp, [unlocked = std::move(unlocked)] { watchDefaultKeyringUnlock(unlocked); },
+                                  Qt::QueuedConnection);
+    }
+
+    void askLocked(std::function<void(bool)> answer) override {
+        prepare();
+        QMetaObject::invokeMethod(m_context, [answer = std::move(answer)] { defaultKeyringLocked(answer); },
                                   Qt::QueuedConnection);
     }
 
@@ -111,6 +119,21 @@ private:
                 });
                 return;
             }
+            // A refusal is only a locked keyring when the Secret Service says so: its unlock is
+            // what this app follows. Anything else (a wallet of another service refusing) will
+            // not change by waiting, and fails.
+            if (j->error() == QKeychain::AccessDenied || j->error() == QKeychain::AccessDeniedByUser) {
+                defaultKeyringLocked([done, op, why = j->errorString()](bool locked) {
+                    if (locked) {
+                        done(lockedResult());
+                        return;
+                    }
+                    qCWarning(lcKeychain, "Keychain: the keyring refused %s, and it is not locked: %s",
+                              op == Op::Read ? "a read" : op == Op::Write ? "a write" : "a delete", qPrintable(why));
+                    done(Result{});
+                });
+                return;
+            }
             done(resultOf(op, j));
         });
         job->start();
@@ -135,11 +158,8 @@ private:
             }
             return r;
         case QKeychain::EntryNotFound:
-            r.ok = op == Op::Read;  // absent; a write or a delete that finds nothing has failed
+            r.ok = op != Op::Write;  // absent; a delete that finds nothing has done its work
             return r;
-        case QKeychain::AccessDenied:
-        case QKeychain::AccessDeniedByUser:
-            return lockedResult();  // its prompt was dismissed
         default:
             // Its text is the library's own (libsecret's message): it never holds a secret.
             qCWarning(lcKeychain, "Keychain: %s of an item failed (%d): %s",
@@ -150,28 +170,67 @@ private:
     }
 };
 
-// Who hears an answer: a callback on its context's thread.
+// An object on `thread` that lives as long as the process: answers are posted through it (never
+// through an object that may be gone by then), and each checks its context there, on the
+// context's own thread.
+QObject *relayFor(QThread *thread) {
+    struct Relays {
+        QMutex mutex;
+        QHash<QThread *, std::pair<QPointer<QThread>, QObject *>> byThread;
+        QList<QObject *> retired;  // relays of threads since ended, whose address came again
+    };
+    static Relays *relays = new Relays;  // lives as long as the process, like its relays
+    QMutexLocker lock(&relays->mutex);
+    const auto it = relays->byThread.constFind(thread);
+    if (it != relays->byThread.constEnd() && it->first)
+        return it->second;
+    if (it != relays->byThread.constEnd())
+        relays->retired.append(it->second);
+    auto *relay = new QObject;
+    relay->moveToThread(thread);
+    relays->byThread.insert(thread, {QPointer<QThread>(thread), relay});
+    return relay;
+}
+
+// Who hears an answer: a callback on its context's thread, or on the main thread when it named
+// no context.
 struct Waiter {
     QPointer<QObject> context;
-    Keychain::ReadDone onRead;
-    Keychain::ChangeDone onChange;
+    bool hasContext = false;
+    QObject *relay = nullptr;
+    std::function<void(const KeychainBackend::Result &)> on;
+
+    static Waiter to(QObject *context, std::function<void(const KeychainBackend::Result &)> on) {
+        Waiter w{context, context != nullptr, nullptr, std::move(on)};
+        QThread *thread = context ? context->thread() : nullptr;
+        if (!thread && QCoreApplication::instance())
+            thread = QCoreApplication::instance()->thread();
+        if (thread)
+            w.relay = relayFor(thread);
+        return w;
+    }
 
     void deliver(const KeychainBackend::Result &result) const {
-        QObject *target = context.data();
-        if (!target)
+        if (!on)
             return;
-        auto call = [onRead = onRead, onChange = onChange, result] {
-            if (onRead)
-                onRead(result.ok ? result.value : std::nullopt);
-            else if (onChange)
-                onChange(result.ok);
+        if (!relay) {
+            qCWarning(lcKeychain, "Keychain: an answer had no thread to go to (no application yet); it is dropped");
+            return;
+        }
+        auto call = [context = context, hasContext = hasContext, on = on, result] {
+            if (!hasContext || context)
+                on(result);
         };
-        if (target->thread() == QThread::currentThread())
+        if (relay->thread() == QThread::currentThread())
             call();
         else
-            QMetaObject::invokeMethod(target, call, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(relay, call, Qt::QueuedConnection);
     }
 };
+
+std::function<void(const KeychainBackend::Result &)> readAnswer(Keychain::ReadDone done) {
+    return [done = std::move(done)](const KeychainBackend::Result &r) { done(r.ok ? r.value : std::nullopt); };
+}
 
 struct Call {
     KeychainBackend::Request request;
@@ -179,7 +238,6 @@ struct Call {
     enum State { Queued, Running, Done } state = Queued;
     KeychainBackend::Result result;
     quint64 serial = 0;
-    bool late = false;      // a read not answered when it was asked: its account's copies wait
     bool announce = false;  // a peek() could not answer: say when it answers
     std::function<void(const std::optional<QByteArray> &)> onRead;  // prefetch's listener
     QList<Waiter> waiters;
@@ -198,13 +256,12 @@ public:
             return {true, *now};
         const std::shared_ptr<Call> call = readCall(account, lock);
         if (call->state == Call::Done)
-            return {true, call->result.ok ? call->result.value : std::nullopt};
-        markLate(call);
+            return {true, call->result.ok ? call->result.value : std::nullopt, !call->result.ok};
         call->announce = true;
         return {};
     }
 
-    void read(const QString &account, QObject *context, Keychain::ReadDone done) {
+    void read(const QString &account, QObject *context, std::function<void(const KeychainBackend::Result &)> done) {
         QMutexLocker lock(&m_mutex);
         KeychainBackend::Result known;
         if (const std::optional<std::optional<QByteArray>> now = knownNow(account, lock)) {
@@ -212,14 +269,13 @@ public:
         } else {
             const std::shared_ptr<Call> call = readCall(account, lock);
             if (call->state != Call::Done) {
-                markLate(call);
-                call->waiters.append({context, std::move(done), {}});
+                call->waiters.append(Waiter::to(context, std::move(done)));
                 return;
             }
             known = call->result;
         }
         lock.unlock();
-        Waiter{context, std::move(done), {}}.deliver(known);
+        Waiter::to(context, std::move(done)).deliver(known);
     }
 
     void prefetch(const QString &account, std::function<void(const std::optional<QByteArray> &)> onRead) {
@@ -244,15 +300,13 @@ public:
         m_known.remove(account);
         auto call = makeCall({op, account, data});
         if (done)
-            call->waiters.append({context, {}, std::move(done)});
+            call->waiters.append(Waiter::to(context, [done = std::move(done)](const KeychainBackend::Result &r) { done(r.ok); }));
         m_queue.append(call);
         pump(lock);
     }
 
     void mirror(const QByteArray &data, const QString &account) {
         QMutexLocker lock(&m_mutex);
-        if (m_keepCopy.contains(account))
-            return;
         if (!m_mirrors.contains(account))
             m_mirrorOrder.append(account);
         m_mirrors.insert(account, data);
@@ -261,20 +315,17 @@ public:
         pump(lock);
     }
 
-    void releaseCopy(const QString &account) {
-        QMutexLocker lock(&m_mutex);
-        m_keepCopy.remove(account);
-    }
-
     void whenFlushed(QObject *context, std::function<void()> done) {
         // Told once, on the context's thread from its event loop: when the queue is written,
         // when the keychain waits on the user, or at the deadline, whichever comes first.
         auto told = std::make_shared<std::atomic_bool>(false);
-        auto tell = [context = QPointer<QObject>(context), done = std::move(done), told] {
-            if (!told->exchange(true) && context)
-                QMetaObject::invokeMethod(context, done, Qt::QueuedConnection);
+        const Waiter waiter = Waiter::to(context, [done = std::move(done)](const KeychainBackend::Result &) { done(); });
+        auto tell = [waiter, told] {
+            if (!told->exchange(true)) {
+                QMetaObject::invokeMethod(waiter.relay, [waiter] { waiter.deliver({}); }, Qt::QueuedConnection);
+            }
         };
-        QTimer::singleShot(flushWaitMs, context, tell);
+        QTimer::singleShot(flushWaitMs, waiter.relay, tell);
         QMutexLocker lock(&m_mutex);
         m_flushWaiters.append(std::move(tell));
         tellFlushed();
@@ -308,8 +359,6 @@ public:
         m_mirrorOrder.clear();
         m_reads.clear();
         m_known.clear();
-        m_awaitingRead.clear();
-        m_keepCopy.clear();
         m_inFlight.reset();  // an answer still to come from the last backend is ignored
         m_dismissed = false;
         ++m_generation;
@@ -333,14 +382,13 @@ private:
         QElapsedTimer since;
     };
     QHash<QString, Known> m_known;  // the last answer per account, while nothing changed it here
-    QSet<QString> m_awaitingRead;  // accounts whose read has not answered: their copies wait
-    QSet<QString> m_keepCopy;      // copies found by a late read: not written over
     std::shared_ptr<Call> m_inFlight;
     quint64 m_serial = 0;
     quint64 m_generation = 0;  // of the backend
     bool m_pumping = false;
     bool m_waiting = false;    // the call in flight has waited on the user
     bool m_dismissed = false;  // the unlock prompt was dismissed: nothing goes out until unlocked
+    QElapsedTimer m_lockedSince;  // since the last request came back locked
     std::once_flag m_eventsOnce;
     KeychainEvents *m_events = nullptr;
     bool m_quitRoutine = false;
@@ -379,45 +427,26 @@ private:
         return call;
     }
 
-    void markLate(const std::shared_ptr<Call> &call) {
-        if (call->state == Call::Done || call->late)
-            return;
-        call->late = true;
-        m_awaitingRead.insert(call->request.account);
-    }
-
     // Called with the mutex held. While the keychain waits on the user nothing would be written:
     // the files are the primary copies, and quitting should not wait for a prompt.
     void tellFlushed() {
         if (m_flushWaiters.isEmpty())
             return;
-        if (!m_waiting && !m_dismissed && (m_inFlight || !m_queue.isEmpty() || hasMirrorToWrite()))
+        if (!m_waiting && !m_dismissed && (m_inFlight || !m_queue.isEmpty() || !m_mirrorOrder.isEmpty()))
             return;
         for (const std::function<void()> &tell : std::exchange(m_flushWaiters, {}))
             tell();
     }
 
-    bool hasMirrorToWrite() const {
-        for (const QString &account : m_mirrorOrder) {
-            if (!m_awaitingRead.contains(account))
-                return true;
-        }
-        return false;
-    }
-
     std::shared_ptr<Call> takeNext() {
         if (!m_queue.isEmpty())
             return m_queue.takeFirst();
-        for (qsizetype i = 0; i < m_mirrorOrder.size(); ++i) {
-            const QString account = m_mirrorOrder[i];
-            if (m_awaitingRead.contains(account))
-                continue;  // held until the read of the copy there answers
-            m_mirrorOrder.removeAt(i);
-            auto call = makeCall({Op::Write, account, m_mirrors.take(account)});
-            call->isMirror = true;
-            return call;
-        }
-        return nullptr;
+        if (m_mirrorOrder.isEmpty())
+            return nullptr;
+        const QString account = m_mirrorOrder.takeFirst();
+        auto call = makeCall({Op::Write, account, m_mirrors.take(account)});
+        call->isMirror = true;
+        return call;
     }
 
     // Gives the backend its next call when it has none. Runs on the caller's thread; a backend
@@ -451,10 +480,26 @@ private:
         }, Qt::QueuedConnection);
     }
 
+    // Slow is not locked: only a keyring that shows its unlock prompt waits on the user.
     void checkWaiting(quint64 serial) {
+        std::shared_ptr<KeychainBackend> backend;
+        {
+            QMutexLocker lock(&m_mutex);
+            if (!m_inFlight || m_inFlight->serial != serial)
+                return;
+            backend = m_backend;
+        }
+        backend->askLocked([serial](bool locked) { instance().lockedWhileInFlight(serial, locked); });
+    }
+
+    void lockedWhileInFlight(quint64 serial, bool locked) {
         QMutexLocker lock(&m_mutex);
-        if (m_inFlight && m_inFlight->serial == serial)
+        if (!m_inFlight || m_inFlight->serial != serial)
+            return;
+        if (locked)
             setWaiting(true);
+        else
+            watchForUser(serial);  // asked again a while later
     }
 
     // Called with the mutex held.
@@ -488,6 +533,7 @@ private:
             setWaiting(true);
             if (!m_dismissed) {
                 m_dismissed = true;
+                m_lockedSince.start();
                 const std::shared_ptr<KeychainBackend> backend = m_backend;
                 const quint64 generation = m_generation;
                 lock.unlock();
@@ -503,16 +549,6 @@ private:
         if (m_reads.value(account) == call)
             m_reads.remove(account);
         remember(*call);
-        if (call->late) {
-            m_awaitingRead.remove(account);
-            // The copy nobody could read at its time is kept: a store that started without it
-            // must not replace it with what it has now.
-            if (result.ok && result.value) {
-                m_keepCopy.insert(account);
-                if (m_mirrors.remove(account))
-                    m_mirrorOrder.removeAll(account);
-            }
-        }
         const QList<Waiter> waiters = std::exchange(call->waiters, {});
         // From the event loop, in the order of the answers: a listener may ask again, which
         // must not happen inside a backend's answer.
@@ -549,7 +585,25 @@ private:
         m_known.insert(account, known);
     }
 
+    // A keyring that says it is unlocked right after a request found it locked is asked again
+    // only after a pause: a user is never shown prompt after prompt.
     void unlocked(quint64 generation) {
+        QMutexLocker lock(&m_mutex);
+        if (generation != m_generation || !m_dismissed)
+            return;
+        const qint64 wait = retryAfterLockedMs - m_lockedSince.elapsed();
+        if (wait > 0) {
+            KeychainEvents *e = events();
+            QMetaObject::invokeMethod(e, [e, generation, wait] {
+                QTimer::singleShot(int(wait), e, [generation] { instance().resume(generation); });
+            }, Qt::QueuedConnection);
+            return;
+        }
+        m_dismissed = false;
+        pump(lock);
+    }
+
+    void resume(quint64 generation) {
         QMutexLocker lock(&m_mutex);
         if (generation != m_generation || !m_dismissed)
             return;
@@ -571,7 +625,13 @@ private:
 namespace Keychain {
 
 void read(const QString &account, QObject *context, ReadDone done) {
-    Engine::instance().read(account, context, std::move(done));
+    Engine::instance().read(account, context, readAnswer(std::move(done)));
+}
+
+void lookUp(const QString &account, QObject *context, std::function<void(const Item &)> done) {
+    Engine::instance().read(account, context, [done = std::move(done)](const KeychainBackend::Result &r) {
+        done(Item{r.ok ? r.value : std::nullopt, !r.ok});
+    });
 }
 
 Peek peek(const QString &account) { return Engine::instance().peek(account); }
@@ -591,8 +651,6 @@ void remove(const QString &account, QObject *context, ChangeDone done) {
 }
 
 void mirror(const QByteArray &data, const QString &account) { Engine::instance().mirror(data, account); }
-
-void releaseCopy(const QString &account) { Engine::instance().releaseCopy(account); }
 
 void whenFlushed(QObject *context, std::function<void()> done) {
     Engine::instance().whenFlushed(context, std::move(done));

@@ -7,7 +7,8 @@
 // (what `secret-tool store` writes for the Anthropic key) is read ahead of it, as it is.
 //
 // Nothing here waits for the keyring. Every request is answered by a callback on the thread of
-// the context object it names (never once that object is gone), as late as the keyring takes:
+// the context object it names (never once that object is gone; on the main thread when it names
+// none), as late as the keyring takes:
 // a locked keyring shows its password prompt, which stays open as long as the user likes and is
 // never taken back. An answer already known when it is asked for (a copy still queued, a read
 // started ahead that has answered, a backend that answers at once) comes before the call
@@ -19,9 +20,8 @@
 //
 // mirror() is for store copies: it queues the newest bytes per account and returns at once;
 // whenFlushed() says when the queue is written (awaited at quit); a read already sees bytes still
-// waiting in that queue, and a set() or remove() of the same account supersedes them. While a
-// read of an account has not answered, its copies wait; a copy that read found is not written
-// over in this run until its store has taken it up (releaseCopy()).
+// waiting in that queue, and a set() or remove() of the same account supersedes them. Which copy
+// may be written when is its store's rule (platform::DocumentFile), not the keychain's.
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -56,6 +56,9 @@ public:
     // After a Result with `locked`: calls `unlocked` once (on any thread) when the keyring has
     // been unlocked without this app asking. By default never.
     virtual void watchUnlock(std::function<void()> unlocked) { (void)unlocked; }
+    // Answers (on any thread), without raising a prompt, whether the keyring is locked: a
+    // request in flight then waits on its unlock prompt. By default never.
+    virtual void askLocked(std::function<void(bool)> answer) { answer(false); }
 };
 
 // Lives in the main thread.
@@ -78,11 +81,20 @@ using ChangeDone = std::function<void(bool)>;
 // is none), on `context`'s thread.
 void read(const QString &account, QObject *context, ReadDone done);
 
+// As read(), telling an item that is not there (value absent, not failed) from a keychain that
+// failed.
+struct Item {
+    std::optional<QByteArray> value;
+    bool failed = false;
+};
+void lookUp(const QString &account, QObject *context, std::function<void(const Item &)> done);
+
 // What is known of `account` without asking anyone to wait. `known` false: the keyring has not
 // answered yet; a read goes on, and events() says when it has answered.
 struct Peek {
     bool known = false;
     std::optional<QByteArray> value;
+    bool failed = false;  // known, and the keychain failed: nobody can say whether there is an item
 };
 Peek peek(const QString &account);
 // peek()'s bytes: absent while not known yet.
@@ -94,15 +106,12 @@ std::optional<QByteArray> get(const QString &account);
 // thread: it must be quick and must not call the keychain.
 void prefetch(const QString &account, std::function<void(const std::optional<QByteArray> &)> onRead = {});
 
-// Replaces or deletes the item; `done`, when given, hears on `context`'s thread whether it
-// was done (a delete that finds nothing has failed).
+// Replaces or deletes the item; `done`, when given, hears on `context`'s thread (the main
+// thread without one) whether it was done (a delete that finds nothing has done its work).
 void set(const QByteArray &data, const QString &account, QObject *context = nullptr, ChangeDone done = {});
 void remove(const QString &account, QObject *context = nullptr, ChangeDone done = {});
 
 void mirror(const QByteArray &data, const QString &account);
-// The copy of `account` that a late read found has been taken up by its store: its later
-// mirrors replace it again.
-void releaseCopy(const QString &account);
 // `done` hears on `context`'s thread, from its event loop, that the queue is written: nothing
 // asked or copied is still to go out, or the keyring waits on the user (nothing would go out
 // until it is unlocked), or 10 s have passed.
@@ -114,8 +123,8 @@ void flush();
 // session bus's connection): for a start that will ask soon, as early as it likes.
 void prepare();
 
-// True while a request has waited on the user (a locked keyring's prompt, or one dismissed)
-// longer than an unlocked keyring ever takes.
+// True while a request waits on the user: the keyring showed its unlock prompt (still open, or
+// dismissed). A keyring that is only slow is not waiting on the user.
 bool waitingOnUser();
 KeychainEvents *events();
 

@@ -99,4 +99,22 @@ void findLockedItem(const std::string &server, const std::string &user, std::fun
     g_hash_table_unref(attributes);
 }
 
+namespace {
+void defaultFound(GObject *, GAsyncResult *result, gpointer data) {
+    const std::unique_ptr<std::function<void(bool)>> answer(static_cast<std::function<void(bool)> *>(data));
+    GError *error = nullptr;
+    SecretCollection *collection = secret_collection_for_alias_finish(result, &error);
+    g_clear_error(&error);
+    const bool locked = collection && secret_collection_get_locked(collection);
+    if (collection)
+        g_object_unref(collection);
+    (*answer)(locked);
+}
+}  // namespace
+
+void defaultKeyringLocked(std::function<void(bool)> answer) {
+    secret_collection_for_alias(nullptr, SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, nullptr, defaultFound,
+                                new std::function<void(bool)>(std::move(answer)));
+}
+
 }  // namespace platform

@@ -12,4 +12,7 @@ void watchDefaultKeyringUnlock(std::function<void()> unlocked);
 // attributes (a locked keyring's items can be searched by attribute); `found` hears the answer
 // on the calling thread's main context, which must be running (false when there is no service).
 void findLockedItem(const std::string &server, const std::string &user, std::function<void(bool)> found);
+// Asks libsecret, without a prompt, whether the default keyring is locked; `answer` hears it on
+// the calling thread's main context, which must be running (false when there is none).
+void defaultKeyringLocked(std::function<void(bool)> answer);
 }  // namespace platform
