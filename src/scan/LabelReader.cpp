@@ -554,7 +554,9 @@ void confirmWholeFigures(NutritionFacts &f, bool energyFromBothUnits, std::optio
         return !columnsAgree(shifted(g, 10), *share) && (g.value < 100 || !columnsAgree(shifted(g, 100), *share));
     };
     const bool kcalSuspect = f.kcal && !energyFromBothUnits && *f.kcal >= 10 && *f.kcal == std::floor(*f.kcal);
-    const bool agree = f.kcal && energyAgrees(*f.kcal, protein, carbs, fat, europeanRule);
+    // With a figure missing, the energy it would give is unknown and confirms none of the others:
+    // "11 g" for a printed "1,1 g" protein fits a 63 kcal table as well as any fat left unread.
+    const bool agree = f.kcal && protein && carbs && fat && energyAgrees(*f.kcal, protein, carbs, fat, europeanRule);
     const bool kcalConfirmed = !kcalSuspect || (agree && !energyAgrees(*f.kcal / 10, protein, carbs, fat, europeanRule));
     QList<std::optional<Grams> *> unconfirmed;
     for (std::optional<Grams> *g : {&protein, &carbs, &fat}) {
