@@ -670,6 +670,12 @@ NutritionFacts parse(const QStringList &rows) {
         lostSeparator = true;
     if (lostSeparator)
         confirmWholeFigures(f, energyFromBothUnits, protein, carbs, fat, share, europeanRule);
+    // Energy printed once has nothing but the three figures to check it by: when they are all
+    // read and leave much of it unaccounted for, a digit of it was misread ("213" or "572" for
+    // a printed 113 or 372), and it is not taken.
+    if (f.kcal && !energyFromBothUnits && protein && carbs && fat &&
+        !energyAgrees(*f.kcal, protein, carbs, fat, europeanRule))
+        f.kcal.reset();
     f.protein = protein ? std::optional(protein->value) : std::nullopt;
     f.carbs = carbs ? std::optional(carbs->value) : std::nullopt;
     f.fat = fat ? std::optional(fat->value) : std::nullopt;
