@@ -191,13 +191,21 @@ def table(rng, lang):
 def render(rng, header, rows, font_pair):
     """The table as printed on a package: a white (or cream) card with black (or dark) text."""
     size = rng.randint(34, 46)
-    regular = ImageFont.truetype(font_pair[0], size)
-    bold = ImageFont.truetype(font_pair[1], size)
     pad = int(size * rng.uniform(0.5, 0.9))
     line = int(size * rng.uniform(1.35, 1.7))
     rules = rng.random() < 0.6
     ink = rng.choice([(0, 0, 0), (20, 20, 20), (40, 30, 30), (10, 30, 70)])
     paper = rng.choice([(255, 255, 255), (250, 248, 240), (245, 245, 245), (255, 252, 235)])
+    return draw_card(rng, header, rows, font_pair, size, pad, line, ink, paper,
+                     rules=1 if rules else 0, rule_at=0.15, head_rule=max(2, size // 10), indent=True)
+
+
+def draw_card(rng, header, rows, font_pair, size, pad, line, ink, paper, rules, rule_at, head_rule, indent):
+    """The card: a title line over a rule, the rows (with a rule `rules` pixels thick under each
+    when not 0, and "of which" rows indented when `indent`), in columns left or right aligned
+    (drawn from rng), inside a border."""
+    regular = ImageFont.truetype(font_pair[0], size)
+    bold = ImageFont.truetype(font_pair[1], size)
 
     def width(text, font):
         return 0 if text is None else int(font.getlength(text))
@@ -224,15 +232,15 @@ def render(rng, header, rows, font_pair):
     cell(c0, c1, y, header[1], bold)
     cell(c0 + c1, c2, y, header[2], bold)
     y += line
-    d.line([(pad // 2, y - line * 0.15), (w - pad // 2, y - line * 0.15)], fill=ink, width=max(2, size // 10))
+    d.line([(pad // 2, y - line * rule_at), (w - pad // 2, y - line * rule_at)], fill=ink, width=head_rule)
+    sub = ("of which", "waarvan", "davon", "dont", "di cui", "de l", "-")
     for name, a, b in rows:
-        indent = pad + (size if name.startswith(("of which", "waarvan", "davon", "dont", "di cui", "de l", "-")) else 0)
-        cell(indent, c0, y, name, regular)
+        cell(pad + (size if indent and name.startswith(sub) else 0), c0, y, name, regular)
         cell(c0, c1, y, a, regular)
         cell(c0 + c1, c2, y, b, regular)
         y += line
         if rules:
-            d.line([(pad // 2, y - line * 0.15), (w - pad // 2, y - line * 0.15)], fill=ink, width=1)
+            d.line([(pad // 2, y - line * rule_at), (w - pad // 2, y - line * rule_at)], fill=ink, width=rules)
     d.rectangle([(1, 1), (w - 2, h - 2)], outline=ink, width=max(2, size // 12))
     return card
 
@@ -388,47 +396,10 @@ def plain_english():
 def clean_card(rng, header, rows, font_pair, rules, size=None, spacing=None):
     """A clean printed table: black on white, with or without a rule under every line."""
     size = size or rng.randint(36, 46)
-    regular = ImageFont.truetype(font_pair[0], size)
-    bold = ImageFont.truetype(font_pair[1], size)
     pad = int(size * rng.uniform(0.6, 0.9))
     line = int(size * (spacing or rng.uniform(1.5, 1.9)))
-    both = header[2] is not None
-
-    def width(text, font):
-        return 0 if text is None else int(font.getlength(text))
-
-    c0 = max(width(header[0], bold), max(width(r[0], regular) for r in rows)) + 3 * pad
-    c1 = max(width(header[1], bold), max(width(r[1], regular) for r in rows)) + 2 * pad
-    c2 = max(width(header[2], bold), max(width(r[2], regular) for r in rows)) + 2 * pad if both else 0
-    w = c0 + c1 + c2 + pad
-    h = line * (len(rows) + 1) + 2 * pad
-    card = Image.new("RGB", (w, h), (255, 255, 255))
-    d = ImageDraw.Draw(card)
-    right_align = rng.random() < 0.5
-    ink = (0, 0, 0)
-
-    def cell(x, col_width, y, text, font):
-        if text is None:
-            return
-        if right_align and x > pad:
-            x = x + col_width - pad - width(text, font)
-        d.text((x, y), text, font=font, fill=ink)
-
-    y = pad
-    cell(pad, c0, y, header[0], bold)
-    cell(c0, c1, y, header[1], bold)
-    cell(c0 + c1, c2, y, header[2], bold)
-    y += line
-    d.line([(pad // 2, y - line * 0.2), (w - pad // 2, y - line * 0.2)], fill=ink, width=max(2, size // 12))
-    for name, a, b in rows:
-        cell(pad, c0, y, name, regular)
-        cell(c0, c1, y, a, regular)
-        cell(c0 + c1, c2, y, b, regular)
-        y += line
-        if rules:
-            d.line([(pad // 2, y - line * 0.2), (w - pad // 2, y - line * 0.2)], fill=ink, width=2)
-    d.rectangle([(1, 1), (w - 2, h - 2)], outline=ink, width=max(2, size // 12))
-    return card
+    return draw_card(rng, header, rows, font_pair, size, pad, line, (0, 0, 0), (255, 255, 255),
+                     rules=2 if rules else 0, rule_at=0.2, head_rule=max(2, size // 12), indent=False)
 
 
 def make_clean(index, seed, font_list):
