@@ -117,8 +117,8 @@ const QString kjKcalPair = QStringLiteral(
 const QString kcalKjPair = QStringLiteral(
     "kcal\\s{0,2}/\\s{0,2}kj\\)?\\s*:?\\s*(\\d+(?:[.,]\\d+)?)\\s{0,2}/\\s{0,2}(\\d+(?:[.,]\\d+)?)(?![\\d.,oli|!])");
 const QString servingBefore = QStringLiteral(
-    "(?:portie|portion|serving size|serving|per stuk|per piece)[^0-9\\n]{0,24}(\\d+(?:[.,]\\d+)?)\\s*(?:g|ml)");
-const QString servingAfter = QStringLiteral("(\\d+(?:[.,]\\d+)?)\\s*(?:g|ml)\\s*\\)?\\s*(?:portie|portion|serving)");
+    "(?:portie|portion|porción|porcion|serving size|serving|per stuk|per piece)[^0-9\\n]{0,24}(\\d+(?:[.,]\\d+)?)\\s*(?:g|ml)");
+const QString servingAfter = QStringLiteral("(\\d+(?:[.,]\\d+)?)\\s*(?:g|ml)\\s*\\)?\\s*(?:portie|portion|porción|porcion|serving)");
 const QString gramValue = QStringLiteral("<?\\s*(\\d+(?:[.,]\\d+)?)\\s*(?:g|gr|gram)(?![a-z])");
 const QString anyNumber = QStringLiteral(NUMBER);
 // A figure the recogniser garbled into letters: "llg" for "11 g", "O,5 g", "l,2g".

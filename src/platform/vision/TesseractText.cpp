@@ -86,6 +86,10 @@ constexpr l_float32 kMaxTilt = 12;
 constexpr l_float32 kTiltSweepStep = 0.5;
 constexpr l_float32 kTiltSearchStep = 0.02;
 constexpr l_float32 kMinTiltConfidence = 3;
+// A page found turned by less than this, in degrees, is left as it is: Tesseract follows lines
+// so nearly level by itself, while turning resamples every stroke, and a level photo read
+// differently for a turn of a few hundredths of a degree (the finder's own error).
+constexpr l_float32 kMinTilt = 0.3f;
 // Words Tesseract is less sure of than this (0-100) are noise more often than text.
 constexpr float kMinConfidence = 20;
 
@@ -223,7 +227,7 @@ double tiltOf(const cv::Mat &even, const cv::Rect &area, double letter) {
                                                        searchReduction, 0, kMaxTilt, kTiltSweepStep,
                                                        kTiltSearchStep) != 0;
     pixDestroy(&ink);
-    if (failed || confidence < kMinTiltConfidence)
+    if (failed || confidence < kMinTiltConfidence || std::fabs(angle) < kMinTilt)
         return 0;
     // Leptonica gives the clockwise turn that levels the lines.
     return angle;
