@@ -221,6 +221,8 @@ void labelCorpus(int runs) {
 
     Scores ours, cli;
     QMap<QString, Scores> byVariant;
+    // The clean set by turn and blur: a turned photo should read as well as the level one.
+    QMap<std::pair<int, bool>, Scores> byTurn;
     QList<double> times, bigTimes, cliTimes;
     for (const QJsonValue &v : photos) {
         const QJsonObject truth = v.toObject();
@@ -248,6 +250,9 @@ void labelCorpus(int runs) {
                         qPrintable(rows.join(QLatin1String(" | "))));
         ours.add(truth, facts, rows);
         byVariant[variant].add(truth, facts, rows);
+        if (variant == QLatin1String("clean"))
+            byTurn[{truth.value(QLatin1String("angle")).toInt(), truth.value(QLatin1String("blur")).toBool()}].add(
+                truth, facts, rows);
 
         if (!command)
             continue;
@@ -261,6 +266,9 @@ void labelCorpus(int runs) {
     ours.print("ours");
     for (auto it = byVariant.cbegin(); it != byVariant.cend(); ++it)
         std::printf("  %-10s %-7s %s\n", "", qPrintable(it.key()), qPrintable(it.value().all.text()));
+    for (auto it = byTurn.cbegin(); it != byTurn.cend(); ++it)
+        std::printf("  %-10s %+2d deg %-7s %s\n", "clean", it.key().first, it.key().second ? "blurred" : "sharp",
+                    qPrintable(it.value().all.text()));
     if (command)
         cli.print("tesseract");
     std::printf("label read + parse, median   %8.1f ms; 4000x3000 %8.1f ms; tesseract command %8.1f ms\n",

@@ -117,8 +117,8 @@ const QString kjKcalPair = QStringLiteral(
 const QString kcalKjPair = QStringLiteral(
     "kcal\\s{0,2}/\\s{0,2}kj\\)?\\s*:?\\s*(\\d+(?:[.,]\\d+)?)\\s{0,2}/\\s{0,2}(\\d+(?:[.,]\\d+)?)(?![\\d.,oli|!])");
 const QString servingBefore = QStringLiteral(
-    "(?:portie|portion|serving size|serving|per stuk|per piece)[^0-9\\n]{0,24}(\\d+(?:[.,]\\d+)?)\\s*(?:g|ml)");
-const QString servingAfter = QStringLiteral("(\\d+(?:[.,]\\d+)?)\\s*(?:g|ml)\\s*\\)?\\s*(?:portie|portion|serving)");
+    "(?:portie|portion|porción|porcion|serving size|serving|per stuk|per piece)[^0-9\\n]{0,24}(\\d+(?:[.,]\\d+)?)\\s*(?:g|ml)");
+const QString servingAfter = QStringLiteral("(\\d+(?:[.,]\\d+)?)\\s*(?:g|ml)\\s*\\)?\\s*(?:portie|portion|porción|porcion|serving)");
 const QString gramValue = QStringLiteral("<?\\s*(\\d+(?:[.,]\\d+)?)\\s*(?:g|gr|gram)(?![a-z])");
 const QString anyNumber = QStringLiteral(NUMBER);
 // A figure the recogniser garbled into letters: "llg" for "11 g", "O,5 g", "l,2g".
@@ -554,7 +554,9 @@ void confirmWholeFigures(NutritionFacts &f, bool energyFromBothUnits, std::optio
         return !columnsAgree(shifted(g, 10), *share) && (g.value < 100 || !columnsAgree(shifted(g, 100), *share));
     };
     const bool kcalSuspect = f.kcal && !energyFromBothUnits && *f.kcal >= 10 && *f.kcal == std::floor(*f.kcal);
-    const bool agree = f.kcal && energyAgrees(*f.kcal, protein, carbs, fat, europeanRule);
+    // With a figure missing, the energy it would give is unknown and confirms none of the others:
+    // "11 g" for a printed "1,1 g" protein fits a 63 kcal table as well as any fat left unread.
+    const bool agree = f.kcal && protein && carbs && fat && energyAgrees(*f.kcal, protein, carbs, fat, europeanRule);
     const bool kcalConfirmed = !kcalSuspect || (agree && !energyAgrees(*f.kcal / 10, protein, carbs, fat, europeanRule));
     QList<std::optional<Grams> *> unconfirmed;
     for (std::optional<Grams> *g : {&protein, &carbs, &fat}) {
@@ -668,6 +670,12 @@ NutritionFacts parse(const QStringList &rows) {
         lostSeparator = true;
     if (lostSeparator)
         confirmWholeFigures(f, energyFromBothUnits, protein, carbs, fat, share, europeanRule);
+    // Energy printed once has nothing but the three figures to check it by: when they are all
+    // read and leave much of it unaccounted for, a digit of it was misread ("213" or "572" for
+    // a printed 113 or 372), and it is not taken.
+    if (f.kcal && !energyFromBothUnits && protein && carbs && fat &&
+        !energyAgrees(*f.kcal, protein, carbs, fat, europeanRule))
+        f.kcal.reset();
     f.protein = protein ? std::optional(protein->value) : std::nullopt;
     f.carbs = carbs ? std::optional(carbs->value) : std::nullopt;
     f.fat = fat ? std::optional(fat->value) : std::nullopt;

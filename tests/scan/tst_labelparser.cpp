@@ -153,6 +153,19 @@ private slots:
         QTest::newRow("energy printed once, nothing confirms")
             << rows({"per 100 g", "Energy 63 kcal", "Fat 0,2 g", "Protein 1,1 g", "Salt 012 g"})
             << "-" << "1.1" << "-" << "0.2" << true << "-";
+        // With the fat unread, "11g" (a printed 1,1 g) fits 63 kcal as well as anything: the
+        // energy confirms no figure while another is missing.
+        QTest::newRow("separator lost, a figure unread")
+            << rows({"Nahrwerte je 100g", "Energie 264 kJ", "63 kcal", "Fett 489", "Kohlenhydrate 0,9 g", "Eiweiß 11g",
+                     "Salz 174 g"})
+            << "63" << "-" << "0.9" << "-" << true << "-";
+        // Energy printed once, a digit misread: the three figures account for half of it.
+        QTest::newRow("energy printed once, misread")
+            << rows({"Voedingswaarde per 100 g", "Energie (kcal) 213", "Vetten 7,3 g", "Koolhydraten <0,5 g", "Eiwit 10 g"})
+            << "-" << "10" << "0.5" << "7.3" << true << "-";
+        QTest::newRow("energy printed once, figures agree")
+            << rows({"Voedingswaarde per 100 g", "Energie (kcal) 113", "Vetten 7,3 g", "Koolhydraten <0,5 g", "Eiwit 10 g"})
+            << "113" << "10" << "0.5" << "7.3" << true << "-";
         QTest::newRow("more than 100 g") << rows({"Eiweiss 279g"}) << "-" << "-" << "-" << "-" << true << "-";
         QTest::newRow("per serving may") << rows({"Serving size 400 g", "Carbohydrate 120 g"}) << "-" << "-" << "120" << "-" << false << "400";
         QTest::newRow("serving only") << rows({"Serving size 30 g", "Calories 120"}) << "120" << "-" << "-" << "-" << false << "30";

@@ -78,8 +78,18 @@ constexpr int kResolution = 300;
 constexpr double kLetterPx = 26;
 // The prepared picture never grows beyond this many pixels, so a label stays within its time.
 constexpr double kMaxPixels = 4.5e6;
-// The steepest tilt looked for, in degrees: a hand-held photo of a package.
-constexpr double kMaxTilt = 12;
+// The steepest tilt looked for, in degrees: a hand-held photo of a package. The skew finder
+// sweeps the angles in steps of kTiltSweepStep and closes in on the best to within
+// kTiltSearchStep; below kMinTiltConfidence (Leptonica's own deskew's threshold) the lines it
+// found are too faint to turn the page by.
+constexpr l_float32 kMaxTilt = 12;
+constexpr l_float32 kTiltSweepStep = 0.5;
+constexpr l_float32 kTiltSearchStep = 0.02;
+constexpr l_float32 kMinTiltConfidence = 3;
+// A page found turned by less than this, in degrees, is left as it is: Tesseract follows lines
+// so nearly level by itself, while turning resamples every stroke, and a level photo read
+// differently for a turn of a few hundredths of a degree (the finder's own error).
+constexpr l_float32 kMinTilt = 0.3f;
 // Words Tesseract is less sure of than this (0-100) are noise more often than text.
 constexpr float kMinConfidence = 20;
 
@@ -158,7 +168,6 @@ cv::Mat evenLight(const cv::Mat &grey) {
 // A letter-like mark: its box, of a picture binarised with text as foreground.
 struct Mark {
     cv::Rect box;
-    cv::Point2d centre;
 };
 
 std::vector<Mark> marks(const cv::Mat &even, double *medianHeight) {
@@ -175,8 +184,7 @@ std::vector<Mark> marks(const cv::Mat &even, double *medianHeight) {
         // Letters and figures: not specks, not rules, boxes or blotches.
         if (h < 6 || h > maxH || w > 3 * h || w < 1 || area < 12 || area > 0.9 * w * h)
             continue;
-        out.push_back({cv::Rect(stats.at<int>(i, cv::CC_STAT_LEFT), stats.at<int>(i, cv::CC_STAT_TOP), w, h),
-                       cv::Point2d(centroids.at<double>(i, 0), centroids.at<double>(i, 1))});
+        out.push_back({cv::Rect(stats.at<int>(i, cv::CC_STAT_LEFT), stats.at<int>(i, cv::CC_STAT_TOP), w, h)});
     }
     std::vector<int> heights;
     for (const Mark &m : out)
@@ -186,41 +194,43 @@ std::vector<Mark> marks(const cv::Mat &even, double *medianHeight) {
     return out;
 }
 
-// The tilt of the text lines, in degrees (positive: lines rise to the right on screen):
-// the angle at which the marks' centres fall into the sharpest rows.
-double tiltOf(const std::vector<Mark> &ms, double letter) {
-    if (ms.size() < 12 || letter <= 0)
+// The tilt of the text lines in `area` of a page whose letters are `letter` pixels high, in
+// degrees (positive: lines rise to the right on screen), by Leptonica's skew finder: it sweeps
+// the angles for the one at which the ink's rows are sharpest, on a picture reduced so its
+// letters keep a few pixels, then closes in on it by halving its step. A page with too little
+// text in lines for that to be sure (Leptonica's confidence) is taken as level.
+double tiltOf(const cv::Mat &even, const cv::Rect &area, double letter) {
+    if (letter <= 0 || area.width < 8 || area.height < 8)
         return 0;
-    const double bin = std::max(2.0, letter / 3);
-    auto score = [&](double degrees) {
-        const double t = degrees * CV_PI / 180;
-        const double s = std::sin(t), c = std::cos(t);
-        std::vector<double> ys;
-        ys.reserve(ms.size());
-        for (const Mark &m : ms)
-            ys.push_back(m.centre.y * c + m.centre.x * s);
-        const auto [lo, hi] = std::minmax_element(ys.begin(), ys.end());
-        std::vector<double> hist(size_t((*hi - *lo) / bin) + 2, 0.0);
-        for (size_t i = 0; i < ys.size(); ++i)
-            hist[size_t((ys[i] - *lo) / bin)] += ms[i].box.width;
-        double sum = 0;
-        for (double h : hist)
-            sum += h * h;
-        return sum;
-    };
-    double best = 0, bestScore = -1;
-    for (double a = -kMaxTilt; a <= kMaxTilt; a += 0.5) {
-        const double v = score(a);
-        if (v > bestScore)
-            bestScore = v, best = a;
+    PIX *grey = pixCreate(area.width, area.height, 8);
+    if (!grey)
+        return 0;
+    l_uint32 *data = pixGetData(grey);
+    const l_int32 wpl = pixGetWpl(grey);
+    for (int y = 0; y < area.height; ++y) {
+        const uchar *in = even.ptr<uchar>(area.y + y) + area.x;
+        l_uint32 *line = data + y * wpl;
+        for (int x = 0; x < area.width; ++x)
+            SET_DATA_BYTE(line, x, in[x]);
     }
-    const double coarse = best;
-    for (double a = coarse - 0.5; a <= coarse + 0.5; a += 0.1) {
-        const double v = score(a);
-        if (v > bestScore)
-            bestScore = v, best = a;
-    }
-    return best;
+    // Ink is what is darker than the middle of the evened light.
+    PIX *ink = pixThresholdToBinary(grey, 128);
+    pixDestroy(&grey);
+    if (!ink)
+        return 0;
+    // Reduced by 4, 2 or not at all for the sweep, so letters stay at least 6 pixels high;
+    // the search at up to half that reduction.
+    const l_int32 sweepReduction = letter >= 24 ? 4 : letter >= 12 ? 2 : 1;
+    const l_int32 searchReduction = std::min<l_int32>(2, sweepReduction);
+    l_float32 angle = 0, confidence = 0, endScore = 0;
+    const bool failed = pixFindSkewSweepAndSearchScore(ink, &angle, &confidence, &endScore, sweepReduction,
+                                                       searchReduction, 0, kMaxTilt, kTiltSweepStep,
+                                                       kTiltSearchStep) != 0;
+    pixDestroy(&ink);
+    if (failed || confidence < kMinTiltConfidence || std::fabs(angle) < kMinTilt)
+        return 0;
+    // Leptonica gives the clockwise turn that levels the lines.
+    return angle;
 }
 
 // Takes the table's rules out of a level page whose letters are `letter` pixels high: ink runs
@@ -280,7 +290,7 @@ cv::Mat prepared(const QImage &image) {
     area = cv::Rect(area.x - margin, area.y - margin, area.width + 2 * margin, area.height + 2 * margin) &
            cv::Rect(0, 0, even.cols, even.rows);
 
-    const double tilt = tiltOf(ms, letter);
+    const double tilt = tiltOf(even, area, letter);
     const double scale0 = std::clamp(kLetterPx / std::max(letter, 1.0), 0.5, 4.0);
     const double scale = std::min(scale0, std::sqrt(kMaxPixels / std::max(1.0, double(area.area()))));
 
@@ -320,7 +330,11 @@ double medianOf(std::vector<int> v) {
 // Tesseract often reads the "g" right behind a figure as a "9" (or an "8", a "q" or a "y"):
 // "2,5 g" comes back as "2,59". The letter's shape still tells: a "g" hangs below the figures'
 // baseline and its top lies lower than theirs, while a digit stands on the baseline at their
-// height.
+// height. A "g" is drawn to the letters' middle height, about a quarter of a figure below the
+// figures' top, but measured on a small or soft picture (a photo turned level, most of all)
+// that may come to under a fifth: a tenth still keeps it well apart from a digit's top.
+constexpr double kGramTopBelow = 0.1;     // of the figures' height
+constexpr double kGramBottomBelow = 0.15;
 bool isGramUnit(const Symbol &s, const std::vector<const Symbol *> &figures) {
     static const QStringList misread{QStringLiteral("9"), QStringLiteral("8"), QStringLiteral("q"), QStringLiteral("y")};
     if (!misread.contains(s.text))
@@ -333,7 +347,8 @@ bool isGramUnit(const Symbol &s, const std::vector<const Symbol *> &figures) {
     if (tops.empty())
         return false;
     const double top = medianOf(tops), bottom = medianOf(bottoms), height = bottom - top;
-    return height > 0 && s.box.y - top > 0.2 * height && s.box.y + s.box.height - bottom > 0.15 * height;
+    return height > 0 && s.box.y - top > kGramTopBelow * height &&
+           s.box.y + s.box.height - bottom > kGramBottomBelow * height;
 }
 
 std::vector<const Symbol *> figuresOf(const Word &w, size_t count) {

@@ -3,19 +3,28 @@
 test and benchmark. Made here with Pillow, never by the reading code, so a fault in that code
 cannot hide in its own test pictures.
 
-    make_labels.py OUT [--count N] [--seed S] [--only NAME ...]
+    make_labels.py OUT [--count N] [--seed S] [--jobs J] [--only INDEX ...]
 
 Writes OUT/<name>.jpg for each photo and OUT/labels.json, a list of
 {"file", "lang", "variant", "font", "kcal", "protein", "carbs", "fat", "lines"}: the per-100 g
-values a reader must give (a printed "<0,5 g" counts as 0.5) and the table's printed lines.
+values a reader must give (a printed "<0,5 g" counts as 0.5) and the table's printed lines;
+the clean set's records also give "table", "angle" and "blur".
 
 Each photo is made from its own random generator (seed + index), so --only gives the same
 pictures as a whole run. Languages, layouts, fonts and values vary at random; the variants
-are taken in turn: flat, tilted (2-8 degrees with perspective, on a package in a room),
-blurred, JPEG quality 60, stored sideways with EXIF orientation 6, and 4000 x 3000 with the
-package small in the frame.
+of the first COUNT photos are taken in turn: flat, tilted (2-8 degrees with perspective, on a
+package in a room), blurred, JPEG quality 60, stored sideways with EXIF orientation 6, and
+4000 x 3000 with the package small in the frame.
+
+Then, from index 100, the clean set: a clean printed table filling a photo of about
+900 x 1100, in each language, photographed level and turned by 1 to 6 degrees either way,
+each sharp and lightly blurred (variant "clean"). The photos of one table differ only in the
+turn and the blur, so what a turned photo loses against the level one shows at once. Its first
+table is a plain English one (energy 250 kcal, fat 8.0 g, carbohydrate 30.0 g, protein 12.0 g,
+DejaVu Sans at 32 pixels, ruled), the others vary.
 """
 import argparse
+import concurrent.futures
 import io
 import json
 import math
@@ -182,13 +191,21 @@ def table(rng, lang):
 def render(rng, header, rows, font_pair):
     """The table as printed on a package: a white (or cream) card with black (or dark) text."""
     size = rng.randint(34, 46)
-    regular = ImageFont.truetype(font_pair[0], size)
-    bold = ImageFont.truetype(font_pair[1], size)
     pad = int(size * rng.uniform(0.5, 0.9))
     line = int(size * rng.uniform(1.35, 1.7))
     rules = rng.random() < 0.6
     ink = rng.choice([(0, 0, 0), (20, 20, 20), (40, 30, 30), (10, 30, 70)])
     paper = rng.choice([(255, 255, 255), (250, 248, 240), (245, 245, 245), (255, 252, 235)])
+    return draw_card(rng, header, rows, font_pair, size, pad, line, ink, paper,
+                     rules=1 if rules else 0, rule_at=0.15, head_rule=max(2, size // 10), indent=True)
+
+
+def draw_card(rng, header, rows, font_pair, size, pad, line, ink, paper, rules, rule_at, head_rule, indent):
+    """The card: a title line over a rule, the rows (with a rule `rules` pixels thick under each
+    when not 0, and "of which" rows indented when `indent`), in columns left or right aligned
+    (drawn from rng), inside a border."""
+    regular = ImageFont.truetype(font_pair[0], size)
+    bold = ImageFont.truetype(font_pair[1], size)
 
     def width(text, font):
         return 0 if text is None else int(font.getlength(text))
@@ -215,15 +232,15 @@ def render(rng, header, rows, font_pair):
     cell(c0, c1, y, header[1], bold)
     cell(c0 + c1, c2, y, header[2], bold)
     y += line
-    d.line([(pad // 2, y - line * 0.15), (w - pad // 2, y - line * 0.15)], fill=ink, width=max(2, size // 10))
+    d.line([(pad // 2, y - line * rule_at), (w - pad // 2, y - line * rule_at)], fill=ink, width=head_rule)
+    sub = ("of which", "waarvan", "davon", "dont", "di cui", "de l", "-")
     for name, a, b in rows:
-        indent = pad + (size if name.startswith(("of which", "waarvan", "davon", "dont", "di cui", "de l", "-")) else 0)
-        cell(indent, c0, y, name, regular)
+        cell(pad + (size if indent and name.startswith(sub) else 0), c0, y, name, regular)
         cell(c0, c1, y, a, regular)
         cell(c0 + c1, c2, y, b, regular)
         y += line
         if rules:
-            d.line([(pad // 2, y - line * 0.15), (w - pad // 2, y - line * 0.15)], fill=ink, width=1)
+            d.line([(pad // 2, y - line * rule_at), (w - pad // 2, y - line * rule_at)], fill=ink, width=rules)
     d.rectangle([(1, 1), (w - 2, h - 2)], outline=ink, width=max(2, size // 12))
     return card
 
@@ -357,22 +374,106 @@ def make(index, seed, font_list):
     return name, data, record
 
 
+CLEAN_FIRST = 100
+CLEAN_TABLES = 6
+CLEAN_ANGLES = [0, 1, -1, 2, -2, 3, -3, 4, -4, 5, -5, 6, -6]
+CLEAN_BLURS = [False, True]
+CLEAN_PER_TABLE = len(CLEAN_ANGLES) * len(CLEAN_BLURS)
+
+
+def clean_indices():
+    return range(CLEAN_FIRST, CLEAN_FIRST + CLEAN_TABLES * CLEAN_PER_TABLE)
+
+
+def plain_english():
+    """The plain English table: one column per 100 g, four values."""
+    header = ("Nutrition information", "per 100 g", None)
+    rows = [("Energy", "250 kcal", None), ("Fat", "8.0 g", None), ("Carbohydrate", "30.0 g", None),
+            ("Protein", "12.0 g", None)]
+    return header, rows, dict(kcal=250.0, protein=12.0, carbs=30.0, fat=8.0)
+
+
+def clean_card(rng, header, rows, font_pair, rules, size=None, spacing=None):
+    """A clean printed table: black on white, with or without a rule under every line."""
+    size = size or rng.randint(36, 46)
+    pad = int(size * rng.uniform(0.6, 0.9))
+    line = int(size * (spacing or rng.uniform(1.5, 1.9)))
+    return draw_card(rng, header, rows, font_pair, size, pad, line, (0, 0, 0), (255, 255, 255),
+                     rules=2 if rules else 0, rule_at=0.2, head_rule=max(2, size // 12), indent=False)
+
+
+def make_clean(index, seed, font_list):
+    """One photo of the clean set: table (index - CLEAN_FIRST) // CLEAN_PER_TABLE at its slot's
+    turn and blur. Every photo of a table draws the same table from the table's own generator."""
+    number, slot = divmod(index - CLEAN_FIRST, CLEAN_PER_TABLE)
+    angle = CLEAN_ANGLES[slot // len(CLEAN_BLURS)]
+    blur = CLEAN_BLURS[slot % len(CLEAN_BLURS)]
+    rng = random.Random(seed * 1000003 + 7919 * (number + 1))
+    lang = LANGS[number % len(LANGS)]
+    if number == 0:
+        dejavu = [f for f in font_list if os.path.basename(f[0]) == "DejaVuSans.ttf"]
+        font_pair = dejavu[0] if dejavu else font_list[0]
+        header, rows, truth = plain_english()
+        rules = True
+        photo = (900, 1100)
+    else:
+        font_pair = rng.choice(font_list)
+        header, rows, truth = table(rng, lang)
+        rules = rng.random() < 0.6
+        photo = (rng.randint(850, 1100), rng.randint(1000, 1300))
+    w, h = photo
+    if number == 0:
+        # Printed at the photo's scale, 32-pixel type: its letters are smaller than most.
+        card = clean_card(rng, header, rows, font_pair, rules, size=32, spacing=1.6)
+    else:
+        # The table fills the photo with a margin, at a scale that fits it turned by the largest
+        # angle, the same for every photo of the table.
+        card = clean_card(rng, header, rows, font_pair, rules)
+        t = math.radians(max(abs(a) for a in CLEAN_ANGLES))
+        turned_w = card.width * math.cos(t) + card.height * math.sin(t)
+        turned_h = card.height * math.cos(t) + card.width * math.sin(t)
+        scale = min(0.94 * w / turned_w, 0.94 * h / turned_h)
+        card = card.resize((max(1, round(card.width * scale)), max(1, round(card.height * scale))), Image.LANCZOS)
+    scene = Image.new("RGB", (w, h), (255, 255, 255))
+    scene.paste(card, ((w - card.width) // 2, round((h - card.height) * rng.uniform(0.3, 0.5))))
+    if angle:
+        # Pillow turns counter-clockwise for a positive angle.
+        scene = scene.rotate(angle, Image.BICUBIC, expand=False, fillcolor=(255, 255, 255))
+    # Light blur: the slight softness of a hand-held photo.
+    blur_radius = round(rng.uniform(0.8, 1.2), 2)
+    if blur:
+        scene = scene.filter(ImageFilter.GaussianBlur(blur_radius))
+    data = jpeg(scene, 90)
+
+    name = f"label-{index:03d}-{lang}-clean"
+    lines = [" ".join(x for x in header if x)] + [" ".join(x for x in r if x) for r in rows]
+    record = dict(file=name + ".jpg", lang=lang, variant="clean", font=os.path.basename(font_pair[0]),
+                  table=number, angle=angle, blur=blur, lines=lines, **truth)
+    return name, data, record
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("out")
-    ap.add_argument("--count", type=int, default=72)
+    ap.add_argument("--count", type=int, default=72, help="photos before the clean set")
     ap.add_argument("--seed", type=int, default=24)
+    ap.add_argument("--jobs", type=int, default=1, help="photos made at once")
     ap.add_argument("--only", nargs="*", type=int, help="indices to make")
     args = ap.parse_args()
     os.makedirs(args.out, exist_ok=True)
     font_list = fonts()
-    wanted = args.only if args.only else range(args.count)
-    records = []
+    wanted = args.only if args.only else list(range(min(args.count, CLEAN_FIRST))) + list(clean_indices())
     for i in wanted:
-        name, data, record = make(i, args.seed, font_list)
-        with open(os.path.join(args.out, name + ".jpg"), "wb") as f:
-            f.write(data)
-        records.append(record)
+        if i >= CLEAN_FIRST and i not in clean_indices():
+            sys.exit(f"make_labels: no photo {i}")
+    records = []
+    with concurrent.futures.ProcessPoolExecutor(max(1, args.jobs)) as pool:
+        made = [pool.submit(make_clean if i >= CLEAN_FIRST else make, i, args.seed, font_list) for i in wanted]
+        for job in made:
+            name, data, record = job.result()
+            with open(os.path.join(args.out, name + ".jpg"), "wb") as f:
+                f.write(data)
+            records.append(record)
     with open(os.path.join(args.out, "labels.json"), "w", encoding="utf-8") as f:
         json.dump(records, f, ensure_ascii=False, indent=1)
 
