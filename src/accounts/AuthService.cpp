@@ -6,7 +6,7 @@
 #include "platform/secrets/Keychain.h"
 #include "platform/text/Graphemes.h"
 
-#include <QCoro/QCoroSignal>
+#include <QCoro/QCoroTimer>
 #include <QTimer>
 #include <QPointer>
 #include <algorithm>
@@ -196,11 +196,15 @@ QCoro::Task<Status> AuthService::login(QString emailText, QString password) {
     while (!found && LocalAccounts::copyPending()) {
         // Woken once, by this read's answer alone (a signal heard twice would resume a
         // coroutine that has moved on).
+        // The timer is awaited as a timer (QCoro's signal awaiter binds QTimer's private
+        // signal argument through a null reference); its long first interval only keeps it
+        // running until the answer restarts it at zero.
         QTimer answered;
         answered.setSingleShot(true);
+        answered.start(std::chrono::hours(24));
         platform::Keychain::read(QString::fromLatin1(LocalAccounts::keychainAccount), &answered,
                                  [&answered](const std::optional<QByteArray> &) { answered.start(0); });
-        co_await qCoro(&answered, &QTimer::timeout);
+        co_await answered;
         found = LocalAccounts::login(email, password);
     }
     if (!found)
