@@ -111,8 +111,12 @@ function(brimlow_add_test name)
   endif()
   set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT}
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_CONTROLS_STYLE=Basic;QT_MEDIA_BACKEND=ffmpeg;${T_ENV}")
-  # Under the sanitizers (scripts/sanitize), a test whose libraries are not clean has that one
-  # check switched off for it alone: scripts/sanitizers/options names the test, the check and why.
+  brimlow_sanitizer_options(${name})
+endfunction()
+
+# Under the sanitizers (scripts/sanitize), a test whose libraries are not clean has that one
+# check switched off for it alone: scripts/sanitizers/options names the test, the check and why.
+function(brimlow_sanitizer_options name)
   if(BRIMLOW_SANITIZE)
     set(options_file ${PROJECT_SOURCE_DIR}/scripts/sanitizers/options)
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${options_file})
