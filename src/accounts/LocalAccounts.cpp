@@ -117,8 +117,27 @@ bool writeTable(const Table &table, QString *error) {
            && platform::writeFileAtomic(filePath(), encode(table), error);
 }
 
-// The copy has answered: its accounts join the table (an address both hold keeps the copy's
-// account, whose data it is), which goes back into the file at once and then to the copy.
+// Saves made while the copy had not answered, so far: a copy written before the latest of them
+// does not hold what it added.
+quint64 &restoringSaves() {
+    static quint64 saves = 0;
+    return saves;
+}
+
+// Queues the table's copy. Once a copy sent after the table took its copy up is written, the
+// restoring mark goes; until then a start after a quit brings the two together again.
+void sendCopy(const QByteArray &bytes) {
+    const quint64 savesNow = restoringSaves();
+    platform::Keychain::mirror(bytes, copyAccount(), QCoreApplication::instance(), [savesNow](bool written) {
+        if (written && savesNow == restoringSaves())
+            QFile::remove(markerPath());
+    });
+}
+
+// The copy has answered: its accounts join the table, which goes back into the file at once and
+// then to the copy. An address both hold with the same account keeps the file's (changed here
+// since, a new password say); with another account, the copy's, whose data it is (the user was
+// told there was none and registered again).
 Table restored(Table table, const std::optional<Table> &copy) {
     std::optional<Damaged> damaged = std::exchange(damagedAwaitingCopy(), std::nullopt);
     if (damaged && !copy)
@@ -126,19 +145,40 @@ Table restored(Table table, const std::optional<Table> &copy) {
             damaged->path, damaged->keptAt, QStringLiteral("There is no backup copy, so no account on this computer can sign in."),
             true);
     if (copy) {
-        for (auto it = copy->begin(); it != copy->end(); ++it)
-            table.insert(it.key(), it.value());
-    }
-    if (!table.isEmpty()) {
-        QString error;
-        if (!writeTable(table, &error)) {
-            qCWarning(lcAccounts, "Accounts: the recovered accounts could not be written back: %s", qPrintable(error));
-            return table;  // the mark stays: the next look tries again
+        for (auto it = copy->begin(); it != copy->end(); ++it) {
+            const auto mine = table.constFind(it.key());
+            if (mine == table.cend() || mine->id != it->id)
+                table.insert(it.key(), it.value());
         }
-        platform::Keychain::mirror(encode(table), copyAccount());
     }
-    QFile::remove(markerPath());
+    if (table.isEmpty()) {
+        QFile::remove(markerPath());
+        return table;
+    }
+    QString error;
+    if (!writeTable(table, &error)) {
+        qCWarning(lcAccounts, "Accounts: the recovered accounts could not be written back: %s", qPrintable(error));
+        return table;  // the mark stays: the next look tries again
+    }
+    sendCopy(encode(table));
     return table;
+}
+
+Loaded load();
+
+// While the copy has not answered, its answer brings it in without waiting for the next look.
+void bringInWhenAnswered() {
+    static bool asked = false;
+    if (std::exchange(asked, true))
+        return;
+    // Looked at from the event loop, not inside the keychain's answer, which a look at a keychain
+    // that answers at once would ask again before this answer is known.
+    platform::Keychain::read(copyAccount(), QCoreApplication::instance(), [](const std::optional<QByteArray> &) {
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [] {
+            asked = false;
+            load();
+        }, Qt::QueuedConnection);
+    });
 }
 
 Loaded load() {
@@ -180,8 +220,10 @@ Loaded load() {
     // The file is missing or was set aside, or holds only what was saved before the copy
     // answered: the copy is brought in.
     const Copy copy = copyNow();
-    if (!copy.known)
+    if (!copy.known) {
+        bringInWhenAnswered();
         return {fromFile.value_or(Table{}), {}, true};
+    }
     if (!fromFile && !copy.table && !marked) {
         damagedAwaitingCopy().reset();
         return {};
@@ -199,18 +241,18 @@ Status saveAll(const Loaded &loaded, const Table &table) {
     if (loaded.restoring) {
         // Marked before the file holds anything the copy lacks; the copy is brought in (and then
         // written) once the keyring answers, in this run or a later one.
+        ++restoringSaves();
         if (!QFileInfo::exists(markerPath()) && !platform::writeFileAtomic(markerPath(), "restoring\n", &error))
             return AuthError::storage(error);
         if (!platform::writeFileAtomic(filePath(), encode(table), &error))
             return AuthError::storage(error);
-        platform::Keychain::read(copyAccount(), QCoreApplication::instance(), [](const std::optional<QByteArray> &) { load(); });
         return std::nullopt;
     }
     const QByteArray bytes = encode(table);
     if (!platform::writeFileAtomic(filePath(), bytes, &error))
         return AuthError::storage(error);
     // The file is the primary copy; the keychain copy may fail without consequence.
-    platform::Keychain::mirror(bytes, copyAccount());
+    sendCopy(bytes);
     return std::nullopt;
 }
 

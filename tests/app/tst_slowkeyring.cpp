@@ -24,6 +24,8 @@
 
 #include <QCoroTask>
 #include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QFile>
 #include <QStandardPaths>
 #include <QRegularExpression>
@@ -38,6 +40,9 @@ constexpr int answerMs = 5000;
 constexpr int patienceMs = 60000;  // a slow machine's, for answers queued behind each other
 // The table's late keyring: after the user's first steps, well before the store tells of it.
 constexpr int lateMs = 600;
+// Slower than this, the queue behind a sign-in (the session's item, the table's copy) may
+// outlast the quit's 10 s flush.
+constexpr int answerMs_quitsTooSoon = 2000;
 
 // Whether an event posted now is handled before `pending()` stops being true.
 template <typename Pending>
@@ -350,55 +355,145 @@ private slots:
         QCOMPARE(sorted(store.shown(shown.get())), sorted(expected + QStringList{laterTag}));
     }
 
+    // A restore ends when the copy holds what was brought together: while that copy is not
+    // written (a write refused, or the quit came first), the next start brings file and copy
+    // together again, and the copy comes to hold every record.
+    void restoreEndsWhenItsCopyIsWritten_data() {
+        QTest::addColumn<QString>("kind");
+        for (const char *kind : {"problems", "food", "gym", "improvement"})
+            QTest::newRow(kind) << QString::fromLatin1(kind);
+    }
+    void restoreEndsWhenItsCopyIsWritten() {
+        QFETCH(QString, kind);
+        const StoreKind store = storeKind(kind);
+        const QString user = QStringLiteral("user-c");
+        const QString oldTag = kind == u"gym"_qs ? u"600"_qs : u"old"_qs;
+        const QString newTag = kind == u"gym"_qs ? u"900"_qs : u"new"_qs;
+        auto fast = std::make_shared<platform::InMemoryKeychain>();
+        platform::Keychain::setBackend(fast);
+        QString path;
+        {
+            auto first = store.make(user);
+            store.add(first.get(), oldTag);
+            path = *platform::userFolder(user) + u"/"_qs + store.file;
+        }
+        platform::Keychain::flush();
+        const QString copyAccount = u"backup."_qs + store.copyWord + user;
+        QVERIFY(platform::writeFileAtomic(path, "{\"damaged"));
+
+        // The copy answers late; the keyring then refuses the merged copy's write.
+        auto refusing = std::make_shared<platform::InMemoryKeychain>();
+        refusing->items = fast->items;
+        refusing->answerAfterMs = lateMs;
+        platform::Keychain::setBackend(refusing);
+        {
+            auto shown = store.make(user);
+            store.add(shown.get(), newTag);
+            refusing->failWrites = true;
+            QTRY_COMPARE_WITH_TIMEOUT(sorted(store.shown(shown.get())), sorted({oldTag, newTag}), patienceMs);
+            platform::Keychain::flush();
+        }
+        QCOMPARE(store.inCopy(refusing->items.value(copyAccount)), QStringList{oldTag});
+        QVERIFY2(QFileInfo::exists(path + u".restoring"_qs), "the mark stays while the copy lacks the new record");
+
+        auto next = std::make_shared<platform::InMemoryKeychain>();
+        next->items = refusing->items;
+        next->answerAfterMs = lateMs;
+        platform::Keychain::setBackend(next);
+        {
+            auto shown = store.make(user);
+            QCOMPARE(sorted(store.shown(shown.get())), sorted({oldTag, newTag}));
+            QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(path + u".restoring"_qs), patienceMs);
+        }
+        platform::Keychain::flush();
+        QCOMPARE(sorted(store.inCopy(next->items.value(copyAccount))), sorted({oldTag, newTag}));
+        testsupport::forgetStoreProblems();
+    }
+
     // The accounts table: a damaged one whose copy answers late or after an unlock never says
-    // that no account can sign in, and a new account made meanwhile drops none of the old.
+    // that no account can sign in, and a new account made meanwhile drops none of the old. A
+    // keyring as slow as 5 s an answer may still hold the copy when the run quits (its flush has
+    // 10 s): the next start, with the file as it was left, brings the two together again.
     void damagedAccountsComeBack_data() {
         QTest::addColumn<int>("keyring");
+        QTest::addColumn<int>("answerMs");
         QTest::addColumn<bool>("registersFirst");
-        QTest::newRow("at once") << int(AtOnce) << false;
-        QTest::newRow("late") << int(Late) << false;
-        QTest::newRow("late, registers first") << int(Late) << true;
-        QTest::newRow("unlocked later") << int(UnlockedLater) << false;
-        QTest::newRow("unlocked later, registers first") << int(UnlockedLater) << true;
+        QTest::newRow("at once") << int(AtOnce) << 0 << false;
+        QTest::newRow("late") << int(Late) << lateMs << false;
+        QTest::newRow("late, registers first") << int(Late) << lateMs << true;
+        QTest::newRow("5 s late, registers first, quits") << int(Late) << answerMs << true;
+        QTest::newRow("unlocked later") << int(UnlockedLater) << 0 << false;
+        QTest::newRow("unlocked later, registers first") << int(UnlockedLater) << 0 << true;
     }
     void damagedAccountsComeBack() {
         QFETCH(int, keyring);
+        QFETCH(int, answerMs);
         QFETCH(bool, registersFirst);
         auto fast = std::make_shared<platform::InMemoryKeychain>();
         platform::Keychain::setBackend(fast);
         const QString ann = u"ann@example.com"_qs, bob = u"bob@example.com"_qs, password = u"secret1"_qs;
+        const QString copyAccount = QString::fromLatin1(LocalAccounts::keychainAccount);
+        const QString marker = LocalAccounts::filePath() + u".restoring"_qs;
         QVERIFY(LocalAccounts::registerAccount(ann, password));
         platform::Keychain::flush();
         testsupport::forgetStoreProblems();
         QVERIFY(platform::writeFileAtomic(LocalAccounts::filePath(), "{\"damaged"));
+        const QStringList everyone = registersFirst ? QStringList{ann, bob} : QStringList{ann};
+        const auto inCopy = [&](const platform::InMemoryKeychain &keyring) {
+            return QJsonDocument::fromJson(keyring.items.value(copyAccount)).object().keys();
+        };
 
         auto slow = std::make_shared<platform::InMemoryKeychain>();
         slow->items = fast->items;
-        slow->answerAfterMs = keyring == Late ? lateMs : 0;
+        slow->answerAfterMs = answerMs;
         slow->locked = keyring == UnlockedLater;
         platform::Keychain::setBackend(slow);
-        AuthService auth(std::nullopt);
-        if (keyring == UnlockedLater)
-            QTimer::singleShot(lateMs, [&] { slow->unlock(); });
-        if (registersFirst) {
-            const auto made = QCoro::waitFor(auth.registerAccount(bob, password, password));
-            QVERIFY(made);
-            auth.logout();
+        {
+            AuthService auth(std::nullopt);
+            if (keyring == UnlockedLater)
+                QTimer::singleShot(lateMs, [&] { slow->unlock(); });
+            if (registersFirst) {
+                const auto made = QCoro::waitFor(auth.registerAccount(bob, password, password));
+                QVERIFY(made);
+                auth.logout();
+            }
+            const Status signedIn = QCoro::waitFor(auth.login(ann, password));
+            QVERIFY(!signedIn);
+            QVERIFY(auth.userId().startsWith(u"local-"_qs));
         }
-        const Status signedIn = QCoro::waitFor(auth.login(ann, password));
-        QVERIFY(!signedIn);
-        QVERIFY(auth.userId().startsWith(u"local-"_qs));
-        platform::Keychain::flush();
+        platform::Keychain::flush();  // the quit
         const QString told = toldProblems().join(u"\n"_qs);
         QVERIFY2(!told.contains(u"no backup copy"_qs), qPrintable(told));
+        if (answerMs < answerMs_quitsTooSoon) {
+            // A keyring quick enough for the quit's flush has the whole table already.
+            QCOMPARE(inCopy(*slow), everyone);
+            QVERIFY(!QFileInfo::exists(marker));
+        }
 
-        // The next run, with the file damaged again: every account is there.
+        // The next start, with the file as the last run left it: every account signs in, and
+        // the copy comes to hold them all.
+        auto next = std::make_shared<platform::InMemoryKeychain>();
+        next->items = slow->items;
+        next->answerAfterMs = answerMs;
+        platform::Keychain::setBackend(next);
+        {
+            AuthService auth(std::nullopt);
+            for (const QString &who : everyone) {
+                QVERIFY(!QCoro::waitFor(auth.login(who, password)));
+                auth.logout();
+            }
+            QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(marker), patienceMs);
+        }
+        platform::Keychain::flush();
+        QCOMPARE(inCopy(*next), everyone);
+
+        // The run after, with the file damaged again: every account is there, from the copy.
         QVERIFY(platform::writeFileAtomic(LocalAccounts::filePath(), "{\"damaged again"));
         auto restarted = std::make_shared<platform::InMemoryKeychain>();
-        restarted->items = slow->items;
+        restarted->items = next->items;
         platform::Keychain::setBackend(restarted);
-        QVERIFY(LocalAccounts::login(ann, password));
-        QCOMPARE(bool(LocalAccounts::login(bob, password)), registersFirst);
+        for (const QString &who : everyone)
+            QVERIFY2(LocalAccounts::login(who, password), qPrintable(who));
         QVERIFY(LocalAccounts::login(ann, password));  // from the file written back
     }
 

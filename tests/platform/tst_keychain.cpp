@@ -445,6 +445,36 @@ private slots:
         QCOMPARE(fake->items.value(u"copy.c"_qs), QByteArray("three"));
     }
 
+    // A copy's writer hears when its bytes, or newer ones of the same account, are written,
+    // across a dismissed prompt; a direct change of the account first says it was not.
+    void copyWritersHearWhenWritten() {
+        auto fake = std::make_shared<InMemoryKeychain>();
+        fake->locked = true;
+        Keychain::setBackend(fake);
+        QObject context;
+        QList<std::pair<QByteArray, bool>> heard;
+        const auto tell = [&](const QByteArray &which) { return [&heard, which](bool ok) { heard.append({which, ok}); }; };
+        Keychain::mirror("old", u"backup.doc"_qs, &context, tell("old"));
+        fake->dismiss();  // in flight: back in the queue
+        QTRY_VERIFY(Keychain::waitingOnUser());
+        Keychain::mirror("new", u"backup.doc"_qs, &context, tell("new"));
+        Keychain::mirror("gone", u"backup.other"_qs, &context, tell("gone"));
+        Keychain::remove(u"backup.other"_qs);
+        QCoreApplication::processEvents();
+        QCOMPARE(heard, (QList<std::pair<QByteArray, bool>>{{"gone", false}}));
+
+        fake->unlock();
+        QTRY_COMPARE_WITH_TIMEOUT(heard.size(), 3, 10000);
+        QCOMPARE(heard.mid(1), (QList<std::pair<QByteArray, bool>>{{"old", true}, {"new", true}}));
+        QCOMPARE(fake->items.value(u"backup.doc"_qs), QByteArray("new"));
+
+        fake->failWrites = true;
+        std::optional<bool> failed;
+        Keychain::mirror("refused", u"backup.doc"_qs, &context, [&](bool ok) { failed = ok; });
+        QTRY_VERIFY(failed);
+        QCOMPARE(*failed, false);
+    }
+
     // A locked keyring: nothing waits for it, nothing is given up, and once the user unlocks,
     // the reads that were asked answer (to their callers and, for a peek, through events()),
     // and the changes asked meanwhile are made in order, each read answering before the copies

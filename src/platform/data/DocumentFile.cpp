@@ -104,6 +104,7 @@ void DocumentFile::restoreLater(QObject *context, std::function<bool(const QByte
                 return;
             }
             m_restoring = false;  // the store's save below writes the copy again
+            m_restoreEndedAt = m_copiesSent;
             const bool decoded = item.value && adopt(*item.value);
             endRestoring(decoded ? CopyShown : NoCopy);
         };
@@ -123,8 +124,10 @@ void DocumentFile::restoreLater(QObject *context, std::function<bool(const QByte
 void DocumentFile::endRestoring(Meanwhile outcome) {
     m_restoring = false;
     if (std::optional<QByteArray> held = std::exchange(m_heldCopy, std::nullopt); held && outcome != CopyShown)
-        Keychain::mirror(*held, m_mirrorAccount);  // there is no copy to keep
-    clearRestoringMark();
+        sendCopy(*held);  // there is no copy to keep
+    // With a copy on its way, the mark goes when it is written (sendCopy).
+    if (m_copiesSent == m_restoreEndedAt)
+        clearRestoringMark();
     reportLoadProblem(outcome);
 }
 
@@ -216,7 +219,16 @@ void DocumentFile::mirror(const QByteArray &bytes) {
         m_heldCopy = bytes;
         return;
     }
-    Keychain::mirror(bytes, m_mirrorAccount);
+    sendCopy(bytes);
+}
+
+void DocumentFile::sendCopy(const QByteArray &bytes) {
+    const quint64 serial = ++m_copiesSent;
+    Keychain::mirror(bytes, m_mirrorAccount, &m_life, [this, serial](bool written) {
+        // Only a copy sent after the last restore holds all that it brought together.
+        if (written && !m_restoring && serial > m_restoreEndedAt)
+            clearRestoringMark();
+    });
 }
 
 void DocumentFile::setAside() {

@@ -117,7 +117,9 @@ public:
     // For a store whose document could not even be encoded: told like a failed write.
     void reportUnsaved(const QString &reason) const;
     // Queues the keychain copy; never waits for the keyring. While restoring, the newest bytes
-    // are held, and go out when the keyring has answered that there is no copy.
+    // are held, and go out when the keyring has answered that there is no copy. After a
+    // restore, the file's restoring mark stays until a copy that holds what was brought
+    // together is written: a quit before that leaves the next start to bring them together.
     void mirror(const QByteArray &bytes);
     // Path the damaged file was moved to at the last load, or empty.
     QString setAsidePath() const { return m_setAsidePath; }
@@ -131,6 +133,7 @@ private:
     // whether they decoded.
     void restoreLater(QObject *context, std::function<bool(const QByteArray &)> adopt);
     void endRestoring(Meanwhile outcome);
+    void sendCopy(const QByteArray &bytes);
     QString markerPath() const;
     void clearRestoringMark();
     FileRead readFileForLoad();
@@ -150,6 +153,9 @@ private:
     QString m_mirrorAccount;
     QString m_setAsidePath;
     QString m_copyRecoveryText;
+    quint64 m_copiesSent = 0;         // copies given to the keychain by this document
+    quint64 m_restoreEndedAt = 0;     // ... when the copy last answered a restore
+    QObject m_life;  // the keychain's answers come while this document lives
 };
 
 }  // namespace platform

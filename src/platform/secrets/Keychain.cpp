@@ -232,6 +232,10 @@ std::function<void(const KeychainBackend::Result &)> readAnswer(Keychain::ReadDo
     return [done = std::move(done)](const KeychainBackend::Result &r) { done(r.ok ? r.value : std::nullopt); };
 }
 
+std::function<void(const KeychainBackend::Result &)> changeAnswer(Keychain::ChangeDone done) {
+    return [done = std::move(done)](const KeychainBackend::Result &r) { done(r.ok); };
+}
+
 struct Call {
     KeychainBackend::Request request;
     bool isMirror = false;
@@ -292,24 +296,30 @@ public:
 
     void change(Op op, const QString &account, const QByteArray &data, QObject *context, Keychain::ChangeDone done) {
         QMutexLocker lock(&m_mutex);
-        // A direct change supersedes a copy still waiting for the same account, and makes a
-        // read started ahead of it stale.
+        // A direct change supersedes a copy still waiting for the same account (whose writers
+        // hear that it was not written), and makes a read started ahead of it stale.
         if (m_mirrors.remove(account))
             m_mirrorOrder.removeAll(account);
+        const QList<Waiter> superseded = m_mirrorWaiters.take(account);
         m_reads.remove(account);
         m_known.remove(account);
         auto call = makeCall({op, account, data});
         if (done)
-            call->waiters.append(Waiter::to(context, [done = std::move(done)](const KeychainBackend::Result &r) { done(r.ok); }));
+            call->waiters.append(Waiter::to(context, changeAnswer(std::move(done))));
         m_queue.append(call);
         pump(lock);
+        lock.unlock();
+        for (const Waiter &w : superseded)
+            w.deliver({});
     }
 
-    void mirror(const QByteArray &data, const QString &account) {
+    void mirror(const QByteArray &data, const QString &account, QObject *context, Keychain::ChangeDone done) {
         QMutexLocker lock(&m_mutex);
         if (!m_mirrors.contains(account))
             m_mirrorOrder.append(account);
         m_mirrors.insert(account, data);
+        if (done)
+            m_mirrorWaiters[account].append(Waiter::to(context, changeAnswer(std::move(done))));
         m_reads.remove(account);
         m_known.remove(account);
         pump(lock);
@@ -357,6 +367,7 @@ public:
         m_queue.clear();
         m_mirrors.clear();
         m_mirrorOrder.clear();
+        m_mirrorWaiters.clear();
         m_reads.clear();
         m_known.clear();
         m_inFlight.reset();  // an answer still to come from the last backend is ignored
@@ -376,6 +387,7 @@ private:
     QList<std::shared_ptr<Call>> m_queue;
     QStringList m_mirrorOrder;
     QHash<QString, QByteArray> m_mirrors;
+    QHash<QString, QList<Waiter>> m_mirrorWaiters;  // who hears that the queued copy is written
     QHash<QString, std::shared_ptr<Call>> m_reads;  // reads under way, by account
     struct Known {
         std::optional<QByteArray> value;
@@ -446,6 +458,7 @@ private:
         const QString account = m_mirrorOrder.takeFirst();
         auto call = makeCall({Op::Write, account, m_mirrors.take(account)});
         call->isMirror = true;
+        call->waiters = m_mirrorWaiters.take(account);
         return call;
     }
 
@@ -526,9 +539,13 @@ private:
             if (!call->isMirror) {
                 call->state = Call::Queued;
                 m_queue.prepend(call);
-            } else if (!m_mirrors.contains(account)) {
-                m_mirrors.insert(account, call->request.data);
-                m_mirrorOrder.prepend(account);
+            } else {
+                if (!m_mirrors.contains(account)) {
+                    m_mirrors.insert(account, call->request.data);
+                    m_mirrorOrder.prepend(account);
+                }
+                // Its writers hear when what is queued for the account now goes out.
+                m_mirrorWaiters[account] = std::exchange(call->waiters, {}) + m_mirrorWaiters.value(account);
             }
             setWaiting(true);
             if (!m_dismissed) {
@@ -650,7 +667,9 @@ void remove(const QString &account, QObject *context, ChangeDone done) {
     Engine::instance().change(Op::Remove, account, {}, context, std::move(done));
 }
 
-void mirror(const QByteArray &data, const QString &account) { Engine::instance().mirror(data, account); }
+void mirror(const QByteArray &data, const QString &account, QObject *context, ChangeDone done) {
+    Engine::instance().mirror(data, account, context, std::move(done));
+}
 
 void whenFlushed(QObject *context, std::function<void()> done) {
     Engine::instance().whenFlushed(context, std::move(done));

@@ -111,7 +111,10 @@ void prefetch(const QString &account, std::function<void(const std::optional<QBy
 void set(const QByteArray &data, const QString &account, QObject *context = nullptr, ChangeDone done = {});
 void remove(const QString &account, QObject *context = nullptr, ChangeDone done = {});
 
-void mirror(const QByteArray &data, const QString &account);
+// `done`, when given, hears on `context`'s thread whether these bytes, or newer bytes queued
+// for the same account after them, reached the keyring (false: the write failed, or a set() or
+// remove() of the account came first). Not heard when the process ends before the write.
+void mirror(const QByteArray &data, const QString &account, QObject *context = nullptr, ChangeDone done = {});
 // `done` hears on `context`'s thread, from its event loop, that the queue is written: nothing
 // asked or copied is still to go out, or the keyring waits on the user (nothing would go out
 // until it is unlocked), or 10 s have passed.
