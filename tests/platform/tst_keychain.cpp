@@ -180,6 +180,44 @@ int childWriteLoop(int argc, char **argv) {
     }
 }
 
+// "--kwallet": KWallet's own interface on a KDE desktop, whose wallet refuses this app.
+class RefusingWallet : public QDBusVirtualObject {
+public:
+    QString introspect(const QString &) const override { return {}; }
+    bool handleMessage(const QDBusMessage &m, const QDBusConnection &bus) override {
+        if (m.member() == u"networkWallet"_qs)
+            bus.send(m.createReply(QVariant(u"kdewallet"_qs)));
+        else if (m.member() == u"open"_qs)
+            bus.send(m.createReply(QVariant(-1)));  // the user refused
+        else
+            bus.send(m.createErrorReply(QDBusError::UnknownMethod, m.member()));
+        return true;
+    }
+};
+
+int childKWallet(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    RefusingWallet wallet;
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.registerVirtualObject(u"/"_qs, &wallet, QDBusConnection::SubPath)
+        || !bus.registerService(u"org.kde.kwalletd5"_qs) || !bus.registerService(u"org.kde.kwalletd6"_qs))
+        return 1;
+    printf("ready\n");
+    fflush(stdout);
+    return app.exec();
+}
+
+// "--plasma-write <account>": writes the item as on a KDE desktop; prints whether it was
+// written, in how many ms, and the desktop's KDE version as the process sees it afterwards.
+int childPlasmaWrite(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    QElapsedTimer timer;
+    timer.start();
+    const bool written = setWait("from plasma", QString::fromLocal8Bit(argv[2]));
+    printf("%s %lld %s\n", written ? "written" : "failed", msSince(timer), qgetenv("KDE_SESSION_VERSION").constData());
+    return 0;
+}
+
 // --- helpers of the parent ---
 
 // A session bus of the test's own with no services to start: nothing is there unless the test
@@ -808,6 +846,52 @@ private slots:
         QVERIFY2(ms < 3000, qPrintable(QString::number(ms)));
     }
 
+    // On a KDE desktop whose wallet refuses the app: with a Secret Service on the bus, the items
+    // are kept there (the unlock watch follows it); with KWallet's interface alone, the
+    // refusal is a failure at once, never a wait for an unlock that is not followed.
+    void kdeDesktopUsesTheSecretService_data() {
+        QTest::addColumn<bool>("withSecretService");
+        QTest::newRow("Secret Service on the bus") << true;
+        QTest::newRow("KWallet alone") << false;
+    }
+    void kdeDesktopUsesTheSecretService() {
+        QFETCH(bool, withSecretService);
+        if (withSecretService && !secretServiceRunning())
+            QSKIP("No Secret Service on the session bus (scripts/test provides one)");
+        std::optional<PrivateBus> own;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (!withSecretService) {
+            own.emplace();
+            QVERIFY(!own->address.isEmpty());
+            env = envOn(own->address);
+        }
+        QProcess wallet;
+        wallet.setProcessEnvironment(env);
+        wallet.start(QCoreApplication::applicationFilePath(), {u"--kwallet"_qs});
+        QVERIFY(wallet.waitForReadyRead(10000));
+        env.insert(u"XDG_CURRENT_DESKTOP"_qs, u"KDE"_qs);
+        env.insert(u"KDE_FULL_SESSION"_qs, u"true"_qs);
+        env.insert(u"KDE_SESSION_VERSION"_qs, u"5"_qs);
+        const QString account = uniqueAccount("tst.plasma.");
+        int code = -1;
+        const QByteArray out = runChild({u"--plasma-write"_qs, account}, env, &code);
+        wallet.kill();
+        wallet.waitForFinished();
+        QVERIFY2(!out.isNull(), "the keychain hung");
+        QCOMPARE(code, 0);
+        const QList<QByteArray> words = out.trimmed().split(' ');
+        QCOMPARE(words.size(), 3);
+        QCOMPARE(words[2], QByteArray("5"));  // the desktop's variable as it was
+        if (withSecretService) {
+            QCOMPARE(words[0], QByteArray("written"));
+            QCOMPARE(readWait(account), std::optional<QByteArray>("from plasma"));
+            QVERIFY(removeWait(account));
+        } else {
+            QCOMPARE(words[0], QByteArray("failed"));
+            QVERIFY2(words[1].toLongLong() < 5000, words[1].constData());
+        }
+    }
+
     // The user's keyring is locked at start and they take their time over its password prompt:
     // the read neither waits for them nor gives up, the prompt is never taken back (which ends
     // GNOME Keyring 42), and the value arrives once they have unlocked.
@@ -891,6 +975,10 @@ int main(int argc, char **argv) {
         return childReadLocked(argc, argv);
     if (mode == "--write-loop" && argc > 2)
         return childWriteLoop(argc, argv);
+    if (mode == "--kwallet")
+        return childKWallet(argc, argv);
+    if (mode == "--plasma-write" && argc > 2)
+        return childPlasmaWrite(argc, argv);
     QCoreApplication app(argc, argv);
     qDBusRegisterMetaType<QMap<QString, QString>>();
     TstKeychain t;

@@ -4,6 +4,8 @@
 #include "platform/secrets/UnlockWatch.h"
 
 #include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QHash>
@@ -61,8 +63,12 @@ public:
             m_context = new QObject;
             m_context->moveToThread(m_thread);
             m_thread->start();
-            // Before the first job, so libsecret finds the session connection already set.
-            QMetaObject::invokeMethod(m_context, [] { keepRunningWhenSessionBusCloses(); }, Qt::QueuedConnection);
+            // Before the first job, so libsecret finds the session connection already set, and
+            // QtKeychain the back end chosen for it.
+            QMetaObject::invokeMethod(m_context, [] {
+                keepRunningWhenSessionBusCloses();
+                preferSecretService();
+            }, Qt::QueuedConnection);
         });
     }
 
@@ -90,6 +96,29 @@ private:
     std::once_flag m_once;
     QThread *m_thread = nullptr;  // both live as long as the process
     QObject *m_context = nullptr;
+    static inline QByteArray s_kdeVersion;  // set aside while QtKeychain chooses (keychain thread)
+
+    // On a KDE desktop QtKeychain chooses KWallet's own interface, which it tells from
+    // KDE_SESSION_VERSION; the unlock watch and the locked-item search follow the Secret
+    // Service. Where one is on the bus (KWallet's own, or GNOME Keyring), QtKeychain is made to
+    // choose it too: the variable reads as no KDE version until the first job has chosen (once
+    // for the process), and then comes back. Only this thread changes it, before its first job.
+    static void preferSecretService() {
+        const QByteArray version = qgetenv("KDE_SESSION_VERSION");
+        if (version != "4" && version != "5" && version != "6")
+            return;
+        const QString name = QStringLiteral("org.freedesktop.secrets");
+        const QDBusConnectionInterface *bus = QDBusConnection::sessionBus().interface();
+        if (!bus || (!bus->isServiceRegistered(name).value() && !bus->activatableServiceNames().value().contains(name)))
+            return;  // KWallet's interface is all there is: QtKeychain uses it
+        qCInfo(lcKeychain, "Keychain: on this KDE desktop the items are kept by the Secret Service");
+        s_kdeVersion = version;
+        qputenv("KDE_SESSION_VERSION", "none");
+    }
+    static void chosen() {
+        if (!s_kdeVersion.isEmpty())
+            qputenv("KDE_SESSION_VERSION", std::exchange(s_kdeVersion, {}));
+    }
 
     static void run(const Request &request, const Done &done) {
         const QString service = QLatin1String(Keychain::service);
@@ -111,6 +140,7 @@ private:
         job->setKey(request.account);
         job->setAutoDelete(true);
         QObject::connect(job, &QKeychain::Job::finished, job, [op = request.op, done](QKeychain::Job *j) {
+            chosen();
             // libsecret answers a look-up whose unlock prompt was dismissed as finding nothing,
             // although the item is there, locked: that is asked before the answer goes out.
             if (op == Op::Read && j->error() == QKeychain::EntryNotFound) {

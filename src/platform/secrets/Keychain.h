@@ -1,7 +1,8 @@
 #pragma once
 // Generic-password items of the service "Brimlow", addressed by account name, kept by the
 // desktop's Secret Service through QtKeychain (its libsecret back end: an encrypted session, and
-// one call that replaces an item in place). Never a plain-text file. The items are QtKeychain's:
+// one call that replaces an item in place; on a KDE desktop too, whenever a Secret Service is on
+// the bus). Never a plain-text file. The items are QtKeychain's:
 // label "Brimlow", attributes user=<account>, server=Brimlow, type=base64 and the schema name
 // libsecret adds (xdg:schema=org.qt.keychain), the bytes in Base64; an item of type=plaintext
 // (what `secret-tool store` writes for the Anthropic key) is read ahead of it, as it is.
