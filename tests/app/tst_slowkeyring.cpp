@@ -176,6 +176,11 @@ class TstSlowKeyring : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() {
+        // Runs that share the stores out go side by side: each in a data folder of its own.
+        if (const QString stores = qEnvironmentVariable("TST_SLOWKEYRING_STORES"); !stores.isEmpty())
+            QCoreApplication::setApplicationName(QCoreApplication::applicationName() + u'-' + stores);
+    }
     void init() {
         QStandardPaths::setTestModeEnabled(true);
         testsupport::emptySettings(platform::SettingsStore::standard());
@@ -246,14 +251,18 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<int>("keyring");
         QTest::addColumn<int>("doing");
-        const char *keyrings[] = {"at once", "late", "unlocked later", "locked for good"};
+        const char *keyrings[] = {"at once", "5 s late", "unlocked later", "locked for good"};
         const char *doings[] = {"nothing", "adds first", "folder in place", "reopens around"};
+        // The stores may be shared out between runs (TST_SLOWKEYRING_STORES, a comma list).
+        const QStringList stores = qEnvironmentVariable("TST_SLOWKEYRING_STORES", u"problems,food,gym,improvement"_qs).split(u',');
         for (const char *kind : {"problems", "food", "gym", "improvement"})
-            for (int k = AtOnce; k <= LockedForGood; ++k)
+            for (int k = AtOnce; k <= LockedForGood && stores.contains(QLatin1String(kind)); ++k)
                 for (int d = Nothing; d <= ReopensAround; ++d)
                     QTest::addRow("%s, %s, %s", kind, keyrings[k], doings[d]) << QString::fromLatin1(kind) << k << d;
     }
     void damagedStoreComesBackWhole() {
+        if (!QTest::currentDataTag())
+            QSKIP("No store in this run (TST_SLOWKEYRING_STORES)");
         QFETCH(QString, kind);
         QFETCH(int, keyring);
         QFETCH(int, doing);
@@ -290,7 +299,7 @@ private slots:
             QVERIFY(platform::writeFileAtomic(path, "{\"damaged"));
         auto slow = std::make_shared<platform::InMemoryKeychain>();
         slow->items = fast->items;
-        slow->answerAfterMs = keyring == Late ? lateMs : 0;
+        slow->answerAfterMs = keyring == Late ? answerMs : 0;
         slow->locked = keyring == UnlockedLater || keyring == LockedForGood;
         platform::Keychain::setBackend(slow);
 
@@ -421,6 +430,7 @@ private slots:
         QTest::newRow("at once") << int(AtOnce) << 0 << false;
         QTest::newRow("late") << int(Late) << lateMs << false;
         QTest::newRow("late, registers first") << int(Late) << lateMs << true;
+        QTest::newRow("5 s late") << int(Late) << answerMs << false;
         QTest::newRow("5 s late, registers first, quits") << int(Late) << answerMs << true;
         QTest::newRow("unlocked later") << int(UnlockedLater) << 0 << false;
         QTest::newRow("unlocked later, registers first") << int(UnlockedLater) << 0 << true;
