@@ -168,16 +168,10 @@ Loaded load();
 
 // While the copy has not answered, its answer brings it in without waiting for the next look.
 void bringInWhenAnswered() {
-    static bool asked = false;
-    if (std::exchange(asked, true))
-        return;
     // Looked at from the event loop, not inside the keychain's answer, which a look at a keychain
     // that answers at once would ask again before this answer is known.
     platform::Keychain::read(copyAccount(), QCoreApplication::instance(), [](const std::optional<QByteArray> &) {
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [] {
-            asked = false;
-            load();
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [] { load(); }, Qt::QueuedConnection);
     });
 }
 
