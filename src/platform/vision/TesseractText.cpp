@@ -322,6 +322,10 @@ struct Word {
     std::vector<Symbol> symbols;
 };
 
+bool isDigit(const Symbol &s) {
+    return s.text.size() == 1 && s.text[0].isDigit();
+}
+
 double medianOf(std::vector<int> v) {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[v.size() / 2];
@@ -354,12 +358,78 @@ bool isGramUnit(const Symbol &s, const std::vector<const Symbol *> &figures) {
 std::vector<const Symbol *> figuresOf(const Word &w, size_t count) {
     std::vector<const Symbol *> out;
     for (size_t i = 0; i < count && i < w.symbols.size(); ++i)
-        if (w.symbols[i].text.size() == 1 && w.symbols[i].text[0].isDigit())
+        if (isDigit(w.symbols[i]))
             out.push_back(&w.symbols[i]);
     return out;
 }
 
-std::vector<Word> words(tesseract::TessBaseAPI *api) {
+// Tesseract now and then reads one glyph of a figure twice, each time sure of itself: the 4
+// of "3,4" as "14", the 7 of "7,3" as "71". The second reading's box then lies mostly within
+// the glyph's own, which is one glyph wide and holds one mark of ink. Two digits printed side
+// by side never share their ink; where Tesseract gives one box to two glyphs, that box is as
+// wide as both and holds two marks.
+constexpr double kTwiceReadOverlap = 0.6;  // of the narrower box's width
+constexpr double kOneGlyphWidth = 0.9;     // of the figures' height: wider than any digit
+// A mark that counts as a glyph (not a comma, a speck or the edge of a neighbour cut by the
+// box), in the figures' height.
+constexpr double kGlyphMarkHeight = 0.5;
+constexpr double kGlyphMarkWidth = 0.15;
+// The glyph's ink fills at least this much of the width of the box that reads it.
+constexpr double kGlyphFillsBox = 0.75;
+
+// The width of the one glyph that the ink of `page` in `box` makes, for figures `height` pixels
+// high: 0 when there are none or more than one.
+int glyphWidthIn(const cv::Mat &page, const cv::Rect &box, double height) {
+    const cv::Rect area = box & cv::Rect(0, 0, page.cols, page.rows);
+    if (area.empty())
+        return 0;
+    cv::Mat ink;
+    cv::threshold(page(area), ink, 128, 255, cv::THRESH_BINARY_INV);
+    cv::Mat labels, stats, centroids;
+    const int n = cv::connectedComponentsWithStats(ink, labels, stats, centroids, 8, CV_32S);
+    int glyphs = 0, width = 0;
+    for (int i = 1; i < n; ++i)
+        if (stats.at<int>(i, cv::CC_STAT_HEIGHT) >= kGlyphMarkHeight * height &&
+            stats.at<int>(i, cv::CC_STAT_WIDTH) >= kGlyphMarkWidth * height) {
+            ++glyphs;
+            width = stats.at<int>(i, cv::CC_STAT_WIDTH);
+        }
+    return glyphs == 1 ? width : 0;
+}
+
+// Drops the second reading of a glyph read twice in a figure (see kTwiceReadOverlap).
+void dropTwiceRead(Word &w, const cv::Mat &page) {
+    std::vector<int> heights;
+    for (const Symbol &s : w.symbols)
+        if (isDigit(s))
+            heights.push_back(s.box.height);
+    const double height = medianOf(heights);
+    if (height <= 0)
+        return;
+    for (size_t i = 1; i < w.symbols.size(); ++i) {
+        const Symbol &a = w.symbols[i - 1], &b = w.symbols[i];
+        if (!isDigit(a) || !isDigit(b))
+            continue;
+        const bool aWider = a.box.width >= b.box.width;
+        const Symbol &wide = aWider ? a : b, &narrow = aWider ? b : a;
+        const int overlap = std::min(a.box.br().x, b.box.br().x) - std::max(a.box.x, b.box.x);
+        if (narrow.box.width <= 0 || overlap < kTwiceReadOverlap * narrow.box.width ||
+            wide.box.width > kOneGlyphWidth * height)
+            continue;
+        const int top = std::min(a.box.y, b.box.y), bottom = std::max(a.box.br().y, b.box.br().y);
+        // The wider box must be the glyph's own, not a narrow glyph's reading spread wide.
+        const int glyph = glyphWidthIn(page, cv::Rect(wide.box.x, top, wide.box.width, bottom - top), height);
+        if (glyph < kGlyphFillsBox * wide.box.width)
+            continue;
+        w.symbols.erase(w.symbols.begin() + std::ptrdiff_t(aWider ? i : i - 1));
+        w.text.clear();
+        for (const Symbol &s : w.symbols)
+            w.text += s.text;
+        --i;
+    }
+}
+
+std::vector<Word> words(tesseract::TessBaseAPI *api, const cv::Mat &page) {
     std::vector<Word> out;
     std::unique_ptr<tesseract::ResultIterator> it(api->GetIterator());
     if (!it || it->Empty(tesseract::RIL_SYMBOL))
@@ -389,6 +459,7 @@ std::vector<Word> words(tesseract::TessBaseAPI *api) {
             previous = &w;
             continue;
         }
+        dropTwiceRead(w, page);
         const size_t n = w.symbols.size();
         if (n >= 2 && w.symbols[n - 2].text[0].isDigit() && isGramUnit(w.symbols[n - 1], figuresOf(w, n - 1))) {
             w.text.chop(w.symbols[n - 1].text.size());
@@ -440,7 +511,7 @@ public:
         QList<platform::vision::TextPiece> pieces;
         const double w = page.cols;
         const double h = page.rows;
-        for (const Word &word : words(api)) {
+        for (const Word &word : words(api, page)) {
             if (word.confidence < kMinConfidence)
                 continue;
             const QString text = word.text.trimmed();
