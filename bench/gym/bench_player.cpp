@@ -16,7 +16,9 @@
 // − 3), the median of the runs. BENCH_PLAYER_OBJECTS=1 prints the app's live objects per
 // class that changed over each workout, BENCH_PLAYER_GC=1 collects the QML engine's garbage
 // before each measurement, BENCH_PLAYER_NO_CARDS=1 leaves the 3D pages out (all three to find
-// where memory goes, not for the figure).
+// where memory goes, not for the figure). BENCH_PLAYER_IDLE=<s> draws Home Gym for s seconds
+// in place of each workout after the third; BENCH_PLAYER_TRIM=1 trims the allocator before
+// each measurement.
 #include "LongTimeUser.h"
 #include "ProcessMemory.h"
 #include "Summary.h"
@@ -42,6 +44,7 @@
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <malloc.h>
 #include <map>
@@ -187,6 +190,7 @@ void printObjectChanges() {
 }
 
 int g_workouts = 6;
+std::atomic<int> g_frames{0};  // frames the window has drawn (counted on its render thread)
 
 // One workout from Home Gym and back to it; its name.
 QString playOne(QQuickWindow *window) {
@@ -240,12 +244,31 @@ void drive() {
     // BENCH_PLAYER_NO_CARDS=1: the cards show their symbol (to tell the 3D page's share).
     if (qEnvironmentVariableIsSet("BENCH_PLAYER_NO_CARDS"))
         QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts, false);
+    QObject::connect(window, &QQuickWindow::frameSwapped, window, [] { ++g_frames; }, Qt::DirectConnection);
     runFor(4000);  // the fonts and glyphs the app warms after its first frame
     tapShown(window, "tab1");  // Home Gym
     runFor(2000);
+    // BENCH_PLAYER_IDLE=<s>: after the third workout, no more are played; the window draws
+    // Home Gym again and again for s seconds instead (frames without workouts).
+    const int idleSeconds = qEnvironmentVariableIntValue("BENCH_PLAYER_IDLE");
     for (int n = 1; n <= g_workouts; ++n) {
-        const QString name = playOne(window);
+        const int framesBefore = g_frames;
+        QString name;
+        if (idleSeconds > 0 && n > 3) {
+            QTimer redraw;
+            QObject::connect(&redraw, &QTimer::timeout, window, &QQuickWindow::update);
+            redraw.start(16);
+            runFor(idleSeconds * 1000);
+            name = QStringLiteral("(Home Gym drawn again for %1 s)").arg(idleSeconds);
+        } else {
+            name = playOne(window);
+        }
         runFor(2000);  // on Home Gym, as a user between workouts
+        std::printf("frames %d\n", g_frames - framesBefore);
+        if (qEnvironmentVariableIsSet("BENCH_PLAYER_TRIM")) {
+            malloc_trim(0);
+            runFor(200);
+        }
         if (qEnvironmentVariableIsSet("BENCH_PLAYER_GC")) {
             if (QQmlEngine *engine = qmlEngine(window))
                 engine->collectGarbage();
