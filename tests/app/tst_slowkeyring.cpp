@@ -157,6 +157,28 @@ QByteArray fileBytes(const QString &path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// The record tags of a store: a workout log's is its length in seconds.
+std::pair<QString, QString> oldAndNewTags(const QString &kind) {
+    using namespace Qt::StringLiterals;
+    return kind == u"gym"_s ? std::pair{u"600"_s, u"900"_s} : std::pair{u"old"_s, u"new"_s};
+}
+
+// An earlier run that left the old record in the store's file and in its keychain copy (in the
+// keyring it returns, now the keychain's): the file's path.
+QString earlierRun(const StoreKind &store, const QString &user, const QString &oldTag,
+                   std::shared_ptr<platform::InMemoryKeychain> &keyring) {
+    keyring = std::make_shared<platform::InMemoryKeychain>();
+    platform::Keychain::setBackend(keyring);
+    QString path;
+    {
+        auto first = store.make(user);
+        store.add(first.get(), oldTag);
+        path = *platform::userFolder(user) + QLatin1Char('/') + store.file;
+    }
+    platform::Keychain::flush();
+    return path;
+}
+
 // Every problem told so far, read and closed as the user would.
 QStringList toldProblems() {
     QStringList told;
@@ -273,20 +295,12 @@ private slots:
         // app quits (as the user is told), so a keyring locked for the whole run brings back the
         // old records alone.
         const bool kept = adds && !(doing == FolderInPlace && keyring == LockedForGood);
-        const QString oldTag = kind == u"gym"_qs ? u"600"_qs : u"old"_qs;
-        const QString newTag = kind == u"gym"_qs ? u"900"_qs : u"new"_qs;
+        const auto [oldTag, newTag] = oldAndNewTags(kind);
         const QStringList expected = sorted(kept ? QStringList{oldTag, newTag} : QStringList{oldTag});
 
         // An earlier run left the old record in the file and in its copy.
-        auto fast = std::make_shared<platform::InMemoryKeychain>();
-        platform::Keychain::setBackend(fast);
-        QString path;
-        {
-            auto first = store.make(user);
-            store.add(first.get(), oldTag);
-            path = *platform::userFolder(user) + u"/"_qs + store.file;
-        }
-        platform::Keychain::flush();
+        std::shared_ptr<platform::InMemoryKeychain> fast;
+        const QString path = earlierRun(store, user, oldTag, fast);
         const QString copyAccount = u"backup."_qs + store.copyWord + user;
         QCOMPARE(store.inCopy(fast->items.value(copyAccount)), QStringList{oldTag});
         testsupport::forgetStoreProblems();
@@ -376,17 +390,9 @@ private slots:
         QFETCH(QString, kind);
         const StoreKind store = storeKind(kind);
         const QString user = QStringLiteral("user-c");
-        const QString oldTag = kind == u"gym"_qs ? u"600"_qs : u"old"_qs;
-        const QString newTag = kind == u"gym"_qs ? u"900"_qs : u"new"_qs;
-        auto fast = std::make_shared<platform::InMemoryKeychain>();
-        platform::Keychain::setBackend(fast);
-        QString path;
-        {
-            auto first = store.make(user);
-            store.add(first.get(), oldTag);
-            path = *platform::userFolder(user) + u"/"_qs + store.file;
-        }
-        platform::Keychain::flush();
+        const auto [oldTag, newTag] = oldAndNewTags(kind);
+        std::shared_ptr<platform::InMemoryKeychain> fast;
+        const QString path = earlierRun(store, user, oldTag, fast);
         const QString copyAccount = u"backup."_qs + store.copyWord + user;
         QVERIFY(platform::writeFileAtomic(path, "{\"damaged"));
 
