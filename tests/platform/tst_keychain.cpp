@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusReply>
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
@@ -85,16 +87,29 @@ public:
     }
 };
 
+// Serves `object` at every path under the bus names given, saying "ready" once it does, until
+// the process is ended. A name another test's twin holds on a shared bus is queued for: that one
+// answers alike meanwhile.
+int serveOnBus(QDBusVirtualObject &object, const QStringList &names) {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.registerVirtualObject(u"/"_qs, &object, QDBusConnection::SubPath) || !bus.interface())
+        return 1;
+    for (const QString &name : names) {
+        const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> reply =
+            bus.interface()->registerService(name, QDBusConnectionInterface::QueueService,
+                                             QDBusConnectionInterface::DontAllowReplacement);
+        if (!reply.isValid() || reply.value() == QDBusConnectionInterface::ServiceNotRegistered)
+            return 1;
+    }
+    printf("ready\n");
+    fflush(stdout);
+    return QCoreApplication::exec();
+}
+
 int childStrings(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     Strings service;
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.registerVirtualObject(u"/"_qs, &service, QDBusConnection::SubPath)
-        || !bus.registerService(u"org.freedesktop.secrets"_qs))
-        return 1;
-    printf("ready\n");
-    fflush(stdout);
-    return app.exec();
+    return serveOnBus(service, {u"org.freedesktop.secrets"_qs});
 }
 
 // "--prompter <ms> <password> [dismiss-first]": plays the user at the keyring's password prompt,
@@ -198,13 +213,7 @@ public:
 int childKWallet(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     RefusingWallet wallet;
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.registerVirtualObject(u"/"_qs, &wallet, QDBusConnection::SubPath)
-        || !bus.registerService(u"org.kde.kwalletd5"_qs) || !bus.registerService(u"org.kde.kwalletd6"_qs))
-        return 1;
-    printf("ready\n");
-    fflush(stdout);
-    return app.exec();
+    return serveOnBus(wallet, {u"org.kde.kwalletd5"_qs, u"org.kde.kwalletd6"_qs});
 }
 
 // "--plasma-write <account>": writes the item as on a KDE desktop; prints whether it was
