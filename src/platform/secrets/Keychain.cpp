@@ -4,8 +4,6 @@
 #include "platform/secrets/UnlockWatch.h"
 
 #include <QCoreApplication>
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QHash>
@@ -107,9 +105,7 @@ private:
         const QByteArray version = qgetenv("KDE_SESSION_VERSION");
         if (version != "4" && version != "5" && version != "6")
             return;
-        const QString name = QStringLiteral("org.freedesktop.secrets");
-        const QDBusConnectionInterface *bus = QDBusConnection::sessionBus().interface();
-        if (!bus || (!bus->isServiceRegistered(name).value() && !bus->activatableServiceNames().value().contains(name)))
+        if (!secretServiceOnBus())
             return;  // KWallet's interface is all there is: QtKeychain uses it
         qCInfo(lcKeychain, "Keychain: on this KDE desktop the items are kept by the Secret Service");
         s_kdeVersion = version;

@@ -117,4 +117,17 @@ void defaultKeyringLocked(std::function<void(bool)> answer) {
                                 new std::function<void(bool)>(std::move(answer)));
 }
 
+bool secretServiceOnBus() {
+    GError *error = nullptr;
+    SecretService *service = secret_service_get_sync(SECRET_SERVICE_NONE, nullptr, &error);
+    g_clear_error(&error);
+    if (!service)
+        return false;
+    gchar *owner = g_dbus_proxy_get_name_owner(G_DBUS_PROXY(service));
+    const bool answers = owner != nullptr;
+    g_free(owner);
+    g_object_unref(service);
+    return answers;
+}
+
 }  // namespace platform

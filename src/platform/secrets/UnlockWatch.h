@@ -15,4 +15,7 @@ void findLockedItem(const std::string &server, const std::string &user, std::fun
 // Asks libsecret, without a prompt, whether the default keyring is locked; `answer` hears it on
 // the calling thread's main context, which must be running (false when there is none).
 void defaultKeyringLocked(std::function<void(bool)> answer);
+// Whether a Secret Service answers on the session bus (started for the asking when the bus can
+// start one). Waits for the bus: call off the main thread.
+bool secretServiceOnBus();
 }  // namespace platform
