@@ -323,6 +323,9 @@ Run runApp(const QString &self, int workouts, const QString &gymFile) {
     if (!app.waitForStarted())
         return run;
     const QString heaptrack = qEnvironmentVariable("BENCH_PLAYER_HEAPTRACK");
+    const int heaptrackFrom = qEnvironmentVariableIsSet("BENCH_PLAYER_HEAPTRACK_FROM")
+                                  ? std::max(1, qEnvironmentVariableIntValue("BENCH_PLAYER_HEAPTRACK_FROM"))
+                                  : 3;
     QProcess tracker;
     tracker.setProcessChannelMode(QProcess::ForwardedChannels);
     QElapsedTimer clock;
@@ -354,9 +357,10 @@ Run runApp(const QString &self, int workouts, const QString &gymFile) {
             if (run.appAnonMb.size() == workouts)
                 bench::printTree(tree);
             std::fflush(stdout);
-            // BENCH_PLAYER_HEAPTRACK=<file>: heaptrack records from the fourth workout on; the app
-            // is ended without its clean-up after the last, so what it holds then is "leaked".
-            if (!heaptrack.isEmpty() && run.appAnonMb.size() == 3) {
+            // BENCH_PLAYER_HEAPTRACK=<file>: heaptrack records from the fourth workout on (or after
+            // workout BENCH_PLAYER_HEAPTRACK_FROM); the app is ended without its clean-up after the
+            // last, so what it holds then is "leaked".
+            if (!heaptrack.isEmpty() && run.appAnonMb.size() == heaptrackFrom) {
                 tracker.start(QStringLiteral("heaptrack"),
                               {QStringLiteral("-p"), QString::number(app.processId()), QStringLiteral("-o"), heaptrack});
                 QThread::sleep(15);

@@ -25,8 +25,13 @@ StackView {
         function onPushed(kind, payload) {
             // pageFor and propertiesFor hold functions: QML 6.4 has no function-typed property.
             const page = stack.push(stack.pageFor(kind), stack.propertiesFor(kind, payload)) // qmllint disable type
-            if (page)
-                stack.opened(page, kind)
+            if (!page)
+                return
+            // A pushed page draws in a layer of its own: the batches and buffers Qt Quick's
+            // renderer makes for it are kept, and only grow, for as long as that renderer
+            // lives; the layer's goes with the page, the window's would keep them for good.
+            page.layer.enabled = true
+            stack.opened(page, kind)
         }
         function onPopped() { stack.pop() }
         function onCleared() { stack.pop(null) }

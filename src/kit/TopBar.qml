@@ -49,53 +49,61 @@ Item {
         color: Theme.bg
         visible: blurred.visible
     }
-    Item {
+    // The grabs and passes exist only while the bar shows: each grab has a renderer of its
+    // own, which keeps every batch and buffer it ever made for the page under it until the
+    // grab goes; made anew when the page shows again, they hold only what it draws now.
+    Loader {
         id: blurred
         anchors.fill: parent
         clip: true
-        visible: bar.blurs && bar.backdrop !== null && bar.under.height > 0
-
-        ShaderEffectSource {
-            id: grab
-            visible: false
-            width: bar.under.width
-            height: bar.under.height
-            sourceItem: parent.visible ? bar.backdrop : null
-            sourceRect: bar.under
-            // Drawn at half size: the blur loses nothing and the pass costs a quarter. (QML makes
-            // no integer size; this one holds whole numbers.)
-            textureSize: Qt.size(Math.max(1, Math.ceil(width / 2)), Math.max(1, Math.ceil(height / 2))) // qmllint disable type
-            smooth: true
+        active: bar.blurs && bar.backdrop !== null && bar.under.height > 0 && bar.visible
+        visible: active
+        // Reads the bar's id from a component: unqualified to qmllint 6.4 (.qmllint.ini).
+        // qmllint disable unqualified
+        sourceComponent: Item {
+            ShaderEffectSource {
+                id: grab
+                visible: false
+                width: bar.under.width
+                height: bar.under.height
+                sourceItem: bar.backdrop
+                sourceRect: bar.under
+                // Drawn at half size: the blur loses nothing and the pass costs a quarter. (QML
+                // makes no integer size; this one holds whole numbers.)
+                textureSize: Qt.size(Math.max(1, Math.ceil(width / 2)), Math.max(1, Math.ceil(height / 2))) // qmllint disable type
+                smooth: true
+            }
+            // Blurred in two passes, across and then down, each at the grab's half size, a texel
+            // a step: the look of the radius-24 fast blur of Qt's graphical effects, which would
+            // load their run-time shader compiler (about 8 MB) before the first frame.
+            ShaderEffect {
+                id: across
+                visible: false
+                width: grab.width
+                height: grab.height
+                property var source: grab
+                property size delta: Qt.size(1 / grab.textureSize.width, 0)
+                fragmentShader: "qrc:/Brimlow/Kit/shaders/blur.frag.qsb"
+            }
+            ShaderEffectSource {
+                id: acrossPass
+                visible: false
+                width: grab.width
+                height: grab.height
+                sourceItem: across
+                textureSize: grab.textureSize
+                smooth: true
+            }
+            ShaderEffect {
+                objectName: "barBlur"
+                width: grab.width
+                height: grab.height
+                property var source: acrossPass
+                property size delta: Qt.size(0, 1 / grab.textureSize.height)
+                fragmentShader: "qrc:/Brimlow/Kit/shaders/blur.frag.qsb"
+            }
         }
-        // Blurred in two passes, across and then down, each at the grab's half size, a texel a
-        // step: the look of the radius-24 fast blur of Qt's graphical effects, which would load
-        // their run-time shader compiler (about 8 MB) before the first frame.
-        ShaderEffect {
-            id: across
-            visible: false
-            width: grab.width
-            height: grab.height
-            property var source: grab
-            property size delta: Qt.size(1 / grab.textureSize.width, 0)
-            fragmentShader: "qrc:/Brimlow/Kit/shaders/blur.frag.qsb"
-        }
-        ShaderEffectSource {
-            id: acrossPass
-            visible: false
-            width: grab.width
-            height: grab.height
-            sourceItem: across
-            textureSize: grab.textureSize
-            smooth: true
-        }
-        ShaderEffect {
-            objectName: "barBlur"
-            width: grab.width
-            height: grab.height
-            property var source: acrossPass
-            property size delta: Qt.size(0, 1 / grab.textureSize.height)
-            fragmentShader: "qrc:/Brimlow/Kit/shaders/blur.frag.qsb"
-        }
+        // qmllint enable unqualified
     }
     Rectangle {
         anchors.fill: parent

@@ -13,6 +13,8 @@
 #include "support/QmlTestHost.h"
 #include "support/SettingsReset.h"
 
+#include <QPointer>
+#include <QQmlProperty>
 #include <QtTest>
 
 using namespace gym;
@@ -195,10 +197,16 @@ private slots:
         QCOMPARE(path->routes().first(), (GymRoute{kind, payload}));
         QTRY_VERIFY(topPage() && QmlTestHost::find(topPage(), bar));
         QTRY_VERIFY(!host.find("gymStack")->property("busy").toBool());
+        // The pushed page draws in a layer of its own, whose renderer (and every buffer it
+        // made) goes with the page when it is popped; the tab's root draws in the window.
+        const QPointer<QQuickItem> page = topPage();
+        QVERIFY(QQmlProperty::read(page, QStringLiteral("layer.enabled")).toBool());
 
         host.tap(QmlTestHost::find(topPage(), QStringLiteral("backButton")));
         QTRY_COMPARE(path->depth(), 0);
         QTRY_COMPARE(topPage()->objectName(), QStringLiteral("gymRoot"));
+        QTRY_VERIFY(page.isNull());
+        QVERIFY(!QQmlProperty::read(topPage(), QStringLiteral("layer.enabled")).toBool());
     }
 
     // The tracker's calculator button stacks the calculator as a second route; back goes to
