@@ -18,7 +18,9 @@
 // before each measurement, BENCH_PLAYER_NO_CARDS=1 leaves the 3D pages out (all three to find
 // where memory goes, not for the figure). BENCH_PLAYER_IDLE=<s> draws Home Gym for s seconds
 // in place of each workout after the third; BENCH_PLAYER_TRIM=1 trims the allocator before
-// each measurement.
+// each measurement; BENCH_PLAYER_SMAPS=<folder> keeps the app's mappings after each workout;
+// BENCH_PLAYER_STACKS=<class> (with BENCH_PLAYER_OBJECTS) prints where the live objects of
+// that class were made, after each workout.
 #include "LongTimeUser.h"
 #include "ProcessMemory.h"
 #include "Summary.h"
@@ -46,6 +48,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <execinfo.h>
+#include <unordered_map>
+#include <vector>
 #include <malloc.h>
 #include <map>
 #include <mutex>
@@ -145,18 +150,50 @@ QQuickItem *tapShown(QQuickWindow *window, const char *name, int timeoutMs = 100
 enum { HookAddQObject = 3, HookRemoveQObject = 4 };
 std::mutex g_objectsMutex;
 std::unordered_set<QObject *> *g_objects = nullptr;
+// BENCH_PLAYER_STACKS=<class>: where the live objects of that class were made.
+using Stack = std::vector<void *>;
+std::unordered_map<QObject *, Stack> *g_stacks = nullptr;
 
 void objectAdded(QObject *o) {
+    Stack stack;
+    if (g_stacks) {
+        stack.resize(24);
+        stack.resize(size_t(backtrace(stack.data(), int(stack.size()))));
+    }
     std::lock_guard lock(g_objectsMutex);
     g_objects->insert(o);
+    if (g_stacks)
+        (*g_stacks)[o] = std::move(stack);
 }
 void objectRemoved(QObject *o) {
     std::lock_guard lock(g_objectsMutex);
     g_objects->erase(o);
+    if (g_stacks)
+        g_stacks->erase(o);
+}
+
+void printStacks() {
+    const QByteArray wanted = qgetenv("BENCH_PLAYER_STACKS");
+    std::map<Stack, int> counts;
+    {
+        std::lock_guard lock(g_objectsMutex);
+        for (QObject *o : *g_objects)
+            if (wanted == o->metaObject()->className())
+                ++counts[(*g_stacks)[o]];
+    }
+    for (const auto &[stack, n] : counts) {
+        std::printf("stack %d live %s made at:\n", n, wanted.constData());
+        char **names = backtrace_symbols(stack.data(), int(stack.size()));
+        for (size_t i = 2; i < stack.size() && names; ++i)
+            std::printf("    %s\n", names[i]);
+        std::free(names);
+    }
 }
 
 void countObjects() {
     g_objects = new std::unordered_set<QObject *>;
+    if (qEnvironmentVariableIsSet("BENCH_PLAYER_STACKS"))
+        g_stacks = new std::unordered_map<QObject *, Stack>;
     qtHookData[HookAddQObject] = reinterpret_cast<quintptr>(&objectAdded);
     qtHookData[HookRemoveQObject] = reinterpret_cast<quintptr>(&objectRemoved);
 }
@@ -276,6 +313,8 @@ void drive() {
         }
         if (g_objects)
             printObjectChanges();
+        if (g_stacks)
+            printStacks();
         const struct mallinfo2 heap = mallinfo2();
         std::printf("heap %.2f %.2f %.2f\n", heap.uordblks / 1048576.0, heap.fordblks / 1048576.0,
                     heap.hblkhd / 1048576.0);
@@ -356,6 +395,15 @@ Run runApp(const QString &self, int workouts, const QString &gymFile) {
                                                  : 0.0);
             if (run.appAnonMb.size() == workouts)
                 bench::printTree(tree);
+            // BENCH_PLAYER_SMAPS=<folder>: the app's mappings after each workout, to tell which
+            // of them grows (the allocator's arenas, code compiled at run time, ...).
+            if (const QString smaps = qEnvironmentVariable("BENCH_PLAYER_SMAPS"); !smaps.isEmpty()) {
+                // Read as it is: a file of /proc tells no size, so QFile::copy would copy nothing.
+                QFile from(QStringLiteral("/proc/%1/smaps").arg(app.processId()));
+                QFile to(QStringLiteral("%1/smaps.%2").arg(smaps).arg(run.appAnonMb.size()));
+                if (from.open(QIODevice::ReadOnly) && to.open(QIODevice::WriteOnly))
+                    to.write(from.readAll());
+            }
             std::fflush(stdout);
             // BENCH_PLAYER_HEAPTRACK=<file>: heaptrack records from the fourth workout on (or after
             // workout BENCH_PLAYER_HEAPTRACK_FROM); the app is ended without its clean-up after the
