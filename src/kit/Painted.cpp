@@ -102,10 +102,10 @@ namespace {
 // The pictures of the image items by kind, geometry and colour, shared by every item: equal
 // buttons share one image, and a press animation blurs each step once.
 struct ImageKey {
-    enum Kind { ShadowMask, Shadow, Gradient } kind;
+    enum Kind { ShadowMask, Shadow, Gradient, Ripple } kind;
     QSize size;
     qreal radius, blur, margin, strokeWidth;
-    QRgba64 color;  // the shadow's tint, or the gradient's start
+    QRgba64 color;  // the shadow's tint, the gradient's start, or the ripple's colour
     QRgba64 color2 = QRgba64::fromRgba64(0);  // the gradient's end
     bool operator==(const ImageKey &) const = default;
 };
@@ -154,6 +154,30 @@ QSGNode *imageNode(QQuickItem *item, QSGNode *oldNode, const QImage &img, qint64
     }
     node->setRect(QRectF(QPointF(0, 0), QSizeF(img.size())));
     return node;
+}
+
+// A disc of `color`, 0.3 of its alpha at the centre to 0.5 at the rim, large enough to be
+// scaled up to a wide button's diagonal without its edge showing steps.
+QImage rippleImage(const QColor &color) {
+    constexpr int side = 256;
+    return cachedImage(ImageKey{ImageKey::Ripple, QSize(side, side), 0, 0, 0, 0, color.rgba64()}, [&] {
+        QImage img(side, side, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QPointF centre(side / 2.0, side / 2.0);
+        QRadialGradient g(centre, side / 2.0);
+        QColor inner = color;
+        inner.setAlphaF(0.3 * color.alphaF());
+        QColor outer = color;
+        outer.setAlphaF(0.5 * color.alphaF());
+        g.setColorAt(0, inner);
+        g.setColorAt(1, outer);
+        p.setPen(Qt::NoPen);
+        p.setBrush(g);
+        p.drawEllipse(centre, side / 2.0, side / 2.0);
+        return img;
+    });
 }
 
 }  // namespace
@@ -404,17 +428,13 @@ void PressOverlay::paint(QPainter *p) {
     if (m_rippleOpacity > 0) {
         const qreal d = std::hypot(r.width(), r.height());
         const qreal radius = std::max(d * 0.5, 1.0) * std::max(m_ripple, 0.01);
-        QRadialGradient g(r.center(), radius);
-        QColor inner = m_rippleColor;
-        inner.setAlphaF(0.3 * m_rippleColor.alphaF());
-        QColor outer = m_rippleColor;
-        outer.setAlphaF(0.5 * m_rippleColor.alphaF());
-        g.setColorAt(0, inner);
-        g.setColorAt(1, outer);
+        // The ripple is one picture per colour, scaled and faded. A gradient filled at each
+        // step's opacity would leave a table in Qt's gradient cache for every opacity the fade
+        // passes through.
         p->setOpacity(std::clamp(m_rippleOpacity, 0.0, 1.0));
-        p->setPen(Qt::NoPen);
-        p->setBrush(g);
-        p->drawEllipse(r.center(), radius, radius);
+        p->setRenderHint(QPainter::SmoothPixmapTransform);
+        p->drawImage(QRectF(r.center() - QPointF(radius, radius), QSizeF(2 * radius, 2 * radius)),
+                     rippleImage(m_rippleColor));
     }
 }
 

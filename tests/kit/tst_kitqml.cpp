@@ -411,7 +411,7 @@ void TstKitQml::pressOverlayDrawsOnlyWhenLit() {
     // At rest the overlay holds no picture; lit, it must still draw its wash (0.18 of white
     // over black), and at rest again nothing.
     auto *screen = show("import QtQuick\nimport Brimlow.Kit\nRectangle { color: \"black\"\n"
-                        "  PressOverlay { objectName: \"overlay\"; anchors.fill: parent; color: \"white\" }\n}",
+                        "  PressOverlay { objectName: \"overlay\"; anchors.fill: parent; color: \"white\"; rippleColor: \"white\" }\n}",
                         QSize(120, 80));
     auto *overlay = screen->findChild<QQuickItem *>(QStringLiteral("overlay"));
     QVERIFY(overlay);
@@ -420,6 +420,19 @@ void TstKitQml::pressOverlayDrawsOnlyWhenLit() {
     overlay->setProperty("light", 1.0);
     QTRY_VERIFY(m_host.window->grabWindow().pixelColor(centre).lightness() > 30);
     overlay->setProperty("light", 0.0);
+    QTRY_COMPARE(m_host.window->grabWindow().pixelColor(centre), QColor(Qt::black));
+
+    // A ripple half grown and half faded: a disc of radius 36 (half of half the diagonal),
+    // from 0.3 of white at the centre to 0.5 at the rim, at half strength; nothing beyond it.
+    overlay->setProperty("ripple", 0.5);
+    overlay->setProperty("rippleOpacity", 0.5);
+    const auto near = [](int value, int expected) { return std::abs(value - expected) <= 8; };
+    QTRY_VERIFY2(near(m_host.window->grabWindow().pixelColor(centre).red(), 38), qPrintable(m_host.window->grabWindow().pixelColor(centre).name()));
+    const QImage frame = m_host.window->grabWindow();
+    QVERIFY2(near(frame.pixelColor(QPoint(90, 40)).red(), 60), qPrintable(QString::number(frame.pixelColor(QPoint(90, 40)).red())));
+    QCOMPARE(frame.pixelColor(QPoint(60 + 40, 40)), QColor(Qt::black));
+    QCOMPARE(frame.pixelColor(QPoint(5, 5)), QColor(Qt::black));
+    overlay->setProperty("rippleOpacity", 0.0);
     QTRY_COMPARE(m_host.window->grabWindow().pixelColor(centre), QColor(Qt::black));
 }
 
