@@ -409,8 +409,9 @@ Run runApp(const QString &self, int workouts, const QString &gymFile) {
             // workout BENCH_PLAYER_HEAPTRACK_FROM); the app is ended without its clean-up after the
             // last, so what it holds then is "leaked".
             if (!heaptrack.isEmpty() && run.appAnonMb.size() == heaptrackFrom) {
+                // heaptrack reads no option after the PID, so the file is named first.
                 tracker.start(QStringLiteral("heaptrack"),
-                              {QStringLiteral("-p"), QString::number(app.processId()), QStringLiteral("-o"), heaptrack});
+                              {QStringLiteral("-o"), heaptrack, QStringLiteral("-p"), QString::number(app.processId())});
                 QThread::sleep(15);
             }
             if (!heaptrack.isEmpty() && run.appAnonMb.size() == workouts) {
