@@ -1,3 +1,4 @@
+#include "platform/desktop/UrlOpener.h"
 #include "platform/secrets/Keychain.h"
 #include "support/InMemoryKeychain.h"
 #include "support/SocketDir.h"
@@ -60,19 +61,38 @@ bool removeWait(const QString &account) {
     return answerOf<bool>([&](auto done) { Keychain::remove(account, QCoreApplication::instance(), done); }).value_or(false);
 }
 
+// The in-memory keychain, noting the requests it is given in order ("read a", "write b").
+class RecordingKeychain : public InMemoryKeychain {
+public:
+    void start(const Request &request, Done done) override {
+        const char *op = request.op == Op::Read ? "read " : request.op == Op::Write ? "write " : "remove ";
+        started << QLatin1String(op) + request.account;
+        InMemoryKeychain::start(request, std::move(done));
+    }
+    QStringList started;
+};
+
 // --- child modes: each runs in a process of its own, on the bus its environment names ---
 
-// "--no-service": every call fails or gives absent, at once.
+// "--no-service": there is no keyring, and every call says so at once: a look says no copy can
+// exist (not a failure, which would leave the copy unknown), writes fail.
 int childWithoutService(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     QElapsedTimer timer;
     timer.start();
-    if (readWait(u"session.v1"_qs))
+    const std::optional<Keychain::Item> item = answerOf<Keychain::Item>(
+        [&](auto done) { Keychain::lookUp(u"backup.accounts"_qs, QCoreApplication::instance(), done); });
+    if (!item || item->value || item->failed || !item->noKeyring)
         return 1;
-    if (setWait("x", u"session.v1"_qs))
+    const Keychain::Peek peeked = Keychain::peek(u"backup.other"_qs);
+    if (!peeked.known || !peeked.noKeyring || peeked.value || peeked.failed)
         return 2;
-    if (removeWait(u"session.v1"_qs))
+    if (readWait(u"session.v1"_qs))
         return 3;
+    if (setWait("x", u"session.v1"_qs))
+        return 4;
+    if (removeWait(u"session.v1"_qs))
+        return 5;
     printf("%lld\n", msSince(timer));
     return 0;
 }
@@ -157,8 +177,9 @@ int childPrompter(int argc, char **argv) {
 }
 
 // "--read-locked <account>": reads an account from a locked keyring. Prints how long peek()
-// took (it answers that it does not know yet), then, once the keychain says the read answered,
-// what it got and when; then whether the keyring still answers a write and a read.
+// took (it answers that it does not know yet), when the keychain said it waits on the user, then,
+// once the keychain says the read answered, what it got and when; then whether the keyring still
+// answers a write and a read.
 int childReadLocked(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     const QString account = QString::fromLocal8Bit(argv[2]);
@@ -168,6 +189,14 @@ int childReadLocked(int argc, char **argv) {
         return 1;  // the prompt was answered before the read asked: no test
     printf("peek %lld\n", msSince(timer));
     fflush(stdout);
+    bool waiting = false;
+    QObject::connect(Keychain::events(), &KeychainEvents::waitingChanged, &app, [&] {
+        if (waiting || !Keychain::waitingOnUser())
+            return;
+        waiting = true;
+        printf("waiting %lld\n", msSince(timer));
+        fflush(stdout);
+    });
     QObject::connect(Keychain::events(), &KeychainEvents::answered, &app, [&](const QString &which) {
         if (which != account)
             return;
@@ -178,6 +207,30 @@ int childReadLocked(int argc, char **argv) {
                            && readWait(account + u".after"_qs) == QByteArray("after");
         printf("after %s\n", after ? "ok" : "failed");
         app.quit();
+    });
+    QTimer::singleShot(40000, &app, [&] { app.exit(3); });
+    return app.exec();
+}
+
+// "--open-while-locked <account>": reads an account from a locked keyring and, while the
+// keychain waits on the user at the unlock prompt, opens a link; ends once the read answered.
+int childOpenWhileLocked(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    const QString account = QString::fromLocal8Bit(argv[2]);
+    if (Keychain::peek(account).known)
+        return 1;
+    bool opened = false;
+    QObject::connect(Keychain::events(), &KeychainEvents::waitingChanged, &app, [&] {
+        if (opened || !Keychain::waitingOnUser())
+            return;
+        opened = true;
+        if (!UrlOpener::instance()->open(QUrl(u"https://example.org/while-locked"_qs)))
+            app.exit(2);
+    });
+    QObject::connect(UrlOpener::instance(), &UrlOpener::openFailed, &app, [&] { app.exit(2); });
+    QObject::connect(Keychain::events(), &KeychainEvents::answered, &app, [&](const QString &which) {
+        if (which == account)
+            app.exit(opened ? 0 : 4);
     });
     QTimer::singleShot(40000, &app, [&] { app.exit(3); });
     return app.exec();
@@ -544,12 +597,14 @@ private slots:
         Keychain::mirror("first copy", u"backup.new"_qs);
         Keychain::flush();
         QCoreApplication::processEvents();
-        QVERIFY(answered.isEmpty());
+        // The copy's look knows at once: the queued copy, which its read would not have seen.
+        QCOMPARE(answered.size(), 1);
+        QCOMPARE(answered[0].at(0).toString(), u"backup.doc"_qs);
         QVERIFY(!readNew && !signedIn);
 
         fake->unlock();
         QTRY_COMPARE(answered.size(), 2);
-        QCOMPARE(answered[0].at(0).toString(), u"session"_qs);
+        QCOMPARE(answered[1].at(0).toString(), u"session"_qs);
         QCOMPARE(Keychain::peek(u"session"_qs).value, opt("saved"));
         QCOMPARE(readNew, std::optional<std::optional<QByteArray>>(std::in_place, std::nullopt));  // absent
         QCOMPARE(signedIn, std::optional<bool>(true));
@@ -605,6 +660,99 @@ private slots:
         Keychain::flush();
         QCOMPARE(fake->items.value(u"backup.doc"_qs), QByteArray("copy"));
         QTRY_VERIFY(!Keychain::waitingOnUser());
+    }
+
+    // A read that fails is never taken for an absent item: the account stays unknown, and says
+    // its last read failed, until a read works; a look asks again by itself a moment later.
+    void failedReadIsNeverAbsent() {
+        auto fake = std::make_shared<InMemoryKeychain>();
+        fake->items = {{u"backup.doc"_qs, "copy"}};
+        fake->answerAfterMs = 20;
+        fake->failReads = true;
+        Keychain::setBackend(fake);
+        QSignalSpy answered(Keychain::events(), &KeychainEvents::answered);
+        QVERIFY(!Keychain::peek(u"backup.doc"_qs).known);
+        QTRY_COMPARE(answered.size(), 1);
+        Keychain::Peek peeked = Keychain::peek(u"backup.doc"_qs);
+        QVERIFY(!peeked.known && peeked.failed && !peeked.noKeyring && !peeked.value);
+        const std::optional<Keychain::Item> item = answerOf<Keychain::Item>(
+            [&](auto done) { Keychain::lookUp(u"backup.doc"_qs, QCoreApplication::instance(), done); });
+        QVERIFY(item && !item->value && item->failed && !item->noKeyring);
+        QVERIFY(!readWait(u"backup.doc"_qs));  // for callers that only want the bytes
+        QVERIFY(!Keychain::peek(u"backup.doc"_qs).known);
+
+        fake->failReads = false;
+        QTRY_COMPARE_WITH_TIMEOUT(answered.size(), 2, 10000);
+        peeked = Keychain::peek(u"backup.doc"_qs);
+        QVERIFY(peeked.known && !peeked.failed);
+        QCOMPARE(peeked.value, opt("copy"));
+    }
+
+    // No Secret Service answers: every look says there is no keyring (no copy can exist), what
+    // waited is answered so, copies and writes fail, and nothing is asked of it any more.
+    void noKeyringIsToldAtOnce() {
+        auto fake = std::make_shared<InMemoryKeychain>();
+        fake->answerAfterMs = 20;
+        fake->noService = true;
+        Keychain::setBackend(fake);
+        QSignalSpy answered(Keychain::events(), &KeychainEvents::answered);
+        QObject context;
+        QVERIFY(!Keychain::peek(u"backup.a"_qs).known);
+        std::optional<Keychain::Item> b;
+        Keychain::lookUp(u"backup.b"_qs, &context, [&](const Keychain::Item &item) { b = item; });
+        std::optional<bool> copied;
+        Keychain::mirror("copy", u"backup.c"_qs, &context, [&](bool ok) { copied = ok; });
+        QTRY_VERIFY(b && copied);
+        QVERIFY(!b->value && !b->failed && b->noKeyring);
+        QCOMPARE(*copied, false);
+        QTRY_COMPARE(answered.size(), 1);
+        QCOMPARE(answered[0].at(0).toString(), u"backup.a"_qs);
+        for (const QString &account : {u"backup.a"_qs, u"backup.d"_qs}) {
+            const Keychain::Peek peeked = Keychain::peek(account);
+            QVERIFY(peeked.known && peeked.noKeyring && !peeked.failed && !peeked.value);
+        }
+        const int asked = fake->started();
+        QVERIFY(!setWait("x", u"session"_qs));
+        Keychain::mirror("copy", u"backup.c"_qs);
+        Keychain::flush();
+        QCOMPARE(fake->started(), asked);
+    }
+
+    // What callers asked goes first, in order; then the copies; then reads that only look again
+    // at an answer already known. A read nobody awaits is dropped once a copy of its account is
+    // queued; one that is awaited answers the keyring's item, ahead of the copy.
+    void copiesGoOutAheadOfMootReads() {
+        auto fake = std::make_shared<RecordingKeychain>();
+        fake->answerAfterMs = 20;
+        fake->items = {{u"doc"_qs, "old copy"}, {u"known"_qs, "k"}};
+        Keychain::setBackend(fake);
+        QCOMPARE(readWait(u"known"_qs), opt("k"));
+        QTest::qWait(1100);  // its answer is old enough to be looked at again
+        fake->started.clear();
+        QObject context;
+        std::optional<std::optional<QByteArray>> doc;
+        Keychain::read(u"session"_qs, &context, [](const std::optional<QByteArray> &) {});
+        Keychain::prefetch(u"lock"_qs);
+        Keychain::read(u"doc"_qs, &context, [&](const std::optional<QByteArray> &bytes) { doc = bytes; });
+        QCOMPARE(Keychain::peek(u"known"_qs).value, opt("k"));
+        Keychain::mirror("lock copy", u"lock"_qs);
+        Keychain::mirror("new copy", u"doc"_qs);
+        Keychain::mirror("food copy", u"food"_qs);
+        QTRY_COMPARE(fake->started.size(), 6);
+        QCOMPARE(fake->started, QStringList({u"read session"_qs, u"read doc"_qs, u"write lock"_qs, u"write doc"_qs,
+                                             u"write food"_qs, u"read known"_qs}));
+        QCOMPARE(doc, std::optional<std::optional<QByteArray>>(QByteArray("old copy")));
+
+        // Awaited, as at quit: the copies go first, each behind what was asked of its account.
+        fake->started.clear();
+        Keychain::read(u"session.next"_qs, &context, [](const std::optional<QByteArray> &) {});
+        Keychain::read(u"other"_qs, &context, [](const std::optional<QByteArray> &) {});
+        Keychain::read(u"doc"_qs, &context, [](const std::optional<QByteArray> &) {});
+        Keychain::mirror("newer copy", u"doc"_qs);
+        Keychain::mirror("newer food", u"food"_qs);
+        Keychain::flush();
+        QCOMPARE(fake->started, QStringList({u"read session.next"_qs, u"write food"_qs, u"read other"_qs, u"read doc"_qs,
+                                             u"write doc"_qs}));
     }
 
     // An answer goes to its context's thread, and never to a context gone meanwhile, whichever
@@ -818,12 +966,14 @@ private slots:
         QVERIFY(removeWait(account));
     }
 
-    // No keychain at all: absent and failed, at once; so is a service whose answers are not the
-    // Secret Service's (every call answered with one string).
+    // No keychain at all, at once: no session bus, nobody owning the Secret Service's name (as
+    // on a KDE desktop whose KWallet has only its own interface), or a service whose answers are
+    // not the Secret Service's (every call answered with one string).
     void withoutAKeychainCallsFailAtOnce_data() {
         QTest::addColumn<QString>("kind");
         QTest::newRow("no session bus") << u"no bus"_qs;
         QTest::newRow("no Secret Service on the bus") << u"no service"_qs;
+        QTest::newRow("KWallet's own interface alone") << u"kwallet"_qs;
         QTest::newRow("a service answering with strings") << u"strings"_qs;
     }
 
@@ -839,10 +989,12 @@ private slots:
             env.remove(u"DISPLAY"_qs);
             env.remove(u"WAYLAND_DISPLAY"_qs);
             env.insert(u"XDG_RUNTIME_DIR"_qs, runtime.path());  // no user bus socket there
-        } else if (kind == u"strings"_qs) {
+        } else if (kind == u"strings"_qs || kind == u"kwallet"_qs) {
             service.setProcessEnvironment(env);
-            service.start(QCoreApplication::applicationFilePath(), {u"--strings"_qs});
+            service.start(QCoreApplication::applicationFilePath(), {u"--"_qs + kind});
             QVERIFY(service.waitForReadyRead(10000));
+            env.insert(u"XDG_CURRENT_DESKTOP"_qs, u"KDE"_qs);
+            env.insert(u"KDE_SESSION_VERSION"_qs, u"5"_qs);
         }
         int code = -1;
         const QByteArray out = runChild({u"--no-service"_qs}, env, &code);
@@ -855,25 +1007,12 @@ private slots:
         QVERIFY2(ms < 3000, qPrintable(QString::number(ms)));
     }
 
-    // On a KDE desktop whose wallet refuses the app: with a Secret Service on the bus, the items
-    // are kept there (the unlock watch follows it); with KWallet's interface alone, the
-    // refusal is a failure at once, never a wait for an unlock that is not followed.
-    void kdeDesktopUsesTheSecretService_data() {
-        QTest::addColumn<bool>("withSecretService");
-        QTest::newRow("Secret Service on the bus") << true;
-        QTest::newRow("KWallet alone") << false;
-    }
+    // On a KDE desktop whose wallet refuses the app, the items are kept by the Secret Service on
+    // the bus (KWallet's own, or GNOME Keyring's), and the desktop's variables stay as they are.
     void kdeDesktopUsesTheSecretService() {
-        QFETCH(bool, withSecretService);
-        if (withSecretService && !secretServiceRunning())
+        if (!secretServiceRunning())
             QSKIP("No Secret Service on the session bus (scripts/test provides one)");
-        std::optional<PrivateBus> own;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        if (!withSecretService) {
-            own.emplace();
-            QVERIFY(!own->address.isEmpty());
-            env = envOn(own->address);
-        }
         QProcess wallet;
         wallet.setProcessEnvironment(env);
         wallet.start(QCoreApplication::applicationFilePath(), {u"--kwallet"_qs});
@@ -891,18 +1030,14 @@ private slots:
         const QList<QByteArray> words = out.trimmed().split(' ');
         QCOMPARE(words.size(), 3);
         QCOMPARE(words[2], QByteArray("5"));  // the desktop's variable as it was
-        if (withSecretService) {
-            QCOMPARE(words[0], QByteArray("written"));
-            QCOMPARE(readWait(account), std::optional<QByteArray>("from plasma"));
-            QVERIFY(removeWait(account));
-        } else {
-            QCOMPARE(words[0], QByteArray("failed"));
-            QVERIFY2(words[1].toLongLong() < 5000, words[1].constData());
-        }
+        QCOMPARE(words[0], QByteArray("written"));
+        QCOMPARE(readWait(account), std::optional<QByteArray>("from plasma"));
+        QVERIFY(removeWait(account));
     }
 
     // The user's keyring is locked at start and they take their time over its password prompt:
-    // the read neither waits for them nor gives up, the prompt is never taken back (which ends
+    // the read neither waits for them nor gives up, the keychain says it waits on the user as the
+    // prompt opens (libsecret sees the item locked), the prompt is never taken back (which ends
     // GNOME Keyring 42), and the value arrives once they have unlocked.
     void lockedKeyringWaitsForTheUser() {
         LockedKeyring k;
@@ -922,14 +1057,56 @@ private slots:
         QCOMPARE(code, 0);
         qInfo("%s", out.trimmed().replace('\n', "; ").constData());
         const QList<QByteArray> lines = out.trimmed().split('\n');
-        QCOMPARE(lines.size(), 3);
-        const QList<QByteArray> get = lines[0].split(' '), answered = lines[1].split(' ');
+        QCOMPARE(lines.size(), 4);
+        const QList<QByteArray> get = lines[0].split(' '), waiting = lines[1].split(' '), answered = lines[2].split(' ');
         QVERIFY2(get.value(1).toLongLong() < 1500, "peek() waited for the user");
+        QCOMPARE(waiting.value(0), QByteArray("waiting"));
+        QVERIFY2(waiting.value(1).toLongLong() < 3500, "the wait on the user was told only as it ended");
         QVERIFY2(answered.value(1).toLongLong() >= 3500, "the value came before the user had typed");
         QCOMPARE(QByteArray::fromBase64(answered.value(2)), secret);
-        QCOMPARE(lines[2], QByteArray("after ok"));
+        QCOMPARE(lines[3], QByteArray("after ok"));
         QVERIFY2(keyringAlive, "the keyring died");
         QCOMPARE(QByteArray::fromBase64(lookedUp.trimmed()), secret);
+    }
+
+    // A link the user opens while the unlock prompt is open reaches the desktop's opener with
+    // the environment the app started with: on KDE Plasma, xdg-open that sees no KDE version
+    // reports success and opens nothing.
+    void linkOpenedAtTheUnlockPromptKeepsTheEnvironment() {
+        LockedKeyring k;
+        if (!k.hasPrompter())
+            QSKIP("gcr's prompter library is not installed");
+        const QString account = u"session.v1"_qs;
+        QVERIFY(k.storeAndLock(account, randomBytes(16), 3000, false));
+        QTemporaryDir bin;
+        const QString record = bin.filePath(u"opened.env"_qs);
+        QFile opener(bin.filePath(u"xdg-open"_qs));
+        QVERIFY(opener.open(QIODevice::WriteOnly));
+        opener.write("#!/bin/sh\nenv -0 > '" + QFile::encodeName(record) + "'\n");
+        opener.close();
+        opener.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QProcessEnvironment env = k.env;
+        env.insert(u"PATH"_qs, bin.path() + u":"_qs + env.value(u"PATH"_qs));
+        env.insert(u"XDG_CURRENT_DESKTOP"_qs, u"KDE"_qs);
+        env.insert(u"KDE_FULL_SESSION"_qs, u"true"_qs);
+        env.insert(u"KDE_SESSION_VERSION"_qs, u"5"_qs);
+
+        int code = -1;
+        QVERIFY2(!runChild({u"--open-while-locked"_qs, account}, env, &code, 60000).isNull(), "the read never answered");
+        QCOMPARE(code, 0);
+        QFile recorded(record);
+        QVERIFY2(recorded.open(QIODevice::ReadOnly), "the opener never ran");
+        QMap<QString, QString> seen, started;
+        for (const QByteArray &line : recorded.readAll().split('\0')) {
+            if (const qsizetype eq = line.indexOf('='); eq > 0)
+                seen.insert(QString::fromLocal8Bit(line.left(eq)), QString::fromLocal8Bit(line.mid(eq + 1)));
+        }
+        for (const QString &name : env.keys())
+            started.insert(name, env.value(name));
+        for (const char *shells : {"PWD", "OLDPWD", "SHLVL", "_"})
+            seen.remove(QLatin1String(shells)), started.remove(QLatin1String(shells));
+        QCOMPARE(seen.value(u"KDE_SESSION_VERSION"_qs), u"5"_qs);
+        QCOMPARE(seen, started);
     }
 
     // The user dismisses the unlock prompt: the saved item is not taken for absent (a returning
@@ -966,9 +1143,10 @@ private slots:
         out += reader.readAllStandardOutput();
         QCOMPARE(reader.exitCode(), 0);
         const QList<QByteArray> lines = out.trimmed().split('\n');
-        QCOMPARE(lines.size(), 3);
-        QCOMPARE(QByteArray::fromBase64(lines[1].split(' ').value(2)), secret);
-        QCOMPARE(lines[2], QByteArray("after ok"));
+        QCOMPARE(lines.size(), 4);
+        QVERIFY(lines[1].startsWith("waiting "));
+        QCOMPARE(QByteArray::fromBase64(lines[2].split(' ').value(2)), secret);
+        QCOMPARE(lines[3], QByteArray("after ok"));
     }
 };
 
@@ -982,6 +1160,8 @@ int main(int argc, char **argv) {
         return childPrompter(argc, argv);
     if (mode == "--read-locked" && argc > 2)
         return childReadLocked(argc, argv);
+    if (mode == "--open-while-locked" && argc > 2)
+        return childOpenWhileLocked(argc, argv);
     if (mode == "--write-loop" && argc > 2)
         return childWriteLoop(argc, argv);
     if (mode == "--kwallet")

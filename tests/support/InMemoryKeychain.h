@@ -2,8 +2,8 @@
 // The in-memory keychain for tests: it answers at once (or, with `answerAfterMs`, that long
 // after each request, from the event loop, as a slow keyring would), or, while `locked`, holds
 // every request until unlock(), as a keyring does while its password prompt waits for the user;
-// dismiss() is the user closing that prompt. Can be told to fail; a failed write keeps what was
-// there.
+// dismiss() is the user closing that prompt. Can be told to fail (a failed write keeps what was
+// there), or to be no keyring at all (`noService`: no Secret Service answers).
 #include "platform/secrets/MemoryKeychain.h"
 
 #include <QCoreApplication>
@@ -56,6 +56,7 @@ public:
 
     bool failWrites = false;
     bool failReads = false;
+    bool noService = false;
     bool locked = false;
     int answerAfterMs = 0;
 
@@ -66,6 +67,11 @@ private:
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);  // for answers still to come
 
     Result run(const Request &request) {
+        if (noService) {
+            Result none;
+            none.noService = true;
+            return none;
+        }
         if (request.op == Op::Read ? failReads : failWrites)
             return {};
         return carryOut(request);

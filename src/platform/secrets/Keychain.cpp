@@ -1,6 +1,7 @@
 #include "platform/secrets/Keychain.h"
 
 #include "platform/Logging.h"
+#include "platform/secrets/SecretItems.h"
 #include "platform/secrets/UnlockWatch.h"
 
 #include <QCoreApplication>
@@ -14,16 +15,16 @@
 #include <QTimer>
 #include <QPointer>
 
-#include <qt6keychain/keychain.h>
-
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 
-// Every request goes to the backend one at a time, in the order asked, callers' own requests
-// ahead of queued store copies. Nobody waits for an answer: each is handed to its caller's
-// thread, and so is the news that the queue is written (whenFlushed()). QtKeychain's jobs run
-// on a thread of the keychain's own, whose event loop carries libsecret's answers. A job is
-// never deleted or cancelled before it finishes: a prompt the keyring shows stays its to close.
+// Every request goes to the backend one at a time: callers' own requests in the order asked,
+// then queued store copies, then reads that only look for changes other programs made. Nobody
+// waits for an answer: each is handed to its caller's thread, and so is the news that the queue
+// is written (whenFlushed()). libsecret's calls run on a thread of the keychain's own, whose
+// event loop carries their answers. A request is never cancelled before it finishes: a prompt
+// the keyring shows stays its to close.
 
 namespace platform {
 
@@ -31,29 +32,30 @@ void keepRunningWhenSessionBusCloses();  // SessionBus.cpp
 
 namespace {
 
-// An unlocked keyring answers in a few milliseconds; a request that has not answered after
-// this long is looked at: it waits on the user when the keyring is locked (its prompt is open).
-constexpr int waitingAfterMs = 500;
 // How long whenFlushed() gives the queue at most.
 constexpr int flushWaitMs = 10000;
 // How long an answer stands for the item without asking again.
 constexpr int refreshAfterMs = 1000;
 // How long after a request came back locked the keyring is asked again at the soonest.
 constexpr int retryAfterLockedMs = 2000;
+// How long after a read failed a look asks again at the soonest: a keyring that fails at once
+// is not asked over and over by whoever looks again on hearing the failure.
+constexpr int retryAfterFailedMs = 2000;
 
 using Op = KeychainBackend::Op;
 
-// The Secret Service through QtKeychain, on a thread of its own.
-class QtKeychainBackend final : public KeychainBackend {
+// The Secret Service through libsecret, on a thread of its own (Qt's GLib event dispatcher gives
+// it its own GLib main context, where libsecret answers).
+class SecretServiceBackend final : public KeychainBackend {
 public:
     void start(const Request &request, Done done) override {
         prepare();
-        QMetaObject::invokeMethod(m_context, [request, done = std::move(done)] { run(request, done); },
+        QMetaObject::invokeMethod(m_context, [this, request, done = std::move(done)] { run(request, done); },
                                   Qt::QueuedConnection);
     }
 
     // The thread, waiting, and the session bus's connection (not yet the keyring): a thread that
-    // wakes for its first job starts sooner than one made for it.
+    // wakes for its first request starts sooner than one made for it.
     void prepare() {
         std::call_once(m_once, [this] {
             m_thread = new QThread;
@@ -61,12 +63,8 @@ public:
             m_context = new QObject;
             m_context->moveToThread(m_thread);
             m_thread->start();
-            // Before the first job, so libsecret finds the session connection already set, and
-            // QtKeychain the back end chosen for it.
-            QMetaObject::invokeMethod(m_context, [] {
-                keepRunningWhenSessionBusCloses();
-                preferSecretService();
-            }, Qt::QueuedConnection);
+            // Before the first request, so libsecret finds the session connection already set.
+            QMetaObject::invokeMethod(m_context, [] { keepRunningWhenSessionBusCloses(); }, Qt::QueuedConnection);
         });
     }
 
@@ -75,14 +73,22 @@ public:
                                   Qt::QueuedConnection);
     }
 
+    // libsecret says whether the item or the keyring is locked before it asks the user: the
+    // request knows when its prompt opens.
     void askLocked(std::function<void(bool)> answer) override {
         prepare();
-        QMetaObject::invokeMethod(m_context, [answer = std::move(answer)] { defaultKeyringLocked(answer); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(m_context, [this, answer = std::move(answer)] {
+            if (m_prompting)
+                answer(true);
+            else if (!m_busy)
+                answer(false);
+            else
+                m_askers.append(answer);
+        }, Qt::QueuedConnection);
     }
 
-    // Quit: ends the thread's event loop. A job still open (a prompt nobody answered) is left
-    // to the process's end.
+    // Quit: ends the thread's event loop. A request still open (a prompt nobody answered) is
+    // left to the process's end.
     void stop() {
         if (!m_thread)
             return;
@@ -94,105 +100,72 @@ private:
     std::once_flag m_once;
     QThread *m_thread = nullptr;  // both live as long as the process
     QObject *m_context = nullptr;
-    static inline QByteArray s_kdeVersion;  // set aside while QtKeychain chooses (keychain thread)
+    // The keychain thread's own.
+    bool m_busy = false;       // a request is under way
+    bool m_prompting = false;  // ...and waits on its unlock prompt
+    QList<std::function<void(bool)>> m_askers;
 
-    // On a KDE desktop QtKeychain chooses KWallet's own interface, which it tells from
-    // KDE_SESSION_VERSION; the unlock watch and the locked-item search follow the Secret
-    // Service. Where one is on the bus (KWallet's own, or GNOME Keyring), QtKeychain is made to
-    // choose it too: the variable reads as no KDE version until the first job has chosen (once
-    // for the process), and then comes back. Only this thread changes it, before its first job.
-    static void preferSecretService() {
-        const QByteArray version = qgetenv("KDE_SESSION_VERSION");
-        if (version != "4" && version != "5" && version != "6")
-            return;
-        if (!secretServiceOnBus())
-            return;  // KWallet's interface is all there is: QtKeychain uses it
-        qCInfo(lcKeychain, "Keychain: on this KDE desktop the items are kept by the Secret Service");
-        s_kdeVersion = version;
-        qputenv("KDE_SESSION_VERSION", "none");
-    }
-    static void chosen() {
-        if (!s_kdeVersion.isEmpty())
-            qputenv("KDE_SESSION_VERSION", std::exchange(s_kdeVersion, {}));
+    void tellAskers(bool locked) {
+        for (const std::function<void(bool)> &answer : std::exchange(m_askers, {}))
+            answer(locked);
     }
 
-    static void run(const Request &request, const Done &done) {
-        const QString service = QLatin1String(Keychain::service);
-        QKeychain::Job *job = nullptr;
+    void run(const Request &request, const Done &done) {
+        m_busy = true;
+        m_prompting = false;
+        const std::string service = Keychain::service;
+        const std::string account = request.account.toUtf8().toStdString();
+        auto prompting = [this] {
+            m_prompting = true;
+            tellAskers(true);
+        };
+        auto answer = [this, op = request.op, done](const secretitems::Outcome &outcome) {
+            m_busy = false;
+            m_prompting = false;
+            tellAskers(false);
+            done(resultOf(op, outcome));
+        };
         switch (request.op) {
         case Op::Read:
-            job = new QKeychain::ReadPasswordJob(service);
+            secretitems::read(service, account, prompting, answer);
             break;
-        case Op::Write: {
-            auto *write = new QKeychain::WritePasswordJob(service);
-            write->setBinaryData(request.data);
-            job = write;
+        case Op::Write:
+            secretitems::write(service, account, request.data.toBase64().toStdString(), prompting, answer);
             break;
-        }
         case Op::Remove:
-            job = new QKeychain::DeletePasswordJob(service);
+            secretitems::remove(service, account, prompting, answer);
             break;
         }
-        job->setKey(request.account);
-        job->setAutoDelete(true);
-        QObject::connect(job, &QKeychain::Job::finished, job, [op = request.op, done](QKeychain::Job *j) {
-            chosen();
-            // libsecret answers a look-up whose unlock prompt was dismissed as finding nothing,
-            // although the item is there, locked: that is asked before the answer goes out.
-            if (op == Op::Read && j->error() == QKeychain::EntryNotFound) {
-                findLockedItem(Keychain::service, j->key().toStdString(), [done](bool locked) {
-                    done(locked ? lockedResult() : Result{true, std::nullopt});
-                });
-                return;
-            }
-            // A refusal is only a locked keyring when the Secret Service says so: its unlock is
-            // what this app follows. Anything else (a wallet of another service refusing) will
-            // not change by waiting, and fails.
-            if (j->error() == QKeychain::AccessDenied || j->error() == QKeychain::AccessDeniedByUser) {
-                defaultKeyringLocked([done, op, why = j->errorString()](bool locked) {
-                    if (locked) {
-                        done(lockedResult());
-                        return;
-                    }
-                    qCWarning(lcKeychain, "Keychain: the keyring refused %s, and it is not locked: %s",
-                              op == Op::Read ? "a read" : op == Op::Write ? "a write" : "a delete", qPrintable(why));
-                    done(Result{});
-                });
-                return;
-            }
-            done(resultOf(op, j));
-        });
-        job->start();
     }
 
-    // The keyring stayed locked: the request waits until it is unlocked.
-    static Result lockedResult() {
-        qCInfo(lcKeychain, "Keychain: the keyring stayed locked; waiting until it is unlocked");
+    static Result resultOf(Op op, const secretitems::Outcome &outcome) {
+        const char *what = op == Op::Read ? "a read" : op == Op::Write ? "a write" : "a delete";
         Result r;
-        r.locked = true;
-        return r;
-    }
-
-    static Result resultOf(Op op, QKeychain::Job *job) {
-        Result r;
-        switch (job->error()) {
-        case QKeychain::NoError:
+        switch (outcome.kind) {
+        case secretitems::Outcome::Done:
             r.ok = true;
-            if (op == Op::Read) {
-                const QByteArray bytes = static_cast<QKeychain::ReadPasswordJob *>(job)->binaryData();
+            if (op == Op::Read && outcome.value) {
+                QByteArray bytes = QByteArray::fromStdString(*outcome.value);
+                if (outcome.base64)
+                    bytes = QByteArray::fromBase64(bytes);
                 r.value = bytes.isNull() ? QByteArray("") : bytes;  // empty, not absent
             }
             return r;
-        case QKeychain::EntryNotFound:
-            r.ok = op != Op::Write;  // absent; a delete that finds nothing has done its work
+        case secretitems::Outcome::Locked:
+            qCInfo(lcKeychain, "Keychain: the keyring stayed locked; waiting until it is unlocked");
+            r.locked = true;
             return r;
-        default:
-            // Its text is the library's own (libsecret's message): it never holds a secret.
-            qCWarning(lcKeychain, "Keychain: %s of an item failed (%d): %s",
-                      op == Op::Read ? "a read" : op == Op::Write ? "a write" : "a delete", int(job->error()),
-                      qPrintable(job->errorString()));
+        case secretitems::Outcome::NoService:
+            // Its text is the library's own: it never holds a secret.
+            qCInfo(lcKeychain, "Keychain: no Secret Service answers (%s); nothing is kept in the keyring this run",
+                   outcome.error.c_str());
+            r.noService = true;
+            return r;
+        case secretitems::Outcome::Failed:
+            qCWarning(lcKeychain, "Keychain: %s of an item failed: %s", what, outcome.error.c_str());
             return r;
         }
+        return r;
     }
 };
 
@@ -265,10 +238,11 @@ std::function<void(const KeychainBackend::Result &)> changeAnswer(Keychain::Chan
 struct Call {
     KeychainBackend::Request request;
     bool isMirror = false;
+    bool background = false;  // a read that only looks for changes made elsewhere: after the copies
     enum State { Queued, Running, Done } state = Queued;
     KeychainBackend::Result result;
     quint64 serial = 0;
-    bool announce = false;  // a peek() could not answer: say when it answers
+    bool announce = false;  // started by peek() or prefetch(): say when it answers
     std::function<void(const std::optional<QByteArray> &)> onRead;  // prefetch's listener
     QList<Waiter> waiters;
 };
@@ -282,19 +256,32 @@ public:
 
     Keychain::Peek peek(const QString &account) {
         QMutexLocker lock(&m_mutex);
+        if (m_noService)
+            return noKeyringPeek();
         if (const std::optional<std::optional<QByteArray>> now = knownNow(account, lock))
             return {true, *now};
-        const std::shared_ptr<Call> call = readCall(account, lock);
+        std::shared_ptr<Call> call = m_reads.value(account);
+        if (!call) {
+            if (failedLately(account)) {
+                // Asked again a moment later; events() says when that answers.
+                retryLater(account);
+                return {false, std::nullopt, true};
+            }
+            call = readCall(account, lock);
+        }
         if (call->state == Call::Done)
-            return {true, call->result.ok ? call->result.value : std::nullopt, !call->result.ok};
+            return peekOf(call->result);  // answered at once
+        promote(call);
         call->announce = true;
-        return {};
+        return {false, std::nullopt, m_failed.contains(account)};
     }
 
     void read(const QString &account, QObject *context, std::function<void(const KeychainBackend::Result &)> done) {
         QMutexLocker lock(&m_mutex);
         KeychainBackend::Result known;
-        if (const std::optional<std::optional<QByteArray>> now = knownNow(account, lock)) {
+        if (m_noService) {
+            known.noService = true;
+        } else if (const std::optional<std::optional<QByteArray>> now = knownNow(account, lock)) {
             known = {true, *now};
         } else {
             const std::shared_ptr<Call> call = readCall(account, lock);
@@ -310,11 +297,19 @@ public:
 
     void prefetch(const QString &account, std::function<void(const std::optional<QByteArray> &)> onRead) {
         QMutexLocker lock(&m_mutex);
-        if (m_backend->answersAtOnce() || m_reads.contains(account))
+        if (m_noService || m_backend->answersAtOnce())
             return;  // a fake: nothing to win, and its items may change before the read
+        if (const std::shared_ptr<Call> call = m_reads.value(account)) {
+            promote(call);
+            call->announce = true;
+            if (!call->onRead && call->state == Call::Queued)
+                call->onRead = std::move(onRead);
+            return;
+        }
         m_known.remove(account);  // the next look takes this read's answer
         auto call = makeCall({Op::Read, account, {}});
         call->onRead = std::move(onRead);
+        call->announce = true;
         m_queue.append(call);
         m_reads.insert(account, call);
         pump(lock);
@@ -327,11 +322,21 @@ public:
         if (m_mirrors.remove(account))
             m_mirrorOrder.removeAll(account);
         const QList<Waiter> superseded = m_mirrorWaiters.take(account);
-        m_reads.remove(account);
-        m_known.remove(account);
-        auto call = makeCall({op, account, data});
+        std::optional<Waiter> waiter;
         if (done)
-            call->waiters.append(Waiter::to(context, changeAnswer(std::move(done))));
+            waiter = Waiter::to(context, changeAnswer(std::move(done)));
+        if (m_noService) {
+            lock.unlock();
+            for (const Waiter &w : superseded)
+                w.deliver({});
+            if (waiter)
+                waiter->deliver(noServiceResult());
+            return;
+        }
+        changedHere(account);
+        auto call = makeCall({op, account, data});
+        if (waiter)
+            call->waiters.append(*waiter);
         m_queue.append(call);
         pump(lock);
         lock.unlock();
@@ -341,13 +346,18 @@ public:
 
     void mirror(const QByteArray &data, const QString &account, QObject *context, Keychain::ChangeDone done) {
         QMutexLocker lock(&m_mutex);
+        if (m_noService) {
+            lock.unlock();
+            if (done)
+                Waiter::to(context, changeAnswer(std::move(done))).deliver(noServiceResult());
+            return;
+        }
         if (!m_mirrors.contains(account))
             m_mirrorOrder.append(account);
         m_mirrors.insert(account, data);
         if (done)
             m_mirrorWaiters[account].append(Waiter::to(context, changeAnswer(std::move(done))));
-        m_reads.remove(account);
-        m_known.remove(account);
+        changedHere(account);
         pump(lock);
     }
 
@@ -391,13 +401,17 @@ public:
         QMutexLocker lock(&m_mutex);
         m_backend = backend ? std::move(backend) : m_real;
         m_queue.clear();
+        m_background.clear();
         m_mirrors.clear();
         m_mirrorOrder.clear();
         m_mirrorWaiters.clear();
         m_reads.clear();
         m_known.clear();
+        m_failed.clear();
+        m_retrying.clear();
         m_inFlight.reset();  // an answer still to come from the last backend is ignored
         m_dismissed = false;
+        m_noService = false;
         ++m_generation;
         setWaiting(false);
         tellFlushed();
@@ -408,9 +422,10 @@ public:
 private:
     QMutex m_mutex;
     QList<std::function<void()>> m_flushWaiters;  // whenFlushed()'s, until the queue is written
-    std::shared_ptr<QtKeychainBackend> m_real = std::make_shared<QtKeychainBackend>();
+    std::shared_ptr<SecretServiceBackend> m_real = std::make_shared<SecretServiceBackend>();
     std::shared_ptr<KeychainBackend> m_backend = m_real;
-    QList<std::shared_ptr<Call>> m_queue;
+    QList<std::shared_ptr<Call>> m_queue;       // what callers asked, in order
+    QList<std::shared_ptr<Call>> m_background;  // reads that look for changes made elsewhere
     QStringList m_mirrorOrder;
     QHash<QString, QByteArray> m_mirrors;
     QHash<QString, QList<Waiter>> m_mirrorWaiters;  // who hears that the queued copy is written
@@ -420,16 +435,39 @@ private:
         QElapsedTimer since;
     };
     QHash<QString, Known> m_known;  // the last answer per account, while nothing changed it here
+    QHash<QString, QElapsedTimer> m_failed;  // accounts whose last read failed, since when
+    QSet<QString> m_retrying;                // ...and asked again a moment later
     std::shared_ptr<Call> m_inFlight;
     quint64 m_serial = 0;
     quint64 m_generation = 0;  // of the backend
     bool m_pumping = false;
     bool m_waiting = false;    // the call in flight has waited on the user
     bool m_dismissed = false;  // the unlock prompt was dismissed: nothing goes out until unlocked
+    bool m_noService = false;  // no Secret Service answers: nothing is kept for the backend's life
     QElapsedTimer m_lockedSince;  // since the last request came back locked
     std::once_flag m_eventsOnce;
     KeychainEvents *m_events = nullptr;
     bool m_quitRoutine = false;
+
+    static KeychainBackend::Result noServiceResult() {
+        KeychainBackend::Result r;
+        r.noService = true;
+        return r;
+    }
+    static Keychain::Peek noKeyringPeek() {
+        Keychain::Peek p;
+        p.known = true;
+        p.noKeyring = true;
+        return p;
+    }
+    // A read's answer as peek() gives it: a failure is not known.
+    static Keychain::Peek peekOf(const KeychainBackend::Result &r) {
+        if (r.noService)
+            return noKeyringPeek();
+        if (!r.ok)
+            return {false, std::nullopt, true};
+        return {true, r.value};
+    }
 
     std::shared_ptr<Call> makeCall(KeychainBackend::Request request) {
         auto call = std::make_shared<Call>();
@@ -438,9 +476,71 @@ private:
         return call;
     }
 
+    void announce(const QString &account) {
+        KeychainEvents *e = events();
+        QMetaObject::invokeMethod(e, [e, account] { emit e->answered(account); }, Qt::QueuedConnection);
+    }
+
+    // Called with the mutex held, as a change of `account` is queued. A read of it still queued
+    // that nobody awaits is moot: a look from now on sees the change (a copy's bytes at once,
+    // anything else from the read after it), so it is dropped rather than held ahead of the
+    // copies. One someone awaits stays, ahead of the change: its caller asked before it, and
+    // may mean to bring the keyring's item together with their own.
+    void changedHere(const QString &account) {
+        bool peeked = false;
+        const auto moot = [&](const std::shared_ptr<Call> &c) {
+            if (c->request.op != Op::Read || c->request.account != account || c->state != Call::Queued
+                || !c->waiters.isEmpty() || c->onRead)
+                return false;
+            peeked = peeked || c->announce;
+            return true;
+        };
+        m_queue.removeIf(moot);
+        m_background.removeIf(moot);
+        if (peeked)
+            announce(account);
+        m_reads.remove(account);
+        m_known.remove(account);
+        m_failed.remove(account);
+    }
+
+    bool failedLately(const QString &account) const {
+        const auto it = m_failed.constFind(account);
+        return it != m_failed.constEnd() && !it->hasExpired(retryAfterFailedMs);
+    }
+
+    // Called with the mutex held: `account`'s last read failed a moment ago; it is read again
+    // once the moment has passed, and events() tells.
+    void retryLater(const QString &account) {
+        if (m_retrying.contains(account))
+            return;
+        m_retrying.insert(account);
+        const qint64 wait = std::max<qint64>(0, retryAfterFailedMs - m_failed.value(account).elapsed());
+        const quint64 generation = m_generation;
+        KeychainEvents *e = events();
+        QMetaObject::invokeMethod(e, [e, account, generation, wait] {
+            QTimer::singleShot(int(wait), e, [account, generation] { instance().retry(account, generation); });
+        }, Qt::QueuedConnection);
+    }
+
+    void retry(const QString &account, quint64 generation) {
+        QMutexLocker lock(&m_mutex);
+        if (generation != m_generation || !m_retrying.remove(account))
+            return;
+        if (m_noService || knownNow(account, lock)) {
+            announce(account);
+            return;
+        }
+        const std::shared_ptr<Call> call = readCall(account, lock);
+        if (call->state == Call::Done)
+            announce(account);
+        else
+            call->announce = true;
+    }
+
     // What this process knows of `account` without asking: bytes still queued, or the last
-    // answer. An answer older than a moment is asked for again meanwhile, so that an item
-    // changed by another program (`secret-tool`) is seen on the next look.
+    // answer. An answer older than a moment is asked for again meanwhile, behind the copies,
+    // so that an item changed by another program (`secret-tool`) is seen on a later look.
     std::optional<std::optional<QByteArray>> knownNow(const QString &account, QMutexLocker<QMutex> &lock) {
         if (const auto it = m_mirrors.constFind(account); it != m_mirrors.constEnd())
             return std::optional<QByteArray>(it.value());
@@ -449,53 +549,86 @@ private:
             return std::nullopt;
         const std::optional<QByteArray> value = it->value;
         if (it->since.hasExpired(refreshAfterMs))
-            readCall(account, lock);
+            readCall(account, lock, true);
         return value;
     }
 
+    // Called with the mutex held: someone waits on `call` now.
+    void promote(const std::shared_ptr<Call> &call) {
+        if (!call->background || call->state != Call::Queued)
+            return;
+        call->background = false;
+        m_background.removeOne(call);
+        m_queue.append(call);
+    }
+
     // The read of `account` under way, else a new one, given its chance to answer at once.
-    std::shared_ptr<Call> readCall(const QString &account, QMutexLocker<QMutex> &lock) {
+    std::shared_ptr<Call> readCall(const QString &account, QMutexLocker<QMutex> &lock, bool background = false) {
         std::shared_ptr<Call> call = m_reads.value(account);
-        if (!call) {
-            call = makeCall({Op::Read, account, {}});
-            m_queue.append(call);
-            m_reads.insert(account, call);
-            pump(lock);
+        if (call) {
+            if (!background)
+                promote(call);
+            return call;
         }
+        call = makeCall({Op::Read, account, {}});
+        call->background = background;
+        (background ? m_background : m_queue).append(call);
+        m_reads.insert(account, call);
+        pump(lock);
         return call;
     }
 
     // Called with the mutex held. While the keychain waits on the user nothing would be written:
-    // the files are the primary copies, and quitting should not wait for a prompt.
+    // the files are the primary copies, and quitting should not wait for a prompt. Reads that
+    // only look for changes made elsewhere are not waited for.
     void tellFlushed() {
         if (m_flushWaiters.isEmpty())
             return;
-        if (!m_waiting && !m_dismissed && (m_inFlight || !m_queue.isEmpty() || !m_mirrorOrder.isEmpty()))
+        const bool pending = (m_inFlight && !m_inFlight->background) || !m_queue.isEmpty() || !m_mirrorOrder.isEmpty();
+        if (!m_waiting && !m_dismissed && !m_noService && pending)
             return;
         for (const std::function<void()> &tell : std::exchange(m_flushWaiters, {}))
             tell();
     }
 
-    std::shared_ptr<Call> takeNext() {
-        if (!m_queue.isEmpty())
-            return m_queue.takeFirst();
-        if (m_mirrorOrder.isEmpty())
-            return nullptr;
-        const QString account = m_mirrorOrder.takeFirst();
+    std::shared_ptr<Call> takeMirror(qsizetype index) {
+        const QString account = m_mirrorOrder.takeAt(index);
         auto call = makeCall({Op::Write, account, m_mirrors.take(account)});
         call->isMirror = true;
         call->waiters = m_mirrorWaiters.take(account);
         return call;
     }
 
+    std::shared_ptr<Call> takeNext() {
+        if (!m_flushWaiters.isEmpty()) {
+            // Awaited, as at quit: the copies go first, each behind what was asked of its own
+            // account before it.
+            for (qsizetype i = 0; i < m_mirrorOrder.size(); ++i) {
+                const QString &account = m_mirrorOrder.at(i);
+                const bool asked = std::any_of(m_queue.cbegin(), m_queue.cend(), [&](const std::shared_ptr<Call> &c) {
+                    return c->request.account == account;
+                });
+                if (!asked)
+                    return takeMirror(i);
+            }
+        }
+        if (!m_queue.isEmpty())
+            return m_queue.takeFirst();
+        if (!m_mirrorOrder.isEmpty())
+            return takeMirror(0);
+        if (!m_background.isEmpty())
+            return m_background.takeFirst();
+        return nullptr;
+    }
+
     // Gives the backend its next call when it has none. Runs on the caller's thread; a backend
     // that answers at once answers inside it, and the loop goes on.
     void pump(QMutexLocker<QMutex> &lock) {
         ensureQuitRoutine();
-        if (m_pumping || m_dismissed)
+        if (m_pumping || m_dismissed || m_noService)
             return;
         m_pumping = true;
-        while (!m_inFlight && !m_dismissed) {
+        while (!m_inFlight && !m_dismissed && !m_noService) {
             std::shared_ptr<Call> next = takeNext();
             if (!next)
                 break;
@@ -506,17 +639,15 @@ private:
             backend->start(next->request, [this, next](const KeychainBackend::Result &r) { finish(next, r); });
             lock.relock();
             if (m_inFlight == next)
-                watchForUser(next->serial);
+                askWaiting(next->serial);
         }
         m_pumping = false;
     }
 
-    // The call still in flight after a while waits on the user.
-    void watchForUser(quint64 serial) {
+    // Whether the call in flight waits on the user: the backend says so once it knows.
+    void askWaiting(quint64 serial) {
         KeychainEvents *e = events();
-        QMetaObject::invokeMethod(e, [e, serial] {
-            QTimer::singleShot(waitingAfterMs, e, [serial] { instance().checkWaiting(serial); });
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(e, [serial] { instance().checkWaiting(serial); }, Qt::QueuedConnection);
     }
 
     // Slow is not locked: only a keyring that shows its unlock prompt waits on the user.
@@ -533,12 +664,8 @@ private:
 
     void lockedWhileInFlight(quint64 serial, bool locked) {
         QMutexLocker lock(&m_mutex);
-        if (!m_inFlight || m_inFlight->serial != serial)
-            return;
-        if (locked)
+        if (locked && m_inFlight && m_inFlight->serial == serial)
             setWaiting(true);
-        else
-            watchForUser(serial);  // asked again a while later
     }
 
     // Called with the mutex held.
@@ -551,6 +678,31 @@ private:
         QMetaObject::invokeMethod(e, [e] { emit e->waitingChanged(); }, Qt::QueuedConnection);
     }
 
+    // Called with the mutex held: no Secret Service answers, so nothing is kept for the rest of
+    // the backend's life. What waits is answered so now; the callers' outcomes go out after the
+    // mutex is released.
+    QList<std::pair<Waiter, KeychainBackend::Result>> giveUpKeeping() {
+        QList<std::pair<Waiter, KeychainBackend::Result>> outcomes;
+        m_noService = true;
+        for (const std::shared_ptr<Call> &call : std::exchange(m_queue, {}) + std::exchange(m_background, {})) {
+            for (const Waiter &w : std::exchange(call->waiters, {}))
+                outcomes.append({w, noServiceResult()});
+            if (call->announce)
+                announce(call->request.account);
+        }
+        for (const QList<Waiter> &writers : std::exchange(m_mirrorWaiters, {})) {
+            for (const Waiter &w : writers)
+                outcomes.append({w, noServiceResult()});
+        }
+        m_mirrors.clear();
+        m_mirrorOrder.clear();
+        m_reads.clear();
+        m_known.clear();
+        m_failed.clear();
+        m_retrying.clear();
+        return outcomes;
+    }
+
     void finish(const std::shared_ptr<Call> &call, const KeychainBackend::Result &result) {
         // The prefetch's listener hears it first (an absent answer too, not a failure).
         if (call->onRead && result.ok && !result.locked)
@@ -561,10 +713,10 @@ private:
         m_inFlight.reset();
         const QString account = call->request.account;
         if (result.locked) {
-            // Back to the head of the line, to go out once the keyring is unlocked by other means.
+            // Back to the head of its line, to go out once the keyring is unlocked by other means.
             if (!call->isMirror) {
                 call->state = Call::Queued;
-                m_queue.prepend(call);
+                (call->background ? m_background : m_queue).prepend(call);
             } else {
                 if (!m_mirrors.contains(account)) {
                     m_mirrors.insert(account, call->request.data);
@@ -591,29 +743,39 @@ private:
         setWaiting(false);
         if (m_reads.value(account) == call)
             m_reads.remove(account);
+        QList<std::pair<Waiter, KeychainBackend::Result>> outcomes;
+        for (const Waiter &w : std::exchange(call->waiters, {}))
+            outcomes.append({w, result});
+        if (result.noService && !m_noService)
+            outcomes += giveUpKeeping();
         remember(*call);
-        const QList<Waiter> waiters = std::exchange(call->waiters, {});
         // From the event loop, in the order of the answers: a listener may ask again, which
         // must not happen inside a backend's answer.
-        if (call->announce) {
-            KeychainEvents *e = events();
-            QMetaObject::invokeMethod(e, [e, account] { emit e->answered(account); }, Qt::QueuedConnection);
-        }
+        if (call->announce)
+            announce(account);
         pump(lock);
         tellFlushed();
         lock.unlock();
-        for (const Waiter &w : waiters)
-            w.deliver(result);
+        for (const auto &[w, r] : outcomes)
+            w.deliver(r);
     }
 
-    // Called with the mutex held. Only a read's answer is kept: after a change, the next look
-    // asks the keyring.
+    // Called with the mutex held. Only a read's answer is kept, and only when the keyring gave
+    // one: a failure says nothing of the item. After a change, the next look asks the keyring.
     void remember(const Call &call) {
         const QString &account = call.request.account;
         if (call.request.op != Op::Read) {
             m_known.remove(account);
             return;
         }
+        if (!call.result.ok) {
+            if (!call.result.noService) {
+                m_failed[account].start();
+                m_known.remove(account);
+            }
+            return;
+        }
+        m_failed.remove(account);
         if (m_backend->answersAtOnce())
             return;  // every look asks it anyway
         if (m_reads.contains(account) || m_mirrors.contains(account))
@@ -623,7 +785,7 @@ private:
                 return;  // a change asked after this read: its answer is stale already
         }
         Known known;
-        known.value = call.result.ok ? call.result.value : std::nullopt;
+        known.value = call.result.value;
         known.since.start();
         m_known.insert(account, known);
     }
@@ -673,7 +835,7 @@ void read(const QString &account, QObject *context, ReadDone done) {
 
 void lookUp(const QString &account, QObject *context, std::function<void(const Item &)> done) {
     Engine::instance().read(account, context, [done = std::move(done)](const KeychainBackend::Result &r) {
-        done(Item{r.ok ? r.value : std::nullopt, !r.ok});
+        done(Item{r.ok ? r.value : std::nullopt, !r.ok && !r.noService, r.noService});
     });
 }
 

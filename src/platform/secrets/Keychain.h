@@ -1,11 +1,11 @@
 #pragma once
 // Generic-password items of the service "Brimlow", addressed by account name, kept by the
-// desktop's Secret Service through QtKeychain (its libsecret back end: an encrypted session, and
-// one call that replaces an item in place; on a KDE desktop too, whenever a Secret Service is on
-// the bus). Never a plain-text file. The items are QtKeychain's:
+// desktop's Secret Service through libsecret (an encrypted session, and one call that replaces
+// an item in place; on every desktop whose keyring speaks the Secret Service, KDE's included).
+// Never a plain-text file. The items keep the form earlier versions wrote (SecretItems.h):
 // label "Brimlow", attributes user=<account>, server=Brimlow, type=base64 and the schema name
-// libsecret adds (xdg:schema=org.qt.keychain), the bytes in Base64; an item of type=plaintext
-// (what `secret-tool store` writes for the Anthropic key) is read ahead of it, as it is.
+// xdg:schema=org.qt.keychain, the bytes in Base64; an item of type=plaintext (what
+// `secret-tool store` writes for the Anthropic key) is read ahead of it, as it is.
 //
 // Nothing here waits for the keyring. Every request is answered by a callback on the thread of
 // the context object it names (never once that object is gone; on the main thread when it names
@@ -13,7 +13,9 @@
 // a locked keyring shows its password prompt, which stays open as long as the user likes and is
 // never taken back. An answer already known when it is asked for (a copy still queued, a read
 // started ahead that has answered, a backend that answers at once) comes before the call
-// returns. With no Secret Service at all, reads give absent and writes fail, soon.
+// returns. With no Secret Service at all (no session bus, or nobody on it speaks the protocol:
+// KWallet's own interface alone, say), nothing is kept for the rest of the run: reads say there
+// is no keyring, and writes fail, soon.
 //
 // When the user dismisses the unlock prompt, no request goes to the keyring any more until it
 // is unlocked by other means: the app raises no other prompt by itself, and what waits is
@@ -23,6 +25,12 @@
 // whenFlushed() says when the queue is written (awaited at quit); a read already sees bytes still
 // waiting in that queue, and a set() or remove() of the same account supersedes them. Which copy
 // may be written when is its store's rule (platform::DocumentFile), not the keychain's.
+//
+// The order: what callers asked (their reads, sets and removes) first, in the order asked; then
+// the queued copies; then the reads that only check an answer already known for changes made by
+// other programs. A read nobody awaits is dropped once a change of its account is queued (a
+// look after that sees the change). While whenFlushed() waits, as at quit, copies go out ahead
+// of reads of other accounts.
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -32,7 +40,7 @@
 
 namespace platform {
 
-// Where the keychain's requests go: the Secret Service through QtKeychain, or a fake in tests.
+// Where the keychain's requests go: the Secret Service through libsecret, or a fake in tests.
 class KeychainBackend {
 public:
     enum class Op { Read, Write, Remove };
@@ -45,6 +53,7 @@ public:
         bool ok = false;                  // false: the keychain failed (for a read: not "absent")
         std::optional<QByteArray> value;  // a read that found the item
         bool locked = false;              // not done: the user dismissed the unlock prompt
+        bool noService = false;  // no Secret Service answers: nothing is kept this run
     };
     using Done = std::function<void(const Result &)>;
 
@@ -57,8 +66,9 @@ public:
     // After a Result with `locked`: calls `unlocked` once (on any thread) when the keyring has
     // been unlocked without this app asking. By default never.
     virtual void watchUnlock(std::function<void()> unlocked) { (void)unlocked; }
-    // Answers (on any thread), without raising a prompt, whether the keyring is locked: a
-    // request in flight then waits on its unlock prompt. By default never.
+    // Answers (on any thread), without raising a prompt, whether the request in flight waits on
+    // the user: true as soon as it found its item or keyring locked and the unlock prompt opens;
+    // false once it is done without one (or when none is in flight). By default false at once.
     virtual void askLocked(std::function<void(bool)> answer) { answer(false); }
 };
 
@@ -66,7 +76,8 @@ public:
 class KeychainEvents : public QObject {
     Q_OBJECT
 signals:
-    // A read that peek() could not answer has answered: peek() of `account` now knows.
+    // A read that peek() could not answer, or that prefetch() started, has answered (or failed:
+    // peek() then says so, and knows no more than before).
     void answered(const QString &account);
     // waitingOnUser() changed.
     void waitingChanged();
@@ -79,32 +90,35 @@ using ReadDone = std::function<void(const std::optional<QByteArray> &)>;
 using ChangeDone = std::function<void(bool)>;
 
 // Reads `account`: `done` hears its bytes, or absent (not there, the keychain failed, or there
-// is none), on `context`'s thread.
+// is none), on `context`'s thread. For callers that only want the bytes.
 void read(const QString &account, QObject *context, ReadDone done);
 
 // As read(), telling an item that is not there (value absent, not failed) from a keychain that
-// failed.
+// failed. A failed read is never kept as an answer: the next look asks again.
 struct Item {
     std::optional<QByteArray> value;
     bool failed = false;
+    bool noKeyring = false;  // no keyring answers at all: no copy can exist (value absent, failed false)
 };
 void lookUp(const QString &account, QObject *context, std::function<void(const Item &)> done);
 
 // What is known of `account` without asking anyone to wait. `known` false: the keyring has not
-// answered yet; a read goes on, and events() says when it has answered.
+// answered yet; a read goes on (after a failure, a moment later), and events() says when it has
+// answered.
 struct Peek {
     bool known = false;
     std::optional<QByteArray> value;
-    bool failed = false;  // known, and the keychain failed: nobody can say whether there is an item
+    bool failed = false;  // the last read failed: nobody can say whether there is an item (not known)
+    bool noKeyring = false;  // known: there is no keyring at all
 };
 Peek peek(const QString &account);
 // peek()'s bytes: absent while not known yet.
 std::optional<QByteArray> get(const QString &account);
 
 // Starts reading an account that will soon be asked for: a read or peek of it takes this
-// read's answer (a set, remove or mirror in between makes it read again). `onRead`, when
-// given, hears a found or absent answer first, however late it comes, on the keychain's own
-// thread: it must be quick and must not call the keychain.
+// read's answer (a set, remove or mirror in between makes it read again), and events() says when
+// it has answered. `onRead`, when given, hears a found or absent answer first, however late it
+// comes, on the keychain's own thread: it must be quick and must not call the keychain.
 void prefetch(const QString &account, std::function<void(const std::optional<QByteArray> &)> onRead = {});
 
 // Replaces or deletes the item; `done`, when given, hears on `context`'s thread (the main

@@ -4,7 +4,7 @@
 namespace platform {
 
 // GDBus ends the process with SIGTERM when its shared session connection closes, unless told
-// otherwise. libsecret (under QtKeychain) uses that connection, so a bus going away, or the
+// otherwise. libsecret uses that connection, so a bus going away, or the
 // connection closing while the app quits, would end the app in the middle of its own quit.
 void keepRunningWhenSessionBusCloses() {
     GError *error = nullptr;
