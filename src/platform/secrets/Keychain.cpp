@@ -505,6 +505,8 @@ private:
     }
 
     bool failedLately(const QString &account) const {
+        if (m_backend->answersAtOnce())
+            return false;  // a fake: its answer comes with the look, and tells no one else
         const auto it = m_failed.constFind(account);
         return it != m_failed.constEnd() && !it->hasExpired(retryAfterFailedMs);
     }

@@ -65,7 +65,7 @@ struct Job {
     }
 };
 
-// The search's attributes: the account's items of every type.
+// The attributes of the account's items: of `type`, or of every type.
 GHashTable *attributesOf(const Job *job, const char *type = nullptr) {
     GHashTable *attributes = g_hash_table_new_full(g_str_hash, g_str_equal, g_free, g_free);
     g_hash_table_insert(attributes, g_strdup("user"), g_strdup(job->account.c_str()));
