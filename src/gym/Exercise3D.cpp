@@ -45,29 +45,32 @@ bool userNamespacesWork() {
 
 // Chromium ends the whole process when its sandbox cannot start, so this is settled before
 // the first web view exists: as root the sandbox cannot run at all and is switched off (the
-// page is our own and loads nothing); a user without user namespaces gets the symbol instead.
+// page is our own and loads nothing) by prepareProcess(), while the process is one thread; a
+// user without user namespaces gets the symbol instead, and so does root in a process that
+// did not switch it off then (the environment is never changed once threads run).
 SandboxPlan settledPlan() {
-    static const SandboxPlan plan = [] {
-        const SandboxPlan p = sandboxPlan(runningAsRoot(), !qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"),
-                                          [] { return userNamespacesWork(); });
-        if (p == SandboxPlan::OffAsRoot || (p == SandboxPlan::AlreadyOff && runningAsRoot()))
-            qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-        return p;
-    }();
+    static const SandboxPlan plan = sandboxPlan(runningAsRoot(), !qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"),
+                                                [] { return userNamespacesWork(); });
     return plan;
 }
 
-bool sandboxSettled() { return settledPlan() != SandboxPlan::Unavailable; }
+bool sandboxSettled() {
+    const SandboxPlan plan = settledPlan();
+    return plan == SandboxPlan::Sandboxed || plan == SandboxPlan::AlreadyOff;
+}
 
 // Said once, as the first card would show the page: only then does it concern the user.
 void sayHowThePageRuns() {
     static std::once_flag said;
     std::call_once(said, [] {
         switch (settledPlan()) {
-        case SandboxPlan::OffAsRoot:
         case SandboxPlan::AlreadyOff:
             if (runningAsRoot())
                 qCInfo(lcGymPage) << "Running as root, where Chromium's sandbox cannot start: the exercise page runs without it";
+            break;
+        case SandboxPlan::OffAsRoot:
+            qCInfo(lcGymPage) << "Running as root, where Chromium's sandbox cannot start, and it was not switched off at "
+                                 "start: exercises show their symbol instead of the page";
             break;
         case SandboxPlan::Unavailable:
             qCInfo(lcGymPage) << "No user namespaces for Chromium's sandbox: exercises show their symbol instead of the page";

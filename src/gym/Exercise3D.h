@@ -33,7 +33,8 @@ const QString &libraryScript();
 // on the app's thread neither escapes 850 KB nor waits on the disk. Loads nothing.
 void prepare();
 QUrl baseUrl();
-// Before the application object exists: the settings WebEngine needs where it can run.
+// Before the application object exists, while the process is one thread: the settings
+// WebEngine needs where it can run (as root, the sandbox switched off in the environment).
 void prepareProcess();
 // Whether this process can show the page: a window system with OpenGL, and a Chromium that
 // will start (settled once, before the first web view).
