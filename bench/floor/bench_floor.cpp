@@ -1,5 +1,5 @@
 // Start-up against the floor, in one run: whole processes started in turn (the bare floor, the
-// keyring floor (the bare window shown once one QtKeychain read has answered), the text-only
+// keyring floor (the bare window shown once one libsecret look-up has answered), the text-only
 // floor, the app on the sign-in screen of a fresh home, the app on the signed-in shell of a
 // long-time user), each timed from its start to its first frame, with its peak memory then.
 // The app's first screen depends on the saved session, so it pays a keyring read that the bare

@@ -3,12 +3,15 @@
 // Basic Button and one TextField (with --text-only: the Text alone). Prints the same
 // first-frame line as the app (FirstFrame.h) and exits at its first frame.
 //
-// With --keyring, the window is shown only once one QtKeychain read (an item of the app's
-// service) has answered from the session's Secret Service, started before the window is made:
-// what any app pays whose first screen depends on a saved secret.
-#include "FirstFrame.h"
+// With --keyring, the window is shown only once one libsecret look-up (an item of the app's
+// service, through an encrypted session) has answered from the session's Secret Service,
+// started before the window is made: what any app pays whose first screen depends on a saved
+// secret.
 
-#include <qt6keychain/keychain.h>
+// Ahead of Qt's headers: GLib's use `signals` as a member name.
+#include <libsecret/secret.h>
+
+#include "FirstFrame.h"
 
 #include <QFont>
 #include <QGuiApplication>
@@ -16,8 +19,22 @@
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <cstring>
+#include <functional>
 
 namespace {
+
+const SecretSchema *itemSchema() {
+    static const SecretSchema s = [] {
+        SecretSchema made{};
+        made.name = "org.qt.keychain";
+        made.flags = SECRET_SCHEMA_DONT_MATCH_NAME;
+        made.attributes[0] = {"user", SECRET_SCHEMA_ATTRIBUTE_STRING};
+        made.attributes[1] = {"server", SECRET_SCHEMA_ATTRIBUTE_STRING};
+        made.attributes[2] = {"type", SECRET_SCHEMA_ATTRIBUTE_STRING};
+        return made;
+    }();
+    return &s;
+}
 
 const char *const fullPage = R"(
 import QtQuick
@@ -51,15 +68,22 @@ int main(int argc, char **argv) {
     QGuiApplication app(argc, argv);
     bool answered = !keyring;
     QQuickWindow *window = nullptr;
+    std::function<void()> onAnswer = [&] {
+        answered = true;
+        if (window)
+            window->setVisible(true);
+    };
     if (keyring) {
-        auto *job = new QKeychain::ReadPasswordJob(QStringLiteral("Brimlow"));
-        job->setKey(QStringLiteral("session.v1"));
-        QObject::connect(job, &QKeychain::Job::finished, &app, [&] {
-            answered = true;
-            if (window)
-                window->setVisible(true);
-        });
-        job->start();
+        // On the main thread's GLib context, which Qt's event loop runs.
+        secret_password_lookup(
+            itemSchema(), nullptr,
+            [](GObject *, GAsyncResult *result, gpointer data) {
+                GError *error = nullptr;
+                secret_password_free(secret_password_lookup_finish(result, &error));
+                g_clear_error(&error);
+                (*static_cast<std::function<void()> *>(data))();
+            },
+            &onAnswer, "user", "session.v1", "server", "Brimlow", "type", "base64", nullptr);
     }
     QFont font = QGuiApplication::font();
     font.setFamilies({QStringLiteral("Inter"), QStringLiteral("Noto Color Emoji")});
