@@ -9,7 +9,7 @@
 // secret.
 
 // Ahead of Qt's headers: GLib's use `signals` as a member name.
-#include <libsecret/secret.h>
+#include "platform/secrets/ItemSchema.h"
 
 #include "FirstFrame.h"
 
@@ -22,19 +22,6 @@
 #include <functional>
 
 namespace {
-
-const SecretSchema *itemSchema() {
-    static const SecretSchema s = [] {
-        SecretSchema made{};
-        made.name = "org.qt.keychain";
-        made.flags = SECRET_SCHEMA_DONT_MATCH_NAME;
-        made.attributes[0] = {"user", SECRET_SCHEMA_ATTRIBUTE_STRING};
-        made.attributes[1] = {"server", SECRET_SCHEMA_ATTRIBUTE_STRING};
-        made.attributes[2] = {"type", SECRET_SCHEMA_ATTRIBUTE_STRING};
-        return made;
-    }();
-    return &s;
-}
 
 const char *const fullPage = R"(
 import QtQuick
@@ -76,7 +63,7 @@ int main(int argc, char **argv) {
     if (keyring) {
         // On the main thread's GLib context, which Qt's event loop runs.
         secret_password_lookup(
-            itemSchema(), nullptr,
+            platform::secretitems::itemSchema(), nullptr,
             [](GObject *, GAsyncResult *result, gpointer data) {
                 GError *error = nullptr;
                 secret_password_free(secret_password_lookup_finish(result, &error));

@@ -1,26 +1,12 @@
 // Kept apart from Qt's headers: GLib's headers use `signals` as a member name.
 #include "platform/secrets/SecretItems.h"
 
-#include <libsecret/secret.h>
+#include "platform/secrets/ItemSchema.h"
 
 #include <utility>
 
 namespace platform::secretitems {
 namespace {
-
-// Matched by its attributes alone: items that `secret-tool store` added carry no schema name.
-const SecretSchema *schema() {
-    static const SecretSchema s = [] {
-        SecretSchema made{};
-        made.name = "org.qt.keychain";
-        made.flags = SECRET_SCHEMA_DONT_MATCH_NAME;
-        made.attributes[0] = {"user", SECRET_SCHEMA_ATTRIBUTE_STRING};
-        made.attributes[1] = {"server", SECRET_SCHEMA_ATTRIBUTE_STRING};
-        made.attributes[2] = {"type", SECRET_SCHEMA_ATTRIBUTE_STRING};
-        return made;
-    }();
-    return &s;
-}
 
 enum class Op { Read, Write, Remove };
 
@@ -210,7 +196,7 @@ void searched(GObject *, GAsyncResult *result, gpointer data) {
 // attributes only to a search by them, so each type is searched for.
 void search(Job *job) {
     GHashTable *attributes = attributesOf(job, job->op != Op::Read ? nullptr : job->plaintext ? "plaintext" : "base64");
-    secret_service_search(job->secrets, schema(), attributes, SECRET_SEARCH_ALL, nullptr, searched, job);
+    secret_service_search(job->secrets, itemSchema(), attributes, SECRET_SEARCH_ALL, nullptr, searched, job);
     g_hash_table_unref(attributes);
 }
 
@@ -310,7 +296,7 @@ void store(Job *job) {
     GHashTable *attributes = attributesOf(job, "base64");
     SecretValue *value = secret_value_new(job->base64.data(), gssize(job->base64.size()), "text/plain");
     // The same attributes replace the item in place (the service's CreateItem with replace).
-    secret_service_store(job->secrets, schema(), attributes,
+    secret_service_store(job->secrets, itemSchema(), attributes,
                          job->collection.empty() ? SECRET_COLLECTION_DEFAULT : job->collection.c_str(),
                          job->service.c_str(), value, nullptr, stored, job);
     secret_value_unref(value);

@@ -4,8 +4,8 @@
 namespace platform {
 
 // GDBus ends the process with SIGTERM when its shared session connection closes, unless told
-// otherwise. libsecret uses that connection, so a bus going away, or the
-// connection closing while the app quits, would end the app in the middle of its own quit.
+// otherwise. libsecret uses that connection, so a bus going away, or the connection closing
+// while the app quits, would end the app in the middle of its own quit.
 void keepRunningWhenSessionBusCloses() {
     GError *error = nullptr;
     if (GDBusConnection *bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error)) {
