@@ -21,6 +21,7 @@ struct Job {
 
     SecretService *secrets = nullptr;
     SecretItem *item = nullptr;  // Read: the item chosen
+    bool typed = false;          // Read: searching for one type at a time
     bool plaintext = true;       // Read: looking for (or found) the text item
     GList *items = nullptr;      // Remove: the account's items, deleted one by one
     std::string collection;      // Write: the default keyring's path (empty: none yet)
@@ -164,6 +165,38 @@ void searched(GObject *, GAsyncResult *result, gpointer data) {
         }
         return;
     }
+    if (!job->typed) {
+        // All of the account's items, of every type: unlocked ones show their type, and the text
+        // item is taken ahead of the Base64 one. A locked one shows its attributes only to a
+        // search by them: then each type is searched for.
+        bool locked = false;
+        for (GList *i = items; i; i = i->next)
+            locked = locked || secret_item_get_locked(SECRET_ITEM(i->data));
+        if (locked) {
+            g_list_free_full(items, g_object_unref);
+            job->typed = true;
+            search(job);
+            return;
+        }
+        for (const bool text : {true, false}) {
+            for (GList *i = items; i && !job->item; i = i->next) {
+                GHashTable *attributes = secret_item_get_attributes(SECRET_ITEM(i->data));
+                const auto *type = static_cast<const char *>(g_hash_table_lookup(attributes, "type"));
+                if (type && g_strcmp0(type, text ? "plaintext" : "base64") == 0) {
+                    job->item = SECRET_ITEM(g_object_ref(i->data));
+                    job->plaintext = text;
+                }
+                g_hash_table_unref(attributes);
+            }
+        }
+        g_list_free_full(items, g_object_unref);
+        if (!job->item) {
+            job->finish(Outcome::Done);  // absent
+            return;
+        }
+        load(job);
+        return;
+    }
     // Of the account's items of this type, an unlocked one ahead of a locked one.
     for (GList *i = items; i; i = i->next) {
         auto *candidate = SECRET_ITEM(i->data);
@@ -192,10 +225,10 @@ void searched(GObject *, GAsyncResult *result, gpointer data) {
     load(job);
 }
 
-// A read looks for the text item first, then the Base64 one: a locked keyring shows an item's
-// attributes only to a search by them, so each type is searched for.
+// A read looks for the text item first, then the Base64 one: by their attributes, or, when a
+// locked one is among them, by a search for each type.
 void search(Job *job) {
-    GHashTable *attributes = attributesOf(job, job->op != Op::Read ? nullptr : job->plaintext ? "plaintext" : "base64");
+    GHashTable *attributes = attributesOf(job, !job->typed ? nullptr : job->plaintext ? "plaintext" : "base64");
     secret_service_search(job->secrets, itemSchema(), attributes, SECRET_SEARCH_ALL, nullptr, searched, job);
     g_hash_table_unref(attributes);
 }
