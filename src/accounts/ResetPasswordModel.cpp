@@ -20,6 +20,7 @@ void ResetPasswordModel::setCode(const QString &v) {
         return;
     m_code = v;
     emit codeChanged();
+    edited(CodeField);
 }
 
 void ResetPasswordModel::setEmail(const QString &v) {
@@ -28,6 +29,7 @@ void ResetPasswordModel::setEmail(const QString &v) {
     m_email = v;
     emit emailChanged();
     emit subtitleChanged();
+    edited(EmailField);
 }
 
 QString ResetPasswordModel::title() const {
@@ -80,7 +82,7 @@ QCoro::Task<> ResetPasswordModel::sendCodeAndWait() {
         if (!self)
             co_return;
         if (failed)
-            setErrorText(failed->description());
+            showError(*failed);
         else
             setInfoText(QStringLiteral("Check your email for a link to pick a new password."));
         setBusy(false);
@@ -88,7 +90,7 @@ QCoro::Task<> ResetPasswordModel::sendCodeAndWait() {
     }
 
     if (!LocalAccounts::exists(address)) {
-        setErrorText(LocalAccounts::noAccountText());
+        setErrorText(LocalAccounts::noAccountText(), EmailField);
         co_return;
     }
     if (m_codeSent && platform::Clock::now() < m_resendAfter) {
@@ -101,7 +103,7 @@ QCoro::Task<> ResetPasswordModel::sendCodeAndWait() {
     if (!self)
         co_return;
     if (failed) {
-        setErrorText(failed->description());
+        showError(*failed);
         haptics->warning();
     } else {
         setEmail(address);
@@ -124,12 +126,12 @@ QCoro::Task<> ResetPasswordModel::saveAndWait() {
     setInfoText({});
     // The password's rules before the code's, and both before anything is sent.
     if (const Status refused = AuthService::newPasswordProblem(m_password, m_confirm)) {
-        setErrorText(refused->description());
+        showError(*refused);
         co_return;
     }
     const QString digits = codeDigits(m_code);
     if (digits.toUcs4().size() != 6) {
-        setErrorText(QStringLiteral("Type the 6-digit code from the email."));
+        setErrorText(QStringLiteral("Type the 6-digit code from the email."), CodeField);
         co_return;
     }
 
@@ -142,8 +144,9 @@ QCoro::Task<> ResetPasswordModel::saveAndWait() {
     failed ? haptics->warning() : haptics->success();
     if (!self)
         co_return;
+    // The backend's word on a request with a code is about that code.
     if (failed)
-        setErrorText(failed->description());
+        showError(*failed, failed->kind == AuthError::Server ? CodeField : NoField);
     setBusy(false);
     if (!failed)
         emit finished();

@@ -113,8 +113,11 @@ Item {
                 visible: sheet.model.codeSent
 
                 SectionLabel { text: "Code from the email" }
-                FieldInput {
+                // Six digits from the number pad: a letter or a seventh digit never enters.
+                NumberInput {
                     objectName: "codeField"
+                    decimal: false
+                    maximumLength: 6
                     placeholderText: "123456"
                     text: sheet.model.code
                     onTextEdited: sheet.model.code = text
