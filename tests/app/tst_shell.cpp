@@ -161,6 +161,25 @@ private slots:
         QVERIFY(!cover());
     }
 
+    // A cover the shell opens as it appears is in place in the shell's first frame: the switch
+    // to the shell shows the new user the picker at once, not a bare home it then slides over.
+    // A cover opened later slides up.
+    void coverOpenedAsTheShellAppearsIsInPlace() {
+        ShellFixture::setMessageDue(false);
+        build();
+        QCOMPARE(router()->cover(), PopupRouter::Starter);
+        QVERIFY(cover());
+        QCOMPARE(cover()->mapToScene(QPointF()).y(), 0.0);
+        store()->markOnboarded();
+        QMetaObject::invokeMethod(cover(), "dismiss");
+        QTRY_VERIFY(!cover());
+        waitOutCovers();
+        router()->openRoll();
+        QVERIFY(cover());
+        QVERIFY(cover()->mapToScene(QPointF()).y() > 0);
+        QTRY_COMPARE(cover()->mapToScene(QPointF()).y(), 0.0);
+    }
+
     void returningUserOnALockedAfternoon() {
         prepareUser(true, false);
         ShellFixture::setMessageDue(false);
