@@ -341,6 +341,33 @@ private slots:
         }
     }
 
+    // The savings card as the tab first shows it after a start: its header (the € chip, the
+    // headline, the "For:" line and the menu button) lies above this week's answer, without a
+    // tab switch to set it right.
+    void savingsCardLaidOutAtFirstShow() {
+        {
+            problems::ProblemStore prepared(userId);
+            prepared.markOnboarded();
+            prepared.setSavingsGoal(QStringLiteral("Bike"), 15, goals::GoalPeriod::Week, QStringLiteral("€"), 300);
+            prepared.checkInSavings(true);
+        }
+        ShellFixture::setMessageDue(false);
+        build();
+        shell->setProperty("tab", 2);
+        QTRY_VERIFY(page(2));
+        QmlTestHost::settle(host.window.get());
+        host.drawFrame();
+        QQuickItem *box = findNamed(page(2), QStringLiteral("checkInBox"));
+        QVERIFY(box);
+        const qreal boxTop = box->mapToScene(QPointF()).y();
+        for (const char *name : {"savingsHeadline", "savingsFor", "savingsMenuButton", "savingsChip"}) {
+            QQuickItem *item = findNamed(page(2), QLatin1String(name));
+            QVERIFY2(item && item->isVisible(), name);
+            const qreal bottom = item->mapToScene(QPointF(0, item->height())).y();
+            QVERIFY2(bottom <= boxTop, name);
+        }
+    }
+
     // Each tab keeps its own path while another is shown: a section opened on the problems
     // tab and the proof log opened on the profile are both still there after switching.
     void pushedScreensSurviveATabSwitch() {
