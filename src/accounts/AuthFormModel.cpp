@@ -20,19 +20,21 @@ BRIMLOW_SETTER(setInfoText, const QString &, m_infoText, infoTextChanged)
 #undef BRIMLOW_SETTER
 
 void AuthFormModel::setPassword(const QString &v) {
-    if (m_password == v)
-        return;
-    m_password = v;
-    emit passwordChanged();
-    edited(PasswordField);
+    if (changeField(m_password, v, PasswordField))
+        emit passwordChanged();
 }
 
 void AuthFormModel::setConfirm(const QString &v) {
-    if (m_confirm == v)
-        return;
-    m_confirm = v;
-    emit confirmChanged();
-    edited(ConfirmField);
+    if (changeField(m_confirm, v, ConfirmField))
+        emit confirmChanged();
+}
+
+bool AuthFormModel::changeField(QString &text, const QString &value, Field field) {
+    if (text == value)
+        return false;
+    text = value;
+    edited(field);
+    return true;
 }
 
 AuthFormModel::Fields AuthFormModel::fieldsOf(const AuthError &error) {

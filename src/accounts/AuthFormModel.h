@@ -52,6 +52,8 @@ protected:
     // The error's text, about the fields its kind names and `more`.
     void showError(const AuthError &error, Fields more = NoField);
     void setInfoText(const QString &v);
+    // Sets a field's text; a change takes away an error about the field. Whether it changed.
+    bool changeField(QString &text, const QString &value, Field field);
     // A field's text was changed.
     void edited(Field field);
 

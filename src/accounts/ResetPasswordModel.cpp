@@ -16,20 +16,15 @@ ResetPasswordModel::ResetPasswordModel(QObject *parent)
     : AuthFormModel(parent), m_resendAfter(platform::Clock::now()) {}
 
 void ResetPasswordModel::setCode(const QString &v) {
-    if (m_code == v)
-        return;
-    m_code = v;
-    emit codeChanged();
-    edited(CodeField);
+    if (changeField(m_code, v, CodeField))
+        emit codeChanged();
 }
 
 void ResetPasswordModel::setEmail(const QString &v) {
-    if (m_email == v)
+    if (!changeField(m_email, v, EmailField))
         return;
-    m_email = v;
     emit emailChanged();
     emit subtitleChanged();
-    edited(EmailField);
 }
 
 QString ResetPasswordModel::title() const {

@@ -21,11 +21,8 @@ SignInModel::SignInModel(QObject *parent) : AuthFormModel(parent) {
 }
 
 void SignInModel::setEmail(const QString &v) {
-    if (m_email == v)
-        return;
-    m_email = v;
-    emit emailChanged();
-    edited(EmailField);
+    if (changeField(m_email, v, EmailField))
+        emit emailChanged();
 }
 
 void SignInModel::setShowReset(bool v) {
