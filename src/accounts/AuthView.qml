@@ -226,9 +226,8 @@ Item {
                 // The slot takes the gaps around it in part: 10 above and below, not 22.
                 Layout.topMargin: -12
                 Layout.bottomMargin: -12
-                implicitHeight: Math.max(Math.ceil(Theme.LargeFootnote * 2.5),
-                                         errorLine.item ? errorLine.item.implicitHeight : 0,
-                                         infoLine.item ? infoLine.item.implicitHeight : 0)
+                implicitHeight: Math.max(Math.ceil(Theme.LargeFootnote * 2.5), errorLine.implicitHeight,
+                                         infoLine.implicitHeight)
                 Loader {
                     id: errorLine
                     width: parent.width
