@@ -41,14 +41,27 @@ signals:
 protected:
     explicit AuthFormModel(QObject *parent = nullptr) : QObject(parent) {}
 
+    // The fields an error is about: changing one of them takes the error away, as the user
+    // is mending its cause. An error about no field stays until the next request.
+    enum Field { NoField = 0, EmailField = 1, PasswordField = 2, ConfirmField = 4, CodeField = 8 };
+    Q_DECLARE_FLAGS(Fields, Field)
+    static Fields fieldsOf(const AuthError &error);
+
     void setBusy(bool v);
-    void setErrorText(const QString &v);
+    void setErrorText(const QString &v, Fields about = NoField);
+    // The error's text, about the fields its kind names and `more`.
+    void showError(const AuthError &error, Fields more = NoField);
     void setInfoText(const QString &v);
+    // Sets a field's text; a change takes away an error about the field. Whether it changed.
+    bool changeField(QString &text, const QString &value, Field field);
+    // A field's text was changed.
+    void edited(Field field);
 
     QPointer<AuthService> m_auth;
     QString m_password, m_confirm;
     bool m_busy = false;
     QString m_errorText, m_infoText;
+    Fields m_errorFields;
 };
 
 }  // namespace accounts

@@ -216,20 +216,50 @@ Item {
                 }
             }
 
-            // The error and notice lines, and "Forgot password?" below, are made when first
-            // shown: hidden, they would still lay out their texts in fonts nothing else uses.
-            Loader {
+            // The error or the notice, in a place kept for them: showing one moves no button.
+            // Two lines are kept, as most texts take; a longer one makes room for itself. The
+            // lines, and "Forgot password?" below, are made when first shown: hidden, they
+            // would still lay out their texts in fonts nothing else uses.
+            Item {
+                objectName: "messageSlot"
                 Layout.fillWidth: true
-                active: view.model.errorText !== ""
-                visible: active
-                // Reads the file's ids from a component: unqualified to qmllint 6.4 (.qmllint.ini).
-                sourceComponent: SymbolLabel {
-                    symbol: "exclamationmark.triangle.fill"
-                    text: view.model.errorText // qmllint disable unqualified
-                    color: Theme.bad
-                    fontSize: Theme.LargeFootnote
-                    fontWeight: Font.DemiBold
-                    alignment: Qt.AlignLeft
+                // The slot takes the gaps around it in part: 10 above and below, not 22.
+                Layout.topMargin: -12
+                Layout.bottomMargin: -12
+                implicitHeight: Math.max(Math.ceil(Theme.LargeFootnote * 2.5), errorLine.implicitHeight,
+                                         infoLine.implicitHeight)
+                Loader {
+                    id: errorLine
+                    width: parent.width
+                    active: view.model.errorText !== ""
+                    visible: active
+                    anchors.verticalCenter: parent.verticalCenter
+                    // Reads the file's ids from a component: unqualified to qmllint 6.4 (.qmllint.ini).
+                    sourceComponent: SymbolLabel {
+                        objectName: "errorLine"
+                        symbol: "exclamationmark.triangle.fill"
+                        text: view.model.errorText // qmllint disable unqualified
+                        color: Theme.bad
+                        fontSize: Theme.LargeFootnote
+                        fontWeight: Font.DemiBold
+                        alignment: Qt.AlignLeft
+                    }
+                }
+                Loader {
+                    id: infoLine
+                    width: parent.width
+                    active: view.model.infoText !== ""
+                    visible: active
+                    anchors.verticalCenter: parent.verticalCenter
+                    // Reads the file's ids from a component: unqualified to qmllint 6.4 (.qmllint.ini).
+                    sourceComponent: SymbolLabel {
+                        symbol: "envelope.badge.fill"
+                        text: view.model.infoText // qmllint disable unqualified
+                        color: Theme.good
+                        fontSize: Theme.LargeFootnote
+                        fontWeight: Font.DemiBold
+                        alignment: Qt.AlignLeft
+                    }
                 }
             }
             FootnoteText {
@@ -239,32 +269,22 @@ Item {
                 color: Theme.muted
                 wrapMode: Text.Wrap
             }
-            Loader {
-                Layout.fillWidth: true
-                active: view.model.infoText !== ""
-                visible: active
-                // Reads the file's ids from a component: unqualified to qmllint 6.4 (.qmllint.ini).
-                sourceComponent: SymbolLabel {
-                    symbol: "envelope.badge.fill"
-                    text: view.model.infoText // qmllint disable unqualified
-                    color: Theme.good
-                    fontSize: Theme.LargeFootnote
-                    fontWeight: Font.DemiBold
-                    alignment: Qt.AlignLeft
-                }
-            }
 
             PrimaryButton {
+                id: submitButton
                 objectName: "submitButton"
+                // Working from the tap on, not only once the action runs after its delay.
+                readonly property bool working: view.model.busy || waiting
                 enabled: !view.model.busy
-                text: view.model.busy ? "" : view.model.submitTitle
+                text: working ? "" : view.model.submitTitle
                 onClicked: view.model.submit()
                 BusyIndicator {
+                    objectName: "submitSpinner"
                     anchors.centerIn: parent
                     padding: 0  // the Basic style's dots are a twelfth of what padding leaves
                     width: 24
                     height: 24
-                    running: view.model.busy
+                    running: submitButton.working
                     visible: running
                     palette.dark: "white"
                 }
@@ -272,6 +292,7 @@ Item {
 
             Loader {
                 id: forgotPassword
+                objectName: "forgotPassword"
                 Layout.alignment: Qt.AlignHCenter
                 // Kept once made, so a tap still acts after its delay when the mode has changed.
                 active: false

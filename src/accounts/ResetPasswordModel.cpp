@@ -16,16 +16,13 @@ ResetPasswordModel::ResetPasswordModel(QObject *parent)
     : AuthFormModel(parent), m_resendAfter(platform::Clock::now()) {}
 
 void ResetPasswordModel::setCode(const QString &v) {
-    if (m_code == v)
-        return;
-    m_code = v;
-    emit codeChanged();
+    if (changeField(m_code, v, CodeField))
+        emit codeChanged();
 }
 
 void ResetPasswordModel::setEmail(const QString &v) {
-    if (m_email == v)
+    if (!changeField(m_email, v, EmailField))
         return;
-    m_email = v;
     emit emailChanged();
     emit subtitleChanged();
 }
@@ -80,7 +77,7 @@ QCoro::Task<> ResetPasswordModel::sendCodeAndWait() {
         if (!self)
             co_return;
         if (failed)
-            setErrorText(failed->description());
+            showError(*failed);
         else
             setInfoText(QStringLiteral("Check your email for a link to pick a new password."));
         setBusy(false);
@@ -88,7 +85,7 @@ QCoro::Task<> ResetPasswordModel::sendCodeAndWait() {
     }
 
     if (!LocalAccounts::exists(address)) {
-        setErrorText(LocalAccounts::noAccountText());
+        setErrorText(LocalAccounts::noAccountText(), EmailField);
         co_return;
     }
     if (m_codeSent && platform::Clock::now() < m_resendAfter) {
@@ -101,7 +98,7 @@ QCoro::Task<> ResetPasswordModel::sendCodeAndWait() {
     if (!self)
         co_return;
     if (failed) {
-        setErrorText(failed->description());
+        showError(*failed);
         haptics->warning();
     } else {
         setEmail(address);
@@ -124,12 +121,12 @@ QCoro::Task<> ResetPasswordModel::saveAndWait() {
     setInfoText({});
     // The password's rules before the code's, and both before anything is sent.
     if (const Status refused = AuthService::newPasswordProblem(m_password, m_confirm)) {
-        setErrorText(refused->description());
+        showError(*refused);
         co_return;
     }
     const QString digits = codeDigits(m_code);
     if (digits.toUcs4().size() != 6) {
-        setErrorText(QStringLiteral("Type the 6-digit code from the email."));
+        setErrorText(QStringLiteral("Type the 6-digit code from the email."), CodeField);
         co_return;
     }
 
@@ -142,8 +139,9 @@ QCoro::Task<> ResetPasswordModel::saveAndWait() {
     failed ? haptics->warning() : haptics->success();
     if (!self)
         co_return;
+    // The backend's word on a request with a code is about that code.
     if (failed)
-        setErrorText(failed->description());
+        showError(*failed, failed->kind == AuthError::Server ? CodeField : NoField);
     setBusy(false);
     if (!failed)
         emit finished();

@@ -90,16 +90,19 @@ Item {
                     inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText
                 }
                 PrimaryButton {
+                    id: sendCodeButton
                     objectName: "sendCodeButton"
+                    // Working from the tap on, not only once the action runs after its delay.
+                    readonly property bool working: sheet.model.busy || waiting
                     enabled: !sheet.model.busy
-                    text: sheet.model.busy ? "" : "Email me a code"
+                    text: working ? "" : "Email me a code"
                     onClicked: sheet.model.sendCode()
                     BusyIndicator {
                         anchors.centerIn: parent
                         padding: 0  // the Basic style's dots are a twelfth of what padding leaves
                         width: 24
                         height: 24
-                        running: sheet.model.busy
+                        running: sendCodeButton.working
                         visible: running
                         palette.dark: "white"
                     }
@@ -113,8 +116,11 @@ Item {
                 visible: sheet.model.codeSent
 
                 SectionLabel { text: "Code from the email" }
-                FieldInput {
+                // Six digits from the number pad: a letter or a seventh digit never enters.
+                NumberInput {
                     objectName: "codeField"
+                    decimal: false
+                    maximumLength: 6
                     placeholderText: "123456"
                     text: sheet.model.code
                     onTextEdited: sheet.model.code = text
@@ -140,16 +146,19 @@ Item {
                     inputMethodHints: Qt.ImhSensitiveData | Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
                 }
                 PrimaryButton {
+                    id: saveButton
                     objectName: "saveButton"
+                    // Working from the tap on, not only once the action runs after its delay.
+                    readonly property bool working: sheet.model.busy || waiting
                     enabled: !sheet.model.busy
-                    text: sheet.model.busy ? "" : "Save new password"
+                    text: working ? "" : "Save new password"
                     onClicked: sheet.model.save()
                     BusyIndicator {
                         anchors.centerIn: parent
                         padding: 0  // the Basic style's dots are a twelfth of what padding leaves
                         width: 24
                         height: 24
-                        running: sheet.model.busy
+                        running: saveButton.working
                         visible: running
                         palette.dark: "white"
                     }

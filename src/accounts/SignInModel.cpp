@@ -21,10 +21,8 @@ SignInModel::SignInModel(QObject *parent) : AuthFormModel(parent) {
 }
 
 void SignInModel::setEmail(const QString &v) {
-    if (m_email == v)
-        return;
-    m_email = v;
-    emit emailChanged();
+    if (changeField(m_email, v, EmailField))
+        emit emailChanged();
 }
 
 void SignInModel::setShowReset(bool v) {
@@ -103,14 +101,14 @@ QCoro::Task<> SignInModel::submitAndWait() {
         if (!self)
             co_return;
         if (failed)
-            setErrorText(failed->description());
+            showError(*failed);
     } else {
         const auto outcome = co_await auth->registerAccount(m_email, m_password, m_confirm);
         outcome ? haptics->success() : haptics->warning();
         if (!self)
             co_return;
         if (!outcome) {
-            setErrorText(outcome.error().description());
+            showError(outcome.error());
         } else if (outcome.value() == RegisterOutcome::NeedsConfirmation) {
             setInfoText(QStringLiteral("Check your inbox and confirm your email, then log in."));
             if (m_mode != Login) {

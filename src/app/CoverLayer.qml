@@ -14,6 +14,9 @@ Item {
     property var coverSource: (route) => null
     property int presentMs: 320
     property int dismissMs: 260
+    // While set, a cover that opens is put in place without sliding up: one that opens as the
+    // shell is built comes in with the shell, in the same transition.
+    property bool presentInPlace: false
 
     // The route whose content is on screen (also while it slides away).
     property int shownRoute: PopupRouter.NoCover
@@ -47,11 +50,12 @@ Item {
                 return  // the dismissal reaction already moved on
         }
         shownRoute = route
-        loader.y = layer.height
+        loader.y = presentInPlace ? 0 : layer.height
         const source = coverSource(route)
         if (source)
             loader.setSource(source.url, source.properties)
-        entering.start()
+        if (!presentInPlace)
+            entering.start()
     }
 
     function _unload() {

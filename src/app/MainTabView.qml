@@ -62,7 +62,14 @@ Item {
         lock: shell.lock
         scenePhase: shell.scenePhase
     }
-    Component.onCompleted: popupRouter.shellAppeared()
+    // A cover the shell opens as it appears (the starter picker of a new user) is there from
+    // its first frame: the switch to the shell shows it at once, with no bare home before it
+    // and no second movement after.
+    Component.onCompleted: {
+        covers.presentInPlace = true
+        popupRouter.shellAppeared()
+        covers.presentInPlace = false
+    }
 
     Rectangle { anchors.fill: parent; color: Theme.bg }
 

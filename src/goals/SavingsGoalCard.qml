@@ -116,13 +116,17 @@ ColumnLayout {
             RowLayout {
                 Layout.fillWidth: true
                 spacing: 12
-                IconChip { systemName: "eurosign.circle.fill"; color: Theme.chipColor(3); size: 34 }
-                ColumnLayout {
+                IconChip { objectName: "savingsChip"; systemName: "eurosign.circle.fill"; color: Theme.chipColor(3); size: 34 }
+                // A column whose texts take their own heights: in a layout, a wrapping text got
+                // the height of its first, narrower pass (three lines where one is drawn) and the
+                // layout missed the change, which left the chip and the menu low over the answer
+                // below until the tab was shown again.
+                Column {
                     Layout.fillWidth: true
                     spacing: 2
                     SubheadlineText {
                         objectName: "savingsHeadline"
-                        Layout.fillWidth: true
+                        width: parent.width
                         text: cardModel.headline
                         textFormat: Text.PlainText
                         color: Theme.text
@@ -131,7 +135,7 @@ ColumnLayout {
                     }
                     CaptionText {
                         objectName: "savingsFor"
-                        Layout.fillWidth: true
+                        width: parent.width
                         visible: cardModel.forLine !== ""
                         text: cardModel.forLine
                         textFormat: Text.PlainText

@@ -123,10 +123,12 @@ Item {
                 onTextEdited: editorModel.targetText = text
             }
 
+            // Its line is kept while it is hidden, so the save button never moves under a
+            // finger as the total is typed.
             CaptionText {
                 objectName: "periodsHint"
                 Layout.fillWidth: true
-                visible: editorModel.hint !== ""
+                Layout.minimumHeight: Math.ceil(Theme.Caption * 1.25)
                 text: editorModel.hint
                 textFormat: Text.PlainText
                 color: Theme.muted

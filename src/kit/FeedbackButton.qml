@@ -32,6 +32,9 @@ Item {
     property alias topPadding: control.topPadding
     property alias bottomPadding: control.bottomPadding
     readonly property alias pressed: control.pressed
+    // From an accepted tap until `clicked` fires: a button whose action takes a while shows
+    // its work from here, at the tap.
+    readonly property alias waiting: gate.waiting
     // A button that deletes its own row: the list's DeleteGate, so one tap removes one row.
     property DeleteGate deleteGate: null
 

@@ -219,13 +219,14 @@ QString makeInitials(const QString &name) {
     if (!current.isEmpty())
         words.append(current);
 
+    // Drawn as a whole: a joined emoji's selectors would cut it apart.
     if (words.size() >= 2)
-        return (words.at(0).first() + words.at(1).first()).toUpper();
+        return platform::Graphemes::drawable((words.at(0).first() + words.at(1).first()).toUpper());
 
     const QStringList trimmed = graphemes(trimBlanks(name));
     if (trimmed.isEmpty())
         return QStringLiteral("?");
-    return trimmed.mid(0, 2).join(QString()).toUpper();
+    return platform::Graphemes::drawable(trimmed.mid(0, 2).join(QString()).toUpper());
 }
 
 }  // namespace kit

@@ -3,6 +3,7 @@
 #include "kit/Fmt.h"
 #include "lockrules/LockLogic.h"
 #include "platform/desktop/Haptics.h"
+#include "platform/text/Graphemes.h"
 #include "platform/time/Clock.h"
 #include "problems/ProblemStore.h"
 
@@ -69,7 +70,7 @@ HeroTexts heroTexts(const HeroInputs &in) {
         t.pickRow = true;
         t.chipText = kit::makeInitials(in.pick->sectionName);
         t.chipColor = in.pick->sectionColor;
-        t.smallText = in.pick->sectionName + QStringLiteral(" · tap for how to fix it");
+        t.smallText = platform::Graphemes::drawable(in.pick->sectionName) + QStringLiteral(" · tap for how to fix it");
         t.bigText = in.pick->problemText;
     } else {
         t.primaryLabel = t.state == HeroTexts::Worked ? QStringLiteral("Roll a bonus problem")

@@ -2,6 +2,7 @@
 
 #include "kit/Fmt.h"
 #include "platform/desktop/Haptics.h"
+#include "platform/text/Graphemes.h"
 #include "problems/ProblemStore.h"
 
 namespace problems {
@@ -69,7 +70,7 @@ const Problem *ProblemDetailModel::problem() const {
 // also while its section still exists.
 QString ProblemDetailModel::sectionName() const {
     const ProblemSection *s = section();
-    return s && problem() ? s->name : QString();
+    return s && problem() ? platform::Graphemes::drawable(s->name) : QString();
 }
 
 QString ProblemDetailModel::initials() const { return kit::makeInitials(sectionName()); }

@@ -2,6 +2,7 @@
 
 #include "kit/Fmt.h"
 #include "platform/desktop/Haptics.h"
+#include "platform/text/Graphemes.h"
 #include "problems/ProblemStore.h"
 
 namespace problems {
@@ -26,7 +27,7 @@ QVariant RollSectionsModel::data(const QModelIndex &index, int role) const {
     const Row &row = m_rows[index.row()];
     switch (role) {
     case SectionIdRole: return row.id.toString(QUuid::WithoutBraces);
-    case NameRole: return row.name;
+    case NameRole: return platform::Graphemes::drawable(row.name);
     case InitialsRole: return kit::makeInitials(row.name);
     case ColorIndexRole: return double(row.colorIndex);
     case OpenCountRole: return row.open;

@@ -2,6 +2,7 @@
 
 #include "kit/Fmt.h"
 #include "platform/desktop/Haptics.h"
+#include "platform/text/Graphemes.h"
 #include "problems/ProblemStore.h"
 
 #include <QMetaMethod>
@@ -122,7 +123,8 @@ void SectionDetailModel::refresh() {
     }
 }
 
-QString SectionDetailModel::title() const { return m_exists ? m_name : QStringLiteral("Section"); }
+QString SectionDetailModel::name() const { return platform::Graphemes::drawable(m_name); }
+QString SectionDetailModel::title() const { return m_exists ? name() : QStringLiteral("Section"); }
 
 QString SectionDetailModel::initials() const { return kit::makeInitials(m_name); }
 

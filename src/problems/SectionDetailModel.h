@@ -103,7 +103,7 @@ public:
     void setRecognizer(QObject *recognizer);
 
     bool exists() const { return m_exists; }
-    QString name() const { return m_name; }
+    QString name() const;  // as drawn
     QString title() const;
     QString initials() const;
     double colorIndex() const { return static_cast<double>(m_colorIndex); }

@@ -1,6 +1,7 @@
 #include "problems/SectionListModel.h"
 
 #include "kit/Fmt.h"
+#include "platform/text/Graphemes.h"
 #include "problems/ProblemStore.h"
 
 #include <QHash>
@@ -145,7 +146,7 @@ QVariant SectionListModel::data(const QModelIndex &index, int role) const {
     case SectionIdRole:
         return row.id.toString(QUuid::WithoutBraces).toUpper();
     case NameRole:
-        return row.name;
+        return platform::Graphemes::drawable(row.name);
     case InitialsRole:
         return kit::makeInitials(row.name);
     case ColorIndexRole:

@@ -1,6 +1,7 @@
 #include "proof/ProofLogModel.h"
 
 #include "kit/Fmt.h"
+#include "platform/text/Graphemes.h"
 
 #include <QFileInfo>
 #include <QImageReader>
@@ -52,7 +53,7 @@ QVariant ProofLogModel::data(const QModelIndex &index, int role) const {
     switch (role) {
     case IdRole: return e.id.toString(QUuid::WithoutBraces).toUpper();
     case ProblemTextRole: return e.problemText;
-    case SectionNameRole: return e.sectionName;
+    case SectionNameRole: return platform::Graphemes::drawable(e.sectionName);
     case SectionColorRole: return int(e.sectionColor);
     case InitialsRole: return kit::makeInitials(e.sectionName);
     case DateLineRole: return dateLine(e);

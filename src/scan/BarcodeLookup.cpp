@@ -138,6 +138,7 @@ QCoro::Task<std::optional<NutritionFacts>> product(QString barcode, std::chrono:
 
 QCoro::Task<ProductLookup> lookUp(QString barcode, std::chrono::milliseconds timeout) {
     const ProductLookup failed{ProductLookup::Failed, std::nullopt};
+    const ProductLookup offline{ProductLookup::Offline, std::nullopt};
     const ProductLookup unknown{ProductLookup::Unknown, std::nullopt};
     const auto url = address(barcode);
     if (!url) {
@@ -153,6 +154,10 @@ QCoro::Task<ProductLookup> lookUp(QString barcode, std::chrono::milliseconds tim
     QCoro::Task<platform::WebReply> fetching = platform::fetch(std::move(request));
     const platform::WebReply reply = co_await fetching;
     // A product the database does not know is an answer; a lookup that failed is not.
+    if (!reply.answered() && reply.http.error == platform::HttpError::Unreachable) {
+        qCWarning(lcScan) << "Product lookup failed: no connection to Open Food Facts";
+        co_return offline;
+    }
     if (!reply.answered()) {
         qCWarning(lcScan) << "Product lookup failed: no reply from Open Food Facts";
         co_return failed;

@@ -15,6 +15,11 @@ QString ScanTexts::barcodeUnknown(const QString &code) {
                           "on, with good light.");
 }
 
+QString ScanTexts::barcodeOffline(const QString &code) {
+    return QStringLiteral("No internet. Barcode ") + code +
+           QStringLiteral(" is looked up online, so connect and try again.");
+}
+
 QString ScanTexts::barcodeLookupFailed(const QString &code) {
     return QStringLiteral("Couldn't look up barcode ") + code +
            QStringLiteral(" in Open Food Facts, and the nutrition table couldn't be read. Try again, or take a "
@@ -76,8 +81,10 @@ QCoro::Task<> analyze(QPointer<FoodScanModel> sheet, Photo photo, ScanMode mode,
             const ProductLookup product = co_await std::move(productTask);
             if (product.facts)
                 facts = *product.facts;
-            fixedFailure = product.outcome == ProductLookup::Failed ? ScanTexts::barcodeLookupFailed(*code)
-                                                                   : ScanTexts::barcodeUnknown(*code);
+            // Without a connection the photo is not to blame: say what failed.
+            fixedFailure = product.outcome == ProductLookup::Offline  ? ScanTexts::barcodeOffline(*code)
+                           : product.outcome == ProductLookup::Failed ? ScanTexts::barcodeLookupFailed(*code)
+                                                                      : ScanTexts::barcodeUnknown(*code);
         }
         if (!facts.hasNumbers()) {
             if (!current())

@@ -52,9 +52,10 @@ inline const QString foodFailed = QStringLiteral(
     "Couldn't recognise this food. Try a clearer photo from above, scan the packaging, or use Custom.");
 inline const QString readingTable = QStringLiteral("Reading the nutrition table…");
 QString lookingUp(const QString &code);
-// Nothing read, although the photo's barcode was: the lookup answered without values, or it
-// got no usable answer.
+// Nothing read, although the photo's barcode was: the lookup answered without values, it
+// found no connection, or it got no usable answer.
 QString barcodeUnknown(const QString &code);
+QString barcodeOffline(const QString &code);
 QString barcodeLookupFailed(const QString &code);
 // How far the backend has got with a plate.
 QString stage(const platform::BackendJob::Stage &stage);

@@ -38,7 +38,8 @@ struct ProductLookup {
     enum Outcome {
         Found,    // facts with numbers
         Unknown,  // the database answered: no such product, or one without kcal and protein
-        Failed,   // no usable answer: no connection, an error status, a body that is no record
+        Offline,  // no connection: no network, an unknown host, refused
+        Failed,   // no usable answer: a time-out, an error status, a body that is no record
     };
     Outcome outcome = Unknown;
     std::optional<NutritionFacts> facts;  // Found

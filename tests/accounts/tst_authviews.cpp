@@ -2,6 +2,7 @@
 // a tap on the submit button reaches the service.
 #include "AccountsFixture.h"
 #include "accounts/AuthService.h"
+#include "accounts/LocalAccounts.h"
 #include "accounts/ResetPasswordModel.h"
 #include "accounts/SignInModel.h"
 #include "platform/LockState.h"
@@ -164,6 +165,97 @@ private slots:
         }
         QTest::mouseRelease(host.window.get(), Qt::LeftButton, {}, at);
         QTRY_VERIFY(!model->property("showReset").toBool());
+    }
+
+    // An error goes as soon as the user changes a field it is about, and stays while they
+    // change another; showing it or taking it away moves no button on the page.
+    void errorGoesWithItsCauseAndMovesNothing() {
+        AuthService auth(std::nullopt);
+        QVERIFY(LocalAccounts::registerAccount(QStringLiteral("ann@b.co"), QStringLiteral("secret")));
+        QQuickItem *view = host.show(QStringLiteral("AuthView.qml"), {{"auth", QVariant::fromValue(&auth)}, {"lock", QVariant::fromValue<platform::LockState *>(nullptr)}});
+        QVERIFY(view);
+        auto *model = modelOf<SignInModel>(view);
+        QQuickItem *button = child(view, "submitButton");
+        const auto buttonY = [&] {  // on the page, which may scroll to the field in use
+            host.drawFrame();
+            return button->y();
+        };
+        const qreal y = buttonY();
+        auto edit = [&](const char *field, const QString &text) {
+            child(view, field)->forceActiveFocus();
+            QTest::keyClick(host.window.get(), Qt::Key_A, Qt::ControlModifier);
+            typeText(text);
+        };
+
+        edit("emailField", QStringLiteral("ann.b.co"));
+        edit("passwordField", QStringLiteral("secret"));
+        edit("confirmField", QStringLiteral("secret"));
+        fixture::wait(model->submitAndWait());
+        QCOMPARE(model->errorText(), QStringLiteral("That email doesn't look right."));
+        QVERIFY(host.find(QStringLiteral("errorLine")));
+        QCOMPARE(buttonY(), y);
+        edit("passwordField", QStringLiteral("secret2"));  // not the email: the error stays
+        QCOMPARE(model->errorText(), QStringLiteral("That email doesn't look right."));
+        edit("emailField", QStringLiteral("new@b.co"));
+        QCOMPARE(model->errorText(), QString());
+        QCOMPARE(buttonY(), y);
+
+        // Two fields' error: either of them takes it away.
+        fixture::wait(model->submitAndWait());
+        QCOMPARE(model->errorText(), QStringLiteral("The passwords don't match."));
+        QCOMPARE(buttonY(), y);
+        edit("confirmField", QStringLiteral("secret2"));
+        QCOMPARE(model->errorText(), QString());
+
+        // The same in log-in mode, where "Forgot password?" sits under the button.
+        model->setMode(SignInModel::Login);
+        QQuickItem *forgot = host.waitFor(QStringLiteral("forgotPassword"));
+        QVERIFY(forgot);
+        const qreal loginY = buttonY(), forgotY = forgot->y();
+        edit("emailField", QStringLiteral("ann@b.co"));
+        edit("passwordField", QStringLiteral("wrong!"));
+        fixture::wait(model->submitAndWait());
+        QCOMPARE(model->errorText(), QStringLiteral("Wrong email or password."));
+        QCOMPARE(buttonY(), loginY);
+        QCOMPARE(forgot->y(), forgotY);
+        edit("passwordField", QStringLiteral("secret"));
+        QCOMPARE(model->errorText(), QString());
+    }
+
+    // The spinner takes the button's title at the tap, though the action runs 0.4 s later.
+    void submitShowsItsWorkAtTheTap() {
+        AuthService auth(std::nullopt);
+        QQuickItem *view = host.show(QStringLiteral("AuthView.qml"), {{"auth", QVariant::fromValue(&auth)}, {"lock", QVariant::fromValue<platform::LockState *>(nullptr)}});
+        QVERIFY(view);
+        auto *model = modelOf<SignInModel>(view);
+        model->setEmail(QStringLiteral("new@b.co"));
+        model->setPassword(QStringLiteral("secret"));
+        model->setConfirm(QStringLiteral("secret"));
+        QQuickItem *button = child(view, "submitButton");
+        QQuickItem *spinner = child(view, "submitSpinner");
+        QVERIFY(!spinner->isVisible());
+        host.tap(button);
+        QVERIFY(!model->busy());  // the action has not run yet
+        QVERIFY(spinner->isVisible());
+        QCOMPARE(button->property("text").toString(), QString());
+        QTRY_COMPARE(auth.user().email, QStringLiteral("new@b.co"));
+    }
+
+    // The code field takes digits from the number pad, six at most: letters never enter.
+    void resetCodeTakesSixDigits() {
+        AuthService auth(std::nullopt);
+        QQuickItem *view = host.show(QStringLiteral("ResetPasswordView.qml"), {{"auth", QVariant::fromValue(&auth)}, {"initialEmail", QStringLiteral("a@b.co")}});
+        QVERIFY(view);
+        auto *model = modelOf<ResetPasswordModel>(view);
+        model->showCodeStepForPreview(QStringLiteral("a@b.co"));
+        QQuickItem *field = child(view, "codeField");
+        QCOMPARE(field->property("inputMethodHints").toInt() & Qt::ImhDigitsOnly, int(Qt::ImhDigitsOnly));
+        field->forceActiveFocus();
+        typeText(QStringLiteral("35a5O4x8"));
+        QCOMPARE(field->property("text").toString(), QStringLiteral("35548"));
+        typeText(QStringLiteral("97"));
+        QCOMPARE(field->property("text").toString(), QStringLiteral("355489"));
+        QCOMPARE(model->code(), QStringLiteral("355489"));
     }
 
     void tappingSubmitCreatesTheAccount() {

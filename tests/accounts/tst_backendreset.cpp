@@ -5,6 +5,7 @@
 #include "accounts/LocalAccounts.h"
 #include "accounts/ResetPasswordModel.h"
 #include "accounts/SignInModel.h"
+#include "platform/net/BackendJob.h"
 
 #include <QProcess>
 #include <QRandomGenerator>
@@ -66,6 +67,19 @@ private slots:
     void init() {
         env.reset(config);
         fixture::trust();
+    }
+
+    // What the program prints to point the app at it covers the connectivity probe too: a
+    // request to the printed probe page is answered.
+    void printedExportsIncludeTheProbe() {
+        const QRegularExpression line(QStringLiteral("export BRIMLOW_PROBE_URL=(\\S+)"));
+        const QRegularExpressionMatch printed = line.match(QString::fromUtf8(output));
+        QVERIFY2(printed.hasMatch(), output.constData());
+        platform::AppConfig c = config;
+        c.probeUrl = QUrl(printed.captured(1));
+        env.reset(c);
+        fixture::trust();
+        QVERIFY(fixture::wait(platform::BackendJob::internetWorks(std::chrono::seconds(10))));
     }
 
     void aNewUsersRoad() {

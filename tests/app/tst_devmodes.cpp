@@ -100,19 +100,39 @@ private slots:
         QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("y.png"))));
     }
 
-    // Listing the states needs no display.
-    void screenshotListNeedsNoDisplay() {
+    // The X11 platform where no display is.
+    QProcessEnvironment withoutDisplay() const {
         QProcessEnvironment env = isolated();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         env.remove(QStringLiteral("DISPLAY"));
         env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        return env;
+    }
+
+    // Listing the states needs no display.
+    void screenshotListNeedsNoDisplay() {
         QProcess p;
-        p.setProcessEnvironment(env);
+        p.setProcessEnvironment(withoutDisplay());
         p.start(QStringLiteral(BRIMLOW_DEV_PATH), {QStringLiteral("--screenshot"), QStringLiteral("--list")});
         QVERIFY(p.waitForFinished(60000));
         const QByteArray out = p.readAllStandardOutput();
         QVERIFY2(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0, p.readAllStandardError().constData());
         QVERIFY2(out.startsWith("root\t") && out.contains("\nroll-landed\tqrc:/"), out.constData());
+    }
+
+    // A shot does need one: without it the tool says so and what to do, and ends with an
+    // error of its own rather than Qt's abort.
+    void screenshotWithoutDisplaySaysWhatItNeeds() {
+        const QString out = dir.filePath(QStringLiteral("nodisplay.png"));
+        QProcess p;
+        p.setProcessEnvironment(withoutDisplay());
+        p.start(QStringLiteral(BRIMLOW_DEV_PATH), {QStringLiteral("--screenshot"), QStringLiteral("root"), out});
+        QVERIFY(p.waitForFinished(60000));
+        const QByteArray err = p.readAllStandardError();
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 2);
+        QVERIFY2(err.contains("no display") && err.contains("QT_QPA_PLATFORM=offscreen"), err.constData());
+        QVERIFY(!QFile::exists(out));
     }
 
     // A state that animates into place (the reel's landing, its confetti) is shot once at

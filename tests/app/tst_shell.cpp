@@ -161,6 +161,25 @@ private slots:
         QVERIFY(!cover());
     }
 
+    // A cover the shell opens as it appears is in place in the shell's first frame: the switch
+    // to the shell shows the new user the picker at once, not a bare home it then slides over.
+    // A cover opened later slides up.
+    void coverOpenedAsTheShellAppearsIsInPlace() {
+        ShellFixture::setMessageDue(false);
+        build();
+        QCOMPARE(router()->cover(), PopupRouter::Starter);
+        QVERIFY(cover());
+        QCOMPARE(cover()->mapToScene(QPointF()).y(), 0.0);
+        store()->markOnboarded();
+        QMetaObject::invokeMethod(cover(), "dismiss");
+        QTRY_VERIFY(!cover());
+        waitOutCovers();
+        router()->openRoll();
+        QVERIFY(cover());
+        QVERIFY(cover()->mapToScene(QPointF()).y() > 0);
+        QTRY_COMPARE(cover()->mapToScene(QPointF()).y(), 0.0);
+    }
+
     void returningUserOnALockedAfternoon() {
         prepareUser(true, false);
         ShellFixture::setMessageDue(false);
@@ -319,6 +338,33 @@ private slots:
             above = y;
             if (item->property("store").isValid())
                 QCOMPARE(item->property("store").value<QObject *>(), store());
+        }
+    }
+
+    // The savings card as the tab first shows it after a start: its header (the € chip, the
+    // headline, the "For:" line and the menu button) lies above this week's answer, without a
+    // tab switch to set it right.
+    void savingsCardLaidOutAtFirstShow() {
+        {
+            problems::ProblemStore prepared(userId);
+            prepared.markOnboarded();
+            prepared.setSavingsGoal(QStringLiteral("Bike"), 15, goals::GoalPeriod::Week, QStringLiteral("€"), 300);
+            prepared.checkInSavings(true);
+        }
+        ShellFixture::setMessageDue(false);
+        build();
+        shell->setProperty("tab", 2);
+        QTRY_VERIFY(page(2));
+        QmlTestHost::settle(host.window.get());
+        host.drawFrame();
+        QQuickItem *box = findNamed(page(2), QStringLiteral("checkInBox"));
+        QVERIFY(box);
+        const qreal boxTop = box->mapToScene(QPointF()).y();
+        for (const char *name : {"savingsHeadline", "savingsFor", "savingsMenuButton", "savingsChip"}) {
+            QQuickItem *item = findNamed(page(2), QLatin1String(name));
+            QVERIFY2(item && item->isVisible(), name);
+            const qreal bottom = item->mapToScene(QPointF(0, item->height())).y();
+            QVERIFY2(bottom <= boxTop, name);
         }
     }
 

@@ -315,11 +315,19 @@ private slots:
         QVERIFY(showTab());
         tap("startNext");
         QTRY_VERIFY(host.find("startButton"));
+        // The clock waits for "Start", however long the player has been open, and runs from it.
+        now = now.addSecs(7);
+        QTest::qWait(300);  // a tick or more
+        QCOMPARE(host.text("elapsed"), QStringLiteral("0:00"));
         tap("startButton");
         QTRY_VERIFY(host.find("doneButton"));  // incline push-ups: reps
+        QTest::qWait(300);
+        QCOMPARE(host.text("elapsed"), QStringLiteral("0:00"));
         // Fifteen sets with their rests; "Done" and "Skip rest" as a user taps them.
         for (int set = 0; set < 15; ++set) {
             now = now.addSecs(40);
+            if (set == 0)
+                QTRY_COMPARE(host.text("elapsed"), QStringLiteral("0:40"));
             tap("doneButton");
             if (set == 14)
                 break;

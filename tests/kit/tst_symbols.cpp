@@ -2,14 +2,17 @@
 // font's own style sheet gives that code point; every symbol name the QML uses is mapped.
 #include "QmlSources.h"
 #include "kit/Symbols.h"
+#include "platform/text/Graphemes.h"
 
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QGlyphRun>
 #include <QGuiApplication>
 #include <QRawFont>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTextLayout>
 
 class TstSymbols : public QObject {
     Q_OBJECT
@@ -18,6 +21,8 @@ private slots:
     void entriesMatchTheIconNames();
     void everySymbolUsedInQmlIsMapped();
     void fontsInstalled();
+    void joinedEmojiDrawsWhole_data();
+    void joinedEmojiDrawsWhole();
 };
 
 void TstSymbols::fontsInstalled() {
@@ -26,6 +31,37 @@ void TstSymbols::fontsInstalled() {
     QCOMPARE(QFontInfo(QGuiApplication::font()).family(), QStringLiteral("Inter"));
     QVERIFY(!kit::symbolFontFamily().isEmpty());
     QVERIFY(QFontDatabase::families().contains(kit::symbolFontFamily()));
+}
+
+// A joined emoji in a name is drawn as the one picture it stands for, in the app's font:
+// one glyph of the emoji font, and nothing visible from any other.
+void TstSymbols::joinedEmojiDrawsWhole_data() {
+    QTest::addColumn<QString>("text");
+    QTest::newRow("woman lifting weights") << QString::fromUtf8("🏋️‍♀️");
+    QTest::newRow("rainbow flag") << QString::fromUtf8("🏳️‍🌈");
+    QTest::newRow("man bouncing ball") << QString::fromUtf8("⛹️‍♂️");
+    QTest::newRow("with a skin tone") << QString::fromUtf8("🏋🏽‍♀️");
+}
+
+void TstSymbols::joinedEmojiDrawsWhole() {
+    QFETCH(QString, text);
+    kit::installFonts();
+    QTextLayout layout(platform::Graphemes::drawable(text), QGuiApplication::font());
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    int emojiGlyphs = 0;
+    for (const QGlyphRun &run : layout.glyphRuns()) {
+        const bool emojiFont = run.rawFont().familyName() == QLatin1String("Noto Color Emoji");
+        for (const quint32 glyph : run.glyphIndexes()) {
+            if (emojiFont)
+                ++emojiGlyphs;
+            else
+                QVERIFY2(run.rawFont().boundingRect(glyph).isEmpty(), qPrintable(run.rawFont().familyName()));
+        }
+    }
+    QCOMPARE(emojiGlyphs, 1);
+    QCOMPARE(platform::Graphemes::count(platform::Graphemes::drawable(text)), 1);
 }
 
 void TstSymbols::everyEntryHasAGlyph() {

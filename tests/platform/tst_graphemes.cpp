@@ -40,6 +40,23 @@ private slots:
         QCOMPARE(Graphemes::first(text, -1), QString());
     }
 
+    // Only a selector inside a joined emoji goes; every other character stays as typed.
+    void drawable_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("drawn");
+        QTest::newRow("joined") << QStringLiteral("🏋️‍♀️ Gym") << QStringLiteral("🏋‍♀️ Gym");
+        QTest::newRow("two joiners") << QStringLiteral("👁️‍🗨️🏳️‍🌈") << QStringLiteral("👁‍🗨️🏳‍🌈");
+        QTest::newRow("lone emoji keeps its selector") << QStringLiteral("Gym 🏋️") << QStringLiteral("Gym 🏋️");
+        QTest::newRow("family without selectors") << QStringLiteral("👨‍👩‍👧") << QStringLiteral("👨‍👩‍👧");
+        QTest::newRow("plain") << QStringLiteral("Math & more") << QStringLiteral("Math & more");
+    }
+    void drawable() {
+        QFETCH(QString, text);
+        QFETCH(QString, drawn);
+        QCOMPARE(Graphemes::drawable(text), drawn);
+        QCOMPARE(Graphemes::count(drawn), Graphemes::count(text));
+    }
+
     // A long run of flags after an emoji, cut at 500 as the proof body is.
     void longTextCutAtAFlagBoundary() {
         QString text = QStringLiteral("🙂");

@@ -75,13 +75,21 @@ private slots:
         QCOMPARE(QQmlProperty::read(editor, "model.title").toString(), QStringLiteral("New saving goal"));
         QCOMPARE(textOf(host.find(QStringLiteral("saveGoalButton"))), QStringLiteral("Start saving"));
         QCOMPARE(textOf(host.find(QStringLiteral("amountField"))), QStringLiteral("10"));
-        QVERIFY(!host.find(QStringLiteral("periodsHint")));
+        QCOMPARE(textOf(host.find(QStringLiteral("periodsHint"))), QString());
         QCOMPARE(textOf(host.find(QStringLiteral("reminderNote"))),
                  QStringLiteral("Every Sunday at 19:00 you get a reminder to say if you saved this week."));
 
+        // The hint's line is kept while it is empty: typing the total moves no button.
+        QQuickItem *save = must(QStringLiteral("saveGoalButton"));
+        const auto saveY = [&] {  // in the form, which scrolls to the field in use
+            host.drawFrame();
+            return save->y();
+        };
+        const qreal y = saveY();
         type(QStringLiteral("nameField"), QStringLiteral("  bike "));
         type(QStringLiteral("targetField"), QStringLiteral("300"));
         QCOMPARE(textOf(must(QStringLiteral("periodsHint"))), QStringLiteral("That's about 30 weeks of saving €10."));
+        QCOMPARE(saveY(), y);
         press(QStringLiteral("currency_1"));
         press(QStringLiteral("saveGoalButton"));
 
@@ -154,7 +162,7 @@ private slots:
         QCOMPARE(textOf(host.find(QStringLiteral("amountField"))), QStringLiteral("1.23"));
         type(QStringLiteral("amountField"), QStringLiteral("."));
         QVERIFY(!must(QStringLiteral("saveGoalButton"))->isEnabled());
-        QVERIFY(!host.find(QStringLiteral("periodsHint")));
+        QCOMPARE(textOf(host.find(QStringLiteral("periodsHint"))), QString());
         type(QStringLiteral("amountField"), QStringLiteral("40"));
         type(QStringLiteral("targetField"), QStringLiteral("0"));
         press(QStringLiteral("saveGoalButton"));

@@ -5,6 +5,7 @@
 #include <QJsonDocument>
 #include <QMutex>
 #include <QStandardPaths>
+#include <QTcpServer>
 #include <QScopeGuard>
 #include <QtTest>
 
@@ -264,6 +265,25 @@ private slots:
         QCOMPARE(found.facts.has_value(), false);
         QCOMPARE(found.outcome, failed ? ProductLookup::Failed : ProductLookup::Unknown);
         QCOMPARE(g_log, QStringList{logged});
+    }
+
+    // No connection at all (here a port nobody listens on) is told apart from a lookup that
+    // got no usable answer: the scan then says the network failed, not the photo.
+    void productLookupWithoutConnection() {
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost));
+        const quint16 port = closed.serverPort();
+        closed.close();
+        platform::AppConfig c = platform::Config::get();
+        c.openFoodFactsHost = QStringLiteral("127.0.0.1:") + QString::number(port);
+        scopedConfig->set(c);
+        g_log.clear();
+        const QtMessageHandler old = qInstallMessageHandler(keepLog);
+        const ProductLookup found = await(BarcodeLookup::lookUp(QStringLiteral("4006381333931"), 30s));
+        qInstallMessageHandler(old);
+        QCOMPARE(found.outcome, ProductLookup::Offline);
+        QCOMPARE(found.facts.has_value(), false);
+        QCOMPARE(g_log, QStringList{QStringLiteral("warning: Product lookup failed: no connection to Open Food Facts")});
     }
 
     // Figures and names from outside are checked by every client: a value that is not finite,

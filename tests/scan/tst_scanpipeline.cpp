@@ -18,7 +18,8 @@ struct Script {
     bool key = false;
     std::optional<QString> code;
     std::optional<NutritionFacts> product;
-    bool lookupFailed = false;  // no product: the lookup got no usable answer
+    // No product: what the lookup came to.
+    ProductLookup::Outcome lookup = ProductLookup::Unknown;
     NutritionFacts parsed;
     std::optional<Attempt<NutritionFacts>> claudeLabel;
     std::optional<Attempt<FoodEstimate>> claudeFood;
@@ -69,7 +70,7 @@ ScanSources scripted(const Script &s, QStringList *log) {
         log->append(QStringLiteral("product"));
         if (s.product && s.product->hasNumbers())
             co_return ProductLookup::found(*s.product);
-        co_return ProductLookup{s.lookupFailed ? ProductLookup::Failed : ProductLookup::Unknown, std::nullopt};
+        co_return ProductLookup{s.lookup, std::nullopt};
     };
     src.readLabelRows = [log](Photo) -> QCoro::Task<QStringList> {
         log->append(QStringLiteral("rows"));
@@ -169,7 +170,13 @@ private slots:
             << QStringList{"key", "barcode", "product", "rows"} << QStringList{looking, reading} << failed
             << ScanTexts::barcodeUnknown(QStringLiteral("8710398527141"));
         s.product.reset();
-        s.lookupFailed = true;
+        // Without a connection the failure says so, and does not send the user to retake
+        // a photo that may be fine.
+        s.lookup = ProductLookup::Offline;
+        QTest::newRow("no connection, label unread") << L << s
+            << QStringList{"key", "barcode", "product", "rows"} << QStringList{looking, reading} << failed
+            << QStringLiteral("No internet. Barcode 8710398527141 is looked up online, so connect and try again.");
+        s.lookup = ProductLookup::Failed;
         QTest::newRow("lookup failed, label unread") << L << s
             << QStringList{"key", "barcode", "product", "rows"} << QStringList{looking, reading} << failed
             << ScanTexts::barcodeLookupFailed(QStringLiteral("8710398527141"));

@@ -132,18 +132,21 @@ int main(int argc, char **argv) {
                          std::fprintf(stderr, "%s %s\n", r.method.constData(), qPrintable(r.path));
                      });
 
+    // The connectivity probe too, or the app would still ask the real one.
+    const QString probeUrl = server.baseUrl().resolved(QUrl(QStringLiteral("/probe"))).toString();
     std::printf("brimlow-backend listening on %s (%s)\n"
                 "Point the app at it with:\n"
                 "  export BRIMLOW_BACKEND_URL=%s\n"
                 "  export BRIMLOW_EXTRA_CA_FILE=%s\n"
                 "  export BRIMLOW_CLIENT_TOKEN=\"$(cat %s)\"\n"
+                "  export BRIMLOW_PROBE_URL=%s\n"
                 "and at its stand-ins of Open Food Facts and Anthropic with:\n"
                 "  export BRIMLOW_OPEN_FOOD_FACTS_HOST=127.0.0.1:%u\n"
                 "  export BRIMLOW_ANTHROPIC_URL=%s\n",
                 qPrintable(server.baseUrl().toString()),
                 names.isEmpty() ? "no routes yet" : qPrintable(names.join(QStringLiteral(", "))),
                 qPrintable(server.baseUrl().toString()), qPrintable(caPath), qPrintable(tokenPath),
-                unsigned(server.port()), qPrintable(server.baseUrl().toString()));
+                qPrintable(probeUrl), unsigned(server.port()), qPrintable(server.baseUrl().toString()));
     std::fflush(stdout);
     return app.exec();
 }

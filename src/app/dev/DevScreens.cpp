@@ -42,6 +42,18 @@ QVariantMap shell(const DevScreenContext &c) {
                                                      {QStringLiteral("isCloud"), false}});
     return props;
 }
+// The same shell started on the Improvement tab, this week's €15 already saved: the tab's
+// first build shows the savings goal's answer.
+QVariantMap shellWithSavings(const DevScreenContext &c) {
+    QVariantMap props = shell(c);
+    problems::ProblemStore store(props.value(QStringLiteral("user")).toMap().value(QStringLiteral("id")).toString());
+    store.setSavingsGoal(QStringLiteral("Bike"), 15, goals::GoalPeriod::Week, QStringLiteral("€"), 300);
+    store.checkInSavings(true);
+    return props;
+}
+void openImprovementTab(QObject *shell) {
+    shell->setProperty("tab", 2);
+}
 // The window as it starts after the problems file was found damaged with no copy to fall
 // back on: the alert that says so, over the first screen.
 QVariantMap damagedStore(const DevScreenContext &c) {
@@ -95,6 +107,7 @@ const std::vector<DevScreen> &devScreens() {
         {"store-problem", "qrc:/Brimlow/App/Main.qml", damagedStore},
         {"gallery", "qrc:/Brimlow/Dev/Gallery.qml", none},
         {"shell", "qrc:/Brimlow/App/MainTabView.qml", shell},
+        {"shell-improvement", "qrc:/Brimlow/App/MainTabView.qml", shellWithSavings, openImprovementTab},
         {"message", "qrc:/Brimlow/Goals/DailyMessageView.qml", longMessage},  // shoot with --delay 3000
         {"signin", "qrc:/Brimlow/Accounts/AuthView.qml", [](const DevScreenContext &c) { return accounts::Previews::signIn(c.objects.auth, c.objects.lock, c.owner, accounts::Previews::Plain); }},
         {"signin-login", "qrc:/Brimlow/Accounts/AuthView.qml", [](const DevScreenContext &c) { return accounts::Previews::signIn(c.objects.auth, c.objects.lock, c.owner, accounts::Previews::Login | accounts::Previews::WithError); }},

@@ -32,6 +32,25 @@ int usage() {
     return 2;
 }
 
+// The platform the application would start on: -platform, else QT_QPA_PLATFORM (its first
+// choice), else Qt's own default here: Wayland in a Wayland session, X11 otherwise.
+QString platformName(int argc, char **argv) {
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], "-platform") == 0)
+            return QString::fromLocal8Bit(argv[i + 1]);
+    }
+    const QString fromEnvironment = qEnvironmentVariable("QT_QPA_PLATFORM").section(QLatin1Char(';'), 0, 0);
+    if (!fromEnvironment.isEmpty())
+        return fromEnvironment;
+    return qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ? QStringLiteral("xcb") : QStringLiteral("wayland");
+}
+
+// A window system without its display makes Qt abort the process; say instead what a shot
+// needs.
+bool displayMissing(const QString &platform) {
+    return platform.section(QLatin1Char(':'), 0, 0) == QLatin1String("xcb") && qEnvironmentVariableIsEmpty("DISPLAY");
+}
+
 }  // namespace
 
 int runScreenshot(int argc, char **argv) {
@@ -40,6 +59,13 @@ int runScreenshot(int argc, char **argv) {
         for (const DevScreen &s : devScreens())
             std::printf("%s\t%s\n", s.name, s.url);
         return 0;
+    }
+    if (const QString platform = platformName(argc, argv); displayMissing(platform)) {
+        std::fprintf(stderr,
+                     "screenshot: no display for the \"%s\" platform: run it on a desktop or under Xvfb "
+                     "(DISPLAY set), or without a window system with QT_QPA_PLATFORM=offscreen\n",
+                     qPrintable(platform));
+        return 2;
     }
     DevSandbox sandbox;
     if (!sandbox.isValid()) {

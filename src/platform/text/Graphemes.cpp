@@ -86,6 +86,20 @@ QStringList split(const QString &text) {
     return out;
 }
 
+QString drawable(const QString &text) {
+    constexpr char16_t selector = 0xFE0F, joiner = 0x200D;
+    if (!text.contains(QChar(selector)))
+        return text;
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == QChar(selector) && i + 1 < text.size() && text.at(i + 1) == QChar(joiner))
+            continue;
+        out.append(text.at(i));
+    }
+    return out;
+}
+
 }  // namespace platform::Graphemes
 
 namespace platform {

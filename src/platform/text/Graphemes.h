@@ -12,6 +12,11 @@ qsizetype count(const QString &text);
 QString first(const QString &text, qsizetype n);
 // The characters of `text`, in order.
 QStringList split(const QString &text);
+// `text` as the app's fonts draw it whole: a joined emoji loses the presentation selectors
+// (U+FE0F) before its joiners. Qt 6.4 gives a selector to whichever font maps it, not to the
+// emoji's own font, which cuts the emoji there (🏋️‍♀️ drawn as 🏋 and ♀); the emoji font
+// joins the sequence without them. For showing only: what is stored stays as typed.
+QString drawable(const QString &text);
 
 }  // namespace platform::Graphemes
 
@@ -23,7 +28,7 @@ class QJSEngine;
 
 namespace platform {
 
-// The same counts for QML (password dots): Characters.count(text).
+// The same for QML: Characters.count(text) (password dots), Characters.drawable(text).
 class Characters : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -31,6 +36,7 @@ class Characters : public QObject {
 public:
     static Characters *create(QQmlEngine *, QJSEngine *);
     Q_INVOKABLE int count(const QString &text) const;
+    Q_INVOKABLE QString drawable(const QString &text) const { return Graphemes::drawable(text); }
 
 private:
     using QObject::QObject;
