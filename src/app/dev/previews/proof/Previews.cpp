@@ -1,5 +1,7 @@
 #include "app/dev/previews/proof/Previews.h"
 
+#include "app/dev/previews/problems/SectionPreviews.h"
+
 #include "platform/LockState.h"
 #include "platform/time/Clock.h"
 #include "problems/ProblemStore.h"
@@ -79,6 +81,18 @@ QVariantMap sheet(platform::LockState *lock, QObject *owner) {
             {QStringLiteral("lock"), QVariant::fromValue(lock)},
             {QStringLiteral("checker"), QVariant::fromValue<QObject *>(checks)},
             // Nothing asks the web site: a milestone shows its card.
+            {QStringLiteral("milestoneVideo"), QVariant::fromValue<QObject *>(nullptr)}};
+}
+
+QVariantMap longSheet(platform::LockState *lock, QObject *owner) {
+    ProblemStore *store = problems::SectionPreviews::storeWithLongProblem(QStringLiteral("local-proof-long"), owner);
+    QQmlEngine::setObjectOwnership(store, QQmlEngine::CppOwnership);
+    auto *checks = new ProofCheckService(owner);
+    QQmlEngine::setObjectOwnership(checks, QQmlEngine::CppOwnership);
+    return {{QStringLiteral("pick"), QVariant::fromValue(problems::TodayPick::from(store->data().currentPick))},
+            {QStringLiteral("store"), QVariant::fromValue<QObject *>(store)},
+            {QStringLiteral("lock"), QVariant::fromValue(lock)},
+            {QStringLiteral("checker"), QVariant::fromValue<QObject *>(checks)},
             {QStringLiteral("milestoneVideo"), QVariant::fromValue<QObject *>(nullptr)}};
 }
 
