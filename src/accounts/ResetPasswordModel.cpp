@@ -2,6 +2,7 @@
 
 #include "accounts/LocalAccounts.h"
 #include "platform/desktop/Haptics.h"
+#include "platform/text/UserText.h"
 #include "platform/time/Clock.h"
 
 #include <unicode/uchar.h>
@@ -25,7 +26,7 @@ void ResetPasswordModel::setCode(const QString &v) {
 void ResetPasswordModel::setEmail(const QString &v) {
     if (m_email == v)
         return;
-    m_email = v;
+    m_email = platform::UserText::bounded(v, platform::UserText::maxEmail);
     emit emailChanged();
     emit subtitleChanged();
 }

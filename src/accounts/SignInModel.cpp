@@ -2,6 +2,7 @@
 
 #include "platform/desktop/Haptics.h"
 #include "platform/settings/Config.h"
+#include "platform/text/UserText.h"
 
 namespace accounts {
 
@@ -23,7 +24,7 @@ SignInModel::SignInModel(QObject *parent) : AuthFormModel(parent) {
 void SignInModel::setEmail(const QString &v) {
     if (m_email == v)
         return;
-    m_email = v;
+    m_email = platform::UserText::bounded(v, platform::UserText::maxEmail);
     emit emailChanged();
 }
 

@@ -72,8 +72,10 @@ ProblemStore *sampleStore(QObject *owner) {
 
 }  // namespace
 
-QVariantMap sheet(platform::LockState *lock, QObject *owner) {
-    ProblemStore *store = sampleStore(owner);
+namespace {
+
+// The sheet's properties for today's pick of `store`.
+QVariantMap sheetOver(ProblemStore *store, platform::LockState *lock, QObject *owner) {
     auto *checks = new ProofCheckService(owner);
     QQmlEngine::setObjectOwnership(checks, QQmlEngine::CppOwnership);
     return {{QStringLiteral("pick"), QVariant::fromValue(problems::TodayPick::from(store->data().currentPick))},
@@ -84,16 +86,14 @@ QVariantMap sheet(platform::LockState *lock, QObject *owner) {
             {QStringLiteral("milestoneVideo"), QVariant::fromValue<QObject *>(nullptr)}};
 }
 
+}  // namespace
+
+QVariantMap sheet(platform::LockState *lock, QObject *owner) { return sheetOver(sampleStore(owner), lock, owner); }
+
 QVariantMap longSheet(platform::LockState *lock, QObject *owner) {
     ProblemStore *store = problems::SectionPreviews::storeWithLongProblem(QStringLiteral("local-proof-long"), owner);
     QQmlEngine::setObjectOwnership(store, QQmlEngine::CppOwnership);
-    auto *checks = new ProofCheckService(owner);
-    QQmlEngine::setObjectOwnership(checks, QQmlEngine::CppOwnership);
-    return {{QStringLiteral("pick"), QVariant::fromValue(problems::TodayPick::from(store->data().currentPick))},
-            {QStringLiteral("store"), QVariant::fromValue<QObject *>(store)},
-            {QStringLiteral("lock"), QVariant::fromValue(lock)},
-            {QStringLiteral("checker"), QVariant::fromValue<QObject *>(checks)},
-            {QStringLiteral("milestoneVideo"), QVariant::fromValue<QObject *>(nullptr)}};
+    return sheetOver(store, lock, owner);
 }
 
 QVariantMap log(QObject *owner) {
