@@ -5,6 +5,7 @@ import Brimlow.Kit
 import Brimlow.Platform
 import Brimlow.Accounts
 import Brimlow.Platform.Desktop
+import Brimlow.Platform.Text
 
 // The screen shown while nobody is signed in: create an account or log in, a privacy card,
 // the password-reset sheet and the links to the terms and privacy pages. Its rules live in
@@ -182,6 +183,7 @@ Item {
                 FieldInput {
                     id: emailField
                     objectName: "emailField"
+                    maxCharacters: TextLimits.email
                     placeholderText: "you@example.com"
                     text: view.model.email
                     onTextEdited: view.model.email = text

@@ -8,6 +8,7 @@ import Brimlow.Platform.Text
 FieldInput {
     id: field
     echoMode: TextInput.Password
+    maxCharacters: TextLimits.password
     color: "transparent"
     selectionColor: "transparent"
     selectedTextColor: "transparent"

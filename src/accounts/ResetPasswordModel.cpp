@@ -2,6 +2,7 @@
 
 #include "accounts/LocalAccounts.h"
 #include "platform/desktop/Haptics.h"
+#include "platform/text/UserText.h"
 #include "platform/time/Clock.h"
 
 #include <unicode/uchar.h>
@@ -21,7 +22,7 @@ void ResetPasswordModel::setCode(const QString &v) {
 }
 
 void ResetPasswordModel::setEmail(const QString &v) {
-    if (!changeField(m_email, v, EmailField))
+    if (!changeField(m_email, platform::UserText::bounded(v, platform::UserText::maxEmail), EmailField))
         return;
     emit emailChanged();
     emit subtitleChanged();

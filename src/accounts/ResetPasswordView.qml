@@ -3,6 +3,7 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Brimlow.Kit
 import Brimlow.Accounts
+import Brimlow.Platform.Text
 
 // The password-reset sheet. Cloud accounts get a recovery link; accounts on this machine get
 // an e-mailed code, then a new password. Its rules live in ResetPasswordModel.
@@ -84,6 +85,7 @@ Item {
                 SectionLabel { text: "Email" }
                 FieldInput {
                     objectName: "resetEmailField"
+                    maxCharacters: TextLimits.email
                     placeholderText: "you@example.com"
                     text: sheet.model.email
                     onTextEdited: sheet.model.email = text

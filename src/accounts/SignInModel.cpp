@@ -2,6 +2,7 @@
 
 #include "platform/desktop/Haptics.h"
 #include "platform/settings/Config.h"
+#include "platform/text/UserText.h"
 
 namespace accounts {
 
@@ -21,7 +22,7 @@ SignInModel::SignInModel(QObject *parent) : AuthFormModel(parent) {
 }
 
 void SignInModel::setEmail(const QString &v) {
-    if (changeField(m_email, v, EmailField))
+    if (changeField(m_email, platform::UserText::bounded(v, platform::UserText::maxEmail), EmailField))
         emit emailChanged();
 }
 

@@ -6,6 +6,7 @@
 #include "gym/Exercise3D.h"
 #include "kit/Fmt.h"
 #include "kit/Frames.h"
+#include "kit/GlideGuard.h"
 #include "kit/Symbols.h"
 #include "kit/Theme.h"
 #include "lock/AppInstance.h"
@@ -126,7 +127,10 @@ void prefetchStartupSecrets() {
 }
 }  // namespace
 
-void configureEngine(QQmlEngine &engine) { engine.addImportPath(QStringLiteral("qrc:/")); }
+void configureEngine(QQmlEngine &engine) {
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    kit::GlideGuard::install();  // a press on a gliding list only stops it, in every window
+}
 
 namespace {
 const char *const mainWindowUrl = "qrc:/Brimlow/App/Main.qml";

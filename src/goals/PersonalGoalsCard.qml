@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import Brimlow.Kit
 import Brimlow.Goals
+import Brimlow.Platform.Text
 
 // The user's own habit goals: per goal whether it was done today, this week or this month,
 // with its streak and count; a sheet adds goals and each row's menu takes an answer back or
@@ -92,6 +93,8 @@ ColumnLayout {
                             color: Theme.text
                             font.weight: Font.Bold
                             wrapMode: Text.Wrap
+                            maximumLineCount: 3
+                            elide: Text.ElideRight
                         }
                         Caption2Text {
                             objectName: "goalSummary"
@@ -178,6 +181,7 @@ ColumnLayout {
             SectionLabel { text: "Your goal" }
             FieldInput {
                 objectName: "goalTitleField"
+                maxCharacters: TextLimits.title
                 text: goalsModel.newTitle
                 placeholderText: "e.g. Read 10 pages"
                 onTextEdited: goalsModel.newTitle = text

@@ -1,6 +1,7 @@
 #include "goals/PersonalGoalsModel.h"
 
 #include "platform/desktop/Haptics.h"
+#include "platform/text/UserText.h"
 #include "platform/time/Clock.h"
 
 namespace goals {
@@ -50,7 +51,7 @@ QString PersonalGoalsModel::header() const {
 void PersonalGoalsModel::setNewTitle(const QString &title) {
     if (m_newTitle == title)
         return;
-    m_newTitle = title;
+    m_newTitle = platform::UserText::bounded(title, platform::UserText::maxTitle);
     emit newTitleChanged();
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/desktop/Haptics.h"
 #include "platform/text/NumberReader.h"
+#include "platform/text/UserText.h"
 #include "platform/time/Clock.h"
 
 namespace goals {
@@ -87,7 +88,7 @@ void SavingsEditorModel::setField(QString &field, const QString &v) {
     emit fieldsChanged();
 }
 
-void SavingsEditorModel::setName(const QString &v) { setField(m_name, v); }
+void SavingsEditorModel::setName(const QString &v) { setField(m_name, platform::UserText::bounded(v, platform::UserText::maxName)); }
 void SavingsEditorModel::setAmountText(const QString &v) { setField(m_amountText, v); }
 void SavingsEditorModel::setTargetText(const QString &v) { setField(m_targetText, v); }
 

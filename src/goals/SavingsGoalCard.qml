@@ -141,6 +141,8 @@ ColumnLayout {
                         textFormat: Text.PlainText
                         color: Theme.muted
                         wrapMode: Text.Wrap
+                        maximumLineCount: 2
+                        elide: Text.ElideRight
                     }
                 }
                 DefaultButton {

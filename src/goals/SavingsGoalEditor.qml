@@ -3,6 +3,7 @@ import QtQuick.Layouts
 import QtQuick.Controls.Basic
 import Brimlow.Kit
 import Brimlow.Goals
+import Brimlow.Platform.Text
 
 // The form that creates the savings goal or changes it: purpose, how often, currency and
 // amount, an optional total with how many periods it takes, and when the reminder comes.
@@ -44,6 +45,7 @@ Item {
             SectionLabel { text: "What are you saving for? (optional)" }
             FieldInput {
                 objectName: "nameField"
+                maxCharacters: TextLimits.name
                 text: editorModel.name
                 placeholderText: "e.g. new phone, gym shoes, holiday"
                 onTextEdited: editorModel.name = text

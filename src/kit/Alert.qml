@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Templates as T
 import Brimlow.Kit
+import Brimlow.Platform.Text
 
 // An alert in the middle of the window: title, optional message, optional text field and its
 // buttons. Two buttons that fit sit side by side with the cancel one on the left; otherwise
@@ -11,7 +12,9 @@ import Brimlow.Kit
 //   title, message: texts (plain text; an empty message is left out).
 //   hasField: show a one-line text field; fieldPlaceholder, fieldText (read/write),
 //            fieldName (object name of the field, default objectName + "Field");
-//            fieldReadOnly: a text to select and copy, not to edit (copyField() copies it).
+//            fieldReadOnly: a text to select and copy, not to edit (copyField() copies it);
+//            fieldMaxCharacters: the most the field takes (a paste is cut to fit), its
+//            length hint shown at its right end as the limit nears.
 //   buttons: [{ text, name, role, preferred }] with role "cancel", "destructive" or
 //            "default" (also ""); `name` becomes the button's object name.
 // Signals
@@ -28,6 +31,7 @@ T.Popup {
     property alias fieldText: input.text
     property string fieldName: objectName + "Field"
     property bool fieldReadOnly: false
+    property alias fieldMaxCharacters: limiter.maximum
     property var buttons: []
     signal chosen(string name)
     signal dismissed()
@@ -173,7 +177,7 @@ T.Popup {
                 width: parent.width - 32
                 height: 30
                 leftPadding: 6
-                rightPadding: 6
+                rightPadding: 6 + (lengthHint.visible ? lengthHint.implicitWidth + 6 : 0)
                 verticalAlignment: TextInput.AlignVCenter
                 readOnly: alert.fieldReadOnly
                 selectByMouse: true
@@ -199,6 +203,18 @@ T.Popup {
                     elide: Text.ElideRight
                     textFormat: Text.PlainText
                     visible: !input.length && !input.preeditText
+                }
+                LengthLimit {
+                    id: limiter
+                    target: input
+                    maximum: TextLimits.title
+                }
+                LengthHint {
+                    id: lengthHint
+                    limit: limiter
+                    anchors.right: parent.right
+                    anchors.rightMargin: 6
+                    anchors.verticalCenter: parent.verticalCenter
                 }
             }
         }

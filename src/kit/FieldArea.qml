@@ -2,12 +2,16 @@ import QtQuick
 import QtQuick.Layouts
 import QtQuick.Templates as T
 import Brimlow.Kit
+import Brimlow.Platform.Text
 
 // A multi-line text field in the input-field look. It grows with its text from `minLines`
 // to `maxLines` lines and scrolls beyond that, following the cursor; its corners and border
-// stay as it grows. The text control itself is `textArea`.
+// stay as it grows. The text control itself is `textArea`. It takes at most `maxCharacters`
+// characters (a paste is cut to fit) and shows its length hint in its lower right corner as
+// the limit nears.
 FocusScope {
     id: field
+    property alias maxCharacters: limiter.maximum
     property alias text: area.text
     property alias placeholderText: area.placeholderText
     property alias font: area.font
@@ -25,6 +29,12 @@ FocusScope {
                              maxLines * metrics.lineSpacing + _chrome)
 
     Surface { anchors.fill: parent }
+
+    LengthLimit {
+        id: limiter
+        target: area
+        maximum: TextLimits.note
+    }
 
     Flickable {
         id: flick
@@ -58,5 +68,14 @@ FocusScope {
                 visible: !area.length && !area.preeditText
             }
         }
+    }
+
+    // In the bottom padding, over the scrolled text's margin.
+    LengthHint {
+        limit: limiter
+        anchors.right: parent.right
+        anchors.rightMargin: 10
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 1
     }
 }

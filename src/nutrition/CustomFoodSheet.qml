@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Brimlow.Kit
 import Brimlow.Nutrition
+import Brimlow.Platform.Text
 
 // Logs a food that is not in the quick-add list: a name and the numbers of the portion.
 // Every opening starts empty (the tracker makes a new sheet each time); one add at most.
@@ -60,6 +61,7 @@ Sheet {
                 SectionLabel { text: "What did you eat?" }
                 FieldInput {
                     objectName: "customName"
+                    maxCharacters: TextLimits.title
                     placeholderText: "e.g. Mom's lasagna"
                     text: sheet.model.name
                     onTextEdited: sheet.model.name = text

@@ -4,6 +4,7 @@
 #include "nutrition/Logging.h"
 #include "platform/desktop/Haptics.h"
 #include "platform/settings/Settings.h"
+#include "platform/text/UserText.h"
 #include "platform/time/Clock.h"
 
 #include <algorithm>
@@ -230,7 +231,7 @@ void TrackerModel::update() {
 void TrackerModel::setSearch(const QString &search) {
     if (search == m_search)
         return;
-    m_search = search;
+    m_search = platform::UserText::bounded(search, platform::UserText::maxSearch);
     m_foods->setFoods(filterFoods(m_search));
     emit searchChanged();
 }

@@ -1,5 +1,6 @@
 #include "nutrition/TrackerStore.h"
 
+#include "platform/text/UserText.h"
 #include "platform/time/Clock.h"
 
 #include <algorithm>
@@ -73,7 +74,9 @@ QList<DayTotals> TrackerStore::lastDays(int n) const {
 bool TrackerStore::add(const FoodEntry &entry) {
     if (!entry.hasFiniteAmounts())
         return false;
-    m_days[key(platform::Clock::now())].entries.append(entry);
+    FoodEntry bounded = entry;
+    bounded.name = platform::UserText::bounded(entry.name, platform::UserText::maxTitle);
+    m_days[key(platform::Clock::now())].entries.append(bounded);
     save();
     return true;
 }

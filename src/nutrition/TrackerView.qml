@@ -5,6 +5,7 @@ import Qt.labs.qmlmodels
 import Brimlow.Kit
 import Brimlow.Nutrition
 import Brimlow.Platform.Desktop
+import Brimlow.Platform.Text
 
 // The food tracker: today against the plan, water, quick add with search, the custom and
 // scan sheets, today's log and the protein of the last seven days. Pushed on a tab's
@@ -229,6 +230,7 @@ Item {
                         }
                         FieldInput {
                             objectName: "foodSearch"
+                            maxCharacters: TextLimits.search
                             placeholderText: "Search foods…"
                             text: screen.model.search // qmllint disable unqualified
                             onTextEdited: screen.model.search = text // qmllint disable unqualified
@@ -280,7 +282,7 @@ Item {
                                         ColumnLayout {
                                             Layout.fillWidth: true
                                             spacing: 1
-                                            Text { text: foodRow.name; textFormat: Text.PlainText; color: Theme.text; font.pixelSize: Theme.LargeFootnote; font.weight: Font.DemiBold }
+                                            Text { Layout.fillWidth: true; text: foodRow.name; textFormat: Text.PlainText; elide: Text.ElideRight; color: Theme.text; font.pixelSize: Theme.LargeFootnote; font.weight: Font.DemiBold }
                                             Caption2Text { Layout.fillWidth: true; text: foodRow.detail; textFormat: Text.PlainText; elide: Text.ElideRight; color: Theme.muted }
                                         }
                                         Symbol { name: "plus.circle.fill"; size: 22; color: Theme.accent }
@@ -324,11 +326,11 @@ Item {
                             padding: 10
                             RowLayout {
                                 spacing: 10
-                                // Name and detail wrap: a long name is shown whole.
+                                // Name and detail wrap; a name stops after three lines.
                                 ColumnLayout {
                                     Layout.fillWidth: true
                                     spacing: 1
-                                    Text { objectName: "entryName"; Layout.fillWidth: true; text: entryRow.name; textFormat: Text.PlainText; wrapMode: Text.Wrap; color: Theme.text; font.pixelSize: Theme.LargeFootnote; font.weight: Font.DemiBold }
+                                    Text { objectName: "entryName"; Layout.fillWidth: true; text: entryRow.name; textFormat: Text.PlainText; wrapMode: Text.Wrap; maximumLineCount: 3; elide: Text.ElideRight; color: Theme.text; font.pixelSize: Theme.LargeFootnote; font.weight: Font.DemiBold }
                                     Caption2Text { objectName: "entryDetail"; Layout.fillWidth: true; text: entryRow.detail; textFormat: Text.PlainText; wrapMode: Text.Wrap; color: Theme.muted }
                                 }
                                 GlowButton {

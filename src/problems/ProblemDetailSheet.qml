@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Brimlow.Kit
 import Brimlow.Problems
+import Brimlow.Platform.Text
 
 // A problem as a sheet: its section, text and badges, tips for it, the user's plan and the
 // solved switch. Create it anew for each problem and open() it; it saves the plan on Done
@@ -86,15 +87,29 @@ Sheet {
                         elide: Text.ElideRight
                         textFormat: Text.PlainText
                     }
-                    Text {
-                        objectName: "sheetProblemText"
+                    // The whole text, in a box of its own that scrolls once it is long, so
+                    // the plan and the buttons below stay a short way down.
+                    Flickable {
+                        id: textBox
+                        objectName: "sheetProblemBox"
                         Layout.fillWidth: true
-                        text: detail.text
-                        color: Theme.text
-                        font.pixelSize: Theme.Title3
-                        font.weight: Font.ExtraBold
-                        wrapMode: Text.Wrap
-                        textFormat: Text.PlainText
+                        Layout.preferredHeight: Math.min(problemText.implicitHeight, Math.max(120, flick.height * 0.4))
+                        contentWidth: width
+                        contentHeight: problemText.implicitHeight
+                        boundsBehavior: Flickable.StopAtBounds
+                        interactive: contentHeight > height
+                        clip: true
+                        Text {
+                            id: problemText
+                            objectName: "sheetProblemText"
+                            width: textBox.width
+                            text: detail.text
+                            color: Theme.text
+                            font.pixelSize: Theme.Title3
+                            font.weight: Font.ExtraBold
+                            wrapMode: Text.Wrap
+                            textFormat: Text.PlainText
+                        }
                     }
                     Row {
                         objectName: "sheetBadges"
@@ -135,6 +150,7 @@ Sheet {
                 FieldArea {
                     id: notesField
                     objectName: "notesField"
+                    maxCharacters: TextLimits.note
                     minLines: 3
                     maxLines: 8
                     placeholderText: "What will you do about it? e.g. alarm across the room, in bed by 22:30"

@@ -33,6 +33,8 @@ Card {
             color: row.solved ? Theme.muted : Theme.text
             font.strikeout: row.solved
             wrapMode: Text.Wrap
+            maximumLineCount: 4
+            elide: Text.ElideRight
             textFormat: Text.PlainText
         }
         ColumnLayout {

@@ -2,6 +2,7 @@
 
 #include "goals/SavingsReminder.h"
 #include "platform/data/UserFolder.h"
+#include "platform/text/UserText.h"
 #include "platform/time/Calendar.h"
 #include "platform/time/Clock.h"
 
@@ -20,6 +21,7 @@
 namespace problems {
 
 using platform::Timestamp;
+namespace UserText = platform::UserText;
 
 namespace {
 
@@ -235,7 +237,7 @@ ProblemSection *ProblemStore::section(const QUuid &id) {
 // --- Sections and problems ---------------------------------------------------------------
 
 ProblemSection ProblemStore::addSection(const QString &name) {
-    const QString trimmed = name.trimmed();
+    const QString trimmed = UserText::bounded(name.trimmed(), UserText::maxName).trimmed();
     ProblemSection s;
     s.id = QUuid::createUuid();
     s.name = trimmed.isEmpty() ? QStringLiteral("New section") : trimmed;
@@ -248,7 +250,7 @@ ProblemSection ProblemStore::addSection(const QString &name) {
 }
 
 void ProblemStore::renameSection(const QUuid &sectionID, const QString &name) {
-    const QString trimmed = name.trimmed();
+    const QString trimmed = UserText::bounded(name.trimmed(), UserText::maxName).trimmed();
     if (trimmed.isEmpty())
         return;
     if (ProblemSection *s = section(sectionID))
@@ -266,7 +268,9 @@ void ProblemStore::deleteSection(const QUuid &sectionID) {
     commit(parts);
 }
 
-void ProblemStore::addProblems(const QString &text, const QUuid &sectionID) {
+void ProblemStore::addProblems(const QString &typed, const QUuid &sectionID) {
+    // As much as the draft field takes, however it came: a paste cannot store a book.
+    const QString text = UserText::bounded(typed, UserText::maxProblem);
     QStringList pieces;
     qsizetype start = 0;
     for (qsizetype i = 0; i <= text.size(); ++i) {
@@ -293,7 +297,9 @@ void ProblemStore::updateProblem(const QUuid &problemID, const QUuid &sectionID,
     if (ProblemSection *s = section(sectionID)) {
         for (Problem &p : s->problems) {
             if (p.id == problemID) {
-                p.text = trimmed;
+                // A text stored before the limit and saved unchanged stays whole.
+                if (trimmed != p.text)
+                    p.text = UserText::bounded(trimmed, UserText::maxProblem).trimmed();
                 break;
             }
         }
@@ -308,7 +314,7 @@ void ProblemStore::deleteProblem(const QUuid &problemID, const QUuid &sectionID)
 }
 
 void ProblemStore::updateNotes(const QString &notes, const QUuid &problemID, const QUuid &sectionID) {
-    const QString trimmed = notes.trimmed();
+    QString trimmed = notes.trimmed();
     ProblemSection *s = section(sectionID);
     if (!s)
         return;
@@ -317,6 +323,7 @@ void ProblemStore::updateNotes(const QString &notes, const QUuid &problemID, con
             continue;
         if (trimmed == p.notes.value_or(QString()))
             return;
+        trimmed = UserText::bounded(trimmed, UserText::maxNote).trimmed();
         if (trimmed.isEmpty())
             p.notes.reset();
         else
@@ -443,7 +450,8 @@ bool ProblemStore::setSavingsGoal(const QString &name, double amount, GoalPeriod
         m_data.savings->checkIns.clear();
     }
     SavingsGoal &g = *m_data.savings;
-    g.name = name;
+    if (name != g.name)  // a name stored before the limit and saved unchanged stays whole
+        g.name = UserText::bounded(name, UserText::maxName);
     g.weeklyAmount = amount;
     g.period = period;
     g.currency = currency;
@@ -476,7 +484,7 @@ void ProblemStore::deleteSavingsGoal() {
 // --- Personal goals ----------------------------------------------------------------------
 
 void ProblemStore::addGoal(const QString &title, GoalPeriod period) {
-    const QString trimmed = title.trimmed();
+    const QString trimmed = UserText::bounded(title.trimmed(), UserText::maxTitle).trimmed();
     if (trimmed.isEmpty())
         return;
     PersonalGoal g;

@@ -41,6 +41,8 @@ GlowButton {
                     font.pixelSize: Theme.Headline
                     font.weight: Font.ExtraBold
                     wrapMode: Text.Wrap
+                    maximumLineCount: 2
+                    elide: Text.ElideRight
                     textFormat: Text.PlainText
                 }
                 FootnoteText {
@@ -49,6 +51,8 @@ GlowButton {
                     text: option.subtitle
                     color: Theme.muted
                     wrapMode: Text.Wrap
+                    maximumLineCount: 3
+                    elide: Text.ElideRight
                     textFormat: Text.PlainText
                 }
             }

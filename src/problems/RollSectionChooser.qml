@@ -82,6 +82,8 @@ ColumnLayout {
                                     color: Theme.text
                                     font.weight: Font.Bold
                                     wrapMode: Text.Wrap
+                                    maximumLineCount: 2
+                                    elide: Text.ElideRight
                                     textFormat: Text.PlainText
                                 }
                                 CaptionText {

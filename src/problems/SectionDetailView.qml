@@ -5,6 +5,7 @@ import QtQuick.Templates as T
 import Brimlow.Kit
 import Brimlow.Problems
 import Brimlow.Platform.Speech
+import Brimlow.Platform.Text
 
 // The screen of one section: its open and solved problems with their swipe actions and
 // context menu, the add bar for typed and dictated problems, and the section's own rename
@@ -119,6 +120,8 @@ Item {
                             font.pixelSize: Theme.Title3
                             font.weight: Font.ExtraBold
                             wrapMode: Text.Wrap
+                            maximumLineCount: 2
+                            elide: Text.ElideRight
                             textFormat: Text.PlainText
                         }
                         FootnoteText {
@@ -414,6 +417,7 @@ Item {
                 FieldArea {
                     id: draftField
                     objectName: "draftField"
+                    maxCharacters: TextLimits.problem
                     Layout.alignment: Qt.AlignBottom
                     minLines: 1
                     maxLines: 5
@@ -562,6 +566,7 @@ Item {
         title: "Rename section"
         hasField: true
         fieldPlaceholder: "Name"
+        fieldMaxCharacters: TextLimits.name
         fieldText: view.detail.renameText
         onFieldTextChanged: view.detail.renameText = fieldText
         buttons: [{ text: "Cancel", name: "renameCancel", role: "cancel" }, { text: "Save", name: "renameSave" }]
@@ -580,6 +585,7 @@ Item {
         title: "Edit problem"
         hasField: true
         fieldPlaceholder: "Problem"
+        fieldMaxCharacters: TextLimits.problem
         fieldText: view.detail.editText
         onFieldTextChanged: view.detail.editText = fieldText
         buttons: [{ text: "Cancel", name: "editCancel", role: "cancel" }, { text: "Save", name: "editSave" }]

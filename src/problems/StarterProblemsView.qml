@@ -127,6 +127,8 @@ Item {
                                         color: row.selected ? Theme.text : Theme.muted
                                         font.weight: row.selected ? Font.DemiBold : Font.Normal
                                         wrapMode: Text.Wrap
+                                        maximumLineCount: 3
+                                        elide: Text.ElideRight
                                         textFormat: Text.PlainText
                                         Behavior on color { ColorAnimation { duration: 150; easing.type: Easing.OutQuad } }
                                     }

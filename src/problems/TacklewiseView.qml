@@ -5,6 +5,7 @@ import Brimlow.Kit
 import Brimlow.Platform
 import Brimlow.Goals
 import Brimlow.Problems
+import Brimlow.Platform.Text
 
 // The problems tab: the top bar with the streak, the hero card, today's message, the card
 // that asks for the strong lock, and the user's sections with a way to make one. A section's
@@ -370,6 +371,7 @@ Item {
             hasField: true
             fieldName: "newSectionField"
             fieldPlaceholder: "e.g. School, Gym, Mindset"
+            fieldMaxCharacters: TextLimits.name
             buttons: [{ text: "Create", name: "createNewSection" }, { text: "Cancel", name: "cancelNewSection", role: "cancel" }]
             onChosen: (name) => {
                 if (name === "createNewSection")

@@ -44,14 +44,29 @@ Item {
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
             }
-            FootnoteText {
-                objectName: "stageQuestion"
+            // The question names the problem in a few lines at most, so the box stays on
+            // screen however long the problem is.
+            Column {
                 Layout.fillWidth: true
-                text: "Does it really show \"" + overlay.problemText + "\"?\nThe AI looks at every photo carefully. This takes about a minute, keep the app open."
-                textFormat: Text.PlainText
-                color: Theme.muted
-                horizontalAlignment: Text.AlignHCenter
-                wrapMode: Text.Wrap
+                FootnoteText {
+                    objectName: "stageQuestion"
+                    width: parent.width
+                    text: "Does it really show \"" + overlay.problemText + "\"?"
+                    textFormat: Text.PlainText
+                    color: Theme.muted
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.Wrap
+                    maximumLineCount: 4
+                    elide: Text.ElideRight
+                }
+                FootnoteText {
+                    width: parent.width
+                    text: "The AI looks at every photo carefully. This takes about a minute, keep the app open."
+                    textFormat: Text.PlainText
+                    color: Theme.muted
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.Wrap
+                }
             }
         }
     }

@@ -61,6 +61,7 @@ Rectangle {
                         textFormat: Text.PlainText
                         color: Theme.muted
                         font.weight: Font.DemiBold
+                        elide: Text.ElideRight
                     }
                     Text {
                         objectName: "detailProblem"
@@ -71,6 +72,8 @@ Rectangle {
                         font.pixelSize: Theme.Headline
                         font.weight: Font.ExtraBold
                         wrapMode: Text.Wrap
+                        maximumLineCount: 6
+                        elide: Text.ElideRight
                     }
                 }
             }

@@ -6,6 +6,7 @@
 #include "lockrules/LockLogic.h"
 #include "platform/desktop/Haptics.h"
 #include "platform/desktop/MediaLibraries.h"
+#include "platform/text/UserText.h"
 #include "platform/time/Clock.h"
 #include "problems/ProblemTips.h"
 
@@ -140,7 +141,7 @@ void ProofSheetModel::showMedia() {
 void ProofSheetModel::setNote(const QString &note) {
     if (note == m_note)
         return;
-    m_note = note;
+    m_note = platform::UserText::bounded(note, platform::UserText::maxNote);
     emit noteChanged();
 }
 

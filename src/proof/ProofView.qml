@@ -5,6 +5,7 @@ import Brimlow.Kit
 import Brimlow.Platform
 import Brimlow.Problems
 import Brimlow.Proof
+import Brimlow.Platform.Text
 
 // The proof sheet for today's pick: photos and videos, a note, the check with its overlay
 // and cards, and after a logged proof the celebration (and on every seventh worked day the
@@ -139,6 +140,8 @@ Item {
                             font.pixelSize: Theme.Callout
                             font.weight: Font.Bold
                             wrapMode: Text.Wrap
+                            maximumLineCount: 4
+                            elide: Text.ElideRight
                         }
                     }
                 }
@@ -206,6 +209,7 @@ Item {
             FieldArea {
                 id: noteField
                 objectName: "noteField"
+                maxCharacters: TextLimits.note
                 Layout.fillWidth: true
                 minLines: 3
                 maxLines: 6

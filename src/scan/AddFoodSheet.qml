@@ -2,6 +2,7 @@ import QtQuick
 import Brimlow.Kit
 import Brimlow.Scan
 import Brimlow.Platform.Desktop
+import Brimlow.Platform.Text
 
 // The food table to add a food to a plate by hand: a search over names and aliases, one row
 // per food. A pick closes the sheet; Close adds nothing. Each opening starts with an empty
@@ -31,6 +32,7 @@ Sheet {
     FieldInput {
         id: search
         objectName: "foodSearch"
+        maxCharacters: TextLimits.search
         x: 16
         y: bar.height + 8
         width: parent.width - 32

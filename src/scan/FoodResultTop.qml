@@ -1,6 +1,7 @@
 import QtQuick
 import Brimlow.Kit
 import Brimlow.Scan
+import Brimlow.Platform.Text
 
 // The upper part of a plate's result: the banner asking for a check, and the card down to
 // the foods, which follow as the list's rows.
@@ -95,6 +96,7 @@ Column {
             SectionLabel { text: "What is it?" }
             FieldInput {
                 objectName: "nameField"
+                maxCharacters: TextLimits.title
                 width: parent.width
                 placeholderText: "Meal"
                 text: resultTop.model.name

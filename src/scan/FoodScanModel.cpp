@@ -4,6 +4,7 @@
 #include "platform/desktop/Haptics.h"
 #include "platform/secrets/Keychain.h"
 #include "platform/text/NumberReader.h"
+#include "platform/text/UserText.h"
 #include "scan/ClaudeCoach.h"
 #include "scan/FoodScanService.h"
 #include "scan/Logging.h"
@@ -140,7 +141,7 @@ void FoodScanModel::setMode(Mode mode) {
 void FoodScanModel::setName(const QString &name) {
     if (name == m_name)
         return;
-    m_name = name;
+    m_name = platform::UserText::bounded(name, platform::UserText::maxTitle);
     emit nameChanged();
 }
 
@@ -166,7 +167,7 @@ void FoodScanModel::setServings(double servings) {
 void FoodScanModel::setHint(const QString &hint) {
     if (hint == m_hint)
         return;
-    m_hint = hint;
+    m_hint = platform::UserText::bounded(hint, platform::UserText::maxScanNote);
     emit hintChanged();
 }
 

@@ -1,5 +1,7 @@
 #include "scan/FoodTableModel.h"
 
+#include "platform/text/UserText.h"
+
 namespace scan {
 
 FoodTableModel::FoodTableModel(QObject *parent) : QAbstractListModel(parent) {}
@@ -43,7 +45,7 @@ void FoodTableModel::setTable(const QList<FoodChoice> &table) {
 void FoodTableModel::setQuery(const QString &query) {
     if (query == m_query)
         return;
-    m_query = query;
+    m_query = platform::UserText::bounded(query, platform::UserText::maxSearch);
     emit queryChanged();
     filter();
 }

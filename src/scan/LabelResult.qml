@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import Brimlow.Kit
 import Brimlow.Scan
+import Brimlow.Platform.Text
 
 // The result for a package: what was read, how much was eaten, and the button that logs it.
 Column {
@@ -54,6 +55,7 @@ Column {
             SectionLabel { text: "What is it?" }
             FieldInput {
                 objectName: "nameField"
+                maxCharacters: TextLimits.title
                 width: parent.width
                 placeholderText: "e.g. Protein yoghurt"
                 text: result.model.name

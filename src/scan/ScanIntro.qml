@@ -1,6 +1,7 @@
 import QtQuick
 import Brimlow.Kit
 import Brimlow.Scan
+import Brimlow.Platform.Text
 
 // The pick screen: what this kind of scan does, tips, the note for the AI (plates only) and
 // the two ways to a photo.
@@ -81,6 +82,7 @@ Card {
                 SectionLabel { text: "Help the AI (optional)" }
                 FieldInput {
                     objectName: "hintField"
+                    maxCharacters: TextLimits.scanNote
                     width: parent.width
                     placeholderText: "e.g. 2 eggs, toast with butter"
                     text: intro.model.hint // qmllint disable unqualified

@@ -36,6 +36,9 @@ private slots:
     void stepperStepsWithinItsRange();
     void numberInputTakesWhatAPadTypes_data();
     void numberInputTakesWhatAPadTypes();
+    void textFieldsStopAtTheirLimit_data();
+    void textFieldsStopAtTheirLimit();
+    void storedLongTextIsKeptWhole();
     void photoPickerChoosesSeveralAndStartsFresh();
     void photoPickerStartsAtHomeWithoutPictures();
     void photoPickerOffersOnlyWhatItCanRead();
@@ -483,8 +486,6 @@ void TstKitDialogs::photoPickerOffersOnlyWhatItCanRead() {
     QVERIFY(picker->property("selection").toList().first().toString().endsWith(QStringLiteral("good.png")));
 }
 
-QTEST_MAIN(TstKitDialogs)
-#include "tst_kitdialogs.moc"
 
 // A number field takes what a phone's number pad types, key by key: digits and, in a decimal
 // field, one separator ("." or ","); letters, signs, blanks and a second separator never enter.
@@ -522,3 +523,84 @@ void TstKitDialogs::numberInputTakesWhatAPadTypes() {
         QTest::keyClick(m_host.window.get(), c);
     QTEST(field->property("text").toString(), "shown");
 }
+
+namespace {
+void typeText(QWindow *window, const char *text) {
+    for (const char *c = text; *c; ++c)
+        QTest::keyClick(window, *c);
+}
+}  // namespace
+
+// A field of at most 10 characters, as each kit field and the alert's field have it: a paste
+// is cut to what fits at a character's end and the field says so; typing past the limit is
+// refused and the counter shows the limit reached; what the screen heard is the cut text.
+void TstKitDialogs::textFieldsStopAtTheirLimit_data() {
+    QTest::addColumn<QByteArray>("qml");
+    QTest::addColumn<QString>("input");  // the text control's name
+    QTest::newRow("one line") << QByteArray(
+        "Item { property string heard\n"
+        "  FieldInput { objectName: 'field'; width: 300; maxCharacters: 10; onTextEdited: parent.heard = text } }")
+                              << "field";
+    QTest::newRow("several lines") << QByteArray(
+        "Item { property string heard\n"
+        "  FieldArea { width: 300; maxCharacters: 10; textArea.objectName: 'area'; onTextChanged: parent.heard = text } }")
+                                   << "area";
+    QTest::newRow("alert") << QByteArray(
+        "Item { id: root; property string heard\n"
+        "  Alert { objectName: 'alert'; title: 'Name'; hasField: true; fieldMaxCharacters: 10\n"
+        "    onFieldTextChanged: root.heard = fieldText; buttons: [{ text: 'OK', name: 'ok' }]\n"
+        "    Component.onCompleted: Qt.callLater(open) } }")
+                           << "alertField";
+}
+
+void TstKitDialogs::textFieldsStopAtTheirLimit() {
+    QFETCH(QByteArray, qml);
+    QFETCH(QString, input);
+    QQuickItem *root = show(qml);
+    QVERIFY(root);
+    QQuickItem *field = m_host.waitFor(input);
+    QVERIFY(field);
+    m_host.tap(field);
+    QTRY_VERIFY(field->hasActiveFocus());
+    QQuickWindow *window = m_host.window.get();
+
+    const QString family = QStringLiteral("👨‍👩‍👧‍👦");
+    typeText(window, "ab");
+    QGuiApplication::clipboard()->setText(family.repeated(5) + QString(100000, QLatin1Char('x')));
+    QTest::keySequence(window, QKeySequence::Paste);
+    const QString cut = QStringLiteral("ab") + family.repeated(5) + QStringLiteral("xxx");
+    QTRY_COMPARE(field->property("text").toString(), cut);
+    QCOMPARE(root->property("heard").toString(), cut);
+    QCOMPARE(m_host.text(QStringLiteral("lengthHint")), QStringLiteral("Cut to 10 characters"));
+
+    QTest::keyClick(window, Qt::Key_Backspace);
+    typeText(window, "yz");
+    QTRY_COMPARE(field->property("text").toString(), cut.chopped(1) + QStringLiteral("y"));
+    QCOMPARE(m_host.text(QStringLiteral("lengthHint")), QStringLiteral("10/10"));
+    QTest::keyClick(window, Qt::Key_Backspace);
+    QTest::keyClick(window, Qt::Key_Backspace);
+    QTRY_COMPARE(m_host.text(QStringLiteral("lengthHint")), QStringLiteral("8/10"));
+    QTest::keyClick(window, Qt::Key_Backspace);
+    QTRY_VERIFY(!m_host.find(QStringLiteral("lengthHint")));  // under 80 % it says nothing
+}
+
+// A text stored before the limit (set by the screen, not typed) opens whole: it may shrink,
+// and it may not grow.
+void TstKitDialogs::storedLongTextIsKeptWhole() {
+    const QString stored(40, QLatin1Char('s'));
+    QQuickItem *root = show("Item { FieldArea { objectName: 'field'; width: 300; maxCharacters: 10; text: '"
+                            + stored.toUtf8() + "' } }");
+    QVERIFY(root);
+    QQuickItem *area = m_host.find(QStringLiteral("field"))->property("textArea").value<QQuickItem *>();
+    m_host.tap(area);
+    QTRY_VERIFY(area->hasActiveFocus());
+    QTest::keyClick(m_host.window.get(), Qt::Key_End, Qt::ControlModifier);
+    typeText(m_host.window.get(), "t");
+    QTest::qWait(50);
+    QCOMPARE(area->property("text").toString(), stored);
+    QTest::keyClick(m_host.window.get(), Qt::Key_Backspace);
+    QTRY_COMPARE(area->property("text").toString(), stored.chopped(1));
+}
+
+QTEST_MAIN(TstKitDialogs)
+#include "tst_kitdialogs.moc"

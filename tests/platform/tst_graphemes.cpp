@@ -1,5 +1,6 @@
 #include "platform/text/Graphemes.h"
 #include "platform/text/PlainText.h"
+#include "platform/text/UserText.h"
 
 #include <QTest>
 
@@ -68,6 +69,42 @@ private slots:
         QVERIFY(cut.endsWith(QStringLiteral("🇩🇪")) || cut.endsWith(QStringLiteral("🇳🇱"))
                 || cut.endsWith(QStringLiteral("👨‍👩‍👧")));
     }
+    // An edit to a field of at most 5 characters: what the user inserted is cut to what fits,
+    // at a character's end; what was there before stays, even when it is already too long.
+    void editFitsTheLimit_data() {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<QString>("kept");
+        const QString family = QStringLiteral("👨‍👩‍👧‍👦");
+        QTest::newRow("within") << "ab" << "abcde" << "abcde";
+        QTest::newRow("keystroke past it") << "abcde" << "abcdef" << "abcde";
+        QTest::newRow("paste at the end") << "ab" << "ab123456" << "ab123";
+        QTest::newRow("paste in the middle") << "ab" << "a123456b" << "a123b";
+        QTest::newRow("paste at the start") << "ab" << "123456ab" << "123ab";
+        QTest::newRow("emoji never split") << "abc" << "abc" + family + family + "x" << "abc" + family + family;
+        QTest::newRow("replacing a selection") << "abcde" << "a12345e" << "a123e";
+        QTest::newRow("emoji ends the kept text") << "a" + family << "a" + family + "zzzzzzz" << "a" + family + "zzz";
+        QTest::newRow("stored text may shrink") << "abcdefgh" << "abcdefg" << "abcdefg";
+        QTest::newRow("stored text may not grow") << "abcdefgh" << "abcdXefgh" << "abcdefgh";
+        QTest::newRow("a whole paste into nothing") << "" << QString(100000, QLatin1Char('x')) << "xxxxx";
+    }
+    void editFitsTheLimit() {
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        QFETCH(QString, kept);
+        const UserText::Fitted fitted = UserText::fit(before, after, 5);
+        QCOMPARE(fitted.text, kept);
+        QCOMPARE(fitted.cut, kept != after);
+        QCOMPARE(after.left(fitted.removeFrom) + after.mid(fitted.removeTo), kept);
+    }
+
+    void boundedCutsOnlyTheLong() {
+        const QString flags = QStringLiteral("🇳🇱🇩🇪");
+        QCOMPARE(UserText::bounded(flags, 2), flags);  // four units, two characters
+        QCOMPARE(UserText::bounded(flags, 1), QStringLiteral("🇳🇱"));
+        QCOMPARE(UserText::bounded(QString(100000, QLatin1Char('x')), UserText::maxProblem).size(), UserText::maxProblem);
+    }
+
     // Outside text shown on one line: what could hide, reorder or break it goes; an emoji's
     // own joiners and tags stay.
     void oneLine_data() {

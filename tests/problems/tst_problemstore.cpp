@@ -137,6 +137,45 @@ private slots:
         QVERIFY(!store.data().currentPick);
     }
 
+    // Whatever path a paste takes, the store keeps no more of it than its field takes, cut at
+    // a character's end; a long text stored before that loads whole and stays whole when it
+    // is saved unchanged.
+    void userTextIsCutAsItComes() {
+        const QString huge = QStringLiteral("🙂") + QString(100000, QLatin1Char('x'));
+        const auto first = [&](qsizetype n) { return huge.left(n + 1); };  // the emoji is two units
+        {
+            ProblemStore store(user);
+            const ProblemSection s = store.addSection(huge);
+            QCOMPARE(store.data().sections[0].name, first(60));
+            store.renameSection(s.id, QStringLiteral("🙂") + huge);
+            QCOMPARE(store.data().sections[0].name, QStringLiteral("🙂") + first(59));
+            store.addProblems(huge + QStringLiteral("\nsecond"), s.id);  // the draft is cut first
+            QCOMPARE(texts(store.data().sections[0].problems), QStringList{first(500)});
+            const Problem p = store.data().sections[0].problems[0];
+            store.updateProblem(p.id, s.id, QStringLiteral("y") + huge);
+            QCOMPARE(store.data().sections[0].problems[0].text, QStringLiteral("y") + first(499));
+            store.updateNotes(huge, p.id, s.id);
+            QCOMPARE(store.data().sections[0].problems[0].notes, std::optional<QString>(first(1000)));
+            store.addGoal(huge, GoalPeriod::Week);
+            QCOMPARE(store.data().goals[0].title, first(100));
+            QVERIFY(store.setSavingsGoal(huge, 5, GoalPeriod::Week, QStringLiteral("EUR"), std::nullopt));
+            QCOMPARE(store.data().savings->name, first(60));
+            store.addProblems(QStringLiteral("marker"), s.id);
+        }
+        // A text of 100,000 characters, as an earlier version wrote it.
+        const QString stored(100000, QLatin1Char('z'));
+        QByteArray file = StoreFixture::read(dataPath());
+        QVERIFY(file.contains("\"marker\""));
+        file.replace("\"marker\"", '"' + stored.toUtf8() + '"');
+        StoreFixture::write(dataPath(), file);
+        ProblemStore store(user);
+        const ProblemSection s = store.data().sections[0];
+        QCOMPARE(s.problems[1].text, stored);
+        store.updateProblem(s.problems[1].id, s.id, stored);
+        QCOMPARE(store.data().sections[0].problems[1].text, stored);
+        QVERIFY(StoreFixture::read(dataPath()).contains(stored.toUtf8()));
+    }
+
     void starterProblems() {
         ProblemStore store(user);
         const ProblemSection phone = store.addSection(QStringLiteral("Phone & Screen Time"));

@@ -616,6 +616,8 @@ private slots:
         QTest::newRow("microphone") << int(S::Microphone) << "micOk";
         QTest::newRow("sheet") << int(S::Sheet) << "solvedButton";
         QTest::newRow("sheet, problem gone") << int(S::SheetGone) << "sheetProblemText";
+        QTest::newRow("long problem") << int(S::LongText) << "openRow1";
+        QTest::newRow("sheet, long problem") << int(S::SheetLongText) << "solvedButton";
     }
     void sampleStates() {
         QFETCH(int, state);
@@ -626,6 +628,41 @@ private slots:
         QVERIFY(need(qPrintable(shown)));
         host.drawFrame();
         host.window.reset();
+    }
+
+    // A problem of 100,000 characters, as an earlier version stored a paste: its row stops after
+    // a few lines, so the rows after it, the field and the send button stay on screen; its
+    // sheet shows all of it in a box of its own, with the plan and the buttons a short way down.
+    void longProblemLeavesEveryControlInReach() {
+        QObject owner;
+        ProblemStore *store = SectionPreviews::storeWithLongProblem(user, &owner);
+        const ProblemSection s = store->data().sections.first();
+        QCOMPARE(s.problems.first().text.size(), 100000);  // loaded whole
+        FakeRecognizer rec;
+        QVERIFY(showScreen(*store, s.id, &rec));
+        QQuickWindow *window = host.window.get();
+        QmlTestHost::settle(window);
+        const auto onScreen = [window](const QQuickItem *item) {
+            const QRectF r = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+            return item->isVisible() && r.top() >= 0 && r.bottom() <= window->height();
+        };
+        QVERIFY(need("openRow0")->height() < 150);
+        QVERIFY(onScreen(need("openRow1")));
+        QVERIFY(onScreen(need("draftField")));
+        QVERIFY(onScreen(need("sendButton")));
+
+        host.tap(need("openRow0"));
+        QVERIFY(host.waitOpened(QStringLiteral("problemSheet")));
+        QCOMPARE(need("sheetProblemText")->property("text").toString(), s.problems.first().text);
+        QVERIFY(onScreen(need("doneButton")));
+        QQuickItem *box = need("sheetProblemBox");
+        QVERIFY(box->height() <= window->height() * 0.5);
+        QVERIFY(box->property("interactive").toBool());
+        // The solved button lies within a screen of the sheet's top.
+        QQuickItem *solved = need("solvedButton");
+        QQuickItem *form = need("sheetFlick");
+        QVERIFY(solved->mapToItem(form->property("contentItem").value<QQuickItem *>(), QPointF(0, solved->height())).y()
+                < 2 * form->height());
     }
 
     void leavingTheScreenStopsDictation() {

@@ -3,6 +3,7 @@
 #include "../problems/StoreFixture.h"
 #include "MediaFixture.h"
 #include "app/dev/ProofSamples.h"
+#include "app/dev/previews/proof/Previews.h"
 #include "ProofScreenFixture.h"
 #include "platform/net/Network.h"
 #include "platform/settings/Config.h"
@@ -408,6 +409,37 @@ private slots:
         }
         if (!state)
             QCOMPARE(screen.text(QStringLiteral("checkButton")), QStringLiteral("Check proof & unlock"));
+        screen.drawFrame();
+        screen.finish();
+    }
+
+    // A pick of 100,000 characters (stored by an earlier version) takes a few lines at the
+    // top: "Library" and the check button stay a short way down, and the check's box with
+    // its question stays within the window.
+    void longProblemLeavesTheControlsInReach() {
+        FakeLockState lock;
+        QObject owner;
+        QQuickItem *view = screen.show(QStringLiteral("ProofView.qml"), Previews::longSheet(&lock, &owner));
+        QVERIFY(view);
+        QQuickItem *form = screen.waitFor(QStringLiteral("proofForm"));
+        QVERIFY(form);
+        QmlTestHost::settle(screen.window.get());
+        QVERIFY(screen.find(QStringLiteral("pickText"))->height() < 120);
+        auto *content = form->property("contentItem").value<QQuickItem *>();
+        for (const char *name : {"libraryButton", "checkButton"}) {
+            QQuickItem *control = screen.find(QLatin1String(name));
+            QVERIFY2(control, name);
+            QVERIFY2(control->mapToItem(content, QPointF(0, control->height())).y() < 1.5 * form->height(), name);
+        }
+
+        ProofSamples::show(view, ProofSamples::State::Checking);
+        QTRY_VERIFY(screen.find(QStringLiteral("checkingOverlay")));
+        QmlTestHost::settle(screen.window.get());
+        const QQuickItem *title = screen.find(QStringLiteral("stageTitle"));
+        const QQuickItem *question = screen.find(QStringLiteral("stageQuestion"));
+        QVERIFY(title->mapToScene(QPointF(0, 0)).y() > 0);
+        QVERIFY(question->mapToScene(QPointF(0, question->height())).y() < screen.window->height());
+        QVERIFY(question->property("truncated").toBool());
         screen.drawFrame();
         screen.finish();
     }

@@ -2,6 +2,7 @@
 // Shows one QML screen of a module in a phone-sized window, finds and taps its items, and
 // fails the test on any QML warning printed meanwhile. The test executable imports the QML
 // plug-ins its screens need.
+#include "kit/GlideGuard.h"
 #include "kit/Symbols.h"
 
 #include <QPointer>
@@ -36,6 +37,7 @@ public:
     void setUpProcess(QObject *parent, const QStringList &ignored = {}) {
         // Inline, so the executable (which links the kit) resolves it.
         kit::installFonts();
+        kit::GlideGuard::install();  // as the app's windows have it
         start(parent, ignored);
     }
 

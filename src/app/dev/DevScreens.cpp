@@ -77,6 +77,7 @@ void tallestCelebration(QObject *view) {
     proof::ProofSamples::show(view, proof::ProofSamples::State::Celebration, tallest);
 }
 QVariantMap proofSheet(const DevScreenContext &c) { return proof::Previews::sheet(c.objects.lock, c.owner); }
+QVariantMap longProofSheet(const DevScreenContext &c) { return proof::Previews::longSheet(c.objects.lock, c.owner); }
 using ProofState = proof::ProofSamples::State;
 auto proofSample(ProofState state) {
     return [state](QObject *view) { proof::ProofSamples::show(view, state); };
@@ -117,6 +118,8 @@ const std::vector<DevScreen> &devScreens() {
         {"reset-cloud", "qrc:/Brimlow/Accounts/ResetPasswordView.qml", [](const DevScreenContext &c) { return accounts::Previews::reset(c.objects.auth, c.owner, accounts::Previews::Cloud); }},
         {"proof-sheet", "qrc:/Brimlow/Proof/ProofView.qml", proofSheet},
         {"proof-checking", "qrc:/Brimlow/Proof/ProofView.qml", proofSheet, proofSample(ProofState::Checking)},
+        {"proof-sheet-long", "qrc:/Brimlow/Proof/ProofView.qml", longProofSheet},
+        {"proof-checking-long", "qrc:/Brimlow/Proof/ProofView.qml", longProofSheet, proofSample(ProofState::Checking)},
         {"proof-rejected", "qrc:/Brimlow/Proof/ProofView.qml", proofSheet, proofSample(ProofState::Rejected)},
         {"proof-error", "qrc:/Brimlow/Proof/ProofView.qml", proofSheet, proofSample(ProofState::Error)},
         {"celebration", "qrc:/Brimlow/Proof/ProofView.qml", proofSheet, proofSample(ProofState::Celebration)},
@@ -144,6 +147,8 @@ const std::vector<DevScreen> &devScreens() {
         {"section-delete", "qrc:/Brimlow/Problems/SectionDetailView.qml", [](const DevScreenContext &c) { return problems::SectionPreviews::section(c.owner, problems::SectionPreviews::Section::Delete); }},
         {"section-microphone", "qrc:/Brimlow/Problems/SectionDetailView.qml", [](const DevScreenContext &c) { return problems::SectionPreviews::section(c.owner, problems::SectionPreviews::Section::Microphone); }},
         {"problem-detail", "qrc:/Brimlow/Problems/SectionDetailView.qml", [](const DevScreenContext &c) { return problems::SectionPreviews::section(c.owner, problems::SectionPreviews::Section::Sheet); }},  // shoot with --delay 600
+        {"section-long", "qrc:/Brimlow/Problems/SectionDetailView.qml", [](const DevScreenContext &c) { return problems::SectionPreviews::section(c.owner, problems::SectionPreviews::Section::LongText); }},
+        {"problem-detail-long", "qrc:/Brimlow/Problems/SectionDetailView.qml", [](const DevScreenContext &c) { return problems::SectionPreviews::section(c.owner, problems::SectionPreviews::Section::SheetLongText); }},  // shoot with --delay 600
         {"problem-detail-gone", "qrc:/Brimlow/Problems/SectionDetailView.qml", [](const DevScreenContext &c) { return problems::SectionPreviews::section(c.owner, problems::SectionPreviews::Section::SheetGone); }},  // shoot with --delay 600
         {"hero-picked", "qrc:/Brimlow/Problems/TacklewiseView.qml", [](const DevScreenContext &c) { return problems::TabPreviews::tab(c.objects.lock, c.owner, problems::TabPreviews::Tab::Picked); }},
         {"hero-picked-locked", "qrc:/Brimlow/Problems/TacklewiseView.qml", [](const DevScreenContext &c) { return problems::TabPreviews::tab(c.objects.lock, c.owner, problems::TabPreviews::Tab::PickedLocked); }},

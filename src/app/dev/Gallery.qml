@@ -144,6 +144,9 @@ Rectangle {
                 TextInput { text: "Any input inside the field look"; color: Theme.text; font.pixelSize: Theme.Callout }
             }
             FieldArea { text: "A note that runs over more than one line keeps its corners and border as it grows." }
+            // Past 80 % of their limits, the fields show their length hints.
+            FieldInput { maxCharacters: 40; text: "A name that comes near its limit" }
+            FieldArea { maxCharacters: 90; text: "A note that comes near its limit shows the count in its lower right corner as well." }
 
             Caption { text: "Confetti (frozen at 0.9 s) and pulsing lock" }
             Rectangle {

@@ -1,5 +1,7 @@
 #include "app/dev/previews/problems/SectionPreviews.h"
 
+#include "platform/data/DocumentFile.h"
+#include "platform/data/UserFolder.h"
 #include "problems/ProblemStore.h"
 #include "problems/SectionDetailModel.h"
 
@@ -55,7 +57,42 @@ ProblemSection sampleSection(ProblemStore *store, bool empty) {
 
 }  // namespace
 
+ProblemStore *storeWithLongProblem(const QString &userID, QObject *owner) {
+    const QString marker = QStringLiteral("LONG-PROBLEM-TEXT");
+    {
+        ProblemStore seed(userID);
+        seed.markOnboarded();
+        const ProblemSection s = seed.addSection(QStringLiteral("Sleep"));
+        seed.addProblems(marker + QStringLiteral("\nI nap too long after school\nI can't fall asleep before a test"), s.id);
+        seed.pick(seed.data().sections.first().problems.first(), seed.data().sections.first());
+    }
+    // Today the store takes no such text: write it into the file, as a paste once stored it.
+    QString text;
+    const QString words = QStringLiteral("I scroll in bed until late and then I cannot sleep ");
+    while (text.size() < 100000)
+        text += words;
+    text.truncate(100000);
+    const platform::DocumentFile file(userID, QStringLiteral("data.json"), QStringLiteral("problems."));
+    QByteArray bytes = file.readFile().value_or(QByteArray());
+    bytes.replace(marker.toUtf8(), text.toUtf8());
+    platform::writeFileAtomic(file.filePath(), bytes);
+    return new ProblemStore(userID, owner);
+}
+
 QVariantMap section(QObject *owner, Section state) {
+    if (state == Section::LongText || state == Section::SheetLongText) {
+        ProblemStore *store = storeWithLongProblem(QStringLiteral("local-screenshot-long"), owner);
+        const ProblemSection s = store->data().sections.first();
+        auto *model = new SectionDetailModel(owner);
+        model->setStore(store);
+        model->setSectionID(s.id.toString(QUuid::WithoutBraces));
+        model->setRecognizer(stillRecognizer(owner, false, QString(), QString()));
+        if (state == Section::SheetLongText)
+            model->openProblem(s.problems.first().id.toString(QUuid::WithoutBraces));
+        return {{QStringLiteral("store"), QVariant::fromValue(store)},
+                {QStringLiteral("sectionID"), s.id.toString(QUuid::WithoutBraces)},
+                {QStringLiteral("model"), QVariant::fromValue(model)}};
+    }
     auto *store = new ProblemStore(QStringLiteral("local-screenshot-section"), owner);
     const ProblemSection s = sampleSection(store, state == Section::Empty);
     QList<Problem> problems;

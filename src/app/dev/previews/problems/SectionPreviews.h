@@ -5,6 +5,10 @@
 #include <QVariantMap>
 
 class QObject;
+class QString;
+namespace problems {
+class ProblemStore;
+}
 
 namespace problems::SectionPreviews {
 
@@ -19,9 +23,15 @@ enum class Section {
     Microphone,  // the microphone alert
     Sheet,       // the sheet of a problem worked, solved, picked and planned
     SheetGone,   // the sheet of a problem deleted while it was open
+    LongText,    // a problem of 100,000 characters among the others, as a paste once stored it
+    SheetLongText,  // the sheet of that problem
 };
 
 // SectionDetailView.qml: {store, sectionID, model}.
 QVariantMap section(QObject *owner, Section state);
+
+// The store of user `userID`, owned by `owner`, as an earlier version could leave it: a
+// section "Sleep" whose first problem is 100,000 characters long, picked for today.
+problems::ProblemStore *storeWithLongProblem(const QString &userID, QObject *owner);
 
 }  // namespace problems::SectionPreviews

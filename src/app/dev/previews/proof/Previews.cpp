@@ -1,5 +1,7 @@
 #include "app/dev/previews/proof/Previews.h"
 
+#include "app/dev/previews/problems/SectionPreviews.h"
+
 #include "platform/LockState.h"
 #include "platform/time/Clock.h"
 #include "problems/ProblemStore.h"
@@ -70,8 +72,10 @@ ProblemStore *sampleStore(QObject *owner) {
 
 }  // namespace
 
-QVariantMap sheet(platform::LockState *lock, QObject *owner) {
-    ProblemStore *store = sampleStore(owner);
+namespace {
+
+// The sheet's properties for today's pick of `store`.
+QVariantMap sheetOver(ProblemStore *store, platform::LockState *lock, QObject *owner) {
     auto *checks = new ProofCheckService(owner);
     QQmlEngine::setObjectOwnership(checks, QQmlEngine::CppOwnership);
     return {{QStringLiteral("pick"), QVariant::fromValue(problems::TodayPick::from(store->data().currentPick))},
@@ -80,6 +84,16 @@ QVariantMap sheet(platform::LockState *lock, QObject *owner) {
             {QStringLiteral("checker"), QVariant::fromValue<QObject *>(checks)},
             // Nothing asks the web site: a milestone shows its card.
             {QStringLiteral("milestoneVideo"), QVariant::fromValue<QObject *>(nullptr)}};
+}
+
+}  // namespace
+
+QVariantMap sheet(platform::LockState *lock, QObject *owner) { return sheetOver(sampleStore(owner), lock, owner); }
+
+QVariantMap longSheet(platform::LockState *lock, QObject *owner) {
+    ProblemStore *store = problems::SectionPreviews::storeWithLongProblem(QStringLiteral("local-proof-long"), owner);
+    QQmlEngine::setObjectOwnership(store, QQmlEngine::CppOwnership);
+    return sheetOver(store, lock, owner);
 }
 
 QVariantMap log(QObject *owner) {

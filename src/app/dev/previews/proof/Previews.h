@@ -13,6 +13,8 @@ namespace proof::Previews {
 
 // The sheet for today's pick, as it opens; ProofSamples puts it in its other states.
 QVariantMap sheet(platform::LockState *lock, QObject *owner);
+// The same for a pick whose problem is 100,000 characters long (stored by an earlier version).
+QVariantMap longSheet(platform::LockState *lock, QObject *owner);
 QVariantMap log(QObject *owner);
 QVariantMap detail(QObject *owner);
 QVariantMap milestone(int days);

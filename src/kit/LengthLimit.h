@@ -1,0 +1,64 @@
+#pragma once
+// Keeps what the user types into a text control (a TextInput or a TextEdit) within
+// `maximum` user-perceived characters and says how close it is. A keystroke past the limit
+// is dropped and a longer paste is cut to what fits, never inside a character; the text set
+// by the program (a stored text loaded for editing) is left whole, and one already over the
+// limit may shrink but not grow. The fields of the kit show `hint` in their trailing corner.
+#include <QObject>
+#include <QPointer>
+#include <QQuickItem>
+#include <QtQml/qqmlregistration.h>
+
+namespace kit {
+
+class LengthLimit : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QQuickItem *target READ target WRITE setTarget NOTIFY targetChanged)
+    Q_PROPERTY(int maximum READ maximum WRITE setMaximum NOTIFY maximumChanged)
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+    Q_PROPERTY(bool cut READ cut NOTIFY cutChanged)
+    Q_PROPERTY(QString hint READ hint NOTIFY hintChanged)
+    Q_PROPERTY(bool full READ full NOTIFY hintChanged)
+public:
+    explicit LengthLimit(QObject *parent = nullptr);
+
+    QQuickItem *target() const { return m_target; }
+    void setTarget(QQuickItem *target);
+    int maximum() const { return m_maximum; }
+    void setMaximum(int maximum);
+    // Characters in the text now.
+    int count() const { return m_count; }
+    // The last edit was cut to fit (stays until the text changes again).
+    bool cut() const { return m_cut; }
+    // "183/200" from 80 % of the limit on, "Cut to 200 characters" after a cut, else empty.
+    QString hint() const;
+    // At the limit, or just cut to it.
+    bool full() const { return m_cut || m_count >= m_maximum; }
+
+signals:
+    void targetChanged();
+    void maximumChanged();
+    void countChanged();
+    void cutChanged();
+    void hintChanged();
+
+private slots:
+    void onTextChanged();
+
+private:
+    void applyLimit();
+    QString text() const;
+    void setCut(bool cut);
+
+    QPointer<QQuickItem> m_target;
+    QMetaObject::Connection m_connection;
+    int m_maximum = 100;
+    int m_count = 0;
+    bool m_cut = false;
+    bool m_pending = false;
+    bool m_cutting = false;
+    QString m_before;  // the text as last accepted
+};
+
+}  // namespace kit
