@@ -94,6 +94,10 @@ public:
     QString proofFilePath(const QString &fileName) const;
     static bool isPlainFileName(const QString &name);
 
+    // Brings a late keychain copy into `mine`: records by their ids, `mine`'s kept. Run again
+    // on its own result, it gives the same.
+    static void mergeCopy(UserData &mine, UserData &&copy);
+
 signals:
     // Once per operation that changed the document (and after a load that found one).
     void changed();
@@ -115,7 +119,6 @@ private:
     ProblemSection *section(const QUuid &id);
     std::optional<QString> newMediaName(const QString &ext) const;
     void removeStaleMediaTemporaries() const;
-    static void mergeCopy(UserData &mine, UserData &&copy);
 
     QString m_userID;
     platform::DocumentFile m_file;

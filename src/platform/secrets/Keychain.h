@@ -45,6 +45,7 @@ public:
         bool ok = false;                  // false: the keychain failed (for a read: not "absent")
         std::optional<QByteArray> value;  // a read that found the item
         bool locked = false;              // not done: the user dismissed the unlock prompt
+        bool noService = false;  // no Secret Service answers: nothing is kept this run
     };
     using Done = std::function<void(const Result &)>;
 
@@ -87,6 +88,7 @@ void read(const QString &account, QObject *context, ReadDone done);
 struct Item {
     std::optional<QByteArray> value;
     bool failed = false;
+    bool noKeyring = false;  // no keyring answers at all: no copy can exist (value absent, failed false)
 };
 void lookUp(const QString &account, QObject *context, std::function<void(const Item &)> done);
 
@@ -96,6 +98,7 @@ struct Peek {
     bool known = false;
     std::optional<QByteArray> value;
     bool failed = false;  // known, and the keychain failed: nobody can say whether there is an item
+    bool noKeyring = false;  // known: there is no keyring at all
 };
 Peek peek(const QString &account);
 // peek()'s bytes: absent while not known yet.
