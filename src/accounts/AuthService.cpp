@@ -33,7 +33,7 @@ AuthError unexpectedReply() {
 AuthService::AuthService(QObject *parent) : AuthService(SupabaseConfig::load(), parent) {}
 
 AuthService::AuthService(std::optional<SupabaseConfig> cloud, QObject *parent)
-    : CurrentUser(parent), m_cloud(std::move(cloud)), m_accounts(new AccountsTable(this)) {
+    : CurrentUser(parent), m_cloud(std::move(cloud)), m_accounts(new AccountsTable(this, true)) {
     if (!m_cloud)
         LocalAccounts::prefetchCopyIfNeeded();
     // Restored without asking any server; a cloud user stays signed in even if the

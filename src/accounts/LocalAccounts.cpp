@@ -81,9 +81,11 @@ void AccountsTable::mergeCopy(Table &mine, const Table &copy) {
     }
 }
 
-AccountsTable::AccountsTable(QObject *parent)
+AccountsTable::AccountsTable(QObject *parent, bool forTheRun)
     : QObject(parent), m_file(platform::DocumentFile::At{LocalAccounts::filePath(), QString::fromLatin1(LocalAccounts::keychainAccount)}) {
     m_file.setOwnerTellsFailedWrites(true);  // a failed registration says so itself
+    // An account made just before a quit must reach the copy at a later start if not at this one.
+    m_file.setMarkedUntilCopied(forTheRun);
     m_file.setCopyRecoveryText(QStringLiteral("Your accounts are back from the backup copy."));
     m_file.setNoCopyText(QStringLiteral("There is no backup copy, so no account on this computer can sign in."));
     m_file.setUnreadableChangesText(QStringLiteral("Nothing is saved over the file, so no account can be made or changed meanwhile."));
@@ -100,9 +102,10 @@ AccountsTable *AccountsTable::current() {
 }
 
 const Table &AccountsTable::open() {
-    // Read afresh, but while the copy has not answered: the table is then this run's, the
-    // file's and what was saved since.
-    if (m_file.restoring())
+    // Read afresh, but while the restoring mark stands (the copy has not answered, or does not
+    // hold yet what was brought together with it): the table is then this run's, the file's
+    // and what was saved since, and it is not brought together with the copy again.
+    if (m_file.markStands())
         return m_table;
     // The copy answers late: its accounts join the table, which goes back into the file at
     // once and then to the copy.
@@ -116,7 +119,10 @@ const Table &AccountsTable::open() {
     if (m_file.loadedFromCopy() && !m_file.unreadable()) {
         // Back in the file at once: the file is the primary copy.
         QString error;
-        if (!m_file.write(encode(m_table), &error))
+        const QByteArray bytes = encode(m_table);
+        if (m_file.write(bytes, &error))
+            m_file.mirror(bytes);  // the copy as it was: the mark goes once it is written
+        else
             qCWarning(lcAccounts, "Accounts: the recovered accounts could not be written back: %s", qPrintable(error));
     }
     return m_table;

@@ -32,7 +32,9 @@ public:
     };
     using Table = QMap<QString, Account>;
 
-    explicit AccountsTable(QObject *parent = nullptr);
+    // `forTheRun`: the app's own table, held while it runs; each of its saves leaves the
+    // restoring mark until the copy that follows it is written (see DocumentFile).
+    explicit AccountsTable(QObject *parent = nullptr, bool forTheRun = false);
     ~AccountsTable() override;
     static AccountsTable *current();
 

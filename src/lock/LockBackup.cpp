@@ -3,6 +3,7 @@
 #include "platform/data/JsonWriter.h"
 
 #include "lockrules/AppGroup.h"
+#include "platform/data/DocumentFile.h"
 #include "lockrules/LockSettings.h"
 #include "platform/secrets/Keychain.h"
 
@@ -77,9 +78,6 @@ std::atomic_bool restoring = false;
 std::atomic_bool strongWhenRestoreBegan = false;
 const QString restoringKey = QStringLiteral("lock.restoring");
 const QString strongChosenKey = QStringLiteral("lock.restoring.strongChosen");
-// A copy whose read failed is asked again after this, twice as long after each failure.
-constexpr int firstRetryMs = 1000;
-constexpr int longestRetryMs = 60000;
 
 void setMarked(bool marked) {
     using namespace lockrules;
@@ -143,8 +141,7 @@ void askForCopy(QPointer<QObject> context, std::function<void()> restoredLate, i
         using namespace lockrules;
         if (item.failed) {
             // Not "no copy": the copy is not written over, and it is asked again.
-            const int wait = std::min(longestRetryMs, firstRetryMs << std::min(failures, 6));
-            QTimer::singleShot(wait, context, [context, restoredLate, failures] { askForCopy(context, restoredLate, failures + 1); });
+            QTimer::singleShot(platform::DocumentFile::retryAfterMs(failures), context, [context, restoredLate, failures] { askForCopy(context, restoredLate, failures + 1); });
             return;
         }
         restoring = false;

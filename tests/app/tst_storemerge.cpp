@@ -195,9 +195,15 @@ private slots:
                 {"a problem in the copy's section", problemsData({{1, {13}}}, false), copy, {},
                  problemsData({{1, {11, 12, 13}}}, true)},
                 {"a section of its own", problemsData({{2, {21}}}, false), copy, {}, problemsData({{1, {11, 12}}, {2, {21}}}, true)},
+                // What a merge before a quit left, less a problem deleted after it.
+                {"the copy's problem deleted after a merge", problemsData({{1, {11}}}, true), copy,
+                 QJsonObject{{u"deleted"_s, QJsonArray{idOf(12).toString(QUuid::WithoutBraces).toUpper()}}},
+                 problemsData({{1, {11}}}, true)},
+                {"the copy's section deleted after a merge", problemsData({}, true), copy,
+                 QJsonObject{{u"deleted"_s, QJsonArray{idOf(1).toString(QUuid::WithoutBraces).toUpper()}}}, problemsData({}, true)},
             },
-            [](UserData mine, UserData copy, const QJsonObject &) {
-                problems::ProblemStore::mergeCopy(mine, std::move(copy));
+            [](UserData mine, UserData copy, const QJsonObject &note) {
+                problems::ProblemStore::mergeCopy(mine, std::move(copy), note);
                 return mine;
             });
     }

@@ -4,13 +4,16 @@
 #include "platform/Logging.h"
 #include "platform/secrets/Keychain.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPointer>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 namespace platform {
@@ -18,10 +21,6 @@ namespace platform {
 namespace {
 // A keyring that has not answered for the copy this long keeps the user waiting: they are told.
 constexpr int tellRestoringAfterMs = 1500;
-// A copy whose read failed is asked again after this, twice as long after each failure, up to
-// the longest wait.
-constexpr int firstRetryMs = 1000;
-constexpr int longestRetryMs = 60000;
 
 // The mark's bytes: a note when there is one, else the plain word earlier builds wrote.
 QByteArray markBytes(const QJsonObject &note) {
@@ -186,7 +185,7 @@ void DocumentFile::askForCopy(QObject *context, std::function<bool(const QByteAr
                 // Not "no copy": nobody can say what the keyring holds. The copy is not written
                 // over, the user hears that it could not be read yet, and it is asked again.
                 reportLoadProblem(CopyFailed);
-                const int wait = std::min(longestRetryMs, firstRetryMs << std::min(m_failedReads++, 6));
+                const int wait = retryAfterMs(m_failedReads++);
                 qCInfo(lcStore, "%s: the keychain copy could not be read; asked again in %d s",
                        qPrintable(m_mirrorAccount), wait / 1000);
                 QTimer::singleShot(wait, &m_life, [this, context, adopt] {
@@ -229,7 +228,7 @@ bool DocumentFile::write(const QByteArray &bytes, QString *error) {
             *error = QStringLiteral("The file couldn't be read, so it is not written over");
         return false;
     }
-    if ((m_restoring && !m_markWritten) || (m_markWritten && !m_noteWritten)) {
+    if (((m_restoring || m_markedUntilCopied) && !m_markWritten) || (m_markWritten && !m_noteWritten)) {
         // Before the file holds anything of this run: a start after a quit restores too, with
         // what the merge needs to give again what it gave.
         if (writeMark())
@@ -335,13 +334,38 @@ void DocumentFile::mirror(const QByteArray &bytes) {
     sendCopy(bytes);
 }
 
+namespace {
+// The copies sent of each marked-until-copied document, by whichever of its owners sent them:
+// a copy heard written after its owner has gone clears the mark only when none was sent since.
+QHash<QString, quint64> &latestCopies() {
+    static QHash<QString, quint64> latest;  // main thread only
+    return latest;
+}
+}  // namespace
+
 void DocumentFile::sendCopy(const QByteArray &bytes) {
     const quint64 serial = ++m_copiesSent;
-    Keychain::mirror(withOwner(bytes, m_owner), m_mirrorAccount, &m_life, [this, serial](bool written) {
-        // Only a copy sent after the last restore holds all that it brought together.
-        if (written && !m_restoring && serial > m_restoreEndedAt)
-            clearRestoringMark();
-    });
+    if (!m_markedUntilCopied) {
+        Keychain::mirror(withOwner(bytes, m_owner), m_mirrorAccount, &m_life, [this, serial](bool written) {
+            // Only a copy sent after the last restore holds all that it brought together, and
+            // only the latest holds all that was written.
+            if (written && !m_restoring && serial > m_restoreEndedAt && serial == m_copiesSent)
+                clearRestoringMark();
+        });
+        return;
+    }
+    const QString marker = markerPath();
+    const quint64 overall = ++latestCopies()[marker];
+    const QPointer<QObject> life(&m_life);
+    Keychain::mirror(withOwner(bytes, m_owner), m_mirrorAccount, QCoreApplication::instance(),
+                     [this, life, serial, marker, overall](bool written) {
+                         if (!written || latestCopies().value(marker) != overall)
+                             return;
+                         if (!life)
+                             QFile::remove(marker);  // its owner quit before the keyring took it
+                         else if (!m_restoring && serial > m_restoreEndedAt && serial == m_copiesSent)
+                             clearRestoringMark();
+                     });
 }
 
 namespace {
@@ -361,6 +385,12 @@ qsizetype ownerEnd(const QByteArray &copy) {
     return -1;
 }
 }  // namespace
+
+int DocumentFile::retryAfterMs(int failures) {
+    constexpr int first = 1000;
+    constexpr int longest = 60000;
+    return std::min(longest, first << std::clamp(failures, 0, 6));
+}
 
 QByteArray DocumentFile::withOwner(const QByteArray &bytes, const QString &owner) {
     if (owner.isEmpty() || !bytes.startsWith('{'))

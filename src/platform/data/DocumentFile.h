@@ -140,6 +140,10 @@ public:
     // For an owner that tells a failed write itself (as an error of the step that failed):
     // the user is then not told that the change stays in the app.
     void setOwnerTellsFailedWrites(bool owner) { m_ownerTellsFailedWrites = owner; }
+    // For a document whose loss is dear and whose saves are few (the accounts table): every
+    // write leaves the restoring mark until a copy sent after it is written, so that a quit
+    // before the keyring took that copy leaves the next start to bring file and copy together.
+    void setMarkedUntilCopied(bool marked) { m_markedUntilCopied = marked; }
     // Heard whenever a restore ends (the copy taken, none there, or no keyring at all).
     void setRestoreEnded(std::function<void()> ended) { m_restoreEnded = std::move(ended); }
 
@@ -166,6 +170,9 @@ public:
     static QByteArray withOwner(const QByteArray &bytes, const QString &owner);
     static QByteArray copyBody(const QByteArray &copy);
     static std::optional<QString> copyOwner(const QByteArray &copy);
+    // How long after its `failures`-th failed read (from 0) a copy is asked again: a second,
+    // twice as long after each further failure, a minute at most.
+    static int retryAfterMs(int failures);
     // Path the damaged file was moved to at the last load, or empty.
     QString setAsidePath() const { return m_setAsidePath; }
     // The file was there at the last load but could not be read: nothing is saved.
@@ -200,6 +207,7 @@ private:
     bool m_told = false;         // the load's problem was told
     bool m_loadedFromCopy = false;
     bool m_ownerTellsFailedWrites = false;
+    bool m_markedUntilCopied = false;
     std::function<void()> m_restoreEnded;
     bool m_noteWritten = true;   // the mark beside the file holds m_note
     int m_failedReads = 0;       // the copy's reads that failed since the load
