@@ -157,7 +157,13 @@ StoreKind storeKind(const QString &name) {
             const auto table = accounts::AccountsTable::decode(bytes);
             return table ? table->keys() : QStringList();
         };
-        StoreKind kind{u"accounts.json"_s, u"accounts"_s, [](const QString &) { return std::make_unique<accounts::AccountsTable>(); },
+        // Opened as a store is: its file (and, when it cannot be used, its copy) read at once.
+        StoreKind kind{u"accounts.json"_s, u"accounts"_s,
+                       [](const QString &) -> std::unique_ptr<QObject> {
+                           auto table = std::make_unique<accounts::AccountsTable>();
+                           table->addresses();
+                           return table;
+                       },
                        [](QObject *o, const QString &tag) {
                            QVERIFY(static_cast<accounts::AccountsTable *>(o)->registerAccount(tag, u"secret1"_s));
                        },
