@@ -33,7 +33,7 @@ AuthError unexpectedReply() {
 AuthService::AuthService(QObject *parent) : AuthService(SupabaseConfig::load(), parent) {}
 
 AuthService::AuthService(std::optional<SupabaseConfig> cloud, QObject *parent)
-    : CurrentUser(parent), m_cloud(std::move(cloud)) {
+    : CurrentUser(parent), m_cloud(std::move(cloud)), m_accounts(new AccountsTable(this, true)) {
     if (!m_cloud)
         LocalAccounts::prefetchCopyIfNeeded();
     // Restored without asking any server; a cloud user stays signed in even if the
@@ -53,6 +53,35 @@ AuthService::AuthService(std::optional<SupabaseConfig> cloud, QObject *parent)
         if (awaiting && saved && safeId(saved->id))
             setUser(saved);
     });
+}
+
+void AuthService::setWaitingForAccounts(bool waiting) {
+    if (m_waitingForAccounts == waiting)
+        return;
+    m_waitingForAccounts = waiting;
+    emit waitingForAccountsChanged();
+}
+
+void AuthService::takeUpAccountsMark() {
+    m_accounts->takeUpMark();
+}
+
+QCoro::Task<> AuthService::accountsCopyAnswered() {
+    QPointer<AuthService> self(this);
+    while (self && m_accounts->copyPending()) {
+        setWaitingForAccounts(true);
+        // Woken once, by the answer alone (a signal heard twice would resume a coroutine that
+        // has moved on). The timer is awaited as a timer (QCoro's signal awaiter binds
+        // QTimer's private signal argument through a null reference); its long first
+        // interval only keeps it running until the answer restarts it at zero.
+        QTimer answered;
+        answered.setSingleShot(true);
+        answered.start(std::chrono::hours(24));
+        connect(m_accounts, &AccountsTable::copyAnswered, &answered, [&answered] { answered.start(0); });
+        co_await answered;
+    }
+    if (self)
+        setWaitingForAccounts(false);
 }
 
 void AuthService::setWaitingForKeyring(bool waiting) {
@@ -165,7 +194,13 @@ QCoro::Task<Result<RegisterOutcome>> AuthService::registerAccount(QString emailT
         co_return RegisterOutcome::SignedIn;
     }
 
-    const auto created = LocalAccounts::registerAccount(email, password);
+    // No address can be said to be free before the copy of the table has answered: an
+    // account it holds must not be made twice.
+    QPointer<AuthService> self(this);
+    co_await accountsCopyAnswered();
+    if (!self)
+        co_return AuthError::of(AuthError::Network);  // the app is closing
+    const auto created = m_accounts->registerAccount(email, password);
     if (!created)
         co_return created.error();
     signIn(created.value(), std::nullopt);
@@ -192,20 +227,13 @@ QCoro::Task<Status> AuthService::login(QString emailText, QString password) {
     }
 
     // No account can be said not to exist before the keychain copy of the table has answered.
-    auto found = LocalAccounts::login(email, password);
-    while (!found && LocalAccounts::copyPending()) {
-        // Woken once, by this read's answer alone (a signal heard twice would resume a
-        // coroutine that has moved on).
-        // The timer is awaited as a timer (QCoro's signal awaiter binds QTimer's private
-        // signal argument through a null reference); its long first interval only keeps it
-        // running until the answer restarts it at zero.
-        QTimer answered;
-        answered.setSingleShot(true);
-        answered.start(std::chrono::hours(24));
-        platform::Keychain::read(QString::fromLatin1(LocalAccounts::keychainAccount), &answered,
-                                 [&answered](const std::optional<QByteArray> &) { answered.start(0); });
-        co_await answered;
-        found = LocalAccounts::login(email, password);
+    auto found = m_accounts->login(email, password);
+    if (!found && m_accounts->copyPending()) {
+        QPointer<AuthService> self(this);
+        co_await accountsCopyAnswered();
+        if (!self)
+            co_return AuthError::of(AuthError::Network);  // the app is closing
+        found = m_accounts->login(email, password);
     }
     if (!found)
         co_return found.error();
@@ -230,7 +258,7 @@ Status AuthService::resetPassword(const QString &emailText, const QString &passw
                                   const QString &confirm) {
     if (const Status refused = newPasswordProblem(password, confirm))
         return refused;
-    const auto changed = LocalAccounts::setPassword(normalizedEmail(emailText), password);
+    const auto changed = m_accounts->setPassword(normalizedEmail(emailText), password);
     if (!changed)
         return changed.error();
     signIn(changed.value(), std::nullopt);

@@ -16,6 +16,8 @@
 
 namespace accounts {
 
+class AccountsTable;
+
 enum class RegisterOutcome {
     SignedIn,
     NeedsConfirmation,  // the cloud account exists but the address must be confirmed first
@@ -30,6 +32,9 @@ class AuthService : public accounts::CurrentUser {
     // The keyring has not answered for the saved session yet (it waits for the user to unlock
     // it), and nobody has signed in or out meanwhile.
     Q_PROPERTY(bool waitingForKeyring READ waitingForKeyring NOTIFY waitingForKeyringChanged)
+    // A sign-in or sign-up waits for the keyring's answer about the accounts table's backup
+    // copy: until then nobody can say whether an address has an account here.
+    Q_PROPERTY(bool waitingForAccounts READ waitingForAccounts NOTIFY waitingForAccountsChanged)
 public:
     // Reads the cloud configuration and restores the saved session: at once when the keyring
     // has answered, else from a locked keyring once the user has unlocked it.
@@ -40,6 +45,10 @@ public:
     QString userId() const override;
     bool cloudMode() const { return m_cloud.has_value(); }
     bool waitingForKeyring() const { return m_waitingForKeyring; }
+    bool waitingForAccounts() const { return m_waitingForAccounts; }
+    // The accounts table's restoring mark, left by an earlier run, is taken up now: for the
+    // start, after the first frame, whether or not anyone signs in.
+    void takeUpAccountsMark();
     const std::optional<AppUser> &currentUser() const { return m_user; }
     const std::optional<SupabaseConfig> &cloud() const { return m_cloud; }
 
@@ -73,9 +82,13 @@ public:
 
 signals:
     void waitingForKeyringChanged();
+    void waitingForAccountsChanged();
 
 private:
     void setWaitingForKeyring(bool waiting);
+    void setWaitingForAccounts(bool waiting);
+    // Resumes once the accounts table's copy has answered (at once when it has).
+    QCoro::Task<> accountsCopyAnswered();
     void signIn(const AppUser &user, const std::optional<QString> &refreshToken);
     void setUser(const std::optional<AppUser> &user);
     std::optional<AppUser> cloudUser(const QJsonObject &reply, const QString &typedEmail) const;
@@ -84,6 +97,8 @@ private:
     std::optional<AppUser> m_user;
     bool m_awaitingSession = false;  // no session restored yet, and nobody signed in or out
     bool m_waitingForKeyring = false;
+    bool m_waitingForAccounts = false;
+    AccountsTable *m_accounts = nullptr;
 };
 
 }  // namespace accounts

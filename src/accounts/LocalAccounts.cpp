@@ -17,27 +17,12 @@
 #include <QMap>
 #include <QUuid>
 
-namespace accounts::LocalAccounts {
+namespace accounts {
+
+using Table = AccountsTable::Table;
+using Account = AccountsTable::Account;
 
 namespace {
-
-struct Account {
-    QString id;
-    QString email;
-    QByteArray salt;
-    QByteArray hash;
-};
-using Table = QMap<QString, Account>;
-
-struct Loaded {
-    Table table;
-    // Why the table must not be saved: the file is there but could not be read, or it is
-    // damaged and could not be moved aside. Saving would destroy what it holds.
-    QString mayNotWrite;
-    // The table could not come from the file, and its keychain copy has not answered: a save
-    // goes to the file, marked, and not to the copy, until the copy is brought in.
-    bool restoring = false;
-};
 
 std::optional<QByteArray> strictBase64(const QJsonValue &v) {
     if (!v.isString())
@@ -49,7 +34,14 @@ std::optional<QByteArray> strictBase64(const QJsonValue &v) {
     return r.decoded;
 }
 
-std::optional<Table> decode(const QByteArray &bytes) {
+QList<AccountsTable *> &openTables() {
+    static QList<AccountsTable *> tables;  // the newest last
+    return tables;
+}
+
+}  // namespace
+
+std::optional<Table> AccountsTable::decode(const QByteArray &bytes) {
     const std::optional<QJsonObject> doc = platform::parseJsonObject(bytes);
     if (!doc)
         return std::nullopt;
@@ -70,7 +62,7 @@ std::optional<Table> decode(const QByteArray &bytes) {
     return table;
 }
 
-QByteArray encode(const Table &table) {
+QByteArray AccountsTable::encode(const Table &table) {
     QJsonObject root;
     for (auto it = table.begin(); it != table.end(); ++it) {
         root.insert(it.key(), QJsonObject{{QStringLiteral("id"), it->id},
@@ -81,173 +73,93 @@ QByteArray encode(const Table &table) {
     return platform::JsonWriter::write(root);
 }
 
-QString copyAccount() { return QString::fromLatin1(keychainAccount); }
-
-// The keychain copy as far as the keyring has answered. A keychain that failed (none on this
-// computer, say) is taken for one without a copy: accounts can still be made.
-struct Copy {
-    bool known = false;
-    std::optional<Table> table;
-};
-Copy copyNow() {
-    const platform::Keychain::Peek peek = platform::Keychain::peek(copyAccount());
-    if (!peek.known)
-        return {};
-    return {true, peek.value ? decode(*peek.value) : std::nullopt};
-}
-
-const QString waitingText() {
-    return QStringLiteral("The backup copy waits on the keyring; signing in waits for it.");
-}
-
-QString markerPath() { return filePath() + QStringLiteral(".restoring"); }
-
-// A damaged table set aside while its copy had not answered: the answer is told when it comes.
-struct Damaged {
-    QString path;
-    QString keptAt;
-};
-std::optional<Damaged> &damagedAwaitingCopy() {
-    static std::optional<Damaged> damaged;
-    return damaged;
-}
-
-bool writeTable(const Table &table, QString *error) {
-    return platform::ensurePrivateDir(QFileInfo(filePath()).absolutePath(), error)
-           && platform::writeFileAtomic(filePath(), encode(table), error);
-}
-
-// Saves made while the copy had not answered, so far: a copy written before the latest of them
-// does not hold what it added.
-quint64 &restoringSaves() {
-    static quint64 saves = 0;
-    return saves;
-}
-
-// Queues the table's copy. Once a copy sent after the table took its copy up is written, the
-// restoring mark goes; until then a start after a quit brings the two together again.
-void sendCopy(const QByteArray &bytes) {
-    const quint64 savesNow = restoringSaves();
-    platform::Keychain::mirror(bytes, copyAccount(), QCoreApplication::instance(), [savesNow](bool written) {
-        if (written && savesNow == restoringSaves())
-            QFile::remove(markerPath());
-    });
-}
-
-// The copy has answered: its accounts join the table, which goes back into the file at once and
-// then to the copy. An address both hold with the same account keeps the file's (changed here
-// since, a new password say); with another account, the copy's, whose data it is (the user was
-// told there was none and registered again).
-Table restored(Table table, const std::optional<Table> &copy) {
-    std::optional<Damaged> damaged = std::exchange(damagedAwaitingCopy(), std::nullopt);
-    if (damaged && !copy)
-        platform::StoreProblems::instance()->reportDamaged(
-            damaged->path, damaged->keptAt, QStringLiteral("There is no backup copy, so no account on this computer can sign in."),
-            true);
-    if (copy) {
-        for (auto it = copy->begin(); it != copy->end(); ++it) {
-            const auto mine = table.constFind(it.key());
-            if (mine == table.cend() || mine->id != it->id)
-                table.insert(it.key(), it.value());
-        }
+void AccountsTable::mergeCopy(Table &mine, const Table &copy) {
+    for (auto it = copy.begin(); it != copy.end(); ++it) {
+        const auto own = mine.constFind(it.key());
+        if (own == mine.cend() || own->id != it->id)
+            mine.insert(it.key(), it.value());
     }
-    if (table.isEmpty()) {
-        QFile::remove(markerPath());
-        return table;
-    }
-    QString error;
-    if (!writeTable(table, &error)) {
-        qCWarning(lcAccounts, "Accounts: the recovered accounts could not be written back: %s", qPrintable(error));
-        return table;  // the mark stays: the next look tries again
-    }
-    sendCopy(encode(table));
-    return table;
 }
 
-Loaded load();
-
-// While the copy has not answered, its answer brings it in without waiting for the next look.
-void bringInWhenAnswered() {
-    // Looked at from the event loop, not inside the keychain's answer, which a look at a keychain
-    // that answers at once would ask again before this answer is known.
-    platform::Keychain::read(copyAccount(), QCoreApplication::instance(), [](const std::optional<QByteArray> &) {
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [] { load(); }, Qt::QueuedConnection);
-    });
+AccountsTable::AccountsTable(QObject *parent, bool forTheRun)
+    : QObject(parent), m_file(platform::DocumentFile::At{LocalAccounts::filePath(), QString::fromLatin1(LocalAccounts::keychainAccount)}) {
+    m_file.setOwnerTellsFailedWrites(true);  // a failed registration says so itself
+    // An account made just before a quit must reach the copy at a later start if not at this one.
+    m_file.setMarkedUntilCopied(forTheRun);
+    m_file.setCopyRecoveryText(QStringLiteral("Your accounts are back from the backup copy."));
+    m_file.setNoCopyText(QStringLiteral("There is no backup copy, so no account on this computer can sign in."));
+    m_file.setUnreadableChangesText(QStringLiteral("Nothing is saved over the file, so no account can be made or changed meanwhile."));
+    m_file.setRestoreEnded([this] { emit copyAnswered(); });
+    openTables().append(this);
 }
 
-Loaded load() {
-    const QString path = filePath();
-    platform::removeStaleTemporaries(path);
-    const bool marked = QFileInfo::exists(markerPath());
-    platform::FileRead read = platform::readWholeFile(path);
-    if (read.status == platform::FileRead::Unreadable) {
-        // The accounts on the keychain copy may still sign in; nothing is saved over the file.
-        const Copy copy = copyNow();
-        platform::StoreProblems::instance()->reportUnreadable(
-            path, read.reason,
-            !copy.known  ? waitingText()
-            : copy.table ? QStringLiteral("Signing in uses the backup copy meanwhile, and no account can be made or changed.")
-                         : QStringLiteral("No account on this computer can sign in, be made or be changed meanwhile."));
-        return {copy.table.value_or(Table{}), QStringLiteral("The accounts file couldn't be read.")};
-    }
-    std::optional<Table> fromFile;
-    if (read.status == platform::FileRead::Read || read.status == platform::FileRead::TooLarge) {
-        fromFile = read.status == platform::FileRead::Read ? decode(read.bytes) : std::nullopt;
-        if (fromFile && !marked)
-            return {std::move(*fromFile), {}};
-        if (!fromFile) {
-            // A file that does not decode still holds every account the user had: move it out
-            // of the way before anything can be saved over it, and fall back to the copy.
-            const QString aside = platform::setAsideDamaged(path);
-            if (aside.isEmpty())
-                return {copyNow().table.value_or(Table{}), QStringLiteral("The accounts file is damaged and could not be moved aside.")};
-            const Copy copy = copyNow();
-            if (!copy.known) {
-                platform::StoreProblems::instance()->reportDamaged(path, aside, waitingText());
-                damagedAwaitingCopy() = Damaged{path, aside};
-            } else if (!copy.table) {
-                platform::StoreProblems::instance()->reportDamaged(
-                    path, aside, QStringLiteral("There is no backup copy, so no account on this computer can sign in."));
-            }
-        }
-    }
-    // The file is missing or was set aside, or holds only what was saved before the copy
-    // answered: the copy is brought in.
-    const Copy copy = copyNow();
-    if (!copy.known) {
-        bringInWhenAnswered();
-        return {fromFile.value_or(Table{}), {}, true};
-    }
-    if (!fromFile && !copy.table && !marked) {
-        damagedAwaitingCopy().reset();
-        return {};
-    }
-    return {restored(fromFile.value_or(Table{}), copy.table), {}};
+AccountsTable::~AccountsTable() {
+    openTables().removeOne(this);
 }
 
-Status saveAll(const Loaded &loaded, const Table &table) {
-    if (!loaded.mayNotWrite.isEmpty())
-        return AuthError::storage(loaded.mayNotWrite);
-    const QString dir = QFileInfo(filePath()).absolutePath();
-    QString error;
-    if (!platform::ensurePrivateDir(dir, &error))
-        return AuthError::storage(error);
-    if (loaded.restoring) {
-        // Marked before the file holds anything the copy lacks; the copy is brought in (and then
-        // written) once the keyring answers, in this run or a later one.
-        ++restoringSaves();
-        if (!QFileInfo::exists(markerPath()) && !platform::writeFileAtomic(markerPath(), "restoring\n", &error))
-            return AuthError::storage(error);
-        if (!platform::writeFileAtomic(filePath(), encode(table), &error))
-            return AuthError::storage(error);
-        return std::nullopt;
+AccountsTable *AccountsTable::current() {
+    return openTables().isEmpty() ? nullptr : openTables().constLast();
+}
+
+const Table &AccountsTable::open() {
+    // Read afresh, but while the restoring mark stands (the copy has not answered, or does not
+    // hold yet what was brought together with it): the table is then this run's, the file's
+    // and what was saved since, and it is not brought together with the copy again.
+    if (m_file.markStands())
+        return m_table;
+    // The copy answers late: its accounts join the table, which goes back into the file at
+    // once and then to the copy.
+    const auto lateCopy = [this](Table &&copy) {
+        mergeCopy(m_table, copy);
+        if (const Status failed = save(m_table))
+            qCWarning(lcAccounts, "Accounts: the recovered accounts could not be written back: %s",
+                      qPrintable(failed->description()));
+    };
+    m_table = m_file.load<Table>(decode, decode, this, lateCopy).value_or(Table{});
+    if (m_file.loadedFromCopy() && !m_file.unreadable()) {
+        // Back in the file at once: the file is the primary copy.
+        QString error;
+        const QByteArray bytes = encode(m_table);
+        if (m_file.write(bytes, &error))
+            m_file.mirror(bytes);  // the copy as it was: the mark goes once it is written
+        else
+            qCWarning(lcAccounts, "Accounts: the recovered accounts could not be written back: %s", qPrintable(error));
     }
+    return m_table;
+}
+
+Status AccountsTable::save(const Table &table) {
     const QByteArray bytes = encode(table);
-    if (!platform::writeFileAtomic(filePath(), bytes, &error))
+    QString error;
+    if (!m_file.write(bytes, &error))
         return AuthError::storage(error);
-    // The file is the primary copy; the keychain copy may fail without consequence.
-    sendCopy(bytes);
+    m_table = table;
+    // The file is the primary copy; the keychain copy may fail without consequence. While the
+    // copy has not answered it is not written over (see DocumentFile::mirror()).
+    m_file.mirror(bytes);
     return std::nullopt;
+}
+
+bool AccountsTable::copyPending() {
+    open();
+    return m_file.restoring();
+}
+
+void AccountsTable::takeUpMark() {
+    if (m_file.restoringMarked())
+        open();
+}
+
+namespace LocalAccounts {
+namespace {
+
+// The table the app holds, or one opened for this call alone.
+template <typename F>
+auto withTable(F f) {
+    if (AccountsTable *table = AccountsTable::current())
+        return f(*table);
+    AccountsTable once;
+    return f(once);
 }
 
 // OpenSSL, in a module loaded when an account is first made, logged into or reset.
@@ -277,18 +189,20 @@ AuthError noRandom() {
 
 }  // namespace
 
+
 static bool tableNeedsCopy() {
     const platform::FileRead read = platform::readWholeFile(filePath());
-    return read.status != platform::FileRead::Read || !decode(read.bytes) || QFileInfo::exists(markerPath());
+    return read.status != platform::FileRead::Read || !AccountsTable::decode(read.bytes)
+           || QFileInfo::exists(filePath() + QStringLiteral(".restoring"));
 }
 
 void prefetchCopyIfNeeded() {
     if (tableNeedsCopy())
-        platform::Keychain::prefetch(copyAccount());
+        platform::Keychain::prefetch(QString::fromLatin1(keychainAccount));
 }
 
 bool copyPending() {
-    return tableNeedsCopy() && !platform::Keychain::peek(copyAccount()).known;
+    return withTable([](AccountsTable &t) { return t.copyPending(); });
 }
 
 QString filePath() {
@@ -302,59 +216,78 @@ QByteArray pbkdf2(const QString &password, const QByteArray &salt) {
 }
 
 Result<AppUser> registerAccount(const QString &email, const QString &password) {
-    const Loaded loaded = load();
-    if (loaded.table.contains(email))
-        return AuthError::of(AuthError::EmailTaken);
-    const auto salt = randomSalt();
-    if (!salt)
-        return noRandom();
-    const QByteArray hash = pbkdf2(password, *salt);
-    if (hash.isEmpty())
-        return noRandom();
-    const QString id = QStringLiteral("local-")
-                       + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-    Table table = loaded.table;
-    table.insert(email, Account{id, email, *salt, hash});
-    if (Status failed = saveAll(loaded, table))
-        return *failed;
-    return AppUser{id, email, false};
+    return withTable([&](AccountsTable &t) { return t.registerAccount(email, password); });
 }
 
 Result<AppUser> login(const QString &email, const QString &password) {
-    const Loaded loaded = load();
-    const auto it = loaded.table.constFind(email);
-    if (it == loaded.table.cend())
-        return AuthError::of(AuthError::WrongCredentials);
-    if (!sameHash(pbkdf2(password, it->salt), it->hash))
-        return AuthError::of(AuthError::WrongCredentials);
-    return AppUser{it->id, email, false};
+    return withTable([&](AccountsTable &t) { return t.login(email, password); });
 }
 
 bool exists(const QString &email) {
-    return load().table.contains(email);
+    return withTable([&](AccountsTable &t) { return t.exists(email); });
 }
 
 Result<AppUser> setPassword(const QString &email, const QString &password) {
-    const Loaded loaded = load();
-    const auto it = loaded.table.constFind(email);
-    if (it == loaded.table.cend())
-        return AuthError::server(noAccountText());
-    const auto salt = randomSalt();
-    if (!salt)
-        return noRandom();
-    const QByteArray hash = pbkdf2(password, *salt);
-    if (hash.isEmpty())
-        return noRandom();
-    const QString id = it->id;
-    Table table = loaded.table;
-    table.insert(email, Account{id, email, *salt, hash});
-    if (Status failed = saveAll(loaded, table))
-        return *failed;
-    return AppUser{id, email, false};
+    return withTable([&](AccountsTable &t) { return t.setPassword(email, password); });
 }
 
 QString noAccountText() {
     return QStringLiteral("There's no account with that email on this iPhone.");
 }
 
-}  // namespace accounts::LocalAccounts
+}  // namespace LocalAccounts
+
+using LocalAccounts::noRandom;
+using LocalAccounts::randomSalt;
+using LocalAccounts::sameHash;
+
+Result<AppUser> AccountsTable::registerAccount(const QString &email, const QString &password) {
+    Table table = open();
+    if (table.contains(email))
+        return AuthError::of(AuthError::EmailTaken);
+    const auto salt = randomSalt();
+    if (!salt)
+        return noRandom();
+    const QByteArray hash = LocalAccounts::pbkdf2(password, *salt);
+    if (hash.isEmpty())
+        return noRandom();
+    const QString id = QStringLiteral("local-") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    table.insert(email, Account{id, email, *salt, hash});
+    if (Status failed = save(table))
+        return *failed;
+    return AppUser{id, email, false};
+}
+
+Result<AppUser> AccountsTable::login(const QString &email, const QString &password) {
+    const Table &table = open();
+    const auto it = table.constFind(email);
+    if (it == table.cend())
+        return AuthError::of(AuthError::WrongCredentials);
+    if (!sameHash(LocalAccounts::pbkdf2(password, it->salt), it->hash))
+        return AuthError::of(AuthError::WrongCredentials);
+    return AppUser{it->id, email, false};
+}
+
+bool AccountsTable::exists(const QString &email) {
+    return open().contains(email);
+}
+
+Result<AppUser> AccountsTable::setPassword(const QString &email, const QString &password) {
+    Table table = open();
+    const auto it = table.constFind(email);
+    if (it == table.cend())
+        return AuthError::server(LocalAccounts::noAccountText());
+    const auto salt = randomSalt();
+    if (!salt)
+        return noRandom();
+    const QByteArray hash = LocalAccounts::pbkdf2(password, *salt);
+    if (hash.isEmpty())
+        return noRandom();
+    const QString id = it->id;
+    table.insert(email, Account{id, email, *salt, hash});
+    if (Status failed = save(table))
+        return *failed;
+    return AppUser{id, email, false};
+}
+
+}  // namespace accounts

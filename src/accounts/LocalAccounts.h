@@ -6,8 +6,69 @@
 #include "accounts/AppUser.h"
 #include "accounts/AuthError.h"
 
+#include "platform/data/DocumentFile.h"
+
 #include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QObject>
 #include <QString>
+
+namespace accounts {
+
+// The owner of the accounts table while the app runs: its file and keychain copy (through
+// platform::DocumentFile, under the rule every document's copy follows), and, while the copy
+// has not answered, the table as it stands. The newest one made is the table the functions
+// below use; without one, each of them opens the table for itself (nothing is restored late).
+class AccountsTable : public QObject {
+    Q_OBJECT
+public:
+    struct Account {
+        QString id;
+        QString email;
+        QByteArray salt;
+        QByteArray hash;
+        bool operator==(const Account &) const = default;
+    };
+    using Table = QMap<QString, Account>;
+
+    // `forTheRun`: the app's own table, held while it runs; each of its saves leaves the
+    // restoring mark until the copy that follows it is written (see DocumentFile).
+    explicit AccountsTable(QObject *parent = nullptr, bool forTheRun = false);
+    ~AccountsTable() override;
+    static AccountsTable *current();
+
+    Result<AppUser> registerAccount(const QString &email, const QString &password);
+    Result<AppUser> login(const QString &email, const QString &password);
+    bool exists(const QString &email);
+    Result<AppUser> setPassword(const QString &email, const QString &password);
+    // Every address with an account here, as far as the table is known.
+    QStringList addresses() { return open().keys(); }
+    // See LocalAccounts::copyPending().
+    bool copyPending();
+    // A restoring mark left by an earlier run is taken up now (the table opened), whether or
+    // not anyone signs in.
+    void takeUpMark();
+
+    // Brings the copy's accounts into `mine`: an address both hold with the same account keeps
+    // `mine`'s (changed here since, a new password say); with another account, the copy's,
+    // whose data it is. Run again on its own result, it gives the same.
+    static void mergeCopy(Table &mine, const Table &copy);
+    static std::optional<Table> decode(const QByteArray &bytes);
+    static QByteArray encode(const Table &table);
+
+signals:
+    // The copy has answered (copyPending() may have changed).
+    void copyAnswered();
+
+private:
+    const Table &open();
+    Status save(const Table &table);
+    platform::DocumentFile m_file;
+    Table m_table;  // as the last open or save left it
+};
+
+}  // namespace accounts
 
 namespace accounts::LocalAccounts {
 

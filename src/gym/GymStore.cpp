@@ -1,5 +1,7 @@
 #include "gym/GymStore.h"
 
+#include <QJsonObject>
+
 #include "platform/data/RecordFields.h"
 #include "platform/time/Calendar.h"
 #include "platform/time/Clock.h"
@@ -91,9 +93,7 @@ GymStore::GymStore(const QString &userID, QObject *parent)
     // A copy the keyring answers for late joins what was done meanwhile: logs by their ids,
     // and a level chosen meanwhile.
     const auto lateCopy = [this](GymData &&copy) {
-        platform::DocumentFile::mergeById(m_data.logs, std::move(copy.logs), [](const WorkoutLog &l) { return l.id; });
-        if (!m_levelChosen)
-            m_data.level = copy.level;
+        mergeCopy(m_data, std::move(copy), m_file.restoringNote());
         emit dataChanged();
         save();
     };
@@ -114,9 +114,24 @@ void GymStore::log(const Workout &workout, qint64 seconds) {
     save();
 }
 
+namespace {
+const QString levelChosenKey = QStringLiteral("levelChosen");
+}
+
+void GymStore::mergeCopy(GymData &mine, GymData &&copy, const QJsonObject &note) {
+    platform::DocumentFile::mergeById(mine.logs, std::move(copy.logs), [](const WorkoutLog &l) { return l.id; });
+    if (!note.value(levelChosenKey).toBool())
+        mine.level = copy.level;
+}
+
 void GymStore::setLevel(GymLevel level) {
     m_data.level = level;
-    m_levelChosen = true;
+    // Kept with the mark, not in memory only: a merge in a later run keeps the choice too.
+    if (m_file.markStands()) {
+        QJsonObject note = m_file.restoringNote();
+        note.insert(levelChosenKey, true);
+        m_file.setRestoringNote(note);
+    }
     emit dataChanged();
     save();
 }

@@ -74,6 +74,11 @@ public:
     void log(const Workout &workout, qint64 seconds);
     void setLevel(GymLevel level);
 
+    // Brings a late keychain copy into `mine`: logs by their ids; the copy's level unless
+    // the restoring mark's `note` says one was chosen since the restore began. Run again on
+    // its own result, it gives the same.
+    static void mergeCopy(GymData &mine, GymData &&copy, const QJsonObject &note);
+
     std::optional<Workout> nextWorkout() const;
     int workoutsThisWeek() const;
     int totalMinutes() const;
@@ -93,7 +98,6 @@ private:
     void save();
     platform::DocumentFile m_file;
     GymData m_data;
-    bool m_levelChosen = false;  // in this run: a late copy's level does not replace it
 };
 
 }  // namespace gym

@@ -1,5 +1,8 @@
 #include "improvement/ImprovementStore.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
+
 #include "platform/data/RecordFields.h"
 
 namespace improvement {
@@ -122,10 +125,7 @@ ImprovementStore::ImprovementStore(const QString &userID, QObject *parent)
     // A copy the keyring answers for late joins what was marked meanwhile (a mark set
     // meanwhile keeps its date).
     const auto lateCopy = [this](ImprovementData &&copy) {
-        for (auto it = copy.done.constBegin(); it != copy.done.constEnd(); ++it) {
-            if (!m_data.done.contains(it.key()))
-                m_data.done.insert(it.key(), it.value());
-        }
+        mergeCopy(m_data, copy, m_file.restoringNote());
         emit dataChanged();
         save();
     };
@@ -134,9 +134,35 @@ ImprovementStore::ImprovementStore(const QString &userID, QObject *parent)
         m_data = std::move(*loaded);
 }
 
+namespace {
+const QString unmarkedKey = QStringLiteral("unmarked");
+}
+
+void ImprovementStore::mergeCopy(ImprovementData &mine, const ImprovementData &copy, const QJsonObject &note) {
+    const QJsonArray unmarked = note.value(unmarkedKey).toArray();
+    for (auto it = copy.done.constBegin(); it != copy.done.constEnd(); ++it) {
+        if (!mine.done.contains(it.key()) && !unmarked.contains(it.key()))
+            mine.done.insert(it.key(), it.value());
+    }
+}
+
 void ImprovementStore::toggleDone(const QString &skillID) {
-    if (!m_data.done.remove(skillID))
+    const bool unmarked = m_data.done.remove(skillID) > 0;
+    if (!unmarked)
         m_data.done.insert(skillID, platform::Timestamp::now());
+    if (m_file.markStands()) {
+        // A mark taken away while the copy may still hold it stays away at a later merge.
+        QJsonObject note = m_file.restoringNote();
+        QJsonArray list;
+        for (const QJsonValue &id : note.value(unmarkedKey).toArray()) {
+            if (id != QJsonValue(skillID))
+                list.append(id);
+        }
+        if (unmarked)
+            list.append(skillID);
+        note.insert(unmarkedKey, list);
+        m_file.setRestoringNote(note);
+    }
     emit dataChanged();
     save();
 }

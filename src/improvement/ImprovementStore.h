@@ -69,6 +69,11 @@ public:
     Q_INVOKABLE void toggleDone(const QString &skillID);
     // How many of the given skills carry a mark (marks of other ids are not counted).
     int doneCount(const QStringList &skillIDs) const;
+
+    // Brings a late keychain copy into `mine`: marks by their skill ids, a mark set meanwhile
+    // keeping its date, and none that the restoring mark's `note` says was taken away since
+    // the restore began. Run again on its own result, it gives the same.
+    static void mergeCopy(ImprovementData &mine, const ImprovementData &copy, const QJsonObject &note);
     template <typename Skills>
     int doneCount(const Skills &skills) const {
         int n = 0;

@@ -3,6 +3,9 @@
 #include "platform/text/UserText.h"
 #include "platform/time/Clock.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
+
 #include <algorithm>
 #include <limits>
 
@@ -13,30 +16,71 @@ using platform::StoreDates::addDaysKeepingTime;
 TrackerStore::TrackerStore(const QString &userID, QObject *parent)
     : QObject(parent), m_backupName(QStringLiteral("tracker.") + userID),
       m_file(userID, QStringLiteral("tracker.json"), QStringLiteral("tracker.")) {
-    // A copy the keyring answers for late joins what was logged meanwhile: entries by their
-    // ids, and the water added meanwhile on top of the copy's.
+    // A copy the keyring answers for late joins what was logged meanwhile.
     const auto lateCopy = [this](DayMap &&copy) {
-        for (auto it = copy.begin(); it != copy.end(); ++it) {
-            const auto mine = m_days.constFind(it.key());
-            if (mine == m_days.constEnd())
-                continue;
-            QList<FoodEntry> entries = mine->entries;
-            platform::DocumentFile::mergeById(entries, std::move(it->entries), [](const FoodEntry &e) { return e.id; });
-            it->entries = std::move(entries);
-            qint64 sum = 0;
-            if (__builtin_add_overflow(it->waterMl, mine->waterMl, &sum))
-                sum = DayLog::maxWaterMl;
-            it->waterMl = std::clamp<qint64>(sum, 0, DayLog::maxWaterMl);
-        }
-        for (auto it = m_days.constBegin(); it != m_days.constEnd(); ++it) {
-            if (!copy.contains(it.key()))
-                copy.insert(it.key(), it.value());
-        }
-        m_days = std::move(copy);
+        m_days = mergeCopy(m_days, std::move(copy), m_file.restoringNote());
         save();
     };
     if (std::optional<DayMap> loaded = m_file.load<DayMap>(decodeDays, decodeDays, this, lateCopy))
         m_days = std::move(*loaded);  // loading does not prune
+}
+
+namespace {
+const QString waterKey = QStringLiteral("water");
+const QString removedKey = QStringLiteral("removed");
+
+qint64 clampedWater(qint64 a, qint64 b) {
+    qint64 sum = 0;
+    if (__builtin_add_overflow(a, b, &sum))
+        sum = b < 0 ? 0 : std::numeric_limits<qint64>::max();
+    return std::clamp<qint64>(sum, 0, DayLog::maxWaterMl);
+}
+}  // namespace
+
+DayMap TrackerStore::mergeCopy(const DayMap &mine, DayMap copy, const QJsonObject &note) {
+    const QJsonObject added = note.value(waterKey).toObject();
+    const QJsonArray removed = note.value(removedKey).toArray();
+    for (auto it = copy.begin(); it != copy.end(); ++it) {
+        it->entries.removeIf([&](const FoodEntry &e) {
+            return removed.contains(e.id.toString(QUuid::WithoutBraces).toUpper());
+        });
+        const auto own = mine.constFind(it.key());
+        if (own == mine.constEnd())
+            continue;
+        QList<FoodEntry> entries = own->entries;
+        platform::DocumentFile::mergeById(entries, std::move(it->entries), [](const FoodEntry &e) { return e.id; });
+        it->entries = std::move(entries);
+        // The copy's water and what was added since the restore began: not what the store
+        // holds, which may hold the copy's already (a merge before a quit).
+        it->waterMl = clampedWater(it->waterMl, qint64(added.value(it.key()).toDouble()));
+    }
+    for (auto it = mine.constBegin(); it != mine.constEnd(); ++it) {
+        if (!copy.contains(it.key()))
+            copy.insert(it.key(), it.value());
+    }
+    return copy;
+}
+
+void TrackerStore::noteWater(const QString &day, qint64 added) {
+    if (!m_file.markStands() || added == 0)
+        return;
+    QJsonObject note = m_file.restoringNote();
+    QJsonObject water = note.value(waterKey).toObject();
+    water.insert(day, double(qint64(water.value(day).toDouble()) + added));
+    note.insert(waterKey, water);
+    m_file.setRestoringNote(note);
+}
+
+void TrackerStore::noteRemoved(const QUuid &id) {
+    if (!m_file.markStands())
+        return;
+    QJsonObject note = m_file.restoringNote();
+    QJsonArray removed = note.value(removedKey).toArray();
+    const QString text = id.toString(QUuid::WithoutBraces).toUpper();
+    if (!removed.contains(text))
+        removed.append(text);
+    note.insert(removedKey, removed);
+    m_file.setRestoringNote(note);
 }
 
 QString TrackerStore::key(const QDateTime &date) {
@@ -85,16 +129,17 @@ void TrackerStore::remove(const QUuid &id) {
     const auto it = m_days.find(key(platform::Clock::now()));
     if (it == m_days.end())
         return;
-    it->entries.removeIf([&](const FoodEntry &e) { return e.id == id; });
+    if (it->entries.removeIf([&](const FoodEntry &e) { return e.id == id; }) > 0)
+        noteRemoved(id);
     save();
 }
 
 void TrackerStore::addWater(qint64 ml) {
-    DayLog &day = m_days[key(platform::Clock::now())];
-    qint64 sum = 0;
-    if (__builtin_add_overflow(day.waterMl, ml, &sum))
-        sum = ml < 0 ? 0 : std::numeric_limits<qint64>::max();
-    day.waterMl = std::clamp<qint64>(sum, 0, DayLog::maxWaterMl);
+    const QString today = key(platform::Clock::now());
+    DayLog &day = m_days[today];
+    const qint64 before = day.waterMl;
+    day.waterMl = clampedWater(day.waterMl, ml);
+    noteWater(today, day.waterMl - before);
     save();
 }
 

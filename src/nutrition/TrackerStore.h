@@ -51,11 +51,20 @@ public:
     // DayLog::maxWaterMl.
     void addWater(qint64 ml);
 
+    // Brings a late keychain copy together with what the store holds (`mine`), by `note` (the
+    // restoring mark's: the water added and the entries removed since the restore began). Run
+    // again on its own result, in this run or a later one, it gives the same: entries come
+    // together by their ids, and a day's water is the copy's and what was added since.
+    static DayMap mergeCopy(const DayMap &mine, DayMap copy, const QJsonObject &note);
+
 signals:
     void daysChanged();
 
 private:
     void save();
+    // While the restoring mark stands: what the merge must know of a change.
+    void noteWater(const QString &day, qint64 added);
+    void noteRemoved(const QUuid &id);
     QString m_backupName;
     platform::DocumentFile m_file;
     DayMap m_days;

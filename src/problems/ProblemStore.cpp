@@ -1,5 +1,8 @@
 #include "problems/ProblemStore.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
+
 #include "goals/SavingsReminder.h"
 #include "platform/data/UserFolder.h"
 #include "platform/text/UserText.h"
@@ -142,7 +145,7 @@ ProblemStore::ProblemStore(const QString &userID, QObject *parent)
     // A keychain copy the keyring answers for later joins what was done meanwhile: records by
     // their ids, what was done meanwhile kept.
     const auto lateCopy = [this](UserData &&copy) {
-        mergeCopy(m_data, std::move(copy));
+        mergeCopy(m_data, std::move(copy), m_file.restoringNote());
         commit(All);
         emit copyRestored();
     };
@@ -152,22 +155,58 @@ ProblemStore::ProblemStore(const QString &userID, QObject *parent)
     }
 }
 
-void ProblemStore::mergeCopy(UserData &mine, UserData &&copy) {
+namespace {
+const QString deletedKey = QStringLiteral("deleted");
+const QString savingsDeletedKey = QStringLiteral("savingsDeleted");
+
+QString idText(const QUuid &id) {
+    return id.toString(QUuid::WithoutBraces).toUpper();
+}
+}  // namespace
+
+void ProblemStore::mergeCopy(UserData &mine, UserData &&copy, const QJsonObject &note) {
     using platform::DocumentFile;
+    const QJsonArray deleted = note.value(deletedKey).toArray();
+    const auto gone = [&](const QUuid &id) { return deleted.contains(idText(id)); };
+    copy.sections.removeIf([&](const ProblemSection &s) { return gone(s.id); });
+    copy.goals.removeIf([&](const PersonalGoal &g) { return gone(g.id); });
     for (ProblemSection &section : copy.sections) {
+        section.problems.removeIf([&](const Problem &p) { return gone(p.id); });
         const auto same = std::find_if(mine.sections.begin(), mine.sections.end(),
                                        [&](const ProblemSection &s) { return s.id == section.id; });
         if (same != mine.sections.end())
             DocumentFile::mergeById(same->problems, std::move(section.problems), [](const Problem &p) { return p.id; });
     }
     DocumentFile::mergeById(mine.sections, std::move(copy.sections), [](const ProblemSection &s) { return s.id; });
-    if (!mine.currentPick)
+    if (!mine.currentPick && copy.currentPick && !gone(copy.currentPick->sectionID) && !gone(copy.currentPick->problemID))
         mine.currentPick = copy.currentPick;
     DocumentFile::mergeById(mine.proofs, std::move(copy.proofs), [](const ProofEntry &p) { return p.id; });
     mine.onboarded = mine.onboarded || copy.onboarded;
-    if (!mine.savings)
+    if (!mine.savings && !note.value(savingsDeletedKey).toBool())
         mine.savings = std::move(copy.savings);
     DocumentFile::mergeById(mine.goals, std::move(copy.goals), [](const PersonalGoal &g) { return g.id; });
+}
+
+void ProblemStore::noteDeleted(const QUuid &id) {
+    if (!m_file.markStands())
+        return;
+    QJsonObject note = m_file.restoringNote();
+    QJsonArray deleted = note.value(deletedKey).toArray();
+    if (!deleted.contains(idText(id)))
+        deleted.append(idText(id));
+    note.insert(deletedKey, deleted);
+    m_file.setRestoringNote(note);
+}
+
+void ProblemStore::noteSavingsDeleted(bool deletedNow) {
+    if (!m_file.markStands())
+        return;
+    QJsonObject note = m_file.restoringNote();
+    if (deletedNow)
+        note.insert(savingsDeletedKey, true);
+    else
+        note.remove(savingsDeletedKey);
+    m_file.setRestoringNote(note);
 }
 
 void ProblemStore::removeStaleMediaTemporaries() const {
@@ -260,7 +299,8 @@ void ProblemStore::renameSection(const QUuid &sectionID, const QString &name) {
 
 void ProblemStore::deleteSection(const QUuid &sectionID) {
     int parts = Sections;
-    m_data.sections.removeIf([&](const ProblemSection &s) { return s.id == sectionID; });
+    if (m_data.sections.removeIf([&](const ProblemSection &s) { return s.id == sectionID; }) > 0)
+        noteDeleted(sectionID);
     if (m_data.currentPick && m_data.currentPick->sectionID == sectionID) {
         m_data.currentPick.reset();
         parts |= Pick;
@@ -308,8 +348,8 @@ void ProblemStore::updateProblem(const QUuid &problemID, const QUuid &sectionID,
 }
 
 void ProblemStore::deleteProblem(const QUuid &problemID, const QUuid &sectionID) {
-    if (ProblemSection *s = section(sectionID))
-        s->problems.removeIf([&](const Problem &p) { return p.id == problemID; });
+    if (ProblemSection *s = section(sectionID); s && s->problems.removeIf([&](const Problem &p) { return p.id == problemID; }) > 0)
+        noteDeleted(problemID);
     commit(Sections);
 }
 
@@ -477,6 +517,7 @@ void ProblemStore::undoSavingsCheckIn() {
 
 void ProblemStore::deleteSavingsGoal() {
     m_data.savings.reset();
+    noteSavingsDeleted(true);
     commit(Savings);
     goals::SavingsReminder::schedule(std::nullopt);
 }
@@ -497,7 +538,8 @@ void ProblemStore::addGoal(const QString &title, GoalPeriod period) {
 }
 
 void ProblemStore::deleteGoal(const QUuid &goalID) {
-    m_data.goals.removeIf([&](const PersonalGoal &g) { return g.id == goalID; });
+    if (m_data.goals.removeIf([&](const PersonalGoal &g) { return g.id == goalID; }) > 0)
+        noteDeleted(goalID);
     commit(Goals);
 }
 

@@ -94,6 +94,11 @@ public:
     QString proofFilePath(const QString &fileName) const;
     static bool isPlainFileName(const QString &name);
 
+    // Brings a late keychain copy into `mine`: records by their ids, `mine`'s kept, and none
+    // that the restoring mark's `note` says was deleted since the restore began (nor a savings
+    // goal deleted meanwhile). Run again on its own result, it gives the same.
+    static void mergeCopy(UserData &mine, UserData &&copy, const QJsonObject &note = {});
+
 signals:
     // Once per operation that changed the document (and after a load that found one).
     void changed();
@@ -115,7 +120,9 @@ private:
     ProblemSection *section(const QUuid &id);
     std::optional<QString> newMediaName(const QString &ext) const;
     void removeStaleMediaTemporaries() const;
-    static void mergeCopy(UserData &mine, UserData &&copy);
+    // While the restoring mark stands: what a later merge must not take back from the copy.
+    void noteDeleted(const QUuid &id);
+    void noteSavingsDeleted(bool deleted);
 
     QString m_userID;
     platform::DocumentFile m_file;

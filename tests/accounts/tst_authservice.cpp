@@ -190,6 +190,9 @@ private slots:
         QFETCH(bool, signInMeanwhile);
         const AppUser saved{QStringLiteral("local-saved"), QStringLiteral("saved@b.co"), false};
         SessionStore::save(saved, std::nullopt);
+        // An accounts table of its own: a sign-up waits for nothing it cannot read.
+        QVERIFY(LocalAccounts::registerAccount(QStringLiteral("first@b.co"), QStringLiteral("secret")));
+        platform::Keychain::flush();
         env.keychain->locked = true;
         AuthService auth(std::nullopt);
         QCOMPARE(auth.userId(), QString());

@@ -13,11 +13,13 @@
 #include "gym/GymStore.h"
 #include "improvement/ImprovementStore.h"
 #include "nutrition/TrackerStore.h"
+#include "platform/data/DocumentFile.h"
 #include "platform/data/DocumentStoreProblems.h"
 #include "platform/data/UserFolder.h"
 #include "platform/secrets/Keychain.h"
 #include "platform/settings/Settings.h"
 #include "problems/ProblemStore.h"
+#include "support/FailingReadsKeychain.h"
 #include "support/InMemoryKeychain.h"
 #include "support/SettingsReset.h"
 #include "support/StoreProblemsReset.h"
@@ -29,6 +31,7 @@
 #include <QFile>
 #include <QStandardPaths>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -55,13 +58,24 @@ bool servedWhile(Pending pending) {
 // One per-user store as the table below drives it: records are told apart by a tag.
 struct StoreKind {
     QString file;
-    QString copyWord;
+    QString copyWord;  // the copy's account: "backup." + copyWord + the user id
     std::function<std::unique_ptr<QObject>(const QString &user)> make;
     std::function<void(QObject *, const QString &tag)> add;
     std::function<QStringList(QObject *)> shown;
     std::function<QStringList(const QByteArray &)> inFile;
     std::function<QStringList(const QByteArray &)> inCopy;
+    bool perUser = true;  // else the file is directly in the data folder, its copy the user's alone
+
+    QString path(const QString &user) const {
+        return perUser ? *platform::userFolder(user) + QLatin1Char('/') + file : accounts::LocalAccounts::filePath();
+    }
+    QString account(const QString &user) const { return u"backup."_s + copyWord + (perUser ? user : QString()); }
 };
+
+// A copy's document, without the owner it carries.
+QByteArray body(const QByteArray &copy) {
+    return platform::DocumentFile::copyBody(copy);
+}
 
 QStringList sorted(QStringList list) {
     list.sort();
@@ -86,7 +100,7 @@ StoreKind storeKind(const QString &name) {
                         out << s.name;
                     return out;
                 },
-                tags, tags};
+                tags, [tags](const QByteArray &copy) { return tags(body(copy)); }};
     }
     if (name == u"food"_s) {
         auto tags = [](const QByteArray &bytes) {
@@ -113,7 +127,7 @@ StoreKind storeKind(const QString &name) {
                             out << e.name;
                     return out;
                 },
-                tags, tags};
+                tags, [tags](const QByteArray &copy) { return tags(body(copy)); }};
     }
     if (name == u"gym"_s) {
         // A workout log's tag is its length in seconds.
@@ -135,7 +149,27 @@ StoreKind storeKind(const QString &name) {
                         out << QString::number(l.seconds);
                     return out;
                 },
-                tags, tags};
+                tags, [tags](const QByteArray &copy) { return tags(body(copy)); }};
+    }
+    if (name == u"accounts"_s) {
+        // An account's tag is its address.
+        auto tags = [](const QByteArray &bytes) {
+            const auto table = accounts::AccountsTable::decode(bytes);
+            return table ? table->keys() : QStringList();
+        };
+        // Opened as a store is: its file (and, when it cannot be used, its copy) read at once.
+        StoreKind kind{u"accounts.json"_s, u"accounts"_s,
+                       [](const QString &) -> std::unique_ptr<QObject> {
+                           auto table = std::make_unique<accounts::AccountsTable>();
+                           table->addresses();
+                           return table;
+                       },
+                       [](QObject *o, const QString &tag) {
+                           QVERIFY(static_cast<accounts::AccountsTable *>(o)->registerAccount(tag, u"secret1"_s));
+                       },
+                       [](QObject *o) { return static_cast<accounts::AccountsTable *>(o)->addresses(); }, tags, tags};
+        kind.perUser = false;
+        return kind;
     }
     // The improvement marks: the copy holds the marks alone.
     return {u"improvement.json"_s, u"improvement.done."_s,
@@ -147,7 +181,7 @@ StoreKind storeKind(const QString &name) {
                 return d ? d->done.keys() : QStringList();
             },
             [](const QByteArray &bytes) {
-                const auto d = improvement::decodeDoneMarks(bytes);
+                const auto d = improvement::decodeDoneMarks(body(bytes));
                 return d ? d->keys() : QStringList();
             }};
 }
@@ -157,10 +191,14 @@ QByteArray fileBytes(const QString &path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// The record tags of a store: a workout log's is its length in seconds.
+// The record tags of a store: a workout log's is its length in seconds, an account's its address.
+QString tagOf(const QString &kind, const QString &word) {
+    if (kind == u"gym"_s)
+        return word == u"old"_s ? u"600"_s : word == u"new"_s ? u"900"_s : u"1200"_s;
+    return kind == u"accounts"_s ? word + u"@example.com"_s : word;
+}
 std::pair<QString, QString> oldAndNewTags(const QString &kind) {
-    using namespace Qt::StringLiterals;
-    return kind == u"gym"_s ? std::pair{u"600"_s, u"900"_s} : std::pair{u"old"_s, u"new"_s};
+    return {tagOf(kind, u"old"_s), tagOf(kind, u"new"_s)};
 }
 
 // An earlier run that left the old record in the store's file and in its keychain copy (in the
@@ -169,12 +207,11 @@ QString earlierRun(const StoreKind &store, const QString &user, const QString &o
                    std::shared_ptr<platform::InMemoryKeychain> &keyring) {
     keyring = std::make_shared<platform::InMemoryKeychain>();
     platform::Keychain::setBackend(keyring);
-    QString path;
     {
         auto first = store.make(user);
         store.add(first.get(), oldTag);
-        path = *platform::userFolder(user) + QLatin1Char('/') + store.file;
     }
+    const QString path = store.path(user);
     platform::Keychain::flush();
     return path;
 }
@@ -190,7 +227,7 @@ QStringList toldProblems() {
     return told;
 }
 
-enum Keyring { AtOnce, Late, UnlockedLater, LockedForGood };
+enum Keyring { AtOnce, Late, UnlockedLater, LockedForGood, FailsFirst };
 enum Doing { Nothing, AddsFirst, FolderInPlace, ReopensAround };
 }  // namespace
 
@@ -273,14 +310,19 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<int>("keyring");
         QTest::addColumn<int>("doing");
-        const char *keyrings[] = {"at once", "5 s late", "unlocked later", "locked for good"};
+        const char *keyrings[] = {"at once", "5 s late", "unlocked later", "locked for good", "first reads fail"};
         const char *doings[] = {"nothing", "adds first", "folder in place", "reopens around"};
         // The stores may be shared out between runs (TST_SLOWKEYRING_STORES, a comma list).
-        const QStringList stores = qEnvironmentVariable("TST_SLOWKEYRING_STORES", u"problems,food,gym,improvement"_qs).split(u',');
-        for (const char *kind : {"problems", "food", "gym", "improvement"})
-            for (int k = AtOnce; k <= LockedForGood && stores.contains(QLatin1String(kind)); ++k)
-                for (int d = Nothing; d <= ReopensAround; ++d)
+        const QStringList stores =
+            qEnvironmentVariable("TST_SLOWKEYRING_STORES", u"problems,food,gym,improvement,accounts"_qs).split(u',');
+        for (const char *kind : {"problems", "food", "gym", "improvement", "accounts"})
+            for (int k = AtOnce; k <= FailsFirst && stores.contains(QLatin1String(kind)); ++k)
+                for (int d = Nothing; d <= ReopensAround; ++d) {
+                    // Nothing can be made in an accounts table that cannot be read.
+                    if (d == FolderInPlace && QLatin1String(kind) == "accounts"_L1)
+                        continue;
                     QTest::addRow("%s, %s, %s", kind, keyrings[k], doings[d]) << QString::fromLatin1(kind) << k << d;
+                }
     }
     void damagedStoreComesBackWhole() {
         if (!QTest::currentDataTag())
@@ -301,7 +343,7 @@ private slots:
         // An earlier run left the old record in the file and in its copy.
         std::shared_ptr<platform::InMemoryKeychain> fast;
         const QString path = earlierRun(store, user, oldTag, fast);
-        const QString copyAccount = u"backup."_qs + store.copyWord + user;
+        const QString copyAccount = store.account(user);
         QCOMPARE(store.inCopy(fast->items.value(copyAccount)), QStringList{oldTag});
         testsupport::forgetStoreProblems();
 
@@ -311,10 +353,12 @@ private slots:
             QVERIFY(QDir().mkpath(path));
         else
             QVERIFY(platform::writeFileAtomic(path, "{\"damaged"));
-        auto slow = std::make_shared<platform::InMemoryKeychain>();
+        std::shared_ptr<platform::InMemoryKeychain> slow = std::make_shared<platform::FailingReadsKeychain>();
         slow->items = fast->items;
         slow->answerAfterMs = keyring == Late ? answerMs : 0;
         slow->locked = keyring == UnlockedLater || keyring == LockedForGood;
+        // The load's look and the first ask after it fail; the one after, a second later, works.
+        static_cast<platform::FailingReadsKeychain &>(*slow).failingReads = keyring == FailsFirst ? 2 : 0;
         platform::Keychain::setBackend(slow);
 
         auto shown = store.make(user);
@@ -363,7 +407,7 @@ private slots:
         QVERIFY2(!told.isEmpty(), "the damage was told");
 
         // A later save still reaches the copy, and the next damage brings everything back.
-        const QString laterTag = kind == u"gym"_qs ? u"1200"_qs : u"later"_qs;
+        const QString laterTag = tagOf(kind, u"later"_s);
         store.add(shown.get(), laterTag);
         shown.reset();
         platform::Keychain::flush();
@@ -383,7 +427,7 @@ private slots:
     // together again, and the copy comes to hold every record.
     void restoreEndsWhenItsCopyIsWritten_data() {
         QTest::addColumn<QString>("kind");
-        for (const char *kind : {"problems", "food", "gym", "improvement"})
+        for (const char *kind : {"problems", "food", "gym", "improvement", "accounts"})
             QTest::newRow(kind) << QString::fromLatin1(kind);
     }
     void restoreEndsWhenItsCopyIsWritten() {
@@ -393,7 +437,7 @@ private slots:
         const auto [oldTag, newTag] = oldAndNewTags(kind);
         std::shared_ptr<platform::InMemoryKeychain> fast;
         const QString path = earlierRun(store, user, oldTag, fast);
-        const QString copyAccount = u"backup."_qs + store.copyWord + user;
+        const QString copyAccount = store.account(user);
         QVERIFY(platform::writeFileAtomic(path, "{\"damaged"));
 
         // The copy answers late; the keyring then refuses the merged copy's write.
@@ -422,6 +466,163 @@ private slots:
         }
         platform::Keychain::flush();
         QCOMPARE(sorted(store.inCopy(next->items.value(copyAccount))), sorted({oldTag, newTag}));
+        testsupport::forgetStoreProblems();
+    }
+
+    // A quit after the merge and before its copy is written merges file and copy again at each
+    // start: nothing counts twice, nothing taken away after the merge comes back, and a
+    // choice made while restoring stands.
+    void mergeAgainAfterARestart_data() {
+        QTest::addColumn<QString>("kind");
+        for (const char *kind : {"food", "gym", "improvement"})
+            QTest::newRow(kind) << QString::fromLatin1(kind);
+    }
+    void mergeAgainAfterARestart() {
+        QFETCH(QString, kind);
+        const QString user = u"user-d"_s;
+        const QString path = QDir(*platform::userFolder(user)).filePath(storeKind(kind).file);
+        auto open = [&](const std::shared_ptr<platform::InMemoryKeychain> &keyring) -> std::unique_ptr<QObject> {
+            platform::Keychain::setBackend(keyring);
+            if (kind == u"food"_s)
+                return std::make_unique<nutrition::TrackerStore>(user);
+            if (kind == u"gym"_s)
+                return std::make_unique<gym::GymStore>(user);
+            return std::make_unique<improvement::ImprovementStore>(user);
+        };
+        // What the user sees: today's water, the level, the marks.
+        auto shown = [&](QObject *o) -> QString {
+            if (kind == u"food"_s)
+                return QString::number(static_cast<nutrition::TrackerStore *>(o)->today().waterMl);
+            if (kind == u"gym"_s)
+                return QString::number(static_cast<gym::GymStore *>(o)->levelRank());
+            return static_cast<improvement::ImprovementStore *>(o)->data().done.keys().join(u',');
+        };
+        auto fast = std::make_shared<platform::InMemoryKeychain>();
+        {
+            auto earlier = open(fast);
+            if (auto *food = qobject_cast<nutrition::TrackerStore *>(earlier.get()))
+                food->addWater(1000);
+            else if (auto *g = qobject_cast<gym::GymStore *>(earlier.get()))
+                g->setLevel(gym::GymLevel::mid);
+            else
+                static_cast<improvement::ImprovementStore *>(earlier.get())->toggleDone(u"s-eye"_s);
+        }
+        platform::Keychain::flush();
+        QVERIFY(platform::writeFileAtomic(path, "{\"damaged"));
+
+        // The copy answers late; meanwhile the user adds water, picks a level, marks a skill.
+        // After the merge: more water, and the copy's mark taken away. The keyring refuses
+        // the merged copy's write, and the app quits.
+        auto refusing = std::make_shared<platform::InMemoryKeychain>();
+        refusing->items = fast->items;
+        refusing->answerAfterMs = lateMs;
+        const QString expected = kind == u"food"_s ? u"1750"_s : kind == u"gym"_s ? u"2"_s : u"s-arm"_s;
+        {
+            auto store = open(refusing);
+            if (auto *food = qobject_cast<nutrition::TrackerStore *>(store.get())) {
+                food->addWater(500);
+                QTRY_COMPARE_WITH_TIMEOUT(shown(store.get()), u"1500"_s, patienceMs);
+                food->addWater(250);
+            } else if (auto *g = qobject_cast<gym::GymStore *>(store.get())) {
+                g->setLevel(gym::GymLevel::high);
+                QTest::qWait(lateMs * 2);  // the copy answers, and is merged
+            } else {
+                auto *marks = static_cast<improvement::ImprovementStore *>(store.get());
+                marks->toggleDone(u"s-arm"_s);
+                QTRY_COMPARE_WITH_TIMEOUT(shown(store.get()), u"s-arm,s-eye"_s, patienceMs);
+                marks->toggleDone(u"s-eye"_s);
+            }
+            refusing->failWrites = true;
+            QCOMPARE(shown(store.get()), expected);
+            platform::Keychain::flush();
+        }
+        QVERIFY(QFileInfo::exists(path + u".restoring"_s));
+
+        // Two more starts whose merged copy is refused too, then one whose copy is written.
+        for (int start = 0; start < 3; ++start) {
+            auto next = std::make_shared<platform::InMemoryKeychain>();
+            next->items = refusing->items;
+            next->answerAfterMs = lateMs;
+            next->failWrites = start < 2;
+            auto store = open(next);
+            QTest::qWait(lateMs * 2);  // the copy answers, and is merged again
+            QCOMPARE(shown(store.get()), expected);
+            if (start == 2)
+                QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(path + u".restoring"_s), patienceMs);
+            store.reset();
+            platform::Keychain::flush();
+            refusing = next;
+        }
+        // The copy holds it too: the next damage brings back the same.
+        QVERIFY(platform::writeFileAtomic(path, "{\"damaged again"));
+        auto restarted = std::make_shared<platform::InMemoryKeychain>();
+        restarted->items = refusing->items;
+        auto store = open(restarted);
+        QCOMPARE(shown(store.get()), expected);
+        testsupport::forgetStoreProblems();
+    }
+
+    // Signing up waits for the accounts table's copy as signing in does: an address the copy
+    // holds is not made a second time. A mark an earlier run left on the table is taken up at
+    // the next start even when nobody opens the table (the user signed in from the saved
+    // session).
+    void accountsCopyIsWaitedForAndTakenUp() {
+        const QString ann = u"ann@example.com"_s, bob = u"bob@example.com"_s, password = u"secret1"_s;
+        const QString copyAccount = QString::fromLatin1(LocalAccounts::keychainAccount);
+        const QString marker = LocalAccounts::filePath() + u".restoring"_s;
+        auto fast = std::make_shared<platform::InMemoryKeychain>();
+        platform::Keychain::setBackend(fast);
+        const auto annFirst = LocalAccounts::registerAccount(ann, password);
+        QVERIFY(annFirst);
+        platform::Keychain::flush();
+        QVERIFY(platform::writeFileAtomic(LocalAccounts::filePath(), "{\"damaged"));
+        const auto inCopy = [&](const platform::InMemoryKeychain &keyring) {
+            return QJsonDocument::fromJson(keyring.items.value(copyAccount)).object().keys();
+        };
+
+        auto slow = std::make_shared<platform::InMemoryKeychain>();
+        slow->items = fast->items;
+        slow->answerAfterMs = lateMs;
+        platform::Keychain::setBackend(slow);
+        {
+            AuthService auth(std::nullopt);
+            QSignalSpy waiting(&auth, &AuthService::waitingForAccountsChanged);
+            const auto again = QCoro::waitFor(auth.registerAccount(ann, u"another1"_s, u"another1"_s));
+            QVERIFY(!again);
+            QCOMPARE(again.error().kind, AuthError::EmailTaken);
+            QVERIFY(waiting.size() >= 2);  // it waited, and said so
+            QVERIFY(!auth.waitingForAccounts());
+            QVERIFY(!QCoro::waitFor(auth.login(ann, password)));
+            QCOMPARE(auth.userId(), annFirst.value().id);
+        }
+        platform::Keychain::flush();
+
+        // An earlier run that made bob while the copy was still unanswered, and quit so.
+        QVERIFY(platform::writeFileAtomic(LocalAccounts::filePath(), "{\"damaged"));
+        auto locked = std::make_shared<platform::InMemoryKeychain>();
+        locked->items = slow->items;
+        locked->locked = true;
+        platform::Keychain::setBackend(locked);
+        {
+            accounts::AccountsTable table;
+            QVERIFY(table.registerAccount(bob, password));
+        }
+        platform::Keychain::flush();
+        QVERIFY(QFileInfo::exists(marker));
+        QCOMPARE(inCopy(*locked), QStringList{ann});
+
+        // The next start: nobody signs in or up; the start takes the mark up.
+        auto next = std::make_shared<platform::InMemoryKeychain>();
+        next->items = locked->items;
+        next->answerAfterMs = lateMs;
+        platform::Keychain::setBackend(next);
+        {
+            AuthService auth(std::nullopt);
+            auth.takeUpAccountsMark();
+            QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(marker), patienceMs);
+        }
+        platform::Keychain::flush();
+        QCOMPARE(inCopy(*next), (QStringList{ann, bob}));
         testsupport::forgetStoreProblems();
     }
 

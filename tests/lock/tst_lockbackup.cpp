@@ -4,6 +4,7 @@
 #include "lockrules/LockTestEnv.h"
 #include "platform/secrets/Keychain.h"
 #include "platform/time/Clock.h"
+#include "support/FailingReadsKeychain.h"
 #include "support/InMemoryKeychain.h"
 #include "platform/desktop/Notifications.h"
 #include "support/PlatformRecorders.h"
@@ -166,6 +167,68 @@ private slots:
         const auto saved = LockBackup::Snapshot::fromJson(keychain->items.value(QStringLiteral("backup.lock")));
         QVERIFY(saved);
         QCOMPARE(saved->enabledAt, opt(restored ? copied : now));
+    }
+
+    // A copy the keyring could not read, or did not answer for before the quit, is not "no
+    // copy": the lock counted from this start's stamp never goes over it, a strong lock switched
+    // meanwhile stays as chosen, and the copy is taken up when it answers (a start after a
+    // quit takes it up too).
+    void restoreWaitsForAnAnswer_data() {
+        QTest::addColumn<bool>("readsFail");
+        QTest::addColumn<bool>("quitsFirst");
+        QTest::newRow("the first reads fail") << true << false;
+        QTest::newRow("locked until after a quit") << false << true;
+    }
+    void restoreWaitsForAnAnswer() {
+        QFETCH(bool, readsFail);
+        QFETCH(bool, quitsFirst);
+        auto keyring = std::make_shared<platform::FailingReadsKeychain>();
+        keyring->failingReads = readsFail ? 2 : 0;
+        keyring->locked = quitsFirst;
+        platform::Keychain::setBackend(keyring);
+        const QString earlier = QStringLiteral("2025-01-10 08:00:00");
+        LockBackup::Snapshot copy;
+        copy.enabledAt = opt(earlier);
+        copy.strongLock = false;
+        keyring->items.insert(QStringLiteral("backup.lock"), copy.toJson());
+        LockSettings::setEnabledAt(std::nullopt);
+        LockSettings::setFlag(LockSettings::strongKey, false);
+
+        // The start: no copy answered yet; the lock manager stamps now, the user switches the
+        // strong lock on, and the start's save goes out.
+        auto manager = std::make_unique<QObject>();
+        int heard = 0;
+        LockBackup::restoreIfNeeded(manager.get(), [&] { ++heard; });
+        const QString now = QStringLiteral("2026-06-01 09:00:00");
+        LockSettings::setEnabledAt(opt(now));
+        LockSettings::setFlag(LockSettings::strongKey, true);
+        LockBackup::save();
+        platform::Keychain::flush();
+        QCOMPARE(keyring->items.value(QStringLiteral("backup.lock")), copy.toJson());
+
+        if (quitsFirst) {
+            manager.reset();  // the quit, with the keyring still locked
+            auto next = std::make_shared<platform::InMemoryKeychain>();
+            next->items = keyring->items;
+            platform::Keychain::setBackend(next);
+            manager = std::make_unique<QObject>();
+            LockBackup::restoreIfNeeded(manager.get(), [&] { ++heard; });
+            LockBackup::save();
+            platform::Keychain::flush();
+            const auto saved = LockBackup::Snapshot::fromJson(next->items.value(QStringLiteral("backup.lock")));
+            QVERIFY(saved);
+            QCOMPARE(saved->enabledAt, opt(earlier));
+        } else {
+            QTRY_COMPARE_WITH_TIMEOUT(heard, 1, 10000);
+            platform::Keychain::flush();
+            const auto saved = LockBackup::Snapshot::fromJson(keyring->items.value(QStringLiteral("backup.lock")));
+            QVERIFY(saved);
+            QCOMPARE(saved->enabledAt, opt(earlier));
+            QCOMPARE(saved->strongLock, std::optional<bool>(true));
+        }
+        QCOMPARE(LockSettings::enabledAt(), opt(earlier));
+        QVERIFY(LockSettings::flag(LockSettings::strongKey));
+        QVERIFY(!LockSettings::flag(QStringLiteral("lock.restoring")));
     }
 
     void reminderPlan_data() {

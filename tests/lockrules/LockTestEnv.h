@@ -70,7 +70,8 @@ inline std::optional<QDateTime> maybeLocal(const QString &text) {
 inline void clearLockSettings() {
     using namespace lockrules::LockSettings;
     auto &store = lockrules::AppGroup::defaults();
-    for (const QString &key : {enabledAtKey, creditedKey, strongKey, allowedSelectionKey, bypassKey, forceLockKey})
+    for (const QString &key : {enabledAtKey, creditedKey, strongKey, allowedSelectionKey, bypassKey, forceLockKey,
+                               QStringLiteral("lock.restoring"), QStringLiteral("lock.restoring.strongChosen")})
         if (store.value(key).isValid())
             store.remove(key);
 }

@@ -5,6 +5,7 @@
 #include "platform/data/DocumentStoreProblems.h"
 #include "platform/data/JsonWriter.h"
 #include "platform/secrets/Keychain.h"
+#include "support/FailingReadsKeychain.h"
 #include "support/InMemoryKeychain.h"
 #include "platform/data/UserFolder.h"
 #include "support/StoreProblemsReset.h"
@@ -12,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonObject>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -219,6 +221,11 @@ private slots:
         for (const QString &part : {reason, file.filePath(),
                                     copy.isEmpty() ? QStringLiteral("starts empty") : QStringLiteral("backup copy")})
             QVERIFY2(problems.message().contains(part), qPrintable(problems.message()));
+        // What is changed meanwhile goes to the copy (below), which the next start reads: it
+        // does not last only until the quit.
+        QVERIFY2(problems.message().contains(QStringLiteral("kept in the backup copy"))
+                     && !problems.message().contains(QStringLiteral("only until you quit")),
+                 qPrintable(problems.message()));
         problems.acknowledge();
 
         // Saves never go to the file, and say nothing more; the copy, which the document took up
@@ -311,6 +318,127 @@ private slots:
         } else {
             QVERIFY(!problems.pending());
         }
+    }
+
+    // A keyring that fails to read the copy has not said there is none: the document stays
+    // restoring, nothing goes over the copy, the user hears that it could not be read yet, and
+    // it is asked again until it answers.
+    void failedReadIsNoAnswer() {
+        auto failing = std::make_shared<FailingReadsKeychain>();
+        failing->failingReads = 2;  // the load's look, and the first ask after it
+        Keychain::setBackend(failing);
+        QObject store;
+        DocumentFile doc(user, QStringLiteral("data.json"), QStringLiteral("problems."));
+        QVERIFY(writeFileAtomic(doc.filePath(), "damaged"));
+        failing->items.insert(doc.mirrorAccount(), "ok copy");
+        std::optional<QByteArray> late;
+        const auto takeCopy = [&](QByteArray &&bytes) {
+            late = bytes;
+            QVERIFY(doc.write("ok merged"));
+            doc.mirror("ok merged");
+        };
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("did not decode; kept as")));
+        QCOMPARE(doc.load<QByteArray>(decode, decode, &store, takeCopy), std::nullopt);
+        QVERIFY(doc.restoring());
+        QVERIFY(doc.write("ok meanwhile"));
+        doc.mirror("ok meanwhile");
+        QTRY_VERIFY(problems.pending());
+        QVERIFY2(problems.message().contains(QStringLiteral("couldn't read the backup copy yet"))
+                     && !problems.message().contains(QStringLiteral("no backup copy")),
+                 qPrintable(problems.message()));
+        Keychain::flush();
+        QCOMPARE(failing->items.value(doc.mirrorAccount()), QByteArray("ok copy"));
+        QVERIFY(doc.restoringMarked());
+
+        QTRY_COMPARE_WITH_TIMEOUT(late, std::optional<QByteArray>("ok copy"), 10000);
+        Keychain::flush();
+        QCOMPARE(failing->items.value(doc.mirrorAccount()), QByteArray("ok merged"));
+        QVERIFY(!doc.restoringMarked());
+    }
+
+    // What a merge needs to give again what it gave (water added meanwhile, say) is kept with
+    // the restoring mark: a later start's merge sees it, and it goes with the mark. A document
+    // closed before its copy answered hears nothing of that answer.
+    void restoringNoteLastsWithTheMark() {
+        keychain->items.insert(QStringLiteral("backup.problems.") + user, "ok copy");
+        keychain->locked = true;
+        const QJsonObject note{{QStringLiteral("water"), QJsonObject{{QStringLiteral("2026-12-01"), 500}}}};
+        QObject store;  // outlives the first document
+        {
+            DocumentFile first(user, QStringLiteral("data.json"), QStringLiteral("problems."));
+            QVERIFY(writeFileAtomic(first.filePath(), "damaged"));
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("did not decode; kept as")));
+            first.load<QByteArray>(decode, decode, &store, [](QByteArray &&) { QFAIL("a closed document took the copy"); });
+            QVERIFY(first.markStands());
+            first.setRestoringNote(note);
+            QVERIFY(first.write("ok meanwhile"));
+        }
+        DocumentFile again(user, QStringLiteral("data.json"), QStringLiteral("problems."));
+        QJsonObject seen;
+        const auto takeCopy = [&](QByteArray &&) {
+            seen = again.restoringNote();
+            QVERIFY(again.write("ok merged"));
+            again.mirror("ok merged");
+        };
+        QCOMPARE(again.load<QByteArray>(decode, decode, &store, takeCopy), QByteArray("ok meanwhile"));
+        QCOMPARE(again.restoringNote(), note);
+        keychain->unlock();
+        QTRY_VERIFY(!again.restoring());
+        Keychain::flush();
+        QCOMPARE(seen, note);
+        QVERIFY(!again.restoringMarked());
+        QVERIFY(again.restoringNote().isEmpty());
+        again.setRestoringNote(note);  // no mark: nothing to keep it for
+        QVERIFY(again.restoringNote().isEmpty());
+    }
+
+    // The same file damaged twice in one run is told twice, each with where it is kept.
+    void secondDamageInARunIsTold() {
+        for (int damage = 0; damage < 2; ++damage) {
+            DocumentFile file(user, QStringLiteral("data.json"), QStringLiteral("problems."));
+            QVERIFY(writeFileAtomic(file.filePath(), "damaged"));
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("did not decode; kept as")));
+            file.load<QByteArray>(decode, decode);
+            QVERIFY2(problems.pending(), damage ? "the second damage" : "the first damage");
+            QVERIFY2(problems.message().contains(file.setAsidePath()), qPrintable(problems.message()));
+            problems.acknowledge();
+        }
+    }
+
+    // A copy carries the id of its user, ahead of the document's bytes, which come back
+    // exactly; a copy written without one (by an earlier build) still loads, and another
+    // user's copy is refused and told.
+    void copyCarriesItsOwner_data() {
+        QTest::addColumn<QByteArray>("copy");
+        QTest::addColumn<bool>("taken");
+        const QByteArray doc = R"({"ok":[1,2]})";
+        QTest::newRow("this user's") << DocumentFile::withOwner(doc, user) << true;
+        QTest::newRow("no owner, as earlier builds wrote") << doc << true;
+        QTest::newRow("another user's") << DocumentFile::withOwner(doc, QStringLiteral("user-2")) << false;
+    }
+    void copyCarriesItsOwner() {
+        QFETCH(QByteArray, copy);
+        QFETCH(bool, taken);
+        for (const QByteArray &bytes : {QByteArray(R"({"ok":[1,2]})"), QByteArray("{}"), QByteArray("ok plain")}) {
+            const QString owner = QStringLiteral("a \"quoted\" id");
+            QCOMPARE(DocumentFile::copyBody(DocumentFile::withOwner(bytes, owner)), bytes);
+            QCOMPARE(DocumentFile::copyOwner(DocumentFile::withOwner(bytes, owner)),
+                     bytes.startsWith('{') ? std::optional<QString>(owner) : std::nullopt);
+        }
+        const auto json = [](const QByteArray &bytes) {
+            return bytes.startsWith("{\"ok\"") ? std::optional<QByteArray>(bytes) : std::nullopt;
+        };
+        DocumentFile file(user, QStringLiteral("data.json"), QStringLiteral("problems."));
+        keychain->items.insert(file.mirrorAccount(), copy);
+        if (!taken)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("holds another user's copy")));
+        QCOMPARE(file.load<QByteArray>(json, json), taken ? std::optional<QByteArray>(R"({"ok":[1,2]})") : std::nullopt);
+        QCOMPARE(problems.pending(), !taken);
+        if (!taken)
+            QCOMPARE(problems.title(), QStringLiteral("A backup copy belongs to another account"));
+        file.mirror(R"({"ok":[3]})");
+        Keychain::flush();
+        QCOMPARE(DocumentFile::copyOwner(keychain->items.value(file.mirrorAccount())), std::optional<QString>(user));
     }
 
     // Records come together by their ids: the store's own stand, the copy's others are added.

@@ -2,6 +2,7 @@
 // A clean world for store tests: private Application Support under QStandardPaths' test
 // mode, an in-memory keychain, a recording notification centre, a fixed clock and zone, and
 // nothing yet told to the user.
+#include "platform/data/DocumentFile.h"
 #include "platform/data/DocumentStoreProblems.h"
 #include "platform/secrets/Keychain.h"
 #include "platform/time/Clock.h"
@@ -63,8 +64,10 @@ struct StoreFixture {
         f.write(bytes);
     }
 
+    // The document a keychain copy holds (without the owner it carries).
     std::optional<QByteArray> mirror(const QString &account) const {
-        return keychain->items.contains(account) ? std::optional<QByteArray>(keychain->items.value(account))
-                                                 : std::nullopt;
+        return keychain->items.contains(account)
+                   ? std::optional<QByteArray>(platform::DocumentFile::copyBody(keychain->items.value(account)))
+                   : std::nullopt;
     }
 };

@@ -4,10 +4,16 @@
 #include "platform/Logging.h"
 #include "platform/secrets/Keychain.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QPointer>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 namespace platform {
@@ -15,10 +21,31 @@ namespace platform {
 namespace {
 // A keyring that has not answered for the copy this long keeps the user waiting: they are told.
 constexpr int tellRestoringAfterMs = 1500;
+
+// The mark's bytes: a note when there is one, else the plain word earlier builds wrote.
+QByteArray markBytes(const QJsonObject &note) {
+    return note.isEmpty() ? QByteArrayLiteral("restoring\n") : QJsonDocument(note).toJson(QJsonDocument::Compact);
+}
+
+QJsonObject noteOf(const QString &markerPath) {
+    const std::optional<QByteArray> bytes = readFile(markerPath);
+    if (!bytes)
+        return {};
+    const QJsonDocument doc = QJsonDocument::fromJson(*bytes);
+    return doc.isObject() ? doc.object() : QJsonObject();
+}
+
+// Told once in a run, whichever document learns it first.
+void tellNoKeyring() {
+    StoreProblems::instance()->report(
+        QStringLiteral("no-keyring"), QStringLiteral("No backup copies are kept"),
+        QStringLiteral("No keyring answers on this computer, so the app keeps no backup copies of your data in it. "
+                       "Your data files are kept as usual."));
+}
 }  // namespace
 
 DocumentFile::DocumentFile(const QString &userId, const QString &fileName, const QString &mirrorWord)
-    : m_mirrorAccount(QStringLiteral("backup.") + mirrorWord + userId) {
+    : m_mirrorAccount(QStringLiteral("backup.") + mirrorWord + userId), m_owner(userId) {
     if (const std::optional<QString> name = userFolderName(userId)) {
         // The path is fixed even when the folder cannot be made now; reads and writes then
         // fail on their own.
@@ -27,6 +54,10 @@ DocumentFile::DocumentFile(const QString &userId, const QString &fileName, const
         userFolder(userId);
     }
 }
+
+DocumentFile::DocumentFile(const At &at)
+    : m_folder(at.filePath.isEmpty() ? QString() : QFileInfo(at.filePath).absolutePath()), m_filePath(at.filePath),
+      m_mirrorAccount(at.mirrorAccount) {}
 
 DocumentFile::~DocumentFile() {
     if (m_restoring && !m_told)
@@ -44,7 +75,11 @@ FileRead DocumentFile::readFileForLoad() {
     m_restoring = false;
     m_told = false;
     m_heldCopy.reset();
+    m_loadedFromCopy = false;
+    m_failedReads = 0;
     m_markWritten = restoringMarked();
+    m_note = m_markWritten ? noteOf(markerPath()) : QJsonObject();
+    m_noteWritten = true;
     if (m_filePath.isEmpty())
         return {};
     FileRead read = readWholeFile(m_filePath);
@@ -81,6 +116,38 @@ void DocumentFile::clearRestoringMark() {
     if (m_markWritten || restoringMarked())
         QFile::remove(markerPath());
     m_markWritten = false;
+    m_note = {};
+    m_noteWritten = true;
+}
+
+void DocumentFile::setRestoringNote(const QJsonObject &note) {
+    if (!markStands() || note == m_note)
+        return;
+    m_note = note;
+    m_noteWritten = false;
+}
+
+bool DocumentFile::writeMark() {
+    if (m_filePath.isEmpty())
+        return false;
+    QString why;
+    if (!ensurePrivateDir(m_folder, &why) || !writeFileAtomic(markerPath(), markBytes(m_note), &why)) {
+        qCWarning(lcStore, "%s could not be written: %s", qPrintable(markerPath()), qPrintable(why));
+        return false;
+    }
+    m_noteWritten = true;
+    return true;
+}
+
+void DocumentFile::noKeyring() {
+    // No copy can exist: there is nothing to bring together, and the file stands as it is.
+    m_restoring = false;
+    m_heldCopy.reset();
+    clearRestoringMark();
+    tellNoKeyring();
+    reportLoadProblem(NoKeyring);
+    if (m_restoreEnded)
+        m_restoreEnded();
 }
 
 bool DocumentFile::restoringMarked() const {
@@ -89,18 +156,42 @@ bool DocumentFile::restoringMarked() const {
 
 void DocumentFile::restoreLater(QObject *context, std::function<bool(const QByteArray &)> adopt) {
     m_restoring = true;
-    qCInfo(lcStore, "%s: the keychain copy has not answered yet; it is not written over until it has",
-           qPrintable(m_mirrorAccount));
-    // Whatever the answer, it comes after the store has what load() returned.
+    // A missing file is every new user's: only a store that has lost something is news.
+    if (m_damaged || unreadable() || m_markWritten)
+        qCInfo(lcStore, "%s: the keychain copy has not answered yet; it is not written over until it has",
+               qPrintable(m_mirrorAccount));
+    askForCopy(context, std::move(adopt));
+    // A keyring that keeps the user waiting: the problem is told now, as it stands.
+    QTimer::singleShot(tellRestoringAfterMs, context, [this, life = QPointer<QObject>(&m_life)] {
+        if (life && m_restoring)
+            reportLoadProblem(Restoring);
+    });
+}
+
+void DocumentFile::askForCopy(QObject *context, std::function<bool(const QByteArray &)> adopt) {
+    // Whatever the answer, it comes after the store has what load() returned; and never once
+    // this document is gone, whatever outlives it.
     auto sync = std::make_shared<bool>(true);
-    Keychain::lookUp(m_mirrorAccount, context, [this, context, sync, adopt = std::move(adopt)](const Keychain::Item &item) {
-        auto answered = [this, adopt, item] {
-            if (!m_restoring)
+    const QPointer<QObject> life(&m_life);
+    Keychain::lookUp(m_mirrorAccount, context, [this, context, life, sync, adopt](const Keychain::Item &item) {
+        auto answered = [this, context, life, adopt, item] {
+            if (!life || !m_restoring)
                 return;
+            if (item.noKeyring) {
+                noKeyring();
+                return;
+            }
             if (item.failed) {
-                // Nobody can say what the keyring holds: the copy stays as it is for this run,
-                // and the next start asks again.
+                // Not "no copy": nobody can say what the keyring holds. The copy is not written
+                // over, the user hears that it could not be read yet, and it is asked again.
                 reportLoadProblem(CopyFailed);
+                const int wait = retryAfterMs(m_failedReads++);
+                qCInfo(lcStore, "%s: the keychain copy could not be read; asked again in %d s",
+                       qPrintable(m_mirrorAccount), wait / 1000);
+                QTimer::singleShot(wait, &m_life, [this, context, adopt] {
+                    if (m_restoring)
+                        askForCopy(context, adopt);
+                });
                 return;
             }
             m_restoring = false;  // the store's save below writes the copy again
@@ -114,11 +205,6 @@ void DocumentFile::restoreLater(QObject *context, std::function<bool(const QByte
             answered();
     });
     *sync = false;
-    // A keyring that keeps the user waiting: the problem is told now, as it stands.
-    QTimer::singleShot(tellRestoringAfterMs, context, [this] {
-        if (m_restoring)
-            reportLoadProblem(Restoring);
-    });
 }
 
 void DocumentFile::endRestoring(Meanwhile outcome) {
@@ -129,6 +215,8 @@ void DocumentFile::endRestoring(Meanwhile outcome) {
     if (m_copiesSent == m_restoreEndedAt)
         clearRestoringMark();
     reportLoadProblem(outcome);
+    if (m_restoreEnded)
+        m_restoreEnded();
 }
 
 bool DocumentFile::write(const QByteArray &bytes, QString *error) {
@@ -140,15 +228,16 @@ bool DocumentFile::write(const QByteArray &bytes, QString *error) {
             *error = QStringLiteral("The file couldn't be read, so it is not written over");
         return false;
     }
-    if (m_restoring && !m_markWritten && !m_filePath.isEmpty()) {
-        // Before the file holds anything of this run: a start after a quit restores too.
-        QString why;
-        m_markWritten = writeFileAtomic(markerPath(), QByteArrayLiteral("restoring\n"), &why);
-        if (!m_markWritten)
-            qCWarning(lcStore, "%s could not be written: %s", qPrintable(markerPath()), qPrintable(why));
+    if (((m_restoring || m_markedUntilCopied) && !m_markWritten) || (m_markWritten && !m_noteWritten)) {
+        // Before the file holds anything of this run: a start after a quit restores too, with
+        // what the merge needs to give again what it gave.
+        if (writeMark())
+            m_markWritten = true;
     }
     QString why;
     bool written = false;
+    if (!m_folder.isEmpty() && !QFileInfo::exists(m_folder))
+        ensurePrivateDir(m_folder, &why);
     if (m_filePath.isEmpty())
         why = QStringLiteral("The user id cannot name a folder");
     else if (m_keptInPlace)
@@ -159,7 +248,8 @@ bool DocumentFile::write(const QByteArray &bytes, QString *error) {
         StoreProblems::instance()->clear(QStringLiteral("save:") + m_filePath);
         return true;
     }
-    reportUnsaved(why);
+    if (!m_ownerTellsFailedWrites)
+        reportUnsaved(why);
     if (error)
         *error = why;
     return false;
@@ -189,24 +279,46 @@ void DocumentFile::reportLoadProblem(Meanwhile meanwhile) {
     if (unreadable()) {
         switch (meanwhile) {
         case CopyShown: instead = QStringLiteral("The backup copy is shown meanwhile."); break;
-        case NoCopy: instead = QStringLiteral("There is no backup copy, so this part of the app starts empty meanwhile."); break;
-        case CopyFailed: instead = QStringLiteral("The backup copy couldn't be read either, so this part of the app starts empty meanwhile."); break;
+        case NoCopy:
+            instead = m_noCopyText.isEmpty() ? QStringLiteral("There is no backup copy, so this part of the app starts empty meanwhile.")
+                                             : m_noCopyText;
+            break;
+        case CopyFailed: instead = copyFailedText(); break;
         case CopyKept: instead = QStringLiteral("This part of the app starts empty meanwhile."); break;
         case Restoring: instead = restoringText(); break;
+        case NoKeyring: instead = QStringLiteral("No keyring keeps a backup copy, so this part of the app starts empty meanwhile."); break;
         }
-        problems->reportUnreadable(m_filePath, m_unreadableReason, instead, update);
+        // Changes made meanwhile reach the copy (see mirror()), which a later start reads while
+        // the file still cannot be: they last beyond the quit whenever a keyring keeps them.
+        QString changes;
+        if (meanwhile == NoKeyring || meanwhile == CopyKept)
+            changes = QStringLiteral("Nothing is saved over the file, so changes made meanwhile last only until you quit the app.");
+        else if (!m_unreadableChangesText.isEmpty())
+            changes = m_unreadableChangesText;
+        else
+            changes = QStringLiteral("Nothing is saved over the file; changes made meanwhile are kept in the backup copy, "
+                                     "so they are back after a restart too.");
+        problems->reportUnreadable(m_filePath, m_unreadableReason, instead, update, changes);
         return;
     }
     switch (meanwhile) {
     case CopyShown:
         instead = m_copyRecoveryText.isEmpty() ? QStringLiteral("The backup copy is shown in its place.") : m_copyRecoveryText;
         break;
-    case NoCopy: instead = QStringLiteral("There is no backup copy, so this part of the app starts empty."); break;
-    case CopyFailed: instead = QStringLiteral("The backup copy couldn't be read, so this part of the app starts empty for now."); break;
+    case NoCopy:
+        instead = m_noCopyText.isEmpty() ? QStringLiteral("There is no backup copy, so this part of the app starts empty.") : m_noCopyText;
+        break;
+    case CopyFailed: instead = copyFailedText(); break;
     case CopyKept: instead = QStringLiteral("This part of the app starts empty."); break;
     case Restoring: instead = restoringText(); break;
+    case NoKeyring: instead = QStringLiteral("No keyring keeps a backup copy, so this part of the app starts empty."); break;
     }
     problems->reportDamaged(m_filePath, m_setAsidePath, instead, update);
+}
+
+QString DocumentFile::copyFailedText() {
+    return QStringLiteral("The keyring couldn't read the backup copy yet. It is asked again until it answers, nothing is "
+                          "written over the copy meanwhile, and what you add meanwhile is kept.");
 }
 
 QString DocumentFile::restoringText() {
@@ -222,13 +334,104 @@ void DocumentFile::mirror(const QByteArray &bytes) {
     sendCopy(bytes);
 }
 
+namespace {
+// The copies sent of each marked-until-copied document, by whichever of its owners sent them:
+// a copy heard written after its owner has gone clears the mark only when none was sent since.
+QHash<QString, quint64> &latestCopies() {
+    static QHash<QString, quint64> latest;  // main thread only
+    return latest;
+}
+}  // namespace
+
 void DocumentFile::sendCopy(const QByteArray &bytes) {
     const quint64 serial = ++m_copiesSent;
-    Keychain::mirror(bytes, m_mirrorAccount, &m_life, [this, serial](bool written) {
-        // Only a copy sent after the last restore holds all that it brought together.
-        if (written && !m_restoring && serial > m_restoreEndedAt)
-            clearRestoringMark();
-    });
+    if (!m_markedUntilCopied) {
+        Keychain::mirror(withOwner(bytes, m_owner), m_mirrorAccount, &m_life, [this, serial](bool written) {
+            // Only a copy sent after the last restore holds all that it brought together, and
+            // only the latest holds all that was written.
+            if (written && !m_restoring && serial > m_restoreEndedAt && serial == m_copiesSent)
+                clearRestoringMark();
+        });
+        return;
+    }
+    const QString marker = markerPath();
+    const quint64 overall = ++latestCopies()[marker];
+    const QPointer<QObject> life(&m_life);
+    Keychain::mirror(withOwner(bytes, m_owner), m_mirrorAccount, QCoreApplication::instance(),
+                     [this, life, serial, marker, overall](bool written) {
+                         if (!written || latestCopies().value(marker) != overall)
+                             return;
+                         if (!life)
+                             QFile::remove(marker);  // its owner quit before the keyring took it
+                         else if (!m_restoring && serial > m_restoreEndedAt && serial == m_copiesSent)
+                             clearRestoringMark();
+                     });
+}
+
+namespace {
+const QByteArray ownerOpening = QByteArrayLiteral("{\"backup.owner\":");
+
+// Where the owner's JSON string ends in a copy that opens with it (one past its closing
+// quote), or -1.
+qsizetype ownerEnd(const QByteArray &copy) {
+    if (!copy.startsWith(ownerOpening) || copy.size() <= ownerOpening.size() || copy[ownerOpening.size()] != '"')
+        return -1;
+    for (qsizetype i = ownerOpening.size() + 1; i < copy.size(); ++i) {
+        if (copy[i] == '\\')
+            ++i;  // an escaped character, a quote say
+        else if (copy[i] == '"')
+            return i + 1;
+    }
+    return -1;
+}
+}  // namespace
+
+int DocumentFile::retryAfterMs(int failures) {
+    constexpr int first = 1000;
+    constexpr int longest = 60000;
+    return std::min(longest, first << std::clamp(failures, 0, 6));
+}
+
+QByteArray DocumentFile::withOwner(const QByteArray &bytes, const QString &owner) {
+    if (owner.isEmpty() || !bytes.startsWith('{'))
+        return bytes;
+    // The id as a JSON string, written by the JSON writer Qt has.
+    const QByteArray list = QJsonDocument(QJsonArray{owner}).toJson(QJsonDocument::Compact);
+    const QByteArray name = list.mid(1, list.size() - 2);
+    const QByteArray rest = bytes.mid(1);
+    return ownerOpening + name + (rest.trimmed().startsWith('}') ? QByteArray() : QByteArrayLiteral(",")) + rest;
+}
+
+QByteArray DocumentFile::copyBody(const QByteArray &copy) {
+    const qsizetype end = ownerEnd(copy);
+    if (end < 0)
+        return copy;
+    return QByteArrayLiteral("{") + (end < copy.size() && copy[end] == ',' ? copy.mid(end + 1) : copy.mid(end));
+}
+
+std::optional<QString> DocumentFile::copyOwner(const QByteArray &copy) {
+    const qsizetype end = ownerEnd(copy);
+    if (end < 0)
+        return std::nullopt;
+    const QByteArray list = QByteArrayLiteral("[") + copy.mid(ownerOpening.size(), end - ownerOpening.size()) + QByteArrayLiteral("]");
+    const QJsonDocument doc = QJsonDocument::fromJson(list);
+    if (!doc.isArray() || !doc.array().at(0).isString())
+        return std::nullopt;
+    return doc.array().at(0).toString();
+}
+
+std::optional<QByteArray> DocumentFile::ownCopy(const QByteArray &copy) {
+    const std::optional<QString> owner = copyOwner(copy);
+    if (owner && *owner != m_owner) {
+        qCWarning(lcStore, "%s holds another user's copy; it is not used", qPrintable(m_mirrorAccount));
+        StoreProblems::instance()->report(
+            QStringLiteral("other-owner:") + m_mirrorAccount, QStringLiteral("A backup copy belongs to another account"),
+            QStringLiteral("The backup copy in the keyring for %1 belongs to another account, so it is not used here. "
+                           "Your own changes are copied there from now on.")
+                .arg(m_filePath.isEmpty() ? m_mirrorAccount : QFileInfo(m_filePath).fileName()));
+        return std::nullopt;
+    }
+    return copyBody(copy);
 }
 
 void DocumentFile::setAside() {

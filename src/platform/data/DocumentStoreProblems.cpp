@@ -49,17 +49,23 @@ void StoreProblems::clear(const QString &key) {
     m_told.remove(key);
 }
 
-void StoreProblems::reportUnreadable(const QString &path, const QString &reason, const QString &meanwhile, bool update) {
-    report(QStringLiteral("unreadable:") + path + (update ? QStringLiteral(":update") : QString()),
+void StoreProblems::reportUnreadable(const QString &path, const QString &reason, const QString &meanwhile, bool update,
+                                     const QString &changes) {
+    // A later word is told once for each thing it says (the copy waits, failed, came).
+    report(QStringLiteral("unreadable:") + path + (update ? QStringLiteral(":update:") + meanwhile : QString()),
            QStringLiteral("A data file couldn't be read"),
-           QStringLiteral("%1 couldn't be read. The reason: %2. %3 Nothing is saved over the file, so "
-                          "changes made meanwhile last only until you quit the app. It is at %4.")
-               .arg(QFileInfo(path).fileName(), reason, meanwhile, path));
+           QStringLiteral("%1 couldn't be read. The reason: %2. %3 %4 It is at %5.")
+               .arg(QFileInfo(path).fileName(), reason, meanwhile,
+                    changes.isEmpty() ? QStringLiteral("Nothing is saved over the file, so changes made meanwhile last "
+                                                       "only until you quit the app.")
+                                      : changes,
+                    path));
 }
 
 void StoreProblems::reportDamaged(const QString &path, const QString &keptAt, const QString &meanwhile, bool update) {
     const QString name = QFileInfo(path).fileName();
-    report(QStringLiteral("damaged:") + path + (update ? QStringLiteral(":update") : QString()),
+    // Each damage is news, a second one of the same file in a run too (it is kept elsewhere).
+    report(QStringLiteral("damaged:") + path + QLatin1Char(':') + keptAt + (update ? QStringLiteral(":update:") + meanwhile : QString()),
            QStringLiteral("A data file was damaged"),
            keptAt.isEmpty() ? QStringLiteral("%1 couldn't be read. %2 The file couldn't be moved aside, so it stays at "
                                              "%3 and nothing is saved over it.")

@@ -33,8 +33,10 @@ public:
 
     // The file at `path` is there but could not be read for `reason`; `meanwhile` says in one
     // sentence what the app shows instead. Told once per path (and `update`: a later word on
-    // what is shown, told once more).
-    void reportUnreadable(const QString &path, const QString &reason, const QString &meanwhile, bool update = false);
+    // what is shown, told once more). `changes` says what becomes of changes made meanwhile;
+    // by default they last only until the app quits.
+    void reportUnreadable(const QString &path, const QString &reason, const QString &meanwhile, bool update = false,
+                          const QString &changes = {});
     // The file at `path` did not decode and was moved to `keptAt` (empty: it could not be moved
     // and stays where it is); `meanwhile` and `update` as above.
     void reportDamaged(const QString &path, const QString &keptAt, const QString &meanwhile, bool update = false);
