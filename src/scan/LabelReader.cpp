@@ -919,7 +919,16 @@ void confirmDoubtful(NutritionFacts &f, const TableFacts &t, std::optional<Grams
                 for (const Amount &o : otherReadings(t.energy.kj->raw, false, true))
                     readings[3] << asKcal(o);
         }
-        if (t.energy.doubtful() && readings[3].size() == 1)
+        // A kJ figure beside it that no kcal reading fits shows a digit lost in one or the
+        // other, however sure the recogniser was.
+        const bool kjDisagrees = t.energy.printed && t.energy.kj && !hasDoubt(t.energy.kj->raw) &&
+                                 std::none_of(readings[3].begin(), readings[3].end(), [&t](const Amount &kcal) {
+                                     return kjFits(kcal, kcalAmount(t.energy.kj->value));
+                                 });
+        if ((t.energy.doubtful() && readings[3].size() == 1) || kjDisagrees)
+            readings[3] << Amount{-1, 0, 1e6};
+        if (t.energy.printed && t.energy.kj && hasDoubt(t.energy.kj->raw) && !t.energy.doubtful() &&
+            !kjFits(readings[3].first(), kcalAmount(t.energy.kj->value)))
             readings[3] << Amount{-1, 0, 1e6};
     }
     // Fibre counts with its readings when listed, as none when not (the energy allows for it).
@@ -946,7 +955,7 @@ void confirmDoubtful(NutritionFacts &f, const TableFacts &t, std::optional<Grams
         bool fits = false, otherFits = false;
         for (qsizetype i = 0; i < readings[3].size(); ++i)
             for (const Amount &kj : kjs)
-                if (readings[3][i].value >= 0 && kjFits(readings[3][i], kj)) {
+                if (readings[3][i].value < 0 || kjFits(readings[3][i], kj)) {
                     fits = true;
                     otherFits = otherFits || i != 0;
                 }

@@ -269,6 +269,11 @@ private slots:
         QTest::newRow("kcal confirmed by kJ")
             << table("Energie 1339 kJ / 3?20 kcal", "Vetten 2 g", "Koolhydraten 30 g", "Eiwitten 44 g")
             << "320" << "44" << "30" << "2";
+        // A kcal figure that lost a digit unseen ("16" for 146) still agrees roughly with a kJ
+        // figure that lost one too ("61" for 611, a 1 in doubt); not within kJ's own factors.
+        QTest::newRow("kcal beside a kJ figure it does not fit")
+            << QStringList{QStringLiteral("per 100 g"), QStringLiteral("Energie 61? kJ"), QStringLiteral("16 kcal")}
+            << "-" << "-" << "-" << "-";
         QTest::newRow("kcal last digit unconfirmed")
             << table("Energie 1339 kJ / 326? kcal", "Vetten 2 g", "Koolhydraten 30 g", "Eiwitten 44 g")
             << "-" << "44" << "30" << "2";

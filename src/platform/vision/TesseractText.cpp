@@ -43,7 +43,9 @@ namespace {
 
 // This module is loaded without the vision library, so its log lines have a category of
 // their own below "brimlow.vision".
-Q_LOGGING_CATEGORY(lcText, "brimlow.vision.text")
+// Its debug lines (every word's glyphs, with their confidence, box and doubt) are off unless
+// asked for: QT_LOGGING_RULES="brimlow.vision.text.debug=true".
+Q_LOGGING_CATEGORY(lcText, "brimlow.vision.text", QtInfoMsg)
 
 // Tesseract reads its data and parameters with the C library's number functions, which
 // follow the locale: the work runs under the "C" locale of this thread only, so the rest of
