@@ -480,15 +480,21 @@ def main():
     for i in wanted:
         if i >= CLEAN_FIRST and i not in clean_indices():
             sys.exit(f"make_labels: no photo {i}")
+    write_set(args.out, args.jobs, [(make_clean if i >= CLEAN_FIRST else make, i, args.seed, font_list) for i in wanted])
+
+
+def write_set(out, jobs, calls):
+    """Makes the photos, each by a call (function, arguments...) that gives (name, JPEG data,
+    record), `jobs` at once, and writes them and labels.json to `out`."""
     records = []
-    with concurrent.futures.ProcessPoolExecutor(max(1, args.jobs)) as pool:
-        made = [pool.submit(make_clean if i >= CLEAN_FIRST else make, i, args.seed, font_list) for i in wanted]
+    with concurrent.futures.ProcessPoolExecutor(max(1, jobs)) as pool:
+        made = [pool.submit(*call) for call in calls]
         for job in made:
             name, data, record = job.result()
-            with open(os.path.join(args.out, name + ".jpg"), "wb") as f:
+            with open(os.path.join(out, name + ".jpg"), "wb") as f:
                 f.write(data)
             records.append(record)
-    with open(os.path.join(args.out, "labels.json"), "w", encoding="utf-8") as f:
+    with open(os.path.join(out, "labels.json"), "w", encoding="utf-8") as f:
         json.dump(records, f, ensure_ascii=False, indent=1)
 
 

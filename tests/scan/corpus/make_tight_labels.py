@@ -14,8 +14,6 @@ INDEX is of group INDEX % 12, each made from its own random generator, so --only
 same pictures as a whole run.
 """
 import argparse
-import concurrent.futures
-import json
 import os
 import random
 import sys
@@ -90,16 +88,7 @@ def main():
     args = ap.parse_args()
     os.makedirs(args.out, exist_ok=True)
     wanted = args.only if args.only else list(range(args.per_group * len(GROUPS)))
-    records = []
-    with concurrent.futures.ProcessPoolExecutor(max(1, args.jobs)) as pool:
-        made = [pool.submit(make, i, args.seed) for i in wanted]
-        for job in made:
-            name, data, record = job.result()
-            with open(os.path.join(args.out, name + ".jpg"), "wb") as f:
-                f.write(data)
-            records.append(record)
-    with open(os.path.join(args.out, "labels.json"), "w", encoding="utf-8") as f:
-        json.dump(records, f, ensure_ascii=False, indent=1)
+    make_labels.write_set(args.out, args.jobs, [(make, i, args.seed) for i in wanted])
 
 
 if __name__ == "__main__":
