@@ -6,6 +6,9 @@
 //
 //   bench_scan [runs]                 all of it
 //   bench_scan [runs] --labels        the label rows alone (no barcode corpus, which takes minutes)
+//   bench_scan --tight                the tight set alone (make_tight_labels.py: narrow fonts,
+//                                     touching digits), scored by group; BRIMLOW_TIGHT_CORPUS
+//                                     names one made before
 //   bench_scan --first-label [ms]     a session's first label, in a process of its own: the
 //                                     engine starts loading as the sheet opens in label mode,
 //                                     the 4000 x 3000 photo comes ms later (1500 by default; -1:
@@ -164,11 +167,12 @@ struct Scores {
 };
 
 // The corpus, or only the photos of the given indices.
-QString corpusDir(QTemporaryDir &made, const QStringList &only = {}) {
-    const QString given = qEnvironmentVariable("BRIMLOW_LABEL_CORPUS");
+QString corpusDir(QTemporaryDir &made, const QStringList &only = {}, bool tight = false) {
+    const QString given = qEnvironmentVariable(tight ? "BRIMLOW_TIGHT_CORPUS" : "BRIMLOW_LABEL_CORPUS");
     if (only.isEmpty() && !given.isEmpty() && QFile::exists(given + QStringLiteral("/labels.json")))
         return given;
-    QStringList args{QStringLiteral(BRIMLOW_LABEL_CORPUS_SCRIPT), made.path()};
+    QStringList args{tight ? QStringLiteral(BRIMLOW_TIGHT_CORPUS_SCRIPT) : QStringLiteral(BRIMLOW_LABEL_CORPUS_SCRIPT),
+                     made.path(), QStringLiteral("--jobs"), QStringLiteral("2")};
     if (!only.isEmpty())
         args << QStringLiteral("--only") << only;
     QProcess make;
@@ -193,9 +197,10 @@ QStringList tesseractRows(const QString &file) {
     return rows;
 }
 
-void labelCorpus(int runs) {
+// `tight`: the tight set instead, whose groups are its fonts and trackings.
+void labelCorpus(int runs, bool tight = false) {
     QTemporaryDir made;
-    const QString dir = corpusDir(made);
+    const QString dir = corpusDir(made, {}, tight);
     if (dir.isEmpty())
         return;
     QFile index(dir + QStringLiteral("/labels.json"));
@@ -262,7 +267,8 @@ void labelCorpus(int runs) {
         cliTimes << t.nsecsElapsed() / 1e6;
         cli.add(truth, LabelParser::parse(cliRows), cliRows);
     }
-    std::printf("label corpus, %d photos (right / wrong / empty per value):\n", int(photos.size()));
+    std::printf("%s, %d photos (right / wrong / empty per value):\n", tight ? "tight label set" : "label corpus",
+                int(photos.size()));
     ours.print("ours");
     for (auto it = byVariant.cbegin(); it != byVariant.cend(); ++it)
         std::printf("  %-10s %-7s %s\n", "", qPrintable(it.key()), qPrintable(it.value().all.text()));
@@ -275,6 +281,11 @@ void labelCorpus(int runs) {
                 median(times), median(bigTimes), median(cliTimes));
     if (!only.isEmpty())
         return;
+    if (tight) {
+        bench::summaryRow(QStringLiteral("tight label set: values read wrong"), QStringLiteral("0"), ours.all.wrong,
+                          ours.all.wrong, "values", bench::Judged::Worst, 0);
+        return;
+    }
     const double bigWorst = bigTimes.isEmpty() ? 0 : *std::max_element(bigTimes.begin(), bigTimes.end());
     bench::summaryRow(QStringLiteral("label read of a 4000x3000 photo (decode, prepare, recognise, parse)"),
                       QStringLiteral("median <= 1000 ms"), median(bigTimes), bigWorst, "ms", bench::Judged::Median,
@@ -334,6 +345,10 @@ int main(int argc, char **argv) {
         return 0;
     }
     const int runs = !args.isEmpty() && args[0].toInt() > 0 ? args[0].toInt() : 9;
+    if (args.contains(QLatin1String("--tight"))) {
+        labelCorpus(runs, true);
+        return 0;
+    }
     if (args.contains(QLatin1String("--labels"))) {
         labelCorpus(runs);
         return 0;

@@ -14,6 +14,43 @@
 
 namespace scan::LabelReader {
 
+namespace {
+
+// Fullwidth (U+FF10-FF19) and Arabic-Indic (U+0660-0669) digits stand for doubtful ones: no
+// label read here prints them.
+constexpr char16_t kOtherDigitZero = 0xFF10;
+constexpr char16_t kHowManyZero = 0x0660;
+
+// The piece's text with its doubtful digits marked, when its glyphs make up its text.
+QString marked(const platform::vision::TextPiece &piece) {
+    QString joined, out;
+    for (const auto &g : piece.glyphs) {
+        joined += g.text;
+        out += g.text.size() == 1 ? QString(doubtful(g.text[0], g.doubt)) : g.text;
+    }
+    return joined == piece.text ? out : piece.text;
+}
+
+}  // namespace
+
+QChar doubtful(QChar digit, unsigned doubt) {
+    using platform::vision::TextGlyph;
+    if (digit < QLatin1Char('0') || digit > QLatin1Char('9') || doubt == TextGlyph::Sure)
+        return digit;
+    return QChar((doubt & TextGlyph::WhichGlyph ? kOtherDigitZero : kHowManyZero) + (digit.unicode() - u'0'));
+}
+
+QChar plain(QChar c) {
+    for (const char16_t zero : {kOtherDigitZero, kHowManyZero})
+        if (c.unicode() >= zero && c.unicode() <= zero + 9)
+            return QChar(u'0' + (c.unicode() - zero));
+    return c;
+}
+
+bool maybeOtherDigit(QChar c) {
+    return c.unicode() >= kOtherDigitZero && c.unicode() <= kOtherDigitZero + 9;
+}
+
 QStringList groupIntoRows(const QList<platform::vision::TextPiece> &pieces) {
     if (pieces.isEmpty())
         return {};
@@ -41,7 +78,7 @@ QStringList groupIntoRows(const QList<platform::vision::TextPiece> &pieces) {
         std::stable_sort(row.begin(), row.end(), [](const auto &a, const auto &b) { return a.box.x() < b.box.x(); });
         QStringList texts;
         for (const auto &p : row)
-            texts.append(p.text);
+            texts.append(marked(p));
         out.append(texts.join(QLatin1Char(' ')));
     }
     return out;
@@ -121,6 +158,7 @@ const QString servingBefore = QStringLiteral(
 const QString servingAfter = QStringLiteral("(\\d+(?:[.,]\\d+)?)\\s*(?:g|ml)\\s*\\)?\\s*(?:portie|portion|porción|porcion|serving)");
 const QString gramValue = QStringLiteral("<?\\s*(\\d+(?:[.,]\\d+)?)\\s*(?:g|gr|gram)(?![a-z])");
 const QString anyNumber = QStringLiteral(NUMBER);
+const QString separatedGrams = QStringLiteral("\\d[.,]\\d+\\s*(?:g|gr|gram)(?![a-z])");
 // A figure the recogniser garbled into letters: "llg" for "11 g", "O,5 g", "l,2g".
 const QString garbledGrams = QStringLiteral("(?:^|\\s)(<?[0-9oli|!]*[oli|!][0-9oli|!]*(?:[.,][0-9oli|!]+)?\\s?g)(?![a-z])");
 #undef NUMBER
@@ -145,8 +183,20 @@ const QStringList &polyolWords() {
     return w;
 }
 
+// The text with its doubtful digits as plain ones, and whether it has any.
+QString plainText(const QString &text) {
+    QString out = text;
+    for (QChar &c : out)
+        c = LabelReader::plain(c);
+    return out;
+}
+
+bool hasDoubt(const QString &text) {
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return LabelReader::plain(c) != c; });
+}
+
 std::optional<double> groupNumber(const QString &captured) {
-    QString text = captured;
+    QString text = plainText(captured);
     text.replace(QLatin1Char(','), QLatin1Char('.'));
     return platform::readNumber(text);
 }
@@ -154,9 +204,11 @@ std::optional<double> groupNumber(const QString &captured) {
 struct Found {
     double value = 0;
     qsizetype start = -1;  // of capture group 1
-    QString text;          // of capture group 1, as written
+    QString text;          // of capture group 1, as written (with plain digits)
     std::optional<double> second;  // capture group 2, when the pattern has one
     qsizetype matchStart = -1, matchEnd = -1;  // of the whole match
+    QString raw;           // of capture group 1, with its doubtful digits marked
+    QString secondRaw;
 };
 
 std::optional<Found> match(const QString &text, const QString &pattern) {
@@ -175,17 +227,21 @@ std::optional<Found> match(const QString &text, const QString &pattern) {
     const auto value = groupNumber(qtText(group));
     if (!value)
         return std::nullopt;
-    Found found{*value, start, qtText(group), std::nullopt, matcher.start(status), matcher.end(status)};
+    Found found{*value,       start, plainText(qtText(group)), std::nullopt, matcher.start(status), matcher.end(status),
+                qtText(group), {}};
     if (matcher.groupCount() >= 2) {
         const icu::UnicodeString two = matcher.group(2, status);
-        if (U_SUCCESS(status))
+        if (U_SUCCESS(status)) {
             found.second = groupNumber(qtText(two));
+            found.secondRaw = qtText(two);
+        }
     }
     return found;
 }
 
-// The numbers of every capture group of every match, match by match.
-QList<QList<double>> allMatches(const QString &text, const QString &pattern) {
+// The numbers of every capture group of every match, match by match; with `sureOnly`, only
+// matches without a doubtful digit.
+QList<QList<double>> allMatches(const QString &text, const QString &pattern, bool sureOnly = false) {
     QList<QList<double>> out;
     UErrorCode status = U_ZERO_ERROR;
     icu::RegexMatcher matcher(icuText(pattern), 0, status);
@@ -196,8 +252,9 @@ QList<QList<double>> allMatches(const QString &text, const QString &pattern) {
     while (matcher.find(status) && U_SUCCESS(status)) {
         QList<double> numbers;
         for (int g = 1; g <= matcher.groupCount(); ++g) {
-            const auto v = groupNumber(qtText(matcher.group(g, status)));
-            if (U_FAILURE(status) || !v)
+            const QString figure = qtText(matcher.group(g, status));
+            const auto v = groupNumber(figure);
+            if (U_FAILURE(status) || !v || (sureOnly && hasDoubt(figure)))
                 break;
             numbers << *v;
         }
@@ -224,13 +281,16 @@ struct Amount {
     double low = 0, high = 0;
 };
 
-Amount amountOf(const Found &number, bool below) {
-    const QString &t = number.text;
+Amount amountOf(const QString &t, double value, bool below) {
     const qsizetype separator = std::max(t.indexOf(QLatin1Char('.')), t.indexOf(QLatin1Char(',')));
     const double half = 0.5 * std::pow(10.0, -double(separator < 0 ? 0 : t.size() - separator - 1));
     if (below)
-        return {number.value, 0, number.value};
-    return {number.value, std::max(0.0, number.value - half), number.value + half};
+        return {value, 0, value};
+    return {value, std::max(0.0, value - half), value + half};
+}
+
+Amount amountOf(const Found &number, bool below) {
+    return amountOf(number.text, number.value, below);
 }
 
 struct Grams {
@@ -241,6 +301,12 @@ struct Grams {
     bool maybeLostComma = false;
     // The same nutrient's figure in the next column (per portion), when one is printed there.
     std::optional<Amount> portion;
+    // The figure as read, its doubtful digits marked; whether it was printed as "<"; whether
+    // the portion column's figure has a doubtful digit.
+    QString raw;
+    bool below = false;
+    bool portionDoubtful = false;
+    bool doubtful() const { return hasDoubt(raw); }
 };
 
 // The text's first gram figure ("<" included), when it is the text's first number.
@@ -277,11 +343,15 @@ std::optional<Grams> gramsIn(const QString &tail, const QStringList &keywords) {
         return std::nullopt;
     const bool whole = !number->text.contains(QLatin1Char('.')) && !number->text.contains(QLatin1Char(','));
     Grams g{amountOf(*value, isBelow(tail, *value)), value->value, whole && number->text.size() >= 2, std::nullopt};
+    g.raw = value->raw;
+    g.below = isBelow(tail, *value);
     // The next figure on the line, when it is grams too, is the portion column's.
     const QString rest = tail.mid(value->matchEnd);
     if (const auto next = match(rest, anyNumber))
-        if (const auto portion = gramsAt(rest, *next))
+        if (const auto portion = gramsAt(rest, *next)) {
             g.portion = amountOf(*portion, isBelow(rest, *portion));
+            g.portionDoubtful = hasDoubt(portion->raw);
+        }
     return g;
 }
 
@@ -411,11 +481,11 @@ std::optional<Share> portionShare(const QStringList &rows, bool hundred, std::op
     };
     for (const QString &row : rows) {
         for (const QString &unit : {kilojoules, kcalAfter}) {
-            const auto figures = allMatches(row, unit);
+            const auto figures = allMatches(row, unit, true);
             if (figures.size() >= 2)
                 take(figures[0][0], figures[1][0]);
         }
-        for (const auto &pair : allMatches(row, pairColumns)) {
+        for (const auto &pair : allMatches(row, pairColumns, true)) {
             take(pair[0], pair[2]);
             take(pair[1], pair[3]);
         }
@@ -441,45 +511,79 @@ bool agree(double kcal, double kj) {
     return std::fabs(kcal - expected) <= 0.05 * expected + 3;
 }
 
-// `fromPair`: the kcal figure came from a kJ and kcal pair that agrees.
-std::optional<double> kcalOf(const QString &text, const QStringList &rows, bool &fromPair) {
+// An energy figure as read: its value, and its text with its doubtful digits marked.
+struct EnergyFigure {
+    double value = 0;
+    QString raw;
+};
+
+std::optional<EnergyFigure> energyFigure(const std::optional<Found> &found) {
+    return found ? std::optional(EnergyFigure{found->value, found->raw}) : std::nullopt;
+}
+
+// `fromPair`: the kcal figure came from a kJ and kcal pair that agrees, whose kJ figure is
+// `pairKj`.
+std::optional<EnergyFigure> kcalOf(const QString &text, const QStringList &rows, bool &fromPair,
+                                   std::optional<EnergyFigure> &pairKj) {
     fromPair = true;
-    if (const auto pair = match(text, kjKcalPair))
-        return pair->second && agree(*pair->second, pair->value) ? pair->second : std::nullopt;
-    if (const auto pair = match(text, kcalKjPair))
-        return pair->second && agree(pair->value, *pair->second) ? std::optional(pair->value) : std::nullopt;
+    if (const auto pair = match(text, kjKcalPair)) {
+        if (!pair->second || !agree(*pair->second, pair->value))
+            return std::nullopt;
+        pairKj = EnergyFigure{pair->value, pair->raw};
+        return EnergyFigure{*pair->second, pair->secondRaw};
+    }
+    if (const auto pair = match(text, kcalKjPair)) {
+        if (!pair->second || !agree(pair->value, *pair->second))
+            return std::nullopt;
+        pairKj = EnergyFigure{*pair->second, pair->secondRaw};
+        return EnergyFigure{pair->value, pair->raw};
+    }
     fromPair = false;
-    if (const auto kcal = first(text, kcalAfter))
-        return kcal;
-    if (const auto kcal = first(text, kcalBefore))
-        return kcal;
+    if (const auto kcal = match(text, kcalAfter))
+        return energyFigure(kcal);
+    if (const auto kcal = match(text, kcalBefore))
+        return energyFigure(kcal);
     for (const QString &row : rows) {
         const QString c = composed(row);
         if (!containsAny(c, {QStringLiteral("calories"), QStringLiteral("calorieën")}) ||
             find(c, QStringLiteral("from fat")) >= 0)
             continue;
-        if (const auto kcal = first(row, calorieRow))
-            return kcal;
+        if (const auto kcal = match(row, calorieRow))
+            return energyFigure(kcal);
     }
     return std::nullopt;
 }
 
-// Energy in kcal: a printed kcal figure, else the first kJ figure converted. A kcal figure
-// that disagrees with the label's first kJ figure is another column's or misread, and
-// neither is taken.
+// The label's energy: `kcal` as printed, else the kJ figure converted; `printed`, the kcal
+// figure it was read from, and `kj` the kJ figure beside it (the pair's, else the first).
 // `bothUnits`: the kcal figure was printed beside a kJ figure that agrees with it.
-std::optional<double> energy(const QString &text, const QStringList &rows, bool &bothUnits) {
-    const auto kj = first(text, kilojoules);
+struct Energy {
+    std::optional<double> kcal;
+    std::optional<EnergyFigure> printed, kj;
+    bool bothUnits = false;
+    // The figure the kcal comes from has a doubtful digit.
+    bool doubtful() const { return printed ? hasDoubt(printed->raw) : kj && hasDoubt(kj->raw); }
+};
+
+// A kcal figure that disagrees with the label's first kJ figure is another column's or
+// misread, and neither is taken.
+Energy energy(const QString &text, const QStringList &rows) {
+    Energy e;
+    const auto kj = energyFigure(match(text, kilojoules));
     bool fromPair = false;
-    const auto kcal = kcalOf(text, rows, fromPair);
-    bothUnits = kcal && (fromPair || kj);
-    if (kcal && kj && !agree(*kcal, *kj))
-        return std::nullopt;
-    if (kcal)
-        return kcal;
-    if (kj)
-        return kcalFromKilojoules(*kj);
-    return std::nullopt;
+    std::optional<EnergyFigure> pairKj;
+    const auto kcal = kcalOf(text, rows, fromPair, pairKj);
+    e.kj = pairKj ? pairKj : kj;
+    e.bothUnits = kcal && (fromPair || kj);
+    if (kcal && kj && !agree(kcal->value, kj->value))
+        return e;
+    if (kcal) {
+        e.kcal = kcal->value;
+        e.printed = kcal;
+    } else if (kj) {
+        e.kcal = kcalFromKilojoules(kj->value);
+    }
+    return e;
 }
 
 // A figure as it would read had the recogniser kept a decimal separator it dropped: "18"
@@ -513,8 +617,8 @@ bool impossibleFigureIn(const QStringList &rows, bool per100) {
         matcher.reset(input);
         bool firstFigure = true;
         while (matcher.find(status) && U_SUCCESS(status)) {
-            const QString whole = qtText(matcher.group(1, status));
-            const QString all = qtText(matcher.group(0, status));
+            const QString whole = plainText(qtText(matcher.group(1, status)));
+            const QString all = plainText(qtText(matcher.group(0, status)));
             if (whole.size() > 1 && whole.startsWith(QLatin1Char('0')))
                 return true;
             const bool separated = all.contains(QLatin1Char('.')) || all.contains(QLatin1Char(','));
@@ -578,6 +682,343 @@ void confirmWholeFigures(NutritionFacts &f, bool energyFromBothUnits, std::optio
         f.kcal.reset();
 }
 
+// A doubtful figure is shown only when the label confirms it: a check that its own reading
+// passes and every other reading it may stand for fails. The other readings: a digit that may
+// be another read as any other, or not there; a digit that may stand for more or fewer glyphs
+// read twice, or with a digit or a separator missed beside it, or a separator beside it that
+// is none; and a whole figure in a table that prints separators, with one missed between any
+// two of its digits. The checks: the energy in kJ against the kcal, the portion column, and
+// the energy the nutrients give against the printed one. The rows' own relations rule
+// readings out: no more than 100 g in 100 g, no more sugars than carbohydrate, no more
+// saturates than fat.
+
+// Whether the text is a figure as printed: "12", "0,5", never "05" or "1,".
+bool isFigure(const QString &t) {
+    static const QRegularExpression figure(QStringLiteral("^(?:0|[1-9]\\d*)(?:[.,]\\d+)?$"));
+    return figure.match(t).hasMatch();
+}
+
+// The digits a recogniser takes a printed digit for, or the other way round: closed loops and
+// curves for each other, strokes for strokes.
+QString lookAlikes(QChar digit) {
+    static const QStringList alike{QStringLiteral("689"), QStringLiteral("47"), QStringLiteral("37"),
+                                   QStringLiteral("2589"), QStringLiteral("19"), QStringLiteral("3689"),
+                                   QStringLiteral("058"), QStringLiteral("12"), QStringLiteral("03569"),
+                                   QStringLiteral("03458")};
+    return digit.isDigit() ? alike.value(digit.digitValue()) : QString();
+}
+
+// `whole`: an energy figure, never written with a separator; `separatorMissed`: a separator
+// may be missing between any two digits.
+QList<Amount> otherReadings(const QString &raw, bool below, bool whole, bool separatorMissed = false) {
+    const QString t = plainText(raw);
+    const auto isSeparatorAt = [&t](qsizetype i) {
+        return i >= 0 && i < t.size() && (t[i] == QLatin1Char(',') || t[i] == QLatin1Char('.'));
+    };
+    const bool separated = t.contains(QLatin1Char(',')) || t.contains(QLatin1Char('.'));
+    QStringList texts;
+    if (separatorMissed && !whole && !separated)
+        for (qsizetype i = 1; i < t.size(); ++i)
+            texts << t.left(i) + QLatin1Char(',') + t.mid(i);
+    for (qsizetype i = 0; i < raw.size(); ++i) {
+        if (LabelReader::plain(raw[i]) == raw[i])
+            continue;
+        texts << t.left(i) + t.mid(i + 1);
+        if (LabelReader::maybeOtherDigit(raw[i])) {
+            for (const QChar d : lookAlikes(t[i])) {
+                QString other = t;
+                other[i] = d;
+                texts << other;
+            }
+            continue;
+        }
+        for (char16_t d = u'0'; d <= u'9'; ++d)
+            texts << t.left(i) + QChar(d) + t.mid(i) << t.left(i + 1) + QChar(d) + t.mid(i + 1);
+        if (!whole && !separated)
+            texts << t.left(i) + QLatin1Char(',') + t.mid(i) << t.left(i + 1) + QLatin1Char(',') + t.mid(i + 1);
+        for (const qsizetype at : {i - 1, i + 1})
+            if (isSeparatorAt(at))
+                texts << t.left(at) + t.mid(at + 1);
+    }
+    QList<Amount> out;
+    QSet<QString> seen{t};
+    for (const QString &other : texts) {
+        if (seen.contains(other) || !isFigure(other))
+            continue;
+        seen.insert(other);
+        if (const auto value = groupNumber(other))
+            out << amountOf(other, *value, below);
+    }
+    return out;
+}
+
+Amount amountOf(const Grams &g) {
+    return g.amount;
+}
+
+Amount kcalAmount(double kcal) {
+    return {kcal, std::max(0.0, kcal - 0.5), kcal + 0.5};
+}
+
+// Each food energy source counts by EU labelling's factors (Regulation (EU) No 1169/2011,
+// Annex XIV), in kcal and kJ a gram: 17/4 for protein and carbohydrate, 37/9 for fat, 8/2 for
+// fibre. A food's kJ figure is its kcal figure times a ratio between fat's and carbohydrate's
+// (fibre only pulls it below 4.1 where it gives over a third of the energy), each figure
+// rounded to a whole number.
+constexpr double leastKjPerKcal = 4.1;
+constexpr double mostKjPerKcal = 4.26;
+constexpr double kcalPerGramFibre = 2;
+
+bool kjFits(const Amount &kcal, const Amount &kj) {
+    return kj.high >= leastKjPerKcal * kcal.low && kj.low <= mostKjPerKcal * kcal.high;
+}
+
+// The printed energy against what the listed sources give, with each figure at the least and
+// the most its print stands for: within 3 % and 1 kcal either way for energy counted from
+// unrounded figures or in kJ, and on the upper side the most that fibre left off the table
+// adds (15 g, 30 kcal) when no fibre is listed.
+constexpr double energyRoom = 0.03;
+constexpr double energyRoomKcal = 1;
+constexpr double unlistedFibreKcal = 30;
+
+struct Sources {
+    double least = 0, most = 0;
+};
+
+bool energyFits(const Amount &kcal, const Sources &e, bool fibreListed) {
+    return kcal.high >= e.least * (1 - energyRoom) - energyRoomKcal &&
+           kcal.low <= e.most * (1 + energyRoom) + energyRoomKcal + (fibreListed ? 0 : unlistedFibreKcal);
+}
+
+struct Check {
+    std::function<bool(const Amount &)> passes;
+};
+
+// Confirmed: the reading passes one of the checks and every other reading that the rows do not
+// rule out fails it.
+bool confirmed(const Amount &reading, const QList<Amount> &others, const std::function<bool(const Amount &)> &ruledOut,
+               const QList<std::function<bool(const Amount &)>> &checks) {
+    if (ruledOut(reading))
+        return false;
+    for (const auto &passes : checks) {
+        if (!passes(reading))
+            continue;
+        if (std::none_of(others.begin(), others.end(),
+                         [&](const Amount &o) { return !ruledOut(o) && passes(o); }))
+            return true;
+    }
+    return false;
+}
+
+// The rest of the table, as far as it bears on the figures in doubt.
+struct TableFacts {
+    Energy energy;
+    bool energyConfirms = false;  // the energy may confirm the figures (see parse)
+    bool per100 = true;
+    std::optional<Share> share;  // from figures without doubt
+    bool fibreListed = false;
+    std::optional<Grams> fibre, sugars, saturates;
+    bool otherSources = false;  // polyols or alcohol, counted otherwise
+    bool separators = false;    // a gram figure is printed with a decimal separator
+    bool twoColumns = false;    // rows print a figure per 100 g and one per portion
+};
+
+const QStringList &fibreWords() {
+    static const QStringList w{QStringLiteral("fibre"), QStringLiteral("fiber"), QStringLiteral("vezel"),
+                               QStringLiteral("ballaststoff"), QStringLiteral("fibra"), QStringLiteral("fibres")};
+    return w;
+}
+const QStringList &sugarWords() {
+    static const QStringList w{QStringLiteral("sugar"), QStringLiteral("suiker"), QStringLiteral("zucker"),
+                               QStringLiteral("sucre"), QStringLiteral("zuccher"), QStringLiteral("azúcar")};
+    return w;
+}
+const QStringList &saturateWords() {
+    static const QStringList w{QStringLiteral("satur"), QStringLiteral("verzadig"), QStringLiteral("gesättig")};
+    return w;
+}
+const QStringList &alcoholWords() {
+    static const QStringList w{QStringLiteral("alcohol "), QStringLiteral("alkohol "), QStringLiteral("alcool")};
+    return w;
+}
+
+std::optional<Grams> sureGrams(const QStringList &keywords, const QStringList &rows) {
+    auto g = gramsFound(keywords, rows, {});
+    return g && !g->doubtful() ? g : std::nullopt;
+}
+
+// At most this many combinations of the doubtful figures' readings are tried against the energy.
+constexpr qsizetype mostCombinations = 100000;
+
+// Leaves out the kcal and the three figures in doubt that the label does not confirm. Each is
+// first checked on its own (kcal by its kJ figure, a nutrient by its portion column); those
+// left are checked together against the energy: a figure's reading is confirmed when the
+// readings of all figures in doubt fit the energy as read, and none of the combinations that
+// fit has another reading for it.
+void confirmDoubtful(NutritionFacts &f, const TableFacts &t, std::optional<Grams> &protein,
+                     std::optional<Grams> &carbs, std::optional<Grams> &fat) {
+    std::array<std::optional<Grams> *, 3> macros{&protein, &carbs, &fat};
+    constexpr std::array<double, 3> factors{kcalPerGramProtein, kcalPerGramCarbs, kcalPerGramFat};
+    // A whole figure where the table prints separators may have lost its own; a row with one
+    // figure in a table of two columns may have lost the first.
+    const auto separatorMissed = [&t](const Grams &g) { return t.separators && g.maybeLostComma; };
+    const auto columnMissed = [&t](const Grams &g) { return t.twoColumns && !g.portion; };
+    const auto ruledOut = [&t](size_t j, const Amount &a) {
+        if (t.per100 && a.low > 100)
+            return true;
+        if (j == 1 && t.sugars && a.high < t.sugars->amount.low)
+            return true;
+        if (j == 2 && t.saturates && a.high < t.saturates->amount.low)
+            return true;
+        return false;
+    };
+
+    // Each figure's readings, its own first; figure 3 is the kcal, 4 the fibre. One reading:
+    // not in doubt.
+    std::array<QList<Amount>, 5> readings;
+    std::array<bool, 5> present{};
+    for (size_t j = 0; j < 3; ++j) {
+        if (!*macros[j])
+            continue;
+        const Grams &g = **macros[j];
+        present[j] = true;
+        readings[j] << g.amount;
+        if (!g.doubtful() && !separatorMissed(g) && !columnMissed(g))
+            continue;
+        // "<0,5 g", the threshold labels print for these three, read in doubt is still that.
+        if (g.below && g.value == 0.5 && !columnMissed(g))
+            continue;
+        QList<Amount> others = otherReadings(g.raw, g.below, false, separatorMissed(g));
+        if (columnMissed(g)) {
+            if (t.share && t.share->low > 0)
+                others << Amount{g.value / t.share->low, g.amount.low / t.share->high, g.amount.high / t.share->low};
+            else
+                others << Amount{-1, 0, 1000};  // any figure at all: nothing confirms it
+        }
+        for (const Amount &o : others)
+            if (!ruledOut(j, o))
+                readings[j] << o;
+        // In doubt with nothing else it could read: whatever it reads.
+        if (ruledOut(j, g.amount) || others.isEmpty())
+            readings[j] = {g.amount, Amount{-1, 0, 1000}};
+    }
+    if (f.kcal) {
+        present[3] = true;
+        const auto asKcal = [](const Amount &kj) {
+            return Amount{kj.value, kj.low / mostKjPerKcal, kj.high / leastKjPerKcal};
+        };
+        if (t.energy.printed) {
+            readings[3] << kcalAmount(t.energy.printed->value);
+            if (t.energy.doubtful())
+                for (const Amount &o : otherReadings(t.energy.printed->raw, false, true))
+                    if (!t.per100 || o.low <= kMaxKcalPer100)
+                        readings[3] << o;
+        } else {
+            readings[3] << asKcal(kcalAmount(t.energy.kj->value));
+            if (t.energy.doubtful())
+                for (const Amount &o : otherReadings(t.energy.kj->raw, false, true))
+                    readings[3] << asKcal(o);
+        }
+        // A kJ figure beside it that no kcal reading fits shows a digit lost in one or the
+        // other, however sure the recogniser was.
+        const bool kjDisagrees = t.energy.printed && t.energy.kj && !hasDoubt(t.energy.kj->raw) &&
+                                 std::none_of(readings[3].begin(), readings[3].end(), [&t](const Amount &kcal) {
+                                     return kjFits(kcal, kcalAmount(t.energy.kj->value));
+                                 });
+        if ((t.energy.doubtful() && readings[3].size() == 1) || kjDisagrees)
+            readings[3] << Amount{-1, 0, 1e6};
+        if (t.energy.printed && t.energy.kj && hasDoubt(t.energy.kj->raw) && !t.energy.doubtful() &&
+            !kjFits(readings[3].first(), kcalAmount(t.energy.kj->value)))
+            readings[3] << Amount{-1, 0, 1e6};
+    }
+    // Fibre counts with its readings when listed, as none when not (the energy allows for it).
+    if (t.fibre) {
+        present[4] = true;
+        readings[4] << t.fibre->amount;
+        if (t.fibre->doubtful())
+            readings[4] << otherReadings(t.fibre->raw, t.fibre->below, false);
+    } else if (!t.fibreListed) {
+        present[4] = true;
+        readings[4] << Amount{};
+    }
+    const auto sole = [&readings](size_t j) { readings[j] = {readings[j].first()}; };
+    const auto onlyOwnPasses = [&readings](size_t j, const std::function<bool(const Amount &)> &passes) {
+        return passes(readings[j].first()) &&
+               std::none_of(readings[j].begin() + 1, readings[j].end(), [&](const Amount &o) { return passes(o); });
+    };
+
+    // On their own: the kcal by the kJ figure beside it, a nutrient by its portion column.
+    if (present[3] && readings[3].size() > 1 && t.energy.printed && t.energy.kj) {
+        QList<Amount> kjs{kcalAmount(t.energy.kj->value)};
+        if (hasDoubt(t.energy.kj->raw))
+            kjs << otherReadings(t.energy.kj->raw, false, true);
+        bool fits = false, otherFits = false;
+        for (qsizetype i = 0; i < readings[3].size(); ++i)
+            for (const Amount &kj : kjs)
+                if (readings[3][i].value < 0 || kjFits(readings[3][i], kj)) {
+                    fits = true;
+                    otherFits = otherFits || i != 0;
+                }
+        if (fits && !otherFits)
+            sole(3);
+    }
+    for (size_t j = 0; j < 3; ++j) {
+        if (!present[j] || readings[j].size() == 1 || !t.share || !(*macros[j])->portion || (*macros[j])->portionDoubtful)
+            continue;
+        const Share share = *t.share;
+        const Amount portion = *(*macros[j])->portion;
+        if (onlyOwnPasses(j, [share, portion](const Amount &a) {
+                return a.low >= 0 && portion.high >= a.low * share.low - 1e-9 &&
+                       portion.low <= a.high * share.high + 1e-9;
+            }))
+            sole(j);
+    }
+
+    // Together, against the energy.
+    const bool energyCounts =
+        t.energyConfirms && !t.otherSources && std::all_of(present.begin(), present.end(), [](bool p) { return p; });
+    qsizetype combinations = 1;
+    for (const auto &r : readings)
+        combinations *= std::max<qsizetype>(1, r.size());
+    if (energyCounts && combinations > 1 && combinations <= mostCombinations) {
+        std::array<bool, 5> otherFits{};
+        bool anyFits = false;
+        std::array<qsizetype, 5> at{};
+        for (qsizetype n = 0; n < combinations; ++n) {
+            const Amount &fibre = readings[4][at[4]];
+            Sources e{kcalPerGramFibre * fibre.low, kcalPerGramFibre * fibre.high};
+            bool unknown = false;
+            for (size_t j = 0; j < 3; ++j) {
+                const Amount &a = readings[j][at[j]];
+                unknown = unknown || a.value < 0;
+                e.least += factors[j] * a.low;
+                e.most += factors[j] * a.high;
+            }
+            const Amount &kcal = readings[3][at[3]];
+            if (unknown || kcal.value < 0 || energyFits(kcal, e, t.fibreListed)) {
+                anyFits = true;
+                for (size_t j = 0; j < 5; ++j)
+                    otherFits[j] = otherFits[j] || at[j] != 0;
+            }
+            for (size_t j = 0; j < 5 && ++at[j] == readings[j].size(); ++j)
+                at[j] = 0;
+        }
+        for (size_t j = 0; j < 4; ++j)
+            if (anyFits && !otherFits[j])
+                sole(j);
+        // No reading of the figures fits the energy: the energy itself was misread, unless
+        // its kJ figure confirms it.
+        if (!anyFits && !t.energy.bothUnits)
+            readings[3] << Amount{-1, 0, 1e6};
+    }
+
+    for (size_t j = 0; j < 3; ++j)
+        if (present[j] && readings[j].size() > 1)
+            macros[j]->reset();
+    if (present[3] && readings[3].size() > 1)
+        f.kcal.reset();
+}
+
 }  // namespace
 
 QString lowered(const QString &text) {
@@ -629,17 +1070,29 @@ NutritionFacts parse(const QStringList &rows) {
     const QString composedText = composed(text);
 
     NutritionFacts f;
-    const bool hundred = containsAny(composedText, {QStringLiteral("100 g"), QStringLiteral("100g"),
-                                                    QStringLiteral("100 ml"), QStringLiteral("100ml")});
-    auto serving = first(text, servingBefore);
+    // The columns' heading: a doubtful digit there is most likely what it reads.
+    const bool hundred = containsAny(plainText(composedText), {QStringLiteral("100 g"), QStringLiteral("100g"),
+                                                               QStringLiteral("100 ml"), QStringLiteral("100ml")});
+    auto serving = match(text, servingBefore);
     if (!serving)
-        serving = first(text, servingAfter);
-    if (serving && *serving > 0)
-        f.servingGrams = serving;
+        serving = match(text, servingAfter);
+    if (serving && serving->value > 0 && hasDoubt(serving->raw)) {
+        // A serving size in doubt stands where both energy columns confirm it.
+        const auto byEnergy = portionShare(low, false, std::nullopt);
+        const auto within = [&byEnergy](const Amount &a) {
+            return a.high / 100 >= byEnergy->low - 1e-9 && a.low / 100 <= byEnergy->high + 1e-9;
+        };
+        if (!byEnergy || !confirmed(amountOf(*serving, false), otherReadings(serving->raw, false, false),
+                                    [](const Amount &) { return false; }, {within}))
+            serving.reset();
+    }
+    if (serving && serving->value > 0)
+        f.servingGrams = serving->value;
     f.per100 = hundred || !f.servingGrams;
 
-    bool energyFromBothUnits = false;
-    f.kcal = energy(text, low, energyFromBothUnits);
+    const Energy read = energy(text, low);
+    const bool energyFromBothUnits = read.bothUnits;
+    f.kcal = read.kcal;
     auto protein = gramsFound(proteinWords(), low, {});
     auto carbs = gramsFound(carbWords(), low, skipWords());
     auto fat = gramsFound(fatWords(), low, skipWords());
@@ -656,16 +1109,32 @@ NutritionFacts parse(const QStringList &rows) {
             if (*g && (*g)->value > 100)
                 g->reset();
     }
+    const auto share = portionShare(low, hundred, f.servingGrams);
+    const bool europeanRule = hundred && !containsAny(composedText, polyolWords());
+    // The energy confirms figures per 100 g (its heading read or not) counted the EU's way, not
+    // a US label's calories.
+    const bool energyConfirms = f.per100 && !containsAny(composedText, polyolWords()) &&
+                                !containsAny(composedText, {QStringLiteral("calorie")});
+    TableFacts table{read, energyConfirms, f.per100, share, containsAny(composedText, fibreWords()),
+                     gramsFound(fibreWords(), low, {}), sureGrams(sugarWords(), low), sureGrams(saturateWords(), low),
+                     containsAny(composedText, polyolWords()) || containsAny(composedText, alcoholWords())};
+    // Two columns: rows other than the heading and the energy give two figures.
+    int rowsOfTwo = 0;
+    for (const QString &row : low) {
+        table.separators = table.separators || holds(plainText(row), separatedGrams);
+        if (!containsAny(plainText(row), {QStringLiteral("100"), QStringLiteral("kj"), QStringLiteral("kcal")}))
+            rowsOfTwo += allMatches(row, anyNumber).size() >= 2 ? 1 : 0;
+    }
+    table.twoColumns = rowsOfTwo >= 2;
+    confirmDoubtful(f, table, protein, carbs, fat);
     // A figure that its own portion column contradicts was misread, in one column or the other;
     // when the figure with a separator would agree, a separator was lost.
-    const auto share = portionShare(low, hundred, f.servingGrams);
     if (share)
         for (std::optional<Grams> *g : {&protein, &carbs, &fat})
             if (*g && !columnsAgree(**g, *share)) {
                 lostSeparator = lostSeparator || ((*g)->maybeLostComma && columnsAgree(shifted(**g, 10), *share));
                 g->reset();
             }
-    const bool europeanRule = hundred && !containsAny(composedText, polyolWords());
     if (checkEnergy(f, protein, carbs, fat, europeanRule))
         lostSeparator = true;
     if (lostSeparator)

@@ -4,6 +4,7 @@
 #include "scan/LabelReader.h"
 
 using namespace scan;
+using platform::vision::TextGlyph;
 using platform::vision::TextPiece;
 
 namespace {
@@ -14,6 +15,32 @@ TextPiece piece(const char *text, double centre, double height, double left) {
 
 QString opt(const std::optional<double> &v) {
     return v ? QString::number(*v) : QStringLiteral("-");
+}
+
+// The rows as the recogniser hands them on, a piece a word, each line below the one before;
+// a "?" after a glyph marks it as one that may be another, a "~" as one that may stand for
+// more or fewer glyphs.
+QList<TextPiece> recognised(const QStringList &lines) {
+    QList<TextPiece> pieces;
+    for (qsizetype l = 0; l < lines.size(); ++l) {
+        double left = 0.05;
+        for (const QString &word : lines[l].split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            TextPiece p{QString(), QRectF(left, 0.9 - 0.05 * double(l), 0.04, 0.02), {}};
+            for (const QChar c : word) {
+                if (c == QLatin1Char('?'))
+                    p.glyphs.last().doubt |= TextGlyph::WhichGlyph;
+                else if (c == QLatin1Char('~'))
+                    p.glyphs.last().doubt |= TextGlyph::HowMany;
+                else
+                    p.glyphs.append({QString(c)});
+            }
+            for (const auto &g : p.glyphs)
+                p.text += g.text;
+            pieces << p;
+            left += 0.05;
+        }
+    }
+    return pieces;
 }
 }  // namespace
 
@@ -159,10 +186,11 @@ private slots:
             << rows({"Nahrwerte je 100g", "Energie 264 kJ", "63 kcal", "Fett 489", "Kohlenhydrate 0,9 g", "Eiweiß 11g",
                      "Salz 174 g"})
             << "63" << "-" << "0.9" << "-" << true << "-";
-        // Energy printed once, a digit misread: the three figures account for half of it.
+        // Energy printed once, a digit misread: the three figures account for half of it, and
+        // nothing confirms the whole protein figure (1,0 in a table that prints separators).
         QTest::newRow("energy printed once, misread")
             << rows({"Voedingswaarde per 100 g", "Energie (kcal) 213", "Vetten 7,3 g", "Koolhydraten <0,5 g", "Eiwit 10 g"})
-            << "-" << "10" << "0.5" << "7.3" << true << "-";
+            << "-" << "-" << "0.5" << "7.3" << true << "-";
         QTest::newRow("energy printed once, figures agree")
             << rows({"Voedingswaarde per 100 g", "Energie (kcal) 113", "Vetten 7,3 g", "Koolhydraten <0,5 g", "Eiwit 10 g"})
             << "113" << "10" << "0.5" << "7.3" << true << "-";
@@ -185,6 +213,103 @@ private slots:
         QTEST(f.per100, "per100");
         QTEST(opt(f.servingGrams), "serving");
         QVERIFY(f.name.isEmpty() && !f.fromAI && !f.fromBarcode);
+    }
+
+    // A figure with a digit the recogniser is in doubt of is shown only where the label
+    // confirms it: its energy in kJ, its portion column, or the energy of every source it
+    // lists, which its other readings (a digit read as another, read twice or missed, a comma
+    // missed) all contradict. A figure nothing confirms is left out, never guessed.
+    void doubtfulFigures_data() {
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QString>("kcal");
+        QTest::addColumn<QString>("protein");
+        QTest::addColumn<QString>("carbs");
+        QTest::addColumn<QString>("fat");
+        // Every source listed: 4 x 30 + 9 x 2 + 2 x 3 + 4 x 44 = 320 kcal.
+        const auto table = [](const char *energy, const char *fat, const char *carbs, const char *protein,
+                              const char *fibre = "Vezels 3 g") {
+            return QStringList{QStringLiteral("Voedingswaarde per 100 g"), QString::fromUtf8(energy),
+                               QString::fromUtf8(fat), QString::fromUtf8(carbs), QString::fromUtf8(fibre),
+                               QString::fromUtf8(protein)};
+        };
+        const char *energy = "Energie 1339 kJ / 320 kcal";
+        QTest::newRow("no doubt") << table(energy, "Vetten 2 g", "Koolhydraten 30 g", "Eiwitten 44 g")
+                                  << "320" << "44" << "30" << "2";
+        QTest::newRow("first digit lost") << table(energy, "Vetten 2 g", "Koolhydraten 30 g", "Eiwitten 4~ g")
+                                          << "320" << "-" << "30" << "2";
+        QTest::newRow("first digit confirmed by the energy")
+            << table(energy, "Vetten 2 g", "Koolhydraten 30 g", "Eiwitten 4?4 g") << "320" << "44" << "30" << "2";
+        QTest::newRow("comma lost") << table(energy, "Vetten 2~0~ g", "Koolhydraten 30 g", "Eiwitten 44 g")
+                                    << "320" << "44" << "30" << "-";
+        QTest::newRow("digit read twice") << table(energy, "Vetten 2~2~ g", "Koolhydraten 30 g", "Eiwitten 44 g")
+                                          << "320" << "44" << "30" << "-";
+        // A digit read as another by one changes the energy by less than the rounding allows.
+        QTest::newRow("fat digit unconfirmed") << table(energy, "Vetten 2? g", "Koolhydraten 30 g", "Eiwitten 44 g")
+                                               << "320" << "44" << "30" << "-";
+        // 20 g carbohydrate and 7 g fat (a 2 and a 3 read for a 7 and a 2) give about the same
+        // energy as 30 and 2.
+        QTest::newRow("two in doubt, confirming neither")
+            << table(energy, "Vetten 2? g", "Koolhydraten 3?0 g", "Eiwitten 44 g") << "320" << "44" << "-" << "-";
+        // A table that prints separators: its whole figures may have lost theirs. 44 and 30 are
+        // confirmed (4,4 or 3,0 would leave the energy unexplained); a "20 g" that lost its
+        // comma fits only as 2,0, so it is not shown, not taken as 2,0 either.
+        QTest::newRow("whole figures confirmed")
+            << table(energy, "Vetten 2,0 g", "Koolhydraten 30 g", "Eiwitten 44 g", "Vezels 3,0 g")
+            << "320" << "44" << "30" << "2";
+        QTest::newRow("separator lost unseen")
+            << table("Energie 1356 kJ / 324 kcal", "Vetten 20 g", "Koolhydraten 30,5 g", "Eiwitten 44,5 g",
+                     "Vezels 3,0 g")
+            << "324" << "44.5" << "30.5" << "-";
+        QTest::newRow("no more sugars than carbohydrate")
+            << QStringList{QStringLiteral("per 100 g"), QStringLiteral("Koolhydraten 1?2 g"),
+                           QStringLiteral("waarvan suikers 15 g")}
+            << "-" << "-" << "-" << "-";
+        // Energy in doubt: the kJ figure confirms a kcal figure that none of its other readings
+        // fits; else the sources, when every one is read without doubt.
+        QTest::newRow("kcal confirmed by kJ")
+            << table("Energie 1339 kJ / 3?20 kcal", "Vetten 2 g", "Koolhydraten 30 g", "Eiwitten 44 g")
+            << "320" << "44" << "30" << "2";
+        // A kcal figure that lost a digit unseen ("16" for 146) still agrees roughly with a kJ
+        // figure that lost one too ("61" for 611, a 1 in doubt); not within kJ's own factors.
+        QTest::newRow("kcal beside a kJ figure it does not fit")
+            << QStringList{QStringLiteral("per 100 g"), QStringLiteral("Energie 61? kJ"), QStringLiteral("16 kcal")}
+            << "-" << "-" << "-" << "-";
+        QTest::newRow("kcal last digit unconfirmed")
+            << table("Energie 1339 kJ / 326? kcal", "Vetten 2 g", "Koolhydraten 30 g", "Eiwitten 44 g")
+            << "-" << "44" << "30" << "2";
+        QTest::newRow("kcal confirmed by the sources")
+            << table("Energie (kcal) 3?20", "Vetten 2 g", "Koolhydraten 30 g", "Eiwitten 44 g")
+            << "320" << "44" << "30" << "2";
+        QTest::newRow("kcal and a source in doubt")
+            << table("Energie (kcal) 3?20", "Vetten 2 g", "Koolhydraten 30 g", "Eiwitten 4?4 g")
+            << "-" << "-" << "30" << "2";
+        // The portion column (30 g, as both energy columns tell) confirms a figure even in its
+        // last digit; with fibre unlisted, the energy alone could not.
+        const auto portion = [](const char *protein, const char *fat, const char *carbs = "Koolhydraten 30 g 9,0 g") {
+            return QStringList{QStringLiteral("Voedingswaarde per 100 g per portie (30 g)"),
+                               QStringLiteral("Energie 1339 kJ / 320 kcal 402 kJ / 96 kcal"), QString::fromUtf8(fat),
+                               QString::fromUtf8(carbs), QString::fromUtf8(protein)};
+        };
+        QTest::newRow("confirmed by the portion column")
+            << portion("Eiwitten 44? g 13,2 g", "Vetten 2,0 g 0,6 g") << "320" << "44" << "30" << "2";
+        QTest::newRow("portion column in doubt too")
+            << portion("Eiwitten 44? g 13,2? g", "Vetten 2,0 g 0,6 g") << "320" << "-" << "30" << "2";
+        QTest::newRow("7 read as 1") << portion("Eiwitten 44 g 13,2 g", "Vetten 7,1? g 2,3 g")
+                                     << "320" << "44" << "30" << "-";
+        // A row of a two-column table with one figure may have lost its first: this 9,0 g is
+        // the portion's, which 30 g per 100 g would give.
+        QTest::newRow("one figure of two columns")
+            << portion("Eiwitten 44 g 13,2 g", "Vetten 2,0 g 0,6 g", "Koolhydraten 9,0 g") << "320" << "44" << "-" << "2";
+    }
+    void doubtfulFigures() {
+        QFETCH(QStringList, lines);
+        const QStringList rows = LabelReader::groupIntoRows(recognised(lines));
+        QCOMPARE(rows.size(), lines.size());
+        const NutritionFacts f = LabelParser::parse(rows);
+        QTEST(opt(f.kcal), "kcal");
+        QTEST(opt(f.protein), "protein");
+        QTEST(opt(f.carbs), "carbs");
+        QTEST(opt(f.fat), "fat");
     }
 
     void textIsComparedByMeaningNotByCodePoints() {

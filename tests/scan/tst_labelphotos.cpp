@@ -3,7 +3,8 @@
 // saved at JPEG quality 60, stored sideways, and at 4000 x 3000 with the package small; and
 // the clean set, clean tables in every language turned by up to 6 degrees either way, sharp
 // and lightly blurred. A value read is the printed per-100 g value or nothing: never the
-// portion column's, another row's or a kJ figure.
+// portion column's, another row's or a kJ figure. Tables printed tight (make_tight_labels.py:
+// condensed fonts, digits set so close they touch) likewise read right or not at all.
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -19,8 +20,8 @@ using namespace scan;
 
 class TstLabelPhotos : public QObject {
     Q_OBJECT
-    QTemporaryDir m_dir;
-    QMap<int, QJsonObject> m_truth;
+    QTemporaryDir m_dir, m_tightDir;
+    QMap<int, QJsonObject> m_truth, m_tight;
 
 private slots:
     void initTestCase() {
@@ -40,6 +41,36 @@ private slots:
             m_truth[o.value(QLatin1String("file")).toString().mid(6, 3).toInt()] = o;
         }
         QCOMPARE(m_truth.size(), photoIndices().size());
+
+        QStringList tight{QStringLiteral(BRIMLOW_TIGHT_CORPUS_SCRIPT), m_tightDir.path(), QStringLiteral("--only")};
+        for (const auto &[index, why] : tightTable())
+            tight << QString::number(index);
+        make.start(QStringLiteral("/usr/bin/python3"), tight);
+        QVERIFY(make.waitForFinished(300000));
+        QVERIFY2(make.exitCode() == 0, make.readAllStandardError().constData());
+        QFile tightIndex(m_tightDir.filePath(QStringLiteral("labels.json")));
+        QVERIFY(tightIndex.open(QIODevice::ReadOnly));
+        for (const QJsonValue &v : QJsonDocument::fromJson(tightIndex.readAll()).array()) {
+            const QJsonObject o = v.toObject();
+            m_tight[o.value(QLatin1String("file")).toString().mid(6, 3).toInt()] = o;
+        }
+        QCOMPARE(m_tight.size(), tightTable().size());
+    }
+
+    // Tables whose figures today's reader got wrong: a comma lost in a figure ("15 g" for 1,5)
+    // and a row whose first figure was not read, so that the portion column's stood in for it.
+    void tightPhotos_data() {
+        QTest::addColumn<int>("index");
+        for (const auto &[index, why] : tightTable())
+            QTest::addRow("%d %s", index, why) << index;
+    }
+    void tightPhotos() {
+        QFETCH(int, index);
+        const Read read = readPhoto(m_tight.value(index), m_tightDir);
+        for (const auto &[name, value] : read.values)
+            if (value)
+                QVERIFY2(qAbs(*value - read.truth.value(name).toDouble()) < 0.01,
+                         qPrintable(QStringLiteral("%1 read as %2 in %3").arg(name).arg(*value).arg(read.seen)));
     }
 
     void photos_data() {
@@ -121,10 +152,11 @@ private:
         QString seen;  // the photo's file and rows, for a failure's message
     };
 
-    Read readPhoto(int index) const {
+    Read readPhoto(int index) const { return readPhoto(m_truth.value(index), m_dir); }
+    static Read readPhoto(const QJsonObject &truth, const QTemporaryDir &dir) {
         Read out;
-        out.truth = m_truth.value(index);
-        QFile file(m_dir.filePath(out.truth.value(QLatin1String("file")).toString()));
+        out.truth = truth;
+        QFile file(dir.filePath(out.truth.value(QLatin1String("file")).toString()));
         if (!file.open(QIODevice::ReadOnly))
             return out;
         const QStringList rows = QCoro::waitFor(LabelReader::rows(Photo::fromBytes(file.readAll())));
@@ -161,6 +193,14 @@ private:
             {kCleanFirst + 35, all},
             {kCleanFirst + 115, all},
             {kCleanFirst + 120, all},
+        };
+    }
+    static QList<std::pair<int, const char *>> tightTable() {
+        return {
+            {35, "German, serif, fat 1,5 read as 15"},
+            {107, "German, serif, protein 3,3 read as 33"},
+            {131, "Italian, serif, protein 2,4 read as 24"},
+            {143, "Spanish, serif, fat 7,1 read as 71, carbohydrate's first figure unread"},
         };
     }
     // The clean set: as many tables as there are languages (6), each in 26 photos (level and

@@ -29,6 +29,7 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 #include <tesseract/baseapi.h>
+#include <tesseract/resultiterator.h>
 
 // Tesseract opens an OpenMP parallel region for each step of its line model, thousands per
 // label. A team of threads spins while it waits, which on a busy machine turns a one-second
@@ -42,7 +43,9 @@ namespace {
 
 // This module is loaded without the vision library, so its log lines have a category of
 // their own below "brimlow.vision".
-Q_LOGGING_CATEGORY(lcText, "brimlow.vision.text")
+// Its debug lines (every word's glyphs, with their confidence, box and doubt) are off unless
+// asked for: QT_LOGGING_RULES="brimlow.vision.text.debug=true".
+Q_LOGGING_CATEGORY(lcText, "brimlow.vision.text", QtInfoMsg)
 
 // Tesseract reads its data and parameters with the C library's number functions, which
 // follow the locale: the work runs under the "C" locale of this thread only, so the rest of
@@ -313,6 +316,10 @@ cv::Mat prepared(const QImage &image) {
 struct Symbol {
     QString text;
     cv::Rect box;
+    float confidence = 100;
+    QString runnerUp;
+    float runnerUpConfidence = 0;
+    unsigned doubt = platform::vision::TextGlyph::Sure;
 };
 
 struct Word {
@@ -320,10 +327,15 @@ struct Word {
     cv::Rect box;
     float confidence = 0;
     std::vector<Symbol> symbols;
+    bool glyphsKnown = false;  // the symbols' texts make up the word's
 };
 
 bool isDigit(const Symbol &s) {
     return s.text.size() == 1 && s.text[0].isDigit();
+}
+
+bool isSeparator(const Symbol &s) {
+    return s.text == QLatin1String(",") || s.text == QLatin1String(".");
 }
 
 double medianOf(std::vector<int> v) {
@@ -363,13 +375,47 @@ std::vector<const Symbol *> figuresOf(const Word &w, size_t count) {
     return out;
 }
 
+// The size of the page's digits: the median height of their boxes, and the median width of
+// those of digits other than the narrow 1 (one glyph's width).
+struct DigitSize {
+    double height = 0, width = 0;
+};
+
+DigitSize digitSize(const std::vector<Word> &words) {
+    std::vector<int> heights, widths;
+    for (const Word &w : words)
+        for (const Symbol &s : w.symbols)
+            if (isDigit(s)) {
+                heights.push_back(s.box.height);
+                if (s.text != QLatin1String("1"))
+                    widths.push_back(s.box.width);
+            }
+    return {medianOf(heights), medianOf(widths)};
+}
+
+constexpr unsigned kWhichGlyph = platform::vision::TextGlyph::WhichGlyph;
+constexpr unsigned kHowMany = platform::vision::TextGlyph::HowMany;
+
+// A digit Tesseract is less sure of than this (0-100) may be another: it gives most digits it
+// reads right more, and as much as 98 to a 3 that is a 5.
+constexpr float kSureDigit = 98.5f;
+// A separator it is less sure of than this may be a speck or part of a glyph. Tesseract is
+// less sure of the small marks than of digits, and rightly so less often.
+constexpr float kSureSeparator = 90;
+// A runner-up digit or separator at least this likely (Tesseract's choice confidence) makes
+// the reading doubtful.
+constexpr float kCloseRunnerUp = 0.02f;
+// A digit's box wider than this many of the page's digits spans two glyphs run together.
+constexpr double kTwoGlyphs = 1.35;
+
 // Tesseract now and then reads one glyph of a figure twice, each time sure of itself: the 4
-// of "3,4" as "14", the 7 of "7,3" as "71". The second reading's box then lies mostly within
-// the glyph's own, which is one glyph wide and holds one mark of ink. Two digits printed side
-// by side never share their ink; where Tesseract gives one box to two glyphs, that box is as
-// wide as both and holds two marks.
+// of "3,4" as "14", the 7 of "7,3" as "71"; the second reading's box then lies mostly within
+// the glyph's own. Digits printed so close that they touch give boxes that look alike: the
+// first digit's own box and, for the second, one that spans both, over one mark of ink. So a
+// reading is dropped only where the ink shows one glyph: the wider box is no wider than one
+// digit of the page and holds one mark that fills it. A box as wide as two holds two glyphs,
+// each read; any other overlap leaves both readings in doubt.
 constexpr double kTwiceReadOverlap = 0.6;  // of the narrower box's width
-constexpr double kOneGlyphWidth = 0.9;     // of the figures' height: wider than any digit
 // A mark that counts as a glyph (not a comma, a speck or the edge of a neighbour cut by the
 // box), in the figures' height.
 constexpr double kGlyphMarkHeight = 0.5;
@@ -397,35 +443,150 @@ int glyphWidthIn(const cv::Mat &page, const cv::Rect &box, double height) {
     return glyphs == 1 ? width : 0;
 }
 
-// Drops the second reading of a glyph read twice in a figure (see kTwiceReadOverlap).
-void dropTwiceRead(Word &w, const cv::Mat &page) {
-    std::vector<int> heights;
+void rejoin(Word &w) {
+    w.text.clear();
     for (const Symbol &s : w.symbols)
-        if (isDigit(s))
-            heights.push_back(s.box.height);
-    const double height = medianOf(heights);
-    if (height <= 0)
+        w.text += s.text;
+}
+
+// Digits whose boxes overlap as one glyph read twice: the second reading is dropped where the
+// ink shows one glyph, and both are in doubt where it does not.
+void twiceRead(Word &w, const cv::Mat &page, const DigitSize &size) {
+    if (size.height <= 0 || size.width <= 0)
         return;
     for (size_t i = 1; i < w.symbols.size(); ++i) {
-        const Symbol &a = w.symbols[i - 1], &b = w.symbols[i];
+        Symbol &a = w.symbols[i - 1], &b = w.symbols[i];
         if (!isDigit(a) || !isDigit(b))
             continue;
         const bool aWider = a.box.width >= b.box.width;
         const Symbol &wide = aWider ? a : b, &narrow = aWider ? b : a;
         const int overlap = std::min(a.box.br().x, b.box.br().x) - std::max(a.box.x, b.box.x);
-        if (narrow.box.width <= 0 || overlap < kTwiceReadOverlap * narrow.box.width ||
-            wide.box.width > kOneGlyphWidth * height)
+        if (narrow.box.width <= 0 || overlap < kTwiceReadOverlap * narrow.box.width)
             continue;
         const int top = std::min(a.box.y, b.box.y), bottom = std::max(a.box.br().y, b.box.br().y);
-        // The wider box must be the glyph's own, not a narrow glyph's reading spread wide.
-        const int glyph = glyphWidthIn(page, cv::Rect(wide.box.x, top, wide.box.width, bottom - top), height);
-        if (glyph < kGlyphFillsBox * wide.box.width)
+        const bool oneDigitWide = wide.box.width <= kTwoGlyphs * size.width;
+        if (!oneDigitWide)
+            continue;  // two glyphs, each with a reading: digits run together, read right
+        const int glyph = glyphWidthIn(page, cv::Rect(wide.box.x, top, wide.box.width, bottom - top), size.height);
+        if (glyph < kGlyphFillsBox * wide.box.width) {
+            a.doubt |= kHowMany;
+            b.doubt |= kHowMany;
             continue;
+        }
         w.symbols.erase(w.symbols.begin() + std::ptrdiff_t(aWider ? i : i - 1));
-        w.text.clear();
-        for (const Symbol &s : w.symbols)
-            w.text += s.text;
+        rejoin(w);
         --i;
+    }
+}
+
+// A digit whose box is as wide as two, with no other reading for either glyph: the digit
+// before or after it was never read ("44" read as "4"). Tesseract's boxes take in some of the
+// space around a glyph, so a box counts as two glyphs wide from this many digits' widths.
+constexpr double kWideBox = 1.6;
+void wideBoxes(Word &w, const DigitSize &size) {
+    for (Symbol &s : w.symbols) {
+        if (!isDigit(s) || s.box.width <= kWideBox * size.width)
+            continue;
+        const bool shared = std::any_of(w.symbols.begin(), w.symbols.end(), [&s](const Symbol &o) {
+            const int overlap = std::min(s.box.br().x, o.box.br().x) - std::max(s.box.x, o.box.x);
+            return &o != &s && isDigit(o) && overlap >= kTwiceReadOverlap * o.box.width;
+        });
+        if (!shared)
+            s.doubt |= kHowMany;
+    }
+}
+
+// Ink beside or between a word's digits that no symbol's box covers: a glyph Tesseract never
+// read (the first 4 of "44" read as "4") or a comma it dropped ("4,1" read as "41"). The
+// digits next to it are in doubt. A missed glyph is a mark most of the digits' height and a good
+// part of a digit's width (not the sliver of a neighbour that its box left out); a missed
+// separator a small mark in the lower part of the digits, of at least this area (of the
+// digits' height squared).
+constexpr double kUnreadGlyphHeight = 0.6;
+constexpr double kUnreadGlyphWidth = 0.35;  // of a digit's width
+constexpr double kUnreadSeparatorArea = 0.008;
+constexpr double kSeparatorTop = 0.6;       // below the digits' top, of their height
+// Looked for this far (in digit widths) to each side of the digits, and down to this far (in
+// digit heights) below them, where a comma hangs.
+constexpr double kUnreadInkReach = 0.8;
+constexpr double kCommaBelow = 0.3;
+
+void unreadInk(std::vector<Word> &words, const cv::Mat &page, const DigitSize &size) {
+    if (size.height <= 0 || size.width <= 0)
+        return;
+    cv::Mat covered = cv::Mat::zeros(page.size(), CV_8UC1);
+    const cv::Rect whole(0, 0, page.cols, page.rows);
+    for (const Word &w : words)
+        for (const Symbol &s : w.symbols)
+            covered(s.box & whole).setTo(255);
+    for (Word &w : words) {
+        std::vector<Symbol *> digits;
+        for (Symbol &s : w.symbols)
+            if (isDigit(s))
+                digits.push_back(&s);
+        if (digits.empty())
+            continue;
+        int left = page.cols, right = 0, top = page.rows, bottom = 0;
+        for (const Symbol *s : digits) {
+            left = std::min(left, s->box.x), right = std::max(right, s->box.br().x);
+            top = std::min(top, s->box.y), bottom = std::max(bottom, s->box.br().y);
+        }
+        const int reach = int(std::lround(kUnreadInkReach * size.width));
+        const cv::Rect area =
+            cv::Rect(left - reach, top, right - left + 2 * reach, bottom - top + int(kCommaBelow * size.height)) & whole;
+        if (area.empty())
+            continue;
+        cv::Mat ink;
+        cv::threshold(page(area), ink, 128, 255, cv::THRESH_BINARY_INV);
+        ink.setTo(0, covered(area));
+        cv::Mat labels, stats, centroids;
+        const int n = cv::connectedComponentsWithStats(ink, labels, stats, centroids, 8, CV_32S);
+        for (int i = 1; i < n; ++i) {
+            const int markTop = area.y + stats.at<int>(i, cv::CC_STAT_TOP) - top;
+            const bool glyph = stats.at<int>(i, cv::CC_STAT_HEIGHT) >= kUnreadGlyphHeight * (bottom - top) &&
+                               stats.at<int>(i, cv::CC_STAT_WIDTH) >= kUnreadGlyphWidth * size.width;
+            const bool separator = markTop >= kSeparatorTop * (bottom - top) &&
+                                   stats.at<int>(i, cv::CC_STAT_AREA) >= kUnreadSeparatorArea * size.height * size.height;
+            if (!glyph && !separator)
+                continue;
+            const int x0 = area.x + stats.at<int>(i, cv::CC_STAT_LEFT);
+            const int x1 = x0 + stats.at<int>(i, cv::CC_STAT_WIDTH);
+            // The digits on either side of the mark, or the nearest one.
+            Symbol *before = nullptr, *after = nullptr;
+            for (Symbol *s : digits) {
+                if (s->box.x + s->box.width / 2 <= x0)
+                    before = s;
+                else if (!after && s->box.x + s->box.width / 2 >= x1)
+                    after = s;
+            }
+            if (before && before->box.br().x + reach >= x0)
+                before->doubt |= kHowMany;
+            if (after && after->box.x - reach <= x1)
+                after->doubt |= kHowMany;
+            if (!before && !after)
+                for (Symbol *s : digits)
+                    s->doubt |= kHowMany;
+        }
+    }
+}
+
+// A digit Tesseract is unsure of, or that has a likely runner-up, may be another; the digits
+// beside an unsure separator (a comma that is a speck, or a 1) may have one more or fewer.
+void unsure(Word &w) {
+    const auto close = [](const Symbol &s) {
+        return s.runnerUpConfidence >= kCloseRunnerUp && s.runnerUp.size() == 1 &&
+               (s.runnerUp[0].isDigit() || s.runnerUp == QLatin1String(",") || s.runnerUp == QLatin1String("."));
+    };
+    for (size_t i = 0; i < w.symbols.size(); ++i) {
+        Symbol &s = w.symbols[i];
+        if (isDigit(s) && (s.confidence < kSureDigit || close(s)))
+            s.doubt |= kWhichGlyph;
+        if (isSeparator(s) && (s.confidence < kSureSeparator || close(s))) {
+            if (i > 0 && isDigit(w.symbols[i - 1]))
+                w.symbols[i - 1].doubt |= kHowMany;
+            if (i + 1 < w.symbols.size() && isDigit(w.symbols[i + 1]))
+                w.symbols[i + 1].doubt |= kHowMany;
+        }
     }
 }
 
@@ -446,31 +607,66 @@ std::vector<Word> words(tesseract::TessBaseAPI *api, const cv::Mat &page) {
             out.push_back(std::move(w));
         }
         std::unique_ptr<char[]> text(it->GetUTF8Text(tesseract::RIL_SYMBOL));
-        if (text && *text.get() && it->BoundingBox(tesseract::RIL_SYMBOL, &l, &t, &r, &b))
-            out.back().symbols.push_back({QString::fromUtf8(text.get()), cv::Rect(l, t, r - l, b - t)});
+        if (!text || !*text.get() || !it->BoundingBox(tesseract::RIL_SYMBOL, &l, &t, &r, &b))
+            continue;
+        Symbol s{QString::fromUtf8(text.get()), cv::Rect(l, t, r - l, b - t), it->Confidence(tesseract::RIL_SYMBOL)};
+        tesseract::ChoiceIterator choice(*it);
+        do {
+            const char *other = choice.GetUTF8Text();
+            if (other && *other && QString::fromUtf8(other) != s.text) {
+                s.runnerUp = QString::fromUtf8(other);
+                s.runnerUpConfidence = choice.Confidence();
+                break;
+            }
+        } while (choice.Next());
+        out.back().symbols.push_back(std::move(s));
     } while (it->Next(tesseract::RIL_SYMBOL));
 
-    const Word *previous = nullptr;
     for (Word &w : out) {
         QString joined;
         for (const Symbol &s : w.symbols)
             joined += s.text;
-        if (joined != w.text) {  // the symbols do not tell the word's letters apart
+        w.glyphsKnown = joined == w.text;  // else the symbols do not tell the word's letters apart
+    }
+    const DigitSize size = digitSize(out);
+    for (Word &w : out)
+        if (w.glyphsKnown) {
+            twiceRead(w, page, size);
+            wideBoxes(w, size);
+            unsure(w);
+        }
+    unreadInk(out, page, size);
+
+    const Word *previous = nullptr;
+    for (Word &w : out) {
+        if (!w.glyphsKnown) {
             previous = &w;
             continue;
         }
-        dropTwiceRead(w, page);
         const size_t n = w.symbols.size();
         if (n >= 2 && w.symbols[n - 2].text[0].isDigit() && isGramUnit(w.symbols[n - 1], figuresOf(w, n - 1))) {
-            w.text.chop(w.symbols[n - 1].text.size());
-            w.text += QLatin1String(" g");
+            w.symbols.back() = Symbol{QStringLiteral(" g"), w.symbols.back().box};
+            rejoin(w);
         } else if (n == 1 && previous && !previous->symbols.empty() &&
                    previous->symbols.back().text[0].isDigit() &&
                    isGramUnit(w.symbols[0], figuresOf(*previous, previous->symbols.size()))) {
-            w.text = QStringLiteral("g");
+            w.symbols.front() = Symbol{QStringLiteral("g"), w.symbols.front().box};
+            rejoin(w);
         }
         previous = &w;
     }
+    if (lcText().isDebugEnabled())
+        for (const Word &w : out) {
+            QStringList glyphs;
+            for (const Symbol &s : w.symbols)
+                glyphs << QStringLiteral("%1%2 %3 [%4 %5] %6x%7+%8+%9")
+                              .arg(QString(s.doubt & kWhichGlyph ? u'?' : s.doubt & kHowMany ? u'~' : u' '), s.text)
+                              .arg(double(s.confidence), 0, 'f', 1)
+                              .arg(s.runnerUp)
+                              .arg(double(s.runnerUpConfidence), 0, 'f', 3)
+                              .arg(s.box.width).arg(s.box.height).arg(s.box.x).arg(s.box.y);
+            qCDebug(lcText).noquote() << w.text << w.confidence << "|" << glyphs.join(QLatin1String(" | "));
+        }
     return out;
 }
 
@@ -478,7 +674,7 @@ std::vector<Word> words(tesseract::TessBaseAPI *api, const cv::Mat &page) {
 
 class TesseractText : public QObject, public platform::vision::TextModule {
     Q_OBJECT
-    Q_PLUGIN_METADATA(IID "app.brimlow.TextModule/1")
+    Q_PLUGIN_METADATA(IID "app.brimlow.TextModule/2")
     Q_INTERFACES(platform::vision::TextModule)
 
 public:
@@ -519,7 +715,11 @@ public:
                 continue;
             // Bottom-left origin, normalised.
             const cv::Rect &b = word.box;
-            pieces.append({text, QRectF(b.x / w, 1.0 - (b.y + b.height) / h, b.width / w, b.height / h)});
+            QList<platform::vision::TextGlyph> glyphs;
+            if (word.glyphsKnown && text == word.text)
+                for (const Symbol &s : word.symbols)
+                    glyphs.append({s.text, s.confidence, s.runnerUp, s.runnerUpConfidence, s.doubt});
+            pieces.append({text, QRectF(b.x / w, 1.0 - (b.y + b.height) / h, b.width / w, b.height / h), glyphs});
         }
         api->Clear();
         return pieces;

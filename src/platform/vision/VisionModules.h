@@ -12,11 +12,28 @@
 
 namespace platform::vision {
 
+// One glyph of a piece as the recogniser read it.
+struct TextGlyph {
+    QString text;
+    // How sure the recogniser is of it (0-100), and the likeliest other reading with its own
+    // confidence (empty and 0 when it offers none).
+    float confidence = 100;
+    QString runnerUp;
+    float runnerUpConfidence = 0;
+    // Why its reading may be wrong (flags): the recogniser is unsure which glyph it is, or its
+    // box and the ink around it tell of a glyph missed, read twice or run together with it.
+    enum Doubt : unsigned { Sure = 0, WhichGlyph = 1, HowMany = 2 };
+    unsigned doubt = Sure;
+};
+
 // One recognised piece of text. The box is normalised to 0..1 with the origin at the
 // bottom-left corner, so a larger y is higher on the picture.
 struct TextPiece {
     QString text;
     QRectF box;
+    // Its glyphs in order, their texts making up `text`; empty when the recogniser does not
+    // tell them apart.
+    QList<TextGlyph> glyphs;
 };
 
 struct Classification {
@@ -49,5 +66,5 @@ public:
 }  // namespace platform::vision
 
 Q_DECLARE_INTERFACE(platform::vision::BarcodeModule, "app.brimlow.BarcodeModule/1")
-Q_DECLARE_INTERFACE(platform::vision::TextModule, "app.brimlow.TextModule/1")
+Q_DECLARE_INTERFACE(platform::vision::TextModule, "app.brimlow.TextModule/2")
 Q_DECLARE_INTERFACE(platform::vision::ClassifierModule, "app.brimlow.ClassifierModule/1")

@@ -200,15 +200,29 @@ def render(rng, header, rows, font_pair):
                      rules=1 if rules else 0, rule_at=0.15, head_rule=max(2, size // 10), indent=True)
 
 
-def draw_card(rng, header, rows, font_pair, size, pad, line, ink, paper, rules, rule_at, head_rule, indent):
+def draw_card(rng, header, rows, font_pair, size, pad, line, ink, paper, rules, rule_at, head_rule, indent,
+              tracking=0):
     """The card: a title line over a rule, the rows (with a rule `rules` pixels thick under each
     when not 0, and "of which" rows indented when `indent`), in columns left or right aligned
-    (drawn from rng), inside a border."""
+    (drawn from rng), inside a border. `tracking` pixels are added between letters (less than 0:
+    letters closer than the font sets them, so that they touch)."""
     regular = ImageFont.truetype(font_pair[0], size)
     bold = ImageFont.truetype(font_pair[1], size)
 
     def width(text, font):
-        return 0 if text is None else int(font.getlength(text))
+        if text is None:
+            return 0
+        if not tracking:
+            return int(font.getlength(text))
+        return int(sum(font.getlength(ch) for ch in text) + tracking * (len(text) - 1))
+
+    def write(x, y, text, font):
+        if not tracking:
+            d.text((x, y), text, font=font, fill=ink)
+            return
+        for ch in text:
+            d.text((x, y), ch, font=font, fill=ink)
+            x += font.getlength(ch) + tracking
 
     both = header[2] is not None
     c0 = max(width(header[0], bold), max(width(r[0], regular) for r in rows)) + 3 * pad
@@ -225,7 +239,7 @@ def draw_card(rng, header, rows, font_pair, size, pad, line, ink, paper, rules, 
             return
         if right_align and x > pad:
             x = x + col_width - pad - width(text, font)
-        d.text((x, y), text, font=font, fill=ink)
+        write(x, y, text, font)
 
     y = pad
     cell(pad, c0, y, header[0], bold)
@@ -466,15 +480,21 @@ def main():
     for i in wanted:
         if i >= CLEAN_FIRST and i not in clean_indices():
             sys.exit(f"make_labels: no photo {i}")
+    write_set(args.out, args.jobs, [(make_clean if i >= CLEAN_FIRST else make, i, args.seed, font_list) for i in wanted])
+
+
+def write_set(out, jobs, calls):
+    """Makes the photos, each by a call (function, arguments...) that gives (name, JPEG data,
+    record), `jobs` at once, and writes them and labels.json to `out`."""
     records = []
-    with concurrent.futures.ProcessPoolExecutor(max(1, args.jobs)) as pool:
-        made = [pool.submit(make_clean if i >= CLEAN_FIRST else make, i, args.seed, font_list) for i in wanted]
+    with concurrent.futures.ProcessPoolExecutor(max(1, jobs)) as pool:
+        made = [pool.submit(*call) for call in calls]
         for job in made:
             name, data, record = job.result()
-            with open(os.path.join(args.out, name + ".jpg"), "wb") as f:
+            with open(os.path.join(out, name + ".jpg"), "wb") as f:
                 f.write(data)
             records.append(record)
-    with open(os.path.join(args.out, "labels.json"), "w", encoding="utf-8") as f:
+    with open(os.path.join(out, "labels.json"), "w", encoding="utf-8") as f:
         json.dump(records, f, ensure_ascii=False, indent=1)
 
 
