@@ -13,6 +13,8 @@ SignInModel::SignInModel(QObject *parent) : AuthFormModel(parent) {
             return;
         connect(m_auth, &AuthService::waitingForKeyringChanged, this, &SignInModel::keyringTextChanged,
                 Qt::UniqueConnection);
+        connect(m_auth, &AuthService::waitingForAccountsChanged, this, &SignInModel::keyringTextChanged,
+                Qt::UniqueConnection);
         // Someone whose keyring is locked has been here before: their account exists.
         if (m_auth->waitingForKeyring() && m_mode == Register) {
             m_mode = Login;
@@ -52,7 +54,12 @@ QString SignInModel::storageText() const {
 }
 
 QString SignInModel::keyringText() const {
-    if (!m_auth || !m_auth->waitingForKeyring())
+    if (!m_auth)
+        return {};
+    // A submit that waits on the accounts' backup copy: the address may already be in it.
+    if (m_auth->waitingForAccounts() && !m_auth->waitingForKeyring())
+        return QStringLiteral("Waiting for your keyring to answer for the saved accounts…");
+    if (!m_auth->waitingForKeyring())
         return {};
     return QStringLiteral("Waiting for your keyring. Unlock it to stay logged in, or log in again.");
 }

@@ -20,7 +20,8 @@ class SignInModel : public accounts::AuthFormModel {
     Q_PROPERTY(QString submitTitle READ submitTitle NOTIFY modeChanged)
     Q_PROPERTY(QString footerLine READ footerLine NOTIFY modeChanged)
     Q_PROPERTY(QString storageText READ storageText NOTIFY authChanged)
-    // Said while the keyring has not answered for the saved session; empty otherwise.
+    // Said while the keyring has not answered for the saved session, or for the accounts' copy
+    // a submit waits on; empty otherwise.
     Q_PROPERTY(QString keyringText READ keyringText NOTIFY keyringTextChanged)
     Q_PROPERTY(QUrl termsUrl READ termsUrl CONSTANT)
     Q_PROPERTY(QUrl privacyUrl READ privacyUrl CONSTANT)

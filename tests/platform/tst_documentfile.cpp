@@ -356,6 +356,27 @@ private slots:
         QVERIFY(!doc.restoringMarked());
     }
 
+    // With no keyring at all no copy can exist: a mark left by an earlier run goes (there is
+    // nothing to bring together), the file stands, and the user hears that no copies are kept.
+    void noKeyringDropsTheMarkAndTells() {
+        keychain->noService = true;
+        QObject store;
+        DocumentFile doc(user, QStringLiteral("data.json"), QStringLiteral("problems."));
+        QVERIFY(writeFileAtomic(doc.filePath(), "ok saved while restoring"));
+        QVERIFY(writeFileAtomic(doc.filePath() + QStringLiteral(".restoring"), "restoring\n"));
+        QVERIFY(doc.restoringMarked());
+        std::optional<QByteArray> late;
+        const auto takeCopy = [&](QByteArray &&bytes) { late = bytes; };
+        QCOMPARE(doc.load<QByteArray>(decode, decode, &store, takeCopy), std::optional<QByteArray>("ok saved while restoring"));
+        QTRY_VERIFY(!doc.restoring());
+        QVERIFY(!doc.restoringMarked());
+        QVERIFY(!late);
+        QTRY_VERIFY(problems.pending());
+        QCOMPARE(problems.title(), QStringLiteral("No backup copies are kept"));
+        QVERIFY(doc.write("ok later"));
+        QCOMPARE(doc.readFile(), std::optional<QByteArray>("ok later"));
+    }
+
     // What a merge needs to give again what it gave (water added meanwhile, say) is kept with
     // the restoring mark: a later start's merge sees it, and it goes with the mark. A document
     // closed before its copy answered hears nothing of that answer.
