@@ -1,5 +1,7 @@
 #include "platform/data/DocumentFile.h"
 #include "platform/data/DocumentStoreProblems.h"
+#include "platform/data/JsonDocument.h"
+#include "platform/data/JsonWriter.h"
 
 #include "platform/Logging.h"
 #include "platform/secrets/Keychain.h"
@@ -9,7 +11,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QPointer>
 #include <QTimer>
 
@@ -24,15 +25,14 @@ constexpr int tellRestoringAfterMs = 1500;
 
 // The mark's bytes: a note when there is one, else the plain word earlier builds wrote.
 QByteArray markBytes(const QJsonObject &note) {
-    return note.isEmpty() ? QByteArrayLiteral("restoring\n") : QJsonDocument(note).toJson(QJsonDocument::Compact);
+    return note.isEmpty() ? QByteArrayLiteral("restoring\n") : JsonWriter::write(note);
 }
 
 QJsonObject noteOf(const QString &markerPath) {
     const std::optional<QByteArray> bytes = readFile(markerPath);
     if (!bytes)
         return {};
-    const QJsonDocument doc = QJsonDocument::fromJson(*bytes);
-    return doc.isObject() ? doc.object() : QJsonObject();
+    return parseJsonObject(*bytes).value_or(QJsonObject());
 }
 
 // Told once in a run, whichever document learns it first.
@@ -395,8 +395,8 @@ int DocumentFile::retryAfterMs(int failures) {
 QByteArray DocumentFile::withOwner(const QByteArray &bytes, const QString &owner) {
     if (owner.isEmpty() || !bytes.startsWith('{'))
         return bytes;
-    // The id as a JSON string, written by the JSON writer Qt has.
-    const QByteArray list = QJsonDocument(QJsonArray{owner}).toJson(QJsonDocument::Compact);
+    // The id as a JSON string, written by the app's writer.
+    const QByteArray list = JsonWriter::write(QJsonArray{owner});
     const QByteArray name = list.mid(1, list.size() - 2);
     const QByteArray rest = bytes.mid(1);
     return ownerOpening + name + (rest.trimmed().startsWith('}') ? QByteArray() : QByteArrayLiteral(",")) + rest;
@@ -414,10 +414,10 @@ std::optional<QString> DocumentFile::copyOwner(const QByteArray &copy) {
     if (end < 0)
         return std::nullopt;
     const QByteArray list = QByteArrayLiteral("[") + copy.mid(ownerOpening.size(), end - ownerOpening.size()) + QByteArrayLiteral("]");
-    const QJsonDocument doc = QJsonDocument::fromJson(list);
-    if (!doc.isArray() || !doc.array().at(0).isString())
+    const std::optional<QJsonArray> ids = parseJsonArray(list);
+    if (!ids || ids->size() != 1 || !ids->at(0).isString())
         return std::nullopt;
-    return doc.array().at(0).toString();
+    return ids->at(0).toString();
 }
 
 std::optional<QByteArray> DocumentFile::ownCopy(const QByteArray &copy) {
