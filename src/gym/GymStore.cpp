@@ -93,7 +93,7 @@ GymStore::GymStore(const QString &userID, QObject *parent)
     // A copy the keyring answers for late joins what was done meanwhile: logs by their ids,
     // and a level chosen meanwhile.
     const auto lateCopy = [this](GymData &&copy) {
-        mergeCopy(m_data, std::move(copy), m_file.restoringNote());
+        mergeCopy(m_data, std::move(copy), m_file.mergeNote());
         emit dataChanged();
         save();
     };

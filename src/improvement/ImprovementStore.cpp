@@ -125,7 +125,7 @@ ImprovementStore::ImprovementStore(const QString &userID, QObject *parent)
     // A copy the keyring answers for late joins what was marked meanwhile (a mark set
     // meanwhile keeps its date).
     const auto lateCopy = [this](ImprovementData &&copy) {
-        mergeCopy(m_data, copy, m_file.restoringNote());
+        mergeCopy(m_data, copy, m_file.mergeNote());
         emit dataChanged();
         save();
     };

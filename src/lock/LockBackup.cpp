@@ -3,15 +3,13 @@
 #include "platform/data/JsonWriter.h"
 
 #include "lockrules/AppGroup.h"
-#include "platform/data/DocumentFile.h"
+#include "platform/data/KeychainCopy.h"
 #include "lockrules/LockSettings.h"
 #include "platform/secrets/Keychain.h"
 
 #include <QCoreApplication>
 #include <QJsonObject>
-#include <QPointer>
-#include <QTimer>
-#include <atomic>
+#include <memory>
 #include <cmath>
 
 namespace lock::LockBackup {
@@ -71,57 +69,76 @@ std::optional<Snapshot> Snapshot::fromJson(const QByteArray &bytes) {
 }
 
 namespace {
-// The copy has not answered: no save may write over it before it is taken up. Kept in the
-// settings too, so that a start after a quit takes it up again (the lock then counted from a
-// stamp of that run), with whether the strong lock was chosen meanwhile.
-std::atomic_bool restoring = false;
-std::atomic_bool strongWhenRestoreBegan = false;
+using platform::KeychainCopy;
+using lockrules::AppGroup::defaults;
+
+// The restoring mark lives in the lock's own settings, the document it stands beside: a
+// flag, and the note (earlier builds kept a flag for the strong lock chosen meanwhile).
 const QString restoringKey = QStringLiteral("lock.restoring");
+const QString noteKey = QStringLiteral("lock.restoring.note");
 const QString strongChosenKey = QStringLiteral("lock.restoring.strongChosen");
+const QString strongChosen = QStringLiteral("strongChosen");
 
-void setMarked(bool marked) {
-    using namespace lockrules;
-    if (marked) {
-        AppGroup::defaults().setValue(restoringKey, true);
-    } else {
-        AppGroup::defaults().remove(restoringKey);
-        AppGroup::defaults().remove(strongChosenKey);
-    }
+KeychainCopy::MarkPlace markInSettings() {
+    return {[]() -> std::optional<QByteArray> {
+                if (!defaults().contains(restoringKey))
+                    return std::nullopt;
+                if (const std::optional<QString> note = defaults().stringValue(noteKey))
+                    return note->toUtf8();
+                if (defaults().boolValue(strongChosenKey))
+                    return platform::JsonWriter::write(QJsonObject{{strongChosen, true}});
+                return QByteArrayLiteral("restoring\n");
+            },
+            [](const QByteArray &bytes) {
+                return defaults().setValues({{restoringKey, true}, {noteKey, QString::fromUtf8(bytes)}});
+            },
+            [] {
+                defaults().remove(restoringKey);
+                defaults().remove(noteKey);
+                defaults().remove(strongChosenKey);
+            }};
 }
-}  // namespace
 
-void save() {
+// The copy of this run's lock, and what a late answer is heard by.
+struct Backup {
+    KeychainCopy copy{QString::fromLatin1(account), QString(), markInSettings()};
+    bool strongAsRestored = false;  // the strong lock as the restore left it: a change is the user's
+    std::function<void()> restoredLate;
+};
+
+std::unique_ptr<Backup> &current() {
+    static std::unique_ptr<Backup> backup;
+    return backup;
+}
+
+// A new one for each start's restore, so that a restore of an earlier lock manager is over.
+Backup &freshBackup() {
+    static const bool hooked = [] {
+        qAddPostRoutine([] { current().reset(); });  // its keychain answers end with the app
+        return true;
+    }();
+    Q_UNUSED(hooked);
+    current() = std::make_unique<Backup>();
+    return *current();
+}
+
+Backup &backup() {
+    return current() ? *current() : freshBackup();
+}
+
+Snapshot settingsNow() {
     using namespace lockrules;
-    if (restoring) {
-        // Saved once the copy has answered; a strong lock switched meanwhile stays as chosen.
-        if (LockSettings::flag(LockSettings::strongKey) != strongWhenRestoreBegan)
-            AppGroup::defaults().setValue(strongChosenKey, true);
-        return;
-    }
     Snapshot s;
     s.enabledAt = LockSettings::enabledAt();
     s.credited = LockSettings::creditedLockStart();
     s.strongLock = LockSettings::flag(LockSettings::strongKey);
-    // Queued for the keychain's worker: every start saves, and nothing should wait on the
-    // keyring for a copy (a later read of the account already sees the queued bytes). The
-    // mark goes once this copy, which holds what was brought together, is written.
-    const bool marked = LockSettings::flag(restoringKey);
-    platform::Keychain::mirror(s.toJson(), QString::fromLatin1(account), QCoreApplication::instance(), [marked](bool written) {
-        if (written && marked && !restoring)
-            setMarked(false);
-    });
+    return s;
 }
 
-void prefetchIfNeeded() {
-    if (!lockrules::LockSettings::enabledAt() || lockrules::LockSettings::flag(restoringKey))
-        platform::Keychain::prefetch(QString::fromLatin1(account));
-}
-
-namespace {
 // Takes the copy's lock when it began earlier than the one counted (which a start stamps
 // when it finds none); the credit only where there is none; the strong lock unless it was
 // chosen meanwhile. Run again on its own result, it gives the same.
-bool restore(const Snapshot &s, bool strongChosen) {
+bool restore(const Snapshot &s, const QJsonObject &note) {
     using namespace lockrules;
     const std::optional<QDateTime> counted = LockSettings::enabledAt();
     if (counted && !(s.enabledAt && *s.enabledAt < *counted))
@@ -129,58 +146,63 @@ bool restore(const Snapshot &s, bool strongChosen) {
     LockSettings::setEnabledAt(s.enabledAt);
     if (!LockSettings::creditedLockStart())
         LockSettings::setCreditedLockStart(s.credited);
-    if (s.strongLock && !strongChosen)
+    if (s.strongLock && !note.value(strongChosen).toBool())
         LockSettings::setFlag(LockSettings::strongKey, *s.strongLock);
     return true;
 }
-
-void askForCopy(QPointer<QObject> context, std::function<void()> restoredLate, int failures) {
-    if (!context)
-        return;
-    platform::Keychain::lookUp(QString::fromLatin1(account), context, [context, restoredLate, failures](const platform::Keychain::Item &item) {
-        using namespace lockrules;
-        if (item.failed) {
-            // Not "no copy": the copy is not written over, and it is asked again.
-            QTimer::singleShot(platform::DocumentFile::retryAfterMs(failures), context, [context, restoredLate, failures] { askForCopy(context, restoredLate, failures + 1); });
-            return;
-        }
-        restoring = false;
-        const std::optional<Snapshot> s = item.value ? Snapshot::fromJson(*item.value) : std::nullopt;
-        const bool restored = s && restore(*s, LockSettings::flag(strongChosenKey));
-        if (item.noKeyring)
-            setMarked(false);  // no copy can exist
-        else
-            save();
-        if (restored && restoredLate)
-            restoredLate();
-    });
-}
 }  // namespace
+
+void save() {
+    using namespace lockrules;
+    Backup &b = backup();
+    // A strong lock switched while the copy may still hold the other is kept at a later merge.
+    const bool strong = LockSettings::flag(LockSettings::strongKey);
+    if (b.copy.markStands() && strong != b.strongAsRestored) {
+        QJsonObject note = b.copy.restoringNote();
+        note.insert(strongChosen, true);
+        b.copy.setRestoringNote(note);
+        b.copy.beforeWrite();
+    }
+    // Queued for the keychain's worker (flushed at quit): every start saves, and nothing waits
+    // on the keyring for a copy. While the copy has not answered it is held, never written over.
+    b.copy.mirror(settingsNow().toJson());
+}
+
+void prefetchIfNeeded() {
+    if (!lockrules::LockSettings::enabledAt() || markInSettings().read())
+        platform::Keychain::prefetch(QString::fromLatin1(account));
+}
 
 void restoreIfNeeded(QObject *context, std::function<void()> restoredLate) {
     using namespace lockrules;
-    restoring = false;  // a restore of an earlier lock manager is over
-    const bool marked = LockSettings::flag(restoringKey);
-    if (LockSettings::enabledAt() && !marked)
-        return;
-    const QString name = QString::fromLatin1(account);
-    const platform::Keychain::Peek copy = platform::Keychain::peek(name);
-    if (copy.noKeyring) {
-        setMarked(false);
+    Backup &b = freshBackup();
+    b.restoredLate = std::move(restoredLate);
+    b.strongAsRestored = LockSettings::flag(LockSettings::strongKey);
+    b.copy.beginLoad();
+    // The lock's own state is there when a lock was counted; the copy is asked for when it was
+    // not (a fresh installation) or when an earlier run left the mark.
+    const std::optional<Snapshot> counted = LockSettings::enabledAt() ? std::optional<Snapshot>(settingsNow()) : std::nullopt;
+    const auto decode = [](const QByteArray &bytes) { return Snapshot::fromJson(bytes); };
+    Backup *self = &b;
+    const auto lateCopy = [self](Snapshot &&copy) {
+        const bool restored = restore(copy, self->copy.mergeNote());
+        self->strongAsRestored = LockSettings::flag(LockSettings::strongKey);
+        save();
+        if (restored && self->restoredLate)
+            self->restoredLate();
+    };
+    const std::optional<Snapshot> loaded =
+        b.copy.load<Snapshot>(counted, false, decode, context, context ? std::function<void(Snapshot &&)>(lateCopy) : nullptr);
+    if (b.copy.restoring()) {
+        // The start stamps a lock of its own next: the mark goes first.
+        b.copy.beforeWrite();
         return;
     }
-    if (!copy.known || copy.failed) {
-        if (!context)
-            return;
-        restoring = true;
-        strongWhenRestoreBegan = LockSettings::flag(LockSettings::strongKey);
-        setMarked(true);
-        askForCopy(context, std::move(restoredLate), 0);
-        return;
+    if (loaded && !counted) {
+        restore(*loaded, b.copy.mergeNote());
+        b.strongAsRestored = LockSettings::flag(LockSettings::strongKey);
     }
-    if (const std::optional<Snapshot> s = copy.value ? Snapshot::fromJson(*copy.value) : std::nullopt)
-        restore(*s, LockSettings::flag(strongChosenKey));
-    // The mark goes with the next copy written (the start's save).
+    // The copy is written anew with the start's save.
 }
 
 }  // namespace lock::LockBackup

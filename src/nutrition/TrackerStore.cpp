@@ -18,7 +18,7 @@ TrackerStore::TrackerStore(const QString &userID, QObject *parent)
       m_file(userID, QStringLiteral("tracker.json"), QStringLiteral("tracker.")) {
     // A copy the keyring answers for late joins what was logged meanwhile.
     const auto lateCopy = [this](DayMap &&copy) {
-        m_days = mergeCopy(m_days, std::move(copy), m_file.restoringNote());
+        m_days = mergeCopy(m_days, std::move(copy), m_file.mergeNote());
         save();
     };
     if (std::optional<DayMap> loaded = m_file.load<DayMap>(decodeDays, decodeDays, this, lateCopy))

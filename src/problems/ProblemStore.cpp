@@ -145,7 +145,7 @@ ProblemStore::ProblemStore(const QString &userID, QObject *parent)
     // A keychain copy the keyring answers for later joins what was done meanwhile: records by
     // their ids, what was done meanwhile kept.
     const auto lateCopy = [this](UserData &&copy) {
-        mergeCopy(m_data, std::move(copy), m_file.restoringNote());
+        mergeCopy(m_data, std::move(copy), m_file.mergeNote());
         commit(All);
         emit copyRestored();
     };

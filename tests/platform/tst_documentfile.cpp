@@ -433,17 +433,17 @@ private slots:
         QTest::addColumn<QByteArray>("copy");
         QTest::addColumn<bool>("taken");
         const QByteArray doc = R"({"ok":[1,2]})";
-        QTest::newRow("this user's") << DocumentFile::withOwner(doc, user) << true;
+        QTest::newRow("this user's") << KeychainCopy::stamped(doc, user) << true;
         QTest::newRow("no owner, as earlier builds wrote") << doc << true;
-        QTest::newRow("another user's") << DocumentFile::withOwner(doc, QStringLiteral("user-2")) << false;
+        QTest::newRow("another user's") << KeychainCopy::stamped(doc, QStringLiteral("user-2")) << false;
     }
     void copyCarriesItsOwner() {
         QFETCH(QByteArray, copy);
         QFETCH(bool, taken);
         for (const QByteArray &bytes : {QByteArray(R"({"ok":[1,2]})"), QByteArray("{}"), QByteArray("ok plain")}) {
             const QString owner = QStringLiteral("a \"quoted\" id");
-            QCOMPARE(DocumentFile::copyBody(DocumentFile::withOwner(bytes, owner)), bytes);
-            QCOMPARE(DocumentFile::copyOwner(DocumentFile::withOwner(bytes, owner)),
+            QCOMPARE(DocumentFile::copyBody(KeychainCopy::stamped(bytes, owner)), bytes);
+            QCOMPARE(DocumentFile::copyOwner(KeychainCopy::stamped(bytes, owner)),
                      bytes.startsWith('{') ? std::optional<QString>(owner) : std::nullopt);
         }
         const auto json = [](const QByteArray &bytes) {
