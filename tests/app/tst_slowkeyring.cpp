@@ -471,14 +471,19 @@ private slots:
 
     // A quit after the merge and before its copy is written merges file and copy again at each
     // start: nothing counts twice, nothing taken away after the merge comes back, and a
-    // choice made while restoring stands.
+    // choice made while restoring stands. So too when the merged copy was written and a kill
+    // came before the mark went.
     void mergeAgainAfterARestart_data() {
         QTest::addColumn<QString>("kind");
-        for (const char *kind : {"food", "gym", "improvement"})
-            QTest::newRow(kind) << QString::fromLatin1(kind);
+        QTest::addColumn<bool>("killedAfterCopy");
+        for (const char *kind : {"food", "gym", "improvement"}) {
+            QTest::addRow("%s, merged copy refused", kind) << QString::fromLatin1(kind) << false;
+            QTest::addRow("%s, killed after its write", kind) << QString::fromLatin1(kind) << true;
+        }
     }
     void mergeAgainAfterARestart() {
         QFETCH(QString, kind);
+        QFETCH(bool, killedAfterCopy);
         const QString user = u"user-d"_s;
         const QString path = QDir(*platform::userFolder(user)).filePath(storeKind(kind).file);
         auto open = [&](const std::shared_ptr<platform::InMemoryKeychain> &keyring) -> std::unique_ptr<QObject> {
@@ -532,9 +537,17 @@ private slots:
                 QTRY_COMPARE_WITH_TIMEOUT(shown(store.get()), u"s-arm,s-eye"_s, patienceMs);
                 marks->toggleDone(u"s-eye"_s);
             }
-            refusing->failWrites = true;
+            refusing->failWrites = !killedAfterCopy;
             QCOMPARE(shown(store.get()), expected);
+            const QByteArray mark = fileBytes(path + u".restoring"_s);
+            QVERIFY(!mark.isEmpty());
             platform::Keychain::flush();
+            if (killedAfterCopy) {
+                // The copy holds the merge; the kill left the mark as it stood.
+                QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(path + u".restoring"_s), patienceMs);
+                store.reset();
+                QVERIFY(platform::writeFileAtomic(path + u".restoring"_s, mark));
+            }
         }
         QVERIFY(QFileInfo::exists(path + u".restoring"_s));
 

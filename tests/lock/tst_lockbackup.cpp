@@ -1,7 +1,9 @@
 // The keychain copy of the lock state and the 17:00 reminders.
 #include "lock/LockBackup.h"
 #include "lock/NotificationScheduler.h"
+#include "lockrules/AppGroup.h"
 #include "lockrules/LockTestEnv.h"
+#include "platform/data/KeychainCopy.h"
 #include "platform/secrets/Keychain.h"
 #include "platform/time/Clock.h"
 #include "support/FailingReadsKeychain.h"
@@ -20,6 +22,8 @@ namespace LockSettings = lockrules::LockSettings;
 namespace {
 
 const auto opt = locktest::maybeLocal;
+
+enum Keyring { AtOnce, Late, UnlockedLater, LockedForGood, FailsFirst };
 
 QDateTime fromReference(double seconds) {
     return QDateTime(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC).addMSecs(qint64(seconds * 1000));
@@ -169,66 +173,120 @@ private slots:
         QCOMPARE(saved->enabledAt, opt(restored ? copied : now));
     }
 
-    // A copy the keyring could not read, or did not answer for before the quit, is not "no
-    // copy": the lock counted from this start's stamp never goes over it, a strong lock switched
-    // meanwhile stays as chosen, and the copy is taken up when it answers (a start after a
-    // quit takes it up too).
-    void restoreWaitsForAnAnswer_data() {
-        QTest::addColumn<bool>("readsFail");
-        QTest::addColumn<bool>("quitsFirst");
-        QTest::newRow("the first reads fail") << true << false;
-        QTest::newRow("locked until after a quit") << false << true;
+    // However the keyring answers for the copy of a fresh installation (at once, late, after an
+    // unlock, only in the next run, after failed reads), the copy's earlier lock is continued,
+    // a strong lock switched meanwhile stays as chosen, the copy comes to hold what was brought
+    // together, and the mark goes. A merged copy the keyring refused is merged again at the
+    // next start, to the same.
+    void lockComesBackWhole_data() {
+        QTest::addColumn<int>("keyring");
+        QTest::addColumn<bool>("chosen");  // the user switches the strong lock on meanwhile
+        QTest::addColumn<bool>("refused");  // the merged copy's write is refused, then a restart
+        const char *keyrings[] = {"at once", "late", "unlocked later", "locked until the next run", "first reads fail"};
+        for (int k = AtOnce; k <= FailsFirst; ++k)
+            for (bool chosen : {false, true})
+                for (bool refused : {false, true}) {
+                    // A copy taken at once is never merged; one left for the next run is, there.
+                    // Without a choice the merge is the copy itself: nothing to write.
+                    if (refused && (k == AtOnce || k == LockedForGood || !chosen))
+                        continue;
+                    QTest::addRow("%s%s%s", keyrings[k], chosen ? ", strong lock chosen" : "",
+                                  refused ? ", merged copy refused" : "")
+                        << k << chosen << refused;
+                }
     }
-    void restoreWaitsForAnAnswer() {
-        QFETCH(bool, readsFail);
-        QFETCH(bool, quitsFirst);
-        auto keyring = std::make_shared<platform::FailingReadsKeychain>();
-        keyring->failingReads = readsFail ? 2 : 0;
-        keyring->locked = quitsFirst;
-        platform::Keychain::setBackend(keyring);
+    void lockComesBackWhole() {
+        QFETCH(int, keyring);
+        QFETCH(bool, chosen);
+        QFETCH(bool, refused);
+        auto slow = std::make_shared<platform::FailingReadsKeychain>();
+        slow->answerAfterMs = keyring == Late ? 600 : 0;
+        slow->locked = keyring == UnlockedLater || keyring == LockedForGood;
+        slow->failingReads = keyring == FailsFirst ? 2 : 0;
+        platform::Keychain::setBackend(slow);
+        // The copy's strong lock is the other one than the user picks: where it ends tells whose it is.
         const QString earlier = QStringLiteral("2025-01-10 08:00:00");
         LockBackup::Snapshot copy;
         copy.enabledAt = opt(earlier);
-        copy.strongLock = false;
-        keyring->items.insert(QStringLiteral("backup.lock"), copy.toJson());
+        copy.strongLock = !chosen;
+        slow->items.insert(QStringLiteral("backup.lock"), copy.toJson());
         LockSettings::setEnabledAt(std::nullopt);
         LockSettings::setFlag(LockSettings::strongKey, false);
 
-        // The start: no copy answered yet; the lock manager stamps now, the user switches the
-        // strong lock on, and the start's save goes out.
+        // The start, as the lock manager makes it: the restore, a stamp when no lock is
+        // counted, the user's switch, the start's save.
         auto manager = std::make_unique<QObject>();
         int heard = 0;
-        LockBackup::restoreIfNeeded(manager.get(), [&] { ++heard; });
-        const QString now = QStringLiteral("2026-06-01 09:00:00");
-        LockSettings::setEnabledAt(opt(now));
-        LockSettings::setFlag(LockSettings::strongKey, true);
-        LockBackup::save();
-        platform::Keychain::flush();
-        QCOMPARE(keyring->items.value(QStringLiteral("backup.lock")), copy.toJson());
-
-        if (quitsFirst) {
-            manager.reset();  // the quit, with the keyring still locked
-            auto next = std::make_shared<platform::InMemoryKeychain>();
-            next->items = keyring->items;
-            platform::Keychain::setBackend(next);
-            manager = std::make_unique<QObject>();
+        auto start = [&] {
             LockBackup::restoreIfNeeded(manager.get(), [&] { ++heard; });
+            if (!LockSettings::enabledAt())
+                LockSettings::setEnabledAt(opt(QStringLiteral("2026-06-01 09:00:00")));
             LockBackup::save();
+        };
+        start();
+        if (chosen) {
+            LockSettings::setFlag(LockSettings::strongKey, true);
+            LockBackup::save();
+        }
+        if (keyring != AtOnce) {
+            // Nothing goes over the copy while it has not answered.
             platform::Keychain::flush();
-            const auto saved = LockBackup::Snapshot::fromJson(next->items.value(QStringLiteral("backup.lock")));
-            QVERIFY(saved);
-            QCOMPARE(saved->enabledAt, opt(earlier));
-        } else {
+            QCOMPARE(slow->items.value(QStringLiteral("backup.lock")), copy.toJson());
+        }
+        slow->failWrites = refused;  // before an unlock, whose answer is merged at once
+        if (keyring == UnlockedLater)
+            slow->unlock();
+        std::shared_ptr<platform::InMemoryKeychain> now = slow;
+        if (keyring == LockedForGood) {
+            manager = std::make_unique<QObject>();  // the quit, with the keyring still locked
+            now = std::make_shared<platform::InMemoryKeychain>();
+            now->items = slow->items;
+            platform::Keychain::setBackend(now);
+            start();
+        }
+        if (refused) {
             QTRY_COMPARE_WITH_TIMEOUT(heard, 1, 10000);
             platform::Keychain::flush();
-            const auto saved = LockBackup::Snapshot::fromJson(keyring->items.value(QStringLiteral("backup.lock")));
-            QVERIFY(saved);
-            QCOMPARE(saved->enabledAt, opt(earlier));
-            QCOMPARE(saved->strongLock, std::optional<bool>(true));
+            QCOMPARE(slow->items.value(QStringLiteral("backup.lock")), copy.toJson());
+            QVERIFY(LockSettings::flag(QStringLiteral("lock.restoring")));
+            manager = std::make_unique<QObject>();  // the quit; the next start's keyring writes
+            now = std::make_shared<platform::InMemoryKeychain>();
+            now->items = slow->items;
+            platform::Keychain::setBackend(now);
+            start();
         }
+        QTRY_VERIFY_WITH_TIMEOUT(!LockSettings::flag(QStringLiteral("lock.restoring")), 10000);
+        QCOMPARE(heard, keyring == AtOnce ? 0 : 1);
+        platform::Keychain::flush();
         QCOMPARE(LockSettings::enabledAt(), opt(earlier));
         QVERIFY(LockSettings::flag(LockSettings::strongKey));
-        QVERIFY(!LockSettings::flag(QStringLiteral("lock.restoring")));
+        const auto saved =
+            LockBackup::Snapshot::fromJson(platform::KeychainCopy::copyBody(now->items.value(QStringLiteral("backup.lock"))));
+        QVERIFY(saved);
+        QCOMPARE(saved->enabledAt, opt(earlier));
+        QCOMPARE(saved->strongLock, std::optional<bool>(true));
+    }
+
+    // A mark left by an earlier build (a flag, and one for the strong lock chosen meanwhile)
+    // is still taken up at the next start, the choice kept.
+    void earlierBuildsMarkIsTakenUp() {
+        LockBackup::Snapshot copy;
+        copy.enabledAt = opt(QStringLiteral("2025-01-10 08:00:00"));
+        copy.strongLock = false;
+        keychain->items.insert(QStringLiteral("backup.lock"), copy.toJson());
+        LockSettings::setEnabledAt(opt(QStringLiteral("2026-06-01 09:00:00")));
+        LockSettings::setFlag(LockSettings::strongKey, true);
+        lockrules::AppGroup::defaults().setValue(QStringLiteral("lock.restoring"), true);
+        lockrules::AppGroup::defaults().setValue(QStringLiteral("lock.restoring.strongChosen"), true);
+        QObject manager;
+        int heard = 0;
+        LockBackup::restoreIfNeeded(&manager, [&] { ++heard; });
+        QTRY_COMPARE(heard, 1);
+        QCOMPARE(LockSettings::enabledAt(), copy.enabledAt);
+        QVERIFY(LockSettings::flag(LockSettings::strongKey));
+        platform::Keychain::flush();
+        QVERIFY(!lockrules::AppGroup::defaults().contains(QStringLiteral("lock.restoring")));
+        QVERIFY(!lockrules::AppGroup::defaults().contains(QStringLiteral("lock.restoring.strongChosen")));
     }
 
     void reminderPlan_data() {

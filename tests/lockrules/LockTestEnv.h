@@ -71,7 +71,8 @@ inline void clearLockSettings() {
     using namespace lockrules::LockSettings;
     auto &store = lockrules::AppGroup::defaults();
     for (const QString &key : {enabledAtKey, creditedKey, strongKey, allowedSelectionKey, bypassKey, forceLockKey,
-                               QStringLiteral("lock.restoring"), QStringLiteral("lock.restoring.strongChosen")})
+                               QStringLiteral("lock.restoring"), QStringLiteral("lock.restoring.strongChosen"),
+                               QStringLiteral("lock.restoring.note")})
         if (store.value(key).isValid())
             store.remove(key);
 }

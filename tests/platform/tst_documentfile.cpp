@@ -436,15 +436,25 @@ private slots:
         QTest::newRow("this user's") << KeychainCopy::stamped(doc, user) << true;
         QTest::newRow("no owner, as earlier builds wrote") << doc << true;
         QTest::newRow("another user's") << KeychainCopy::stamped(doc, QStringLiteral("user-2")) << false;
+        QTest::newRow("this user's, with what a merge held")
+            << KeychainCopy::stamped(doc, user, QJsonObject{{QStringLiteral("mark"), QStringLiteral("m1")}}) << true;
     }
     void copyCarriesItsOwner() {
         QFETCH(QByteArray, copy);
         QFETCH(bool, taken);
+        // What a merge held: a note whose text has braces and quotes of its own.
+        const QJsonObject merged{{QStringLiteral("mark"), QStringLiteral("m1")},
+                                 {QStringLiteral("note"), QJsonObject{{QStringLiteral("water"), QJsonObject{{QStringLiteral("{\"day}"), 250}}}}}};
         for (const QByteArray &bytes : {QByteArray(R"({"ok":[1,2]})"), QByteArray("{}"), QByteArray("ok plain")}) {
-            const QString owner = QStringLiteral("a \"quoted\" id");
-            QCOMPARE(DocumentFile::copyBody(KeychainCopy::stamped(bytes, owner)), bytes);
-            QCOMPARE(DocumentFile::copyOwner(KeychainCopy::stamped(bytes, owner)),
-                     bytes.startsWith('{') ? std::optional<QString>(owner) : std::nullopt);
+            for (const QString &owner : {QStringLiteral("a \"quoted\" id"), QString()}) {
+                for (const QJsonObject &held : {QJsonObject(), merged}) {
+                    const QByteArray copy = KeychainCopy::stamped(bytes, owner, held);
+                    QCOMPARE(DocumentFile::copyBody(copy), bytes);
+                    QCOMPARE(DocumentFile::copyOwner(copy),
+                             bytes.startsWith('{') && !owner.isEmpty() ? std::optional<QString>(owner) : std::nullopt);
+                    QCOMPARE(KeychainCopy::copyMerged(copy), bytes.startsWith('{') ? held : QJsonObject());
+                }
+            }
         }
         const auto json = [](const QByteArray &bytes) {
             return bytes.startsWith("{\"ok\"") ? std::optional<QByteArray>(bytes) : std::nullopt;
