@@ -280,7 +280,20 @@ QCoro::Task<Status> AuthService::resetPasswordWithCode(QString emailText, QStrin
         co_return rejected;
     if (!self)
         co_return AuthError::of(AuthError::Network);  // the app is closing: nobody to sign in
+    co_await accountExists(email);  // an account the table's copy holds gets its password too
+    if (!self)
+        co_return AuthError::of(AuthError::Network);
     co_return resetPassword(email, password, confirm);
+}
+
+QCoro::Task<bool> AuthService::accountExists(QString emailText) {
+    // Not "no account" before the keychain copy of the table has answered.
+    const QString email = normalizedEmail(emailText);
+    if (m_accounts->exists(email) || !m_accounts->copyPending())
+        co_return m_accounts->exists(email);
+    QPointer<AuthService> self(this);
+    co_await accountsCopyAnswered();
+    co_return self && m_accounts->exists(email);
 }
 
 QCoro::Task<Status> AuthService::sendCloudReset(QString emailText) {

@@ -62,6 +62,9 @@ public:
     // Has the app backend e-mail a 6-digit code for the account kept on this machine under
     // `email` (the caller has seen that it exists).
     QCoro::Task<Status> sendResetCode(QString email);
+    // Whether the address has an account here, once the table's keychain copy has answered
+    // when the file alone cannot say.
+    QCoro::Task<bool> accountExists(QString email);
     // Has the backend check the e-mailed code (its digits), then sets the new password and
     // signs its user in (resetPassword). It is this object's work, not the asking screen's: a
     // sheet closed during the check still leaves an accepted code's user signed in.

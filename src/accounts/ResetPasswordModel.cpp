@@ -85,7 +85,12 @@ QCoro::Task<> ResetPasswordModel::sendCodeAndWait() {
         co_return;
     }
 
-    if (!LocalAccounts::exists(address)) {
+    setBusy(true);
+    const bool exists = co_await m_auth->accountExists(address);
+    if (!self)
+        co_return;
+    setBusy(false);
+    if (!exists) {
         setErrorText(LocalAccounts::noAccountText(), EmailField);
         co_return;
     }

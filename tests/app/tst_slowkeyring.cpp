@@ -575,8 +575,8 @@ private slots:
         testsupport::forgetStoreProblems();
     }
 
-    // Signing up waits for the accounts table's copy as signing in does: an address the copy
-    // holds is not made a second time. A mark an earlier run left on the table is taken up at
+    // Signing up, and a password reset, wait for the accounts table's copy as signing in
+    // does: an address the copy holds is not made a second time, nor said to have no account. A mark an earlier run left on the table is taken up at
     // the next start even when nobody opens the table (the user signed in from the saved
     // session).
     void accountsCopyIsWaitedForAndTakenUp() {
@@ -610,10 +610,24 @@ private slots:
         }
         platform::Keychain::flush();
 
+        // A password reset asks too, and is not told that no account exists meanwhile.
+        QVERIFY(platform::writeFileAtomic(LocalAccounts::filePath(), "{\"damaged"));
+        auto resetting = std::make_shared<platform::InMemoryKeychain>();
+        resetting->items = slow->items;
+        resetting->answerAfterMs = lateMs;
+        platform::Keychain::setBackend(resetting);
+        {
+            AuthService auth(std::nullopt);
+            QVERIFY(AccountsTable::current()->copyPending());
+            QVERIFY(QCoro::waitFor(auth.accountExists(ann)));
+            QVERIFY(!QCoro::waitFor(auth.accountExists(bob)));
+        }
+        platform::Keychain::flush();
+
         // An earlier run that made bob while the copy was still unanswered, and quit so.
         QVERIFY(platform::writeFileAtomic(LocalAccounts::filePath(), "{\"damaged"));
         auto locked = std::make_shared<platform::InMemoryKeychain>();
-        locked->items = slow->items;
+        locked->items = resetting->items;
         locked->locked = true;
         platform::Keychain::setBackend(locked);
         {
