@@ -24,14 +24,19 @@ struct Snapshot {
     static std::optional<Snapshot> fromJson(const QByteArray &bytes);
 };
 
-// Copies the current settings to the keychain without waiting for it (flushed at quit);
-// failures are ignored.
+// Copies the current settings to the keychain without waiting for it (flushed at quit),
+// under the rule every document's copy follows (platform::KeychainCopy): held while the copy
+// has not answered, and the restoring mark (kept in the settings) goes once a copy written
+// after the merge holds it.
 void save();
 
-// When the settings have no "lock.enabledAt", takes the state back from the keychain copy
-// (an existing credit wins over the copy's). Never waits for the keyring: a copy it answers
-// for later is taken back then, on `context`'s thread, when its lock began earlier than the
-// one counted meanwhile, and `restoredLate` hears of it; the copy is saved anew either way.
+// When the settings have no "lock.enabledAt", or an earlier run left the restoring mark, takes
+// the state back from the keychain copy (an existing credit wins over the copy's, a strong
+// lock switched meanwhile stays). Never waits for the keyring: a copy it answers for later
+// (asked again while a read fails) is taken back then, on `context`'s thread, when its lock
+// began earlier than the one counted meanwhile, and `restoredLate` hears of it; the copy is
+// saved anew either way. Without `context` a copy that has not answered is never taken, nor
+// written over, in this run.
 void restoreIfNeeded(QObject *context = nullptr, std::function<void()> restoredLate = {});
 
 // Starts the keychain read that restoreIfNeeded() will make, when it will make one.

@@ -1,8 +1,9 @@
 #pragma once
-// The file and keychain-copy persistence of the app's documents: the per-user stores (problems,
-// food log, gym, improvement) and the accounts table. The rule for a file and its copy (when
-// the copy is read, when it may be written, the restoring mark, what the user is told) lives
-// here once; each owner brings only its decoding, its merge and its texts.
+// The file persistence of the app's documents with a keychain copy: the per-user stores
+// (problems, food log, gym, improvement) and the accounts table. The file's part (reading,
+// setting a damaged file aside, atomic writes, what the user is told) is here; the copy's rule
+// is KeychainCopy's, the mark beside the file. Each owner brings only its decoding, its merge
+// and its texts.
 #include "platform/data/KeychainCopy.h"
 #include "platform/data/UserFolder.h"
 #include "platform/secrets/Keychain.h"

@@ -24,7 +24,7 @@
 // mirror() is for store copies: it queues the newest bytes per account and returns at once;
 // whenFlushed() says when the queue is written (awaited at quit); a read already sees bytes still
 // waiting in that queue, and a set() or remove() of the same account supersedes them. Which copy
-// may be written when is its store's rule (platform::DocumentFile), not the keychain's.
+// may be written when is its document's rule (platform::KeychainCopy), not the keychain's.
 //
 // The order: what callers asked (their reads, sets and removes) first, in the order asked; then
 // the queued copies; then the reads that only check an answer already known for changes made by
