@@ -151,7 +151,7 @@ private slots:
         QTest::addColumn<bool>("setAside");
         QTest::newRow("missing file") << QByteArray() << true << true << false;
         QTest::newRow("done as array") << QByteArray(R"({"done":[],"chat":[]})") << true << true << true;
-        QTest::newRow("damaged, no copy") << QByteArray("{\"done\":") << false << false << true;
+        QTest::newRow("damaged, bad copy") << QByteArray("{\"done\":") << false << false << true;
         QTest::newRow("missing file, bad copy") << QByteArray() << false << false << false;
     }
     void fallbackToTheMarks() {
@@ -174,7 +174,7 @@ private slots:
         if (setAside) {
             QVERIFY2(problems.message().contains(kept.first()), qPrintable(problems.message()));
             QVERIFY2(problems.message().contains(helpDone ? QStringLiteral("the chat is not in the backup copy")
-                                                          : QStringLiteral("There is no backup copy")),
+                                                          : QStringLiteral("The backup copy couldn't be used either")),
                      qPrintable(problems.message()));
         }
     }

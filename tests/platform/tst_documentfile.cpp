@@ -123,8 +123,9 @@ private slots:
         QVERIFY(problems.pending());
         QCOMPARE(problems.title(), QStringLiteral("A data file was damaged"));
         QVERIFY2(problems.message().contains(file.setAsidePath()), qPrintable(problems.message()));
-        QVERIFY2(problems.message().contains(recovered ? QStringLiteral("The backup copy is shown in its place.")
-                                                       : QStringLiteral("There is no backup copy")),
+        QVERIFY2(problems.message().contains(recovered        ? QStringLiteral("The backup copy is shown in its place.")
+                                             : copy.isEmpty() ? QStringLiteral("There is no backup copy")
+                                                              : QStringLiteral("The backup copy couldn't be used either")),
                  qPrintable(problems.message()));
     }
 
@@ -312,8 +313,9 @@ private slots:
         QCOMPARE(keychain->items.value(doc->mirrorAccount()), QByteArray("ok later"));
         if (!file.isEmpty()) {
             QCOMPARE(problems.title(), QStringLiteral("A data file was damaged"));
-            QVERIFY2(problems.message().contains(taken ? QStringLiteral("The backup copy is shown in its place.")
-                                                       : QStringLiteral("There is no backup copy")),
+            QVERIFY2(problems.message().contains(taken            ? QStringLiteral("The backup copy is shown in its place.")
+                                                 : copy.isEmpty() ? QStringLiteral("There is no backup copy")
+                                                                  : QStringLiteral("The backup copy couldn't be used either")),
                      qPrintable(problems.message()));
         } else {
             QVERIFY(!problems.pending());

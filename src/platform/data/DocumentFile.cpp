@@ -173,6 +173,9 @@ void DocumentFile::reportLoadProblem(Meanwhile meanwhile) {
             instead = m_noCopyText.isEmpty() ? QStringLiteral("There is no backup copy, so this part of the app starts empty meanwhile.")
                                              : m_noCopyText;
             break;
+        case Meanwhile::CopyUnusable:
+            instead = QStringLiteral("The backup copy couldn't be used either, so this part of the app starts empty meanwhile.");
+            break;
         case Meanwhile::CopyFailed: instead = copyFailedText(); break;
         case Meanwhile::CopyKept: instead = QStringLiteral("This part of the app starts empty meanwhile."); break;
         case Meanwhile::Restoring: instead = restoringText(); break;
@@ -197,6 +200,9 @@ void DocumentFile::reportLoadProblem(Meanwhile meanwhile) {
         break;
     case Meanwhile::NoCopy:
         instead = m_noCopyText.isEmpty() ? QStringLiteral("There is no backup copy, so this part of the app starts empty.") : m_noCopyText;
+        break;
+    case Meanwhile::CopyUnusable:
+        instead = QStringLiteral("The backup copy couldn't be used either, so this part of the app starts empty.");
         break;
     case Meanwhile::CopyFailed: instead = copyFailedText(); break;
     case Meanwhile::CopyKept: instead = QStringLiteral("This part of the app starts empty."); break;

@@ -165,7 +165,7 @@ void KeychainCopy::askForCopy(QObject *context, std::function<bool(const QByteAr
             m_restoring = false;  // the owner's save below writes the copy again
             m_restoreEndedAt = m_copiesSent;
             const bool decoded = item.value && adopt(*item.value);
-            endRestoring(decoded ? CopyShown : NoCopy);
+            endRestoring(decoded ? CopyShown : item.value ? CopyUnusable : NoCopy);
         };
         if (*sync)
             QMetaObject::invokeMethod(context, answered, Qt::QueuedConnection);

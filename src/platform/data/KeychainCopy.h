@@ -24,7 +24,8 @@ public:
         std::function<void()> remove;
     };
     // How the copy answered, for the owner to tell.
-    enum Outcome { CopyShown, NoCopy, CopyFailed, CopyKept, Restoring, NoKeyring };
+    // CopyUnusable: there is a copy, but it does not decode or is another user's.
+    enum Outcome { CopyShown, NoCopy, CopyUnusable, CopyFailed, CopyKept, Restoring, NoKeyring };
 
     // `owner`: the user whose document it is, carried in every copy (empty outside the user
     // folders).
@@ -91,7 +92,7 @@ public:
         if (marked)
             clearRestoringMark();  // nothing was saved over the document: the copy stands
         m_loadedFromCopy = fromCopy.has_value();
-        tell(fromCopy ? CopyShown : NoCopy);
+        tell(fromCopy ? CopyShown : copy.value ? CopyUnusable : NoCopy);
         return fromCopy;
     }
 
