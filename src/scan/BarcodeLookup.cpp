@@ -138,7 +138,6 @@ QCoro::Task<std::optional<NutritionFacts>> product(QString barcode, std::chrono:
 
 QCoro::Task<ProductLookup> lookUp(QString barcode, std::chrono::milliseconds timeout) {
     const ProductLookup failed{ProductLookup::Failed, std::nullopt};
-    const ProductLookup offline{ProductLookup::Offline, std::nullopt};
     const ProductLookup unknown{ProductLookup::Unknown, std::nullopt};
     const auto url = address(barcode);
     if (!url) {
@@ -153,14 +152,23 @@ QCoro::Task<ProductLookup> lookUp(QString barcode, std::chrono::milliseconds tim
     request.maxReplyBytes = maxReplyBytes;
     QCoro::Task<platform::WebReply> fetching = platform::fetch(std::move(request));
     const platform::WebReply reply = co_await fetching;
-    // A product the database does not know is an answer; a lookup that failed is not.
-    if (!reply.answered() && reply.http.error == platform::HttpError::Unreachable) {
-        qCWarning(lcScan) << "Product lookup failed: no connection to Open Food Facts";
-        co_return offline;
-    }
+    // A product the database does not know is an answer; a lookup that failed is not, and
+    // the scan tells the user which part of the way failed.
     if (!reply.answered()) {
-        qCWarning(lcScan) << "Product lookup failed: no reply from Open Food Facts";
-        co_return failed;
+        switch (reply.http.error) {
+        case platform::HttpError::Unreachable:
+            qCWarning(lcScan) << "Product lookup failed: no connection to Open Food Facts";
+            co_return ProductLookup{ProductLookup::Offline, std::nullopt};
+        case platform::HttpError::Tls:
+            qCWarning(lcScan) << "Product lookup failed: the connection to Open Food Facts is not trusted";
+            co_return ProductLookup{ProductLookup::Untrusted, std::nullopt};
+        case platform::HttpError::TimedOut:
+            qCWarning(lcScan) << "Product lookup failed: Open Food Facts did not answer in time";
+            co_return ProductLookup{ProductLookup::TimedOut, std::nullopt};
+        default:
+            qCWarning(lcScan) << "Product lookup failed: no reply from Open Food Facts";
+            co_return failed;
+        }
     }
     if (reply.status() == 404) {
         qCInfo(lcScan) << "Product not found in Open Food Facts:" << barcode;

@@ -289,11 +289,23 @@ void FoodScanModel::use(const Photo &photo, const QImage &preview) {
     // One photo at a time: a camera shot and a slow file load can both arrive.
     if (m_ended || hasImage() || photo.isNull())
         return;
-    m_token = QUuid::createUuid();
     m_photo = photo;
     m_preview = preview;
-    m_workingText.clear();
     emit imageChanged();
+    scan();
+}
+
+void FoodScanModel::retry() {
+    // Only a failure on the way to a server is tried again: a photo that was read and found
+    // wanting would fail the same way.
+    if (m_ended || !hasImage() || m_phase.kind != Phase::Failed || !m_phase.retry)
+        return;
+    scan();
+}
+
+void FoodScanModel::scan() {
+    m_token = QUuid::createUuid();
+    m_workingText.clear();
     emit workingTextChanged();
     setPhase(Phase::working());
     if (m_service) {
@@ -440,8 +452,8 @@ void FoodScanModel::showEstimate(const FoodEstimate &estimate) {
     setPhase(Phase::food(estimate));
 }
 
-void FoodScanModel::fail(const QString &message) {
-    setPhase(Phase::failed(message));
+void FoodScanModel::fail(const QString &message, bool retry) {
+    setPhase(Phase::failed(message, retry));
 }
 
 }  // namespace scan

@@ -48,6 +48,7 @@ class FoodScanModel : public QObject, public QQmlParserStatus {
     // Working and failure cards.
     Q_PROPERTY(QString workingText READ workingText NOTIFY workingTextChanged)
     Q_PROPERTY(QString failureText READ failureText NOTIFY phaseChanged)
+    Q_PROPERTY(bool canRetry READ canRetry NOTIFY phaseChanged)
     // Label result.
     Q_PROPERTY(QString labelSource READ labelSource NOTIFY phaseChanged)
     Q_PROPERTY(QString labelSourceSymbol READ labelSourceSymbol NOTIFY phaseChanged)
@@ -125,6 +126,8 @@ public:
     QString note() const;
     QString workingText() const;
     QString failureText() const { return m_phase.kind == FoodScanSheet::Phase::Failed ? m_phase.message : QString(); }
+    // The scan failed on the way to a server: the same photo can be scanned again (retry()).
+    bool canRetry() const { return m_phase.kind == FoodScanSheet::Phase::Failed && m_phase.retry; }
 
     QString labelSource() const;
     QString labelSourceSymbol() const;
@@ -163,6 +166,8 @@ public:
     // A fresh temporary path for the camera to write to.
     Q_INVOKABLE QString cameraFile() const;
     Q_INVOKABLE void reset();
+    // Scans the same photo again after a failure that canRetry() allows; ignored otherwise.
+    Q_INVOKABLE void retry();
     Q_INVOKABLE void stepServings(int direction);
     Q_INVOKABLE void useServing();
     Q_INVOKABLE void addLabel();
@@ -174,7 +179,8 @@ public:
     void setWorkingText(const QString &text);
     void showFacts(const NutritionFacts &facts);
     void showEstimate(const FoodEstimate &estimate);
-    void fail(const QString &message);
+    // `retry`: the failure was not the photo's (see canRetry()).
+    void fail(const QString &message, bool retry = false);
 
     // Logs one entry (rounded) and ends the sheet; at most once, never after Close. Without a
     // food log, or with an amount that is no finite number, nothing is logged, the sheet stays
@@ -208,6 +214,8 @@ private:
 
     static QVariant number(const std::optional<double> &value);
     void setPhase(const FoodScanSheet::Phase &phase);
+    // Starts a scan of the current photo under a fresh token.
+    void scan();
     void readKey();
     void refreshTable();
 

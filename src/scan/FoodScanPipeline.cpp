@@ -20,10 +20,19 @@ QString ScanTexts::barcodeOffline(const QString &code) {
            QStringLiteral(" is looked up online, so connect and try again.");
 }
 
+QString ScanTexts::barcodeUntrusted(const QString &code) {
+    return QStringLiteral("Couldn't connect securely to Open Food Facts to look up barcode ") + code +
+           QStringLiteral(". If this Wi-Fi has a sign-in page, sign in first, then try again.");
+}
+
+QString ScanTexts::barcodeTimedOut(const QString &code) {
+    return QStringLiteral("Open Food Facts didn't answer in time for barcode ") + code +
+           QStringLiteral(". Check your connection and try again.");
+}
+
 QString ScanTexts::barcodeLookupFailed(const QString &code) {
-    return QStringLiteral("Couldn't look up barcode ") + code +
-           QStringLiteral(" in Open Food Facts, and the nutrition table couldn't be read. Try again, or take a "
-                          "sharper photo of the table, straight on, with good light.");
+    return QStringLiteral("Open Food Facts couldn't look up barcode ") + code +
+           QStringLiteral(" right now. Try again in a moment.");
 }
 
 QString ScanTexts::stage(const platform::BackendJob::Stage &stage) {
@@ -42,6 +51,23 @@ QString ScanTexts::stage(const platform::BackendJob::Stage &stage) {
 }
 
 namespace {
+
+QString barcodeFailure(ProductLookup::Outcome outcome, const QString &code) {
+    switch (outcome) {
+    case ProductLookup::Offline:
+        return ScanTexts::barcodeOffline(code);
+    case ProductLookup::Untrusted:
+        return ScanTexts::barcodeUntrusted(code);
+    case ProductLookup::TimedOut:
+        return ScanTexts::barcodeTimedOut(code);
+    case ProductLookup::Failed:
+        return ScanTexts::barcodeLookupFailed(code);
+    case ProductLookup::Found:  // found, but without numbers
+    case ProductLookup::Unknown:
+        break;
+    }
+    return ScanTexts::barcodeUnknown(code);
+}
 
 QString failureText(const SourceFailure &failure, const QString &fixed) {
     return failure.description.isEmpty() ? fixed : failure.description;
@@ -73,6 +99,7 @@ QCoro::Task<> analyze(QPointer<FoodScanModel> sheet, Photo photo, ScanMode mode,
         // What the barcode came to, for the failure text: a photo whose code was read is not
         // told that no barcode was found.
         QString fixedFailure = ScanTexts::labelFailed;
+        bool lookupUnreached = false;
         if (code) {
             if (!current())
                 co_return;
@@ -81,10 +108,10 @@ QCoro::Task<> analyze(QPointer<FoodScanModel> sheet, Photo photo, ScanMode mode,
             const ProductLookup product = co_await std::move(productTask);
             if (product.facts)
                 facts = *product.facts;
-            // Without a connection the photo is not to blame: say what failed.
-            fixedFailure = product.outcome == ProductLookup::Offline  ? ScanTexts::barcodeOffline(*code)
-                           : product.outcome == ProductLookup::Failed ? ScanTexts::barcodeLookupFailed(*code)
-                                                                      : ScanTexts::barcodeUnknown(*code);
+            fixedFailure = barcodeFailure(product.outcome, *code);
+            // Only an answer without values leaves the photo to blame; a lookup that got no
+            // usable answer is the way to the server's, and the same photo may work next time.
+            lookupUnreached = product.outcome != ProductLookup::Unknown && product.outcome != ProductLookup::Found;
         }
         if (!facts.hasNumbers()) {
             if (!current())
@@ -110,8 +137,10 @@ QCoro::Task<> analyze(QPointer<FoodScanModel> sheet, Photo photo, ScanMode mode,
             co_return;
         if (facts.hasNumbers())
             showFacts(sheet, facts);
+        else if (labelError && !labelError->description.isEmpty())
+            sheet->fail(labelError->description, labelError->unreached);
         else
-            sheet->fail(labelError ? failureText(*labelError, fixedFailure) : fixedFailure);
+            sheet->fail(fixedFailure, lookupUnreached || (labelError && labelError->unreached));
         co_return;
     }
 
@@ -121,7 +150,7 @@ QCoro::Task<> analyze(QPointer<FoodScanModel> sheet, Photo photo, ScanMode mode,
         if (!current())
             co_return;
         if (const auto *failure = std::get_if<SourceFailure>(&estimate))
-            sheet->fail(failureText(*failure, ScanTexts::claudeFailed));
+            sheet->fail(failureText(*failure, ScanTexts::claudeFailed), failure->unreached);
         else if (const auto &e = std::get<FoodEstimate>(estimate); e.isFood)
             showEstimate(sheet, e);
         else
@@ -154,7 +183,7 @@ QCoro::Task<> analyze(QPointer<FoodScanModel> sheet, Photo photo, ScanMode mode,
     if (guessed)
         showEstimate(sheet, *guessed);
     else
-        sheet->fail(failureText(serverError, ScanTexts::foodFailed));
+        sheet->fail(failureText(serverError, ScanTexts::foodFailed), serverError.unreached);
 }
 
 }  // namespace scan

@@ -20,6 +20,8 @@ class FoodScanModel;
 // empty when the error had none (the caller then shows its fixed text).
 struct SourceFailure {
     QString description;
+    // The source's server was out of reach: the same photo can be tried again.
+    bool unreached = false;
 };
 template <typename T>
 using Attempt = std::variant<T, SourceFailure>;
@@ -52,10 +54,13 @@ inline const QString foodFailed = QStringLiteral(
     "Couldn't recognise this food. Try a clearer photo from above, scan the packaging, or use Custom.");
 inline const QString readingTable = QStringLiteral("Reading the nutrition table…");
 QString lookingUp(const QString &code);
-// Nothing read, although the photo's barcode was: the lookup answered without values, it
-// found no connection, or it got no usable answer.
+// Nothing read, although the photo's barcode was: the lookup answered without values (the
+// photo's table is then to blame). Otherwise the lookup is: it found no connection, met a
+// server it could not trust, got no answer in time, or no usable one.
 QString barcodeUnknown(const QString &code);
 QString barcodeOffline(const QString &code);
+QString barcodeUntrusted(const QString &code);
+QString barcodeTimedOut(const QString &code);
 QString barcodeLookupFailed(const QString &code);
 // How far the backend has got with a plate.
 QString stage(const platform::BackendJob::Stage &stage);

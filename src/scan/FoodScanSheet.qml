@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import QtQuick.Layouts
 import Brimlow.Kit
 import Brimlow.Nutrition
 import Brimlow.Scan
@@ -192,7 +193,26 @@ Sheet {
                             fontSize: Theme.LargeFootnote
                             fontWeight: Font.DemiBold
                         }
-                        RetakeButton { width: parent.width; onClicked: scanModel.reset() } // qmllint disable unqualified
+                        // A failure on the way to a server is no fault of the photo: the same
+                        // photo can go again.
+                        RowLayout {
+                            width: parent.width
+                            spacing: 10
+                            SecondaryButton {
+                                objectName: "retryButton"
+                                visible: scanModel.canRetry // qmllint disable unqualified
+                                Layout.preferredWidth: 1
+                                text: "Try again"
+                                symbol: "arrow.clockwise"
+                                textColor: Theme.accent
+                                onClicked: scanModel.retry() // qmllint disable unqualified
+                            }
+                            RetakeButton {
+                                Layout.fillWidth: true
+                                Layout.preferredWidth: 1
+                                onClicked: scanModel.reset() // qmllint disable unqualified
+                            }
+                        }
                     }
                 }
             }

@@ -13,19 +13,19 @@ namespace scan {
 
 namespace {
 
-QString screenText(const CoachError &error) {
-    return error.screenText();
+SourceFailure sourceFailure(const CoachError &error) {
+    return {error.screenText(), error.kind() == CoachError::Kind::Network};
 }
 
-QString screenText(const FoodScanError &error) {
-    return error.description();
+SourceFailure sourceFailure(const FoodScanError &error) {
+    return {error.description(), error.kind() == FoodScanError::Kind::Offline};
 }
 
 template <typename T, typename E>
 Attempt<T> attempt(const std::variant<T, E> &result) {
     if (const auto *value = std::get_if<T>(&result))
         return *value;
-    return SourceFailure{screenText(std::get<E>(result))};
+    return sourceFailure(std::get<E>(result));
 }
 
 // The reader lives in this frame for as long as its request runs.

@@ -38,8 +38,10 @@ struct ProductLookup {
     enum Outcome {
         Found,    // facts with numbers
         Unknown,  // the database answered: no such product, or one without kcal and protein
-        Offline,  // no connection: no network, an unknown host, refused
-        Failed,   // no usable answer: a time-out, an error status, a body that is no record
+        Offline,    // no connection: no network, an unknown host, refused
+        Untrusted,  // a server whose certificate fails: a Wi-Fi sign-in page, a filter in between
+        TimedOut,   // no whole answer in time
+        Failed,     // no usable answer: an error status, a cut or broken reply, a body that is no record
     };
     Outcome outcome = Unknown;
     std::optional<NutritionFacts> facts;  // Found
@@ -191,10 +193,19 @@ struct Phase {
     NutritionFacts facts;   // Label
     FoodEstimate estimate;  // Food
     QString message;        // Failed
+    // Failed because a server could not be reached or gave no usable answer, not because of
+    // the photo: the same photo can be tried again.
+    bool retry = false;
 
     static Phase label(NutritionFacts facts) { Phase p; p.kind = Label; p.facts = std::move(facts); return p; }
     static Phase food(FoodEstimate estimate) { Phase p; p.kind = Food; p.estimate = std::move(estimate); return p; }
-    static Phase failed(QString message) { Phase p; p.kind = Failed; p.message = std::move(message); return p; }
+    static Phase failed(QString message, bool retry = false) {
+        Phase p;
+        p.kind = Failed;
+        p.message = std::move(message);
+        p.retry = retry;
+        return p;
+    }
     static Phase pick() { return {}; }
     static Phase working() { Phase p; p.kind = Working; return p; }
 };

@@ -236,26 +236,28 @@ private slots:
     }
 
     // No result either way, but the lookup (and the log) tells a product the database lacks
-    // from a lookup that failed.
+    // from a lookup that failed, and one that ran out of time from other failures.
     void productFailures_data() {
         QTest::addColumn<Reply>("reply");
-        QTest::addColumn<bool>("failed");
+        QTest::addColumn<int>("outcome");
         QTest::addColumn<QString>("logged");
         const QString notFound = QStringLiteral("info: Product not found in Open Food Facts");
         const QString failed = QStringLiteral("warning: Product lookup failed: ");
-        QTest::newRow("404") << json(404, product(R"({"proteins_100g":1})")) << false << notFound + QStringLiteral(": \"4006381333931\"");
-        QTest::newRow("no product") << json(200, R"({"status":0})") << false << notFound + QStringLiteral(", or without energy and protein: \"4006381333931\"");
-        QTest::newRow("500") << json(500, "{}") << true << failed + QStringLiteral("Open Food Facts answered with status 500");
-        QTest::newRow("302") << json(302, "{}") << true << failed + QStringLiteral("Open Food Facts answered with status 302");
-        QTest::newRow("not JSON") << json(200, "<html>") << true << failed + QStringLiteral("the answer is not a JSON object");
-        QTest::newRow("dropped") << drop() << true << failed + QStringLiteral("no reply from Open Food Facts");
-        QTest::newRow("stalled") << stall() << true << failed + QStringLiteral("no reply from Open Food Facts");
+        const int unknown = ProductLookup::Unknown, failure = ProductLookup::Failed;
+        QTest::newRow("404") << json(404, product(R"({"proteins_100g":1})")) << unknown << notFound + QStringLiteral(": \"4006381333931\"");
+        QTest::newRow("no product") << json(200, R"({"status":0})") << unknown << notFound + QStringLiteral(", or without energy and protein: \"4006381333931\"");
+        QTest::newRow("500") << json(500, "{}") << failure << failed + QStringLiteral("Open Food Facts answered with status 500");
+        QTest::newRow("302") << json(302, "{}") << failure << failed + QStringLiteral("Open Food Facts answered with status 302");
+        QTest::newRow("not JSON") << json(200, "<html>") << failure << failed + QStringLiteral("the answer is not a JSON object");
+        QTest::newRow("dropped") << drop() << failure << failed + QStringLiteral("no reply from Open Food Facts");
+        QTest::newRow("stalled") << stall() << int(ProductLookup::TimedOut)
+                                 << failed + QStringLiteral("Open Food Facts did not answer in time");
         QTest::newRow("over the size cap") << json(200, product(R"({"proteins_100g":1})", ",\"pad\":\"" + QByteArray(5 << 20, 'x') + "\""))
-                                           << true << failed + QStringLiteral("the answer is longer than any product record");
+                                           << failure << failed + QStringLiteral("the answer is longer than any product record");
     }
     void productFailures() {
         QFETCH(Reply, reply);
-        QFETCH(bool, failed);
+        QFETCH(int, outcome);
         QFETCH(QString, logged);
         server->enqueue("GET", offPath, reply);
         g_log.clear();
@@ -263,7 +265,7 @@ private slots:
         const ProductLookup found = await(BarcodeLookup::lookUp(QStringLiteral("4006381333931"), deadlineFor(reply)));
         qInstallMessageHandler(old);
         QCOMPARE(found.facts.has_value(), false);
-        QCOMPARE(found.outcome, failed ? ProductLookup::Failed : ProductLookup::Unknown);
+        QCOMPARE(int(found.outcome), outcome);
         QCOMPARE(g_log, QStringList{logged});
     }
 
@@ -284,6 +286,61 @@ private slots:
         QCOMPARE(found.outcome, ProductLookup::Offline);
         QCOMPARE(found.facts.has_value(), false);
         QCOMPARE(g_log, QStringList{QStringLiteral("warning: Product lookup failed: no connection to Open Food Facts")});
+    }
+
+    // A barcode read from the photo whose lookup reached no usable answer (no connection, a
+    // server whose certificate the app does not trust, as behind a Wi-Fi sign-in page, or no
+    // answer in time) and a table that could not be read: the sheet tells what failed on the
+    // way to the server, not the photo, and offers the same photo again, which then succeeds.
+    void lookupWithoutAnAnswerBlamesTheWayNotThePhoto_data() {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<QString>("shown");
+        const QString code = QStringLiteral("4006381333931");
+        QTest::newRow("no connection") << "closed port" << ScanTexts::barcodeOffline(code);
+        QTest::newRow("untrusted certificate") << "untrusted" << ScanTexts::barcodeUntrusted(code);
+        QTest::newRow("no answer in time") << "stall" << ScanTexts::barcodeTimedOut(code);
+    }
+    void lookupWithoutAnAnswerBlamesTheWayNotThePhoto() {
+        QFETCH(QString, way);
+        QFETCH(QString, shown);
+        const platform::AppConfig working = platform::Config::get();
+        platform::AppConfig broken = working;
+        if (way == QLatin1String("closed port")) {
+            QTcpServer closed;
+            QVERIFY(closed.listen(QHostAddress::LocalHost));
+            broken.openFoodFactsHost = QStringLiteral("127.0.0.1:") + QString::number(closed.serverPort());
+        } else if (way == QLatin1String("untrusted")) {
+            broken.extraCaFile.clear();
+        } else {
+            server->enqueue("GET", offPath, stall());
+        }
+        scopedConfig->set(broken);
+        platform::reloadNetworkTrust();
+
+        ScanSources sources;
+        sources.findBarcode = [](Photo) -> QCoro::Task<std::optional<QString>> { co_return QStringLiteral("4006381333931"); };
+        sources.lookUpProduct = [](QString code) { return BarcodeLookup::lookUp(std::move(code), limit); };
+        sources.readLabelRows = [](Photo) -> QCoro::Task<QStringList> { co_return QStringList(); };
+        sources.parseLabel = [](QStringList) { return NutritionFacts(); };
+        FoodScanService service(sources, {});
+        FoodScanModel sheet;
+        sheet.setService(&service);
+        sheet.use(plate(), {});
+        QTRY_COMPARE(service.running(), 0);
+        QCOMPARE(sheet.phase(), FoodScanModel::Failed);
+        QCOMPARE(sheet.failureText(), shown);
+        QVERIFY(!shown.contains(QLatin1String("photo")));
+        QVERIFY(sheet.canRetry());
+
+        // The way is clear again: the same photo, tried again, finds the product.
+        scopedConfig->set(working);
+        platform::reloadNetworkTrust();
+        server->enqueue("GET", offPath, json(200, product(R"({"energy-kcal_100g":250})")));
+        sheet.retry();
+        QCOMPARE(sheet.phase(), FoodScanModel::Working);
+        QTRY_COMPARE(service.running(), 0);
+        QCOMPARE(sheet.phase(), FoodScanModel::LabelResult);
+        QCOMPARE(sheet.readKcal(), QVariant(250.0));
     }
 
     // Figures and names from outside are checked by every client: a value that is not finite,

@@ -286,6 +286,68 @@ private slots:
         }
     }
 
+    // A failure on the way to a server offers the same photo again, and retry() scans it anew;
+    // a photo that was read and found wanting (or a key that was refused) is not tried again.
+    void retryOnlyWhenThePhotoIsNotToBlame_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<Script>("script");
+        QTest::addColumn<bool>("retry");
+        const auto L = int(FoodScanModel::Label);
+        const auto F = int(FoodScanModel::Food);
+        Script s;
+        s.code = QStringLiteral("8710398527141");
+        s.lookup = ProductLookup::Unknown;
+        QTest::newRow("barcode unknown, table unread") << L << s << false;
+        const QList<std::pair<const char *, ProductLookup::Outcome>> unreached = {
+            {"no connection", ProductLookup::Offline},
+            {"untrusted server", ProductLookup::Untrusted},
+            {"no answer in time", ProductLookup::TimedOut},
+            {"no usable answer", ProductLookup::Failed},
+        };
+        for (const auto &[name, outcome] : unreached) {
+            s.lookup = outcome;
+            QTest::addRow("lookup: %s, table unread", name) << L << s << true;
+        }
+        s.key = true;
+        s.claudeLabel = Attempt<NutritionFacts>(SourceFailure{keyFailure});
+        QTest::newRow("lookup failed, Claude refuses the key") << L << s << false;
+        s.claudeLabel = Attempt<NutritionFacts>(SourceFailure{QStringLiteral("No connection. Check your internet."), true});
+        s.lookup = ProductLookup::Unknown;
+        QTest::newRow("barcode unknown, Claude unreached") << L << s << true;
+        s = {};
+        QTest::newRow("no barcode, table unread") << L << s << false;
+        s.server = Attempt<FoodEstimate>(SourceFailure{offline, true});
+        QTest::newRow("plate: no internet, nothing guessed") << F << s << true;
+        s.server = Attempt<FoodEstimate>(SourceFailure{QStringLiteral("Try another photo.")});
+        QTest::newRow("plate: the backend refuses the photo") << F << s << false;
+    }
+    void retryOnlyWhenThePhotoIsNotToBlame() {
+        QFETCH(int, mode);
+        QFETCH(Script, script);
+        QFETCH(bool, retry);
+        QStringList log;
+        FoodScanService service(scripted(script, &log), {});
+        FoodScanModel sheet;
+        sheet.setService(&service);
+        sheet.setMode(FoodScanModel::Mode(mode));
+        log.clear();  // the sheet asked for the key to word its note
+        sheet.use(somePhoto(), {});
+        QTRY_COMPARE(service.running(), 0);
+        QCOMPARE(sheet.phase(), FoodScanModel::Failed);
+        QCOMPARE(sheet.canRetry(), retry);
+        const QString failure = sheet.failureText();
+        const QStringList asked = log;
+
+        log.clear();
+        sheet.retry();
+        QTRY_COMPARE(service.running(), 0);
+        QCOMPARE(sheet.hasImage(), true);
+        QCOMPARE(sheet.phase(), FoodScanModel::Failed);
+        QCOMPARE(sheet.failureText(), failure);
+        // Tried again: the same sources asked again; otherwise nothing asked at all.
+        QCOMPARE(log, retry ? asked : QStringList());
+    }
+
     void servingSizeFillsTheGrams() {
         QStringList log;
         Script s;

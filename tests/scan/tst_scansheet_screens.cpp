@@ -74,8 +74,12 @@ private slots:
                                    << QStringList{"photoPreview"};
         QTest::newRow("working") << "label" << "working" << QStringList{"photoPreview", "workingCard"}
                                  << QStringList{"scanIntro", "failureCard"};
+        // A photo that was read and found wanting can only be taken anew; one whose lookup got
+        // no answer can also go again.
         QTest::newRow("failed") << "label" << "failed" << QStringList{"failureCard", "retakeButton"}
-                                << QStringList{"workingCard"};
+                                << QStringList{"workingCard", "retryButton"};
+        QTest::newRow("offline") << "label" << "offline" << QStringList{"failureCard", "retryButton", "retakeButton"}
+                                 << QStringList{"workingCard"};
         QTest::newRow("label per 100 g") << "label" << "label"
                                          << QStringList{"labelResult", "gramsField", "oneServing", "ateTiles"}
                                          << QStringList{"servingsStepper"};
@@ -320,10 +324,14 @@ private slots:
         const FoodChoice first = FoodChoice::basics().first();
         search->setProperty("text", QStringLiteral("  ") + first.name.toUpper() + QStringLiteral(" "));
         QTRY_COMPARE(model()->choices()->count(), 1);
-        search->setProperty("text", QStringLiteral("zzzz"));
+        QVERIFY(!m_host.find(QStringLiteral("noFoodMatch")));
+        // A search that keeps nothing says so, and the line goes with the next match.
+        search->setProperty("text", QStringLiteral(" zzzz "));
         QTRY_COMPARE(model()->choices()->count(), 0);
+        QTRY_COMPARE(m_host.text(QStringLiteral("noFoodMatch")), QStringLiteral("No food matches “zzzz”."));
         search->setProperty("text", first.name);
         QTRY_COMPARE(m_host.count(QStringLiteral("foodChoice")), 1);
+        QVERIFY(!m_host.find(QStringLiteral("noFoodMatch")));
         QQuickItem *row = nullptr;
         QTRY_VERIFY((row = m_host.find(QStringLiteral("foodChoice"))) && row->mapToScene(QPointF(0, 0)).y() < 300);
         m_host.tap(row);

@@ -202,6 +202,7 @@ const std::vector<DevScreen> &devScreens() {
         {"scan-pick-food", "qrc:/Brimlow/Dev/FoodScanPreview.qml", [](const DevScreenContext &c) { return scan::Previews::sheet(c.owner, QStringLiteral("food"), QStringLiteral("pick")); }},
         {"scan-working", "qrc:/Brimlow/Dev/FoodScanPreview.qml", [](const DevScreenContext &c) { return scan::Previews::sheet(c.owner, QStringLiteral("food"), QStringLiteral("working")); }},
         {"scan-failed", "qrc:/Brimlow/Dev/FoodScanPreview.qml", [](const DevScreenContext &c) { return scan::Previews::sheet(c.owner, QStringLiteral("label"), QStringLiteral("failed")); }},
+        {"scan-offline", "qrc:/Brimlow/Dev/FoodScanPreview.qml", [](const DevScreenContext &c) { return scan::Previews::sheet(c.owner, QStringLiteral("label"), QStringLiteral("offline")); }},
         {"scan-label", "qrc:/Brimlow/Dev/FoodScanPreview.qml", [](const DevScreenContext &c) { return scan::Previews::sheet(c.owner, QStringLiteral("label"), QStringLiteral("label")); }},
         {"scan-label-serving", "qrc:/Brimlow/Dev/FoodScanPreview.qml", [](const DevScreenContext &c) { return scan::Previews::sheet(c.owner, QStringLiteral("label"), QStringLiteral("labelServing")); }},
         {"scan-food", "qrc:/Brimlow/Dev/FoodScanPreview.qml", [](const DevScreenContext &c) { return scan::Previews::sheet(c.owner, QStringLiteral("food"), QStringLiteral("food")); }},

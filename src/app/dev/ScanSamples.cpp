@@ -68,6 +68,8 @@ void ScanSamples::fill(FoodScanModel *sheet, const QString &state) {
         m.setWorkingText(m.m_mode == FoodScanModel::Label ? ScanTexts::lookingUp(QStringLiteral("8710398527141")) : QString());
     } else if (state == QLatin1String("failed")) {
         m.fail(ScanTexts::labelFailed);
+    } else if (state == QLatin1String("offline")) {
+        m.fail(ScanTexts::barcodeOffline(QStringLiteral("8710398527141")), true);
     } else if (state == QLatin1String("label") || state == QLatin1String("labelServing")) {
         NutritionFacts f;
         if (state == QLatin1String("label")) {

@@ -15,7 +15,8 @@ class ScanSamples : public QObject {
     QML_SINGLETON
 public:
     // Fills a fresh sheet with a sample state: "label", "labelServing", "food", "foodEmpty",
-    // "plate200" (200 foods), "working" or "failed"; "pick" leaves it as it opened.
+    // "plate200" (200 foods), "working", "failed" or "offline" (a lookup without a connection);
+    // "pick" leaves it as it opened.
     static void fill(FoodScanModel *sheet, const QString &state);
     Q_INVOKABLE void show(scan::FoodScanModel *sheet, const QString &state) { fill(sheet, state); }
 };
