@@ -168,6 +168,7 @@ class TrackerModel : public nutrition::TodayModel {
     Q_PROPERTY(kit::RecordList *week READ week CONSTANT)  // WeekBar, oldest day first
     Q_PROPERTY(QString search READ search WRITE setSearch NOTIFY searchChanged)
     Q_PROPERTY(int foodCount READ foodCount NOTIFY searchChanged)
+    Q_PROPERTY(QString noMatchText READ noMatchText NOTIFY searchChanged)  // empty while foods match
     // The page top to bottom, a row a piece: "summary", "water", "quickAdd", a "food" per
     // quick-add row that matches the search, "logTitle", an "entry" per entry of today's log
     // (newest first), "week".
@@ -192,6 +193,7 @@ public:
     QString search() const { return m_search; }
     void setSearch(const QString &search);
     int foodCount() const { return m_foods->rowCount(); }
+    QString noMatchText() const { return noFoodMatch(m_search, foodCount()); }
     QString lastAdded() const { return m_lastAdded; }
 
     // Adds one portion of the quick-add food with this name.

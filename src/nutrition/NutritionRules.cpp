@@ -89,6 +89,13 @@ QList<QuickFood> filterFoods(const QString &search) {
     return out;
 }
 
+QString noFoodMatch(const QString &search, qsizetype matches) {
+    const QString searched = search.trimmed();
+    if (matches > 0 || searched.isEmpty())
+        return {};
+    return QStringLiteral("No food matches “") + searched + QStringLiteral("”.");
+}
+
 QString quickFoodDetail(const QuickFood &food) {
     return food.portion + QStringLiteral(" · ") + whole(food.kcal, Whole::Cut) + QStringLiteral(" kcal · ")
            + whole(food.protein, Whole::Cut) + QStringLiteral(" g protein");

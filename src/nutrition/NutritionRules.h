@@ -34,6 +34,9 @@ const QList<QuickFood> &quickFoods();
 // Rows whose lower-cased name holds the search text (spaces and tabs trimmed at both ends,
 // lower-cased) as a plain substring, in table order; all rows for an empty search.
 QList<QuickFood> filterFoods(const QString &search);
+// What a food search that keeps no row says, "No food matches “kiwi”."; empty while rows
+// match or nothing is searched.
+QString noFoodMatch(const QString &search, qsizetype matches);
 // "150 g cooked · 248 kcal · 46 g protein" (numbers cut).
 QString quickFoodDetail(const QuickFood &food);
 

@@ -250,6 +250,17 @@ Item {
                             fontSize: Theme.Caption
                             fontWeight: Font.DemiBold
                         }
+                        // A search that keeps no food says so where the foods would be.
+                        Card {
+                            visible: screen.model.noMatchText !== "" // qmllint disable unqualified
+                            FootnoteText {
+                                objectName: "noFoodMatch"
+                                text: screen.model.noMatchText // qmllint disable unqualified
+                                textFormat: Text.PlainText
+                                wrapMode: Text.Wrap
+                                color: Theme.muted
+                            }
+                        }
                     }
                 }
                 DelegateChoice {

@@ -40,6 +40,20 @@ Sheet {
         onTextChanged: picker.choices.query = text
     }
 
+    // A search that keeps no food says so where the foods would be.
+    FootnoteText {
+        objectName: "noFoodMatch"
+        visible: text !== ""
+        x: 24
+        y: list.y + 24
+        width: parent.width - 48
+        text: picker.choices.noMatchText
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        horizontalAlignment: Text.AlignHCenter
+        color: Theme.muted
+    }
+
     ListView {
         id: list
         objectName: "foodChoices"

@@ -1,5 +1,6 @@
 #include "scan/FoodTableModel.h"
 
+#include "nutrition/NutritionRules.h"
 #include "platform/text/UserText.h"
 
 namespace scan {
@@ -38,8 +39,10 @@ void FoodTableModel::setTable(const QList<FoodChoice> &table) {
         m_searchTexts.append(choice.searchTexts());
     m_shown = matching();
     endResetModel();
-    if (m_shown.size() != before)
+    if (m_shown.size() != before) {
         emit countChanged();
+        emit noMatchChanged();
+    }
 }
 
 void FoodTableModel::setQuery(const QString &query) {
@@ -48,6 +51,11 @@ void FoodTableModel::setQuery(const QString &query) {
     m_query = platform::UserText::bounded(query, platform::UserText::maxSearch);
     emit queryChanged();
     filter();
+    emit noMatchChanged();
+}
+
+QString FoodTableModel::noMatchText() const {
+    return nutrition::noFoodMatch(m_query, count());
 }
 
 QList<int> FoodTableModel::matching() const {

@@ -14,6 +14,7 @@ class FoodTableModel : public QAbstractListModel {
     QML_UNCREATABLE("Owned by the scan sheet")
     Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY queryChanged)
     Q_PROPERTY(int count READ count NOTIFY countChanged)
+    Q_PROPERTY(QString noMatchText READ noMatchText NOTIFY noMatchChanged)  // empty while rows match
 
 public:
     enum Role { NameRole = Qt::UserRole + 1, LineRole, TableIndexRole };
@@ -29,6 +30,7 @@ public:
     QString query() const { return m_query; }
     void setQuery(const QString &query);
     int count() const { return int(m_shown.size()); }
+    QString noMatchText() const;
 
     // "165 kcal per 100 g · adds 150 g".
     static QString line(const FoodChoice &choice);
@@ -36,6 +38,7 @@ public:
 signals:
     void queryChanged();
     void countChanged();
+    void noMatchChanged();
 
 private:
     QList<int> matching() const;  // table indexes of the rows the query keeps

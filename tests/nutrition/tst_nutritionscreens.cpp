@@ -302,16 +302,21 @@ private slots:
         press(QStringLiteral("waterMost"));
         QCOMPARE(store->today().waterMl, 500);
 
-        // Search: trimmed, any case, names only; pattern characters are plain text.
-        const QList<std::pair<QString, QStringList>> searches = {
-            {QStringLiteral("  CHI\t"), {QStringLiteral("Chicken breast"), QStringLiteral("Chips")}},
-            {QStringLiteral("150 g"), {}},
-            {QStringLiteral("(g"), {QStringLiteral("Cheese (Gouda)")}},
-            {QStringLiteral(".*"), {}},
+        // Search: trimmed, any case, names only; pattern characters are plain text. A search
+        // that keeps no food says so.
+        const QList<std::tuple<QString, QStringList, QString>> searches = {
+            {QStringLiteral("  CHI\t"), {QStringLiteral("Chicken breast"), QStringLiteral("Chips")}, QString()},
+            {QStringLiteral("150 g"), {}, QStringLiteral("No food matches “150 g”.")},
+            {QStringLiteral("(g"), {QStringLiteral("Cheese (Gouda)")}, QString()},
+            {QStringLiteral(".*"), {}, QStringLiteral("No food matches “.*”.")},
         };
-        for (const auto &[text, expected] : searches) {
+        for (const auto &[text, expected, noMatch] : searches) {
             type(QStringLiteral("foodSearch"), text == QStringLiteral("  CHI\t") ? QStringLiteral("  CHI ") : text);
             QTRY_COMPARE(foodRows(), expected);
+            if (noMatch.isEmpty())
+                QVERIFY(!host.find(QStringLiteral("noFoodMatch")));
+            else
+                QCOMPARE(this->text(QStringLiteral("noFoodMatch")), noMatch);
         }
 
         // Delete goes by id: removing the eggs leaves the tuna, whatever its row.
