@@ -120,18 +120,46 @@ private slots:
         QVERIFY2(out.startsWith("root\t") && out.contains("\nroll-landed\tqrc:/"), out.constData());
     }
 
-    // A shot does need one: without it the tool says so and what to do, and ends with an
-    // error of its own rather than Qt's abort.
+    // A shot does need one: without it, or with one named that nothing answers at, the tool
+    // says so and what to do, and ends with an error of its own rather than Qt's abort.
+    void screenshotWithoutDisplaySaysWhatItNeeds_data() {
+        QTest::addColumn<QString>("platform");  // QT_QPA_PLATFORM; empty: Qt's own choice
+        QTest::addColumn<QString>("display");
+        QTest::addColumn<QString>("wayland");
+        QTest::addColumn<QByteArray>("why");
+        QTest::newRow("X11, no DISPLAY") << "xcb" << "" << "" << QByteArray("DISPLAY is not set");
+        QTest::newRow("X11, nothing at DISPLAY") << "xcb" << ":54321" << "" << QByteArray("no X server answers at DISPLAY \":54321\"");
+        QTest::newRow("Wayland then X11, nothing at either")
+            << "" << ":54321" << "brimlow-no-compositor"
+            << QByteArray("no Wayland compositor answers at WAYLAND_DISPLAY \"brimlow-no-compositor\"; no X server answers");
+        QTest::newRow("Wayland, no DISPLAY") << "" << "" << "brimlow-no-compositor" << QByteArray("DISPLAY is not set");
+    }
     void screenshotWithoutDisplaySaysWhatItNeeds() {
+        QFETCH(QString, platform);
+        QFETCH(QString, display);
+        QFETCH(QString, wayland);
+        QFETCH(QByteArray, why);
         const QString out = dir.filePath(QStringLiteral("nodisplay.png"));
+        QProcessEnvironment env = withoutDisplay();
+        env.remove(QStringLiteral("XDG_SESSION_TYPE"));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.path());  // where no compositor is
+        if (platform.isEmpty())
+            env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        else
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+        if (!display.isEmpty())
+            env.insert(QStringLiteral("DISPLAY"), display);
+        if (!wayland.isEmpty())
+            env.insert(QStringLiteral("WAYLAND_DISPLAY"), wayland);
         QProcess p;
-        p.setProcessEnvironment(withoutDisplay());
+        p.setProcessEnvironment(env);
         p.start(QStringLiteral(BRIMLOW_DEV_PATH), {QStringLiteral("--screenshot"), QStringLiteral("root"), out});
         QVERIFY(p.waitForFinished(60000));
         const QByteArray err = p.readAllStandardError();
         QCOMPARE(p.exitStatus(), QProcess::NormalExit);
         QCOMPARE(p.exitCode(), 2);
-        QVERIFY2(err.contains("no display") && err.contains("QT_QPA_PLATFORM=offscreen"), err.constData());
+        QVERIFY2(err.contains("no display") && err.contains("QT_QPA_PLATFORM=offscreen") && err.contains(why),
+                 err.constData());
         QVERIFY(!QFile::exists(out));
     }
 

@@ -6,6 +6,7 @@
 #include "kit/Theme.h"
 
 #include <QEventLoop>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QQmlApplicationEngine>
@@ -18,6 +19,11 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
 
 namespace app {
 
@@ -32,23 +38,89 @@ int usage() {
     return 2;
 }
 
-// The platform the application would start on: -platform, else QT_QPA_PLATFORM (its first
-// choice), else Qt's own default here: Wayland in a Wayland session, X11 otherwise.
-QString platformName(int argc, char **argv) {
+// The value of Qt's own option `name` (-platform, -display) on the command line, if given.
+QString qtOption(int argc, char **argv, const char *name) {
     for (int i = 1; i + 1 < argc; ++i) {
-        if (std::strcmp(argv[i], "-platform") == 0)
+        if (std::strcmp(argv[i], name) == 0)
             return QString::fromLocal8Bit(argv[i + 1]);
     }
-    const QString fromEnvironment = qEnvironmentVariable("QT_QPA_PLATFORM").section(QLatin1Char(';'), 0, 0);
-    if (!fromEnvironment.isEmpty())
-        return fromEnvironment;
-    return qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ? QStringLiteral("xcb") : QStringLiteral("wayland");
+    return {};
 }
 
-// A window system without its display makes Qt abort the process; say instead what a shot
-// needs.
-bool displayMissing(const QString &platform) {
-    return platform.section(QLatin1Char(':'), 0, 0) == QLatin1String("xcb") && qEnvironmentVariableIsEmpty("DISPLAY");
+// The platforms the application would try, in Qt's order: -platform, else QT_QPA_PLATFORM,
+// else Qt's own choice here (Wayland first when a Wayland display is named or the session is
+// Wayland's, then X11). Qt takes the first that starts, and aborts when none does.
+QStringList platformNames(int argc, char **argv) {
+    QString chosen = qtOption(argc, argv, "-platform");
+    if (chosen.isEmpty())
+        chosen = qEnvironmentVariable("QT_QPA_PLATFORM");
+    if (!chosen.isEmpty())
+        return chosen.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    QStringList names;
+    if (qEnvironmentVariableIsSet("WAYLAND_DISPLAY") || qgetenv("XDG_SESSION_TYPE") == "wayland")
+        names << QStringLiteral("wayland");
+    names << QStringLiteral("xcb");
+    return names;
+}
+
+// Whether an X server answers at the display the X11 platform would open (-display, else
+// DISPLAY), asked the way that platform asks; `why` says what failed.
+bool xServerAnswers(int argc, char **argv, QString *why) {
+    QByteArray display = qtOption(argc, argv, "-display").toLocal8Bit();
+    if (display.isEmpty())
+        display = qgetenv("DISPLAY");
+    if (display.isEmpty()) {
+        *why = QStringLiteral("DISPLAY is not set");
+        return false;
+    }
+    xcb_connection_t *connection = xcb_connect(display.constData(), nullptr);
+    const bool answered = xcb_connection_has_error(connection) == 0;
+    xcb_disconnect(connection);
+    if (!answered)
+        *why = QStringLiteral("no X server answers at DISPLAY \"%1\"").arg(QString::fromLocal8Bit(display));
+    return answered;
+}
+
+// Whether a compositor listens on the socket the Wayland platform would connect to
+// (WAYLAND_DISPLAY, by default "wayland-0", in XDG_RUNTIME_DIR unless a path).
+bool waylandAnswers(QString *why) {
+    if (qEnvironmentVariableIsSet("WAYLAND_SOCKET"))
+        return true;  // a connection handed over by the compositor itself
+    const QString name = qEnvironmentVariable("WAYLAND_DISPLAY", QStringLiteral("wayland-0"));
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!name.startsWith(QLatin1Char('/')) && runtime.isEmpty()) {
+        *why = QStringLiteral("XDG_RUNTIME_DIR is not set for WAYLAND_DISPLAY \"%1\"").arg(name);
+        return false;
+    }
+    const QByteArray path = QFile::encodeName(name.startsWith(QLatin1Char('/')) ? name : runtime + QLatin1Char('/') + name);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    bool answered = false;
+    if (path.size() < qsizetype(sizeof address.sun_path)) {
+        std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        answered = fd >= 0 && ::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
+        if (fd >= 0)
+            ::close(fd);
+    }
+    if (!answered)
+        *why = QStringLiteral("no Wayland compositor answers at WAYLAND_DISPLAY \"%1\"").arg(name);
+    return answered;
+}
+
+// A window system whose display does not answer makes Qt abort the process; a platform
+// without one (offscreen, minimal, ...) always starts. `why` collects what failed.
+bool platformStarts(const QString &platform, int argc, char **argv, QStringList *why) {
+    const QString base = platform.section(QLatin1Char(':'), 0, 0);
+    QString reason;
+    bool starts = true;
+    if (base == QLatin1String("xcb"))
+        starts = xServerAnswers(argc, argv, &reason);
+    else if (base.startsWith(QLatin1String("wayland")))
+        starts = waylandAnswers(&reason);
+    if (!starts)
+        why->append(reason);
+    return starts;
 }
 
 }  // namespace
@@ -60,11 +132,14 @@ int runScreenshot(int argc, char **argv) {
             std::printf("%s\t%s\n", s.name, s.url);
         return 0;
     }
-    if (const QString platform = platformName(argc, argv); displayMissing(platform)) {
+    const QStringList platforms = platformNames(argc, argv);
+    QStringList why;
+    if (std::none_of(platforms.begin(), platforms.end(),
+                     [&](const QString &p) { return platformStarts(p, argc, argv, &why); })) {
         std::fprintf(stderr,
-                     "screenshot: no display for the \"%s\" platform: run it on a desktop or under Xvfb "
+                     "screenshot: no display for the \"%s\" platform (%s): run it on a desktop or under Xvfb "
                      "(DISPLAY set), or without a window system with QT_QPA_PLATFORM=offscreen\n",
-                     qPrintable(platform));
+                     qPrintable(platforms.join(QLatin1Char(';'))), qPrintable(why.join(QStringLiteral("; "))));
         return 2;
     }
     DevSandbox sandbox;
