@@ -63,9 +63,13 @@ QStringList platformNames(int argc, char **argv) {
     return names;
 }
 
+// A connection to the X server, kept open until Qt has made its own: an X server that loses
+// its last client resets, and refuses connections while it does.
+using XConnection = std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)>;
+
 // Whether an X server answers at the display the X11 platform would open (-display, else
 // DISPLAY), asked the way that platform asks; `why` says what failed.
-bool xServerAnswers(int argc, char **argv, QString *why) {
+bool xServerAnswers(int argc, char **argv, XConnection *kept, QString *why) {
     QByteArray display = qtOption(argc, argv, "-display").toLocal8Bit();
     if (display.isEmpty())
         display = qgetenv("DISPLAY");
@@ -73,10 +77,11 @@ bool xServerAnswers(int argc, char **argv, QString *why) {
         *why = QStringLiteral("DISPLAY is not set");
         return false;
     }
-    xcb_connection_t *connection = xcb_connect(display.constData(), nullptr);
-    const bool answered = xcb_connection_has_error(connection) == 0;
-    xcb_disconnect(connection);
-    if (!answered)
+    XConnection connection(xcb_connect(display.constData(), nullptr), &xcb_disconnect);
+    const bool answered = xcb_connection_has_error(connection.get()) == 0;
+    if (answered)
+        *kept = std::move(connection);
+    else
         *why = QStringLiteral("no X server answers at DISPLAY \"%1\"").arg(QString::fromLocal8Bit(display));
     return answered;
 }
@@ -110,12 +115,12 @@ bool waylandAnswers(QString *why) {
 
 // A window system whose display does not answer makes Qt abort the process; a platform
 // without one (offscreen, minimal, ...) always starts. `why` collects what failed.
-bool platformStarts(const QString &platform, int argc, char **argv, QStringList *why) {
+bool platformStarts(const QString &platform, int argc, char **argv, XConnection *kept, QStringList *why) {
     const QString base = platform.section(QLatin1Char(':'), 0, 0);
     QString reason;
     bool starts = true;
     if (base == QLatin1String("xcb"))
-        starts = xServerAnswers(argc, argv, &reason);
+        starts = xServerAnswers(argc, argv, kept, &reason);
     else if (base.startsWith(QLatin1String("wayland")))
         starts = waylandAnswers(&reason);
     if (!starts)
@@ -134,8 +139,9 @@ int runScreenshot(int argc, char **argv) {
     }
     const QStringList platforms = platformNames(argc, argv);
     QStringList why;
+    XConnection probe(nullptr, &xcb_disconnect);
     if (std::none_of(platforms.begin(), platforms.end(),
-                     [&](const QString &p) { return platformStarts(p, argc, argv, &why); })) {
+                     [&](const QString &p) { return platformStarts(p, argc, argv, &probe, &why); })) {
         std::fprintf(stderr,
                      "screenshot: no display for the \"%s\" platform (%s): run it on a desktop or under Xvfb "
                      "(DISPLAY set), or without a window system with QT_QPA_PLATFORM=offscreen\n",
@@ -149,6 +155,7 @@ int runScreenshot(int argc, char **argv) {
     }
     prepareProcess();
     QGuiApplication app(argc, argv);  // takes Qt's own options (-platform ...) out first
+    probe.reset();
 
     QStringList args = app.arguments().mid(1);
     args.removeAll(QStringLiteral("--screenshot"));
