@@ -38,6 +38,8 @@ private slots:
     void numberInputTakesWhatAPadTypes();
     void textFieldsStopAtTheirLimit_data();
     void textFieldsStopAtTheirLimit();
+    void hintSaysCutWhenTheScreenCutFirst_data();
+    void hintSaysCutWhenTheScreenCutFirst();
     void storedLongTextIsKeptWhole();
     void photoPickerChoosesSeveralAndStartsFresh();
     void photoPickerStartsAtHomeWithoutPictures();
@@ -582,6 +584,38 @@ void TstKitDialogs::textFieldsStopAtTheirLimit() {
     QTRY_COMPARE(m_host.text(QStringLiteral("lengthHint")), QStringLiteral("8/10"));
     QTest::keyClick(window, Qt::Key_Backspace);
     QTRY_VERIFY(!m_host.find(QStringLiteral("lengthHint")));  // under 80 % it says nothing
+}
+
+// A screen whose model keeps the same limit writes the cut text back before the field cuts
+// it: the field still says the paste was cut, as every other field does.
+void TstKitDialogs::hintSaysCutWhenTheScreenCutFirst_data() {
+    QTest::addColumn<QByteArray>("qml");
+    QTest::addColumn<QString>("input");
+    QTest::newRow("one line") << QByteArray(
+        "Item { id: root; property string name\n"
+        "  FieldInput { objectName: 'field'; width: 300; maxCharacters: 10; text: root.name\n"
+        "    onTextEdited: root.name = text.slice(0, 10) } }")
+                              << "field";
+    QTest::newRow("several lines") << QByteArray(
+        "Item { id: root; property string name\n"
+        "  FieldArea { width: 300; maxCharacters: 10; textArea.objectName: 'area'; text: root.name\n"
+        "    onTextChanged: root.name = text.slice(0, 10) } }")
+                                   << "area";
+}
+
+void TstKitDialogs::hintSaysCutWhenTheScreenCutFirst() {
+    QFETCH(QByteArray, qml);
+    QFETCH(QString, input);
+    QVERIFY(show(qml));
+    QQuickItem *field = m_host.waitFor(input);
+    QVERIFY(field);
+    m_host.tap(field);
+    QTRY_VERIFY(field->hasActiveFocus());
+    QGuiApplication::clipboard()->setText(QString(100000, QLatin1Char('x')));
+    QTest::keySequence(m_host.window.get(), QKeySequence::Paste);
+    QTRY_COMPARE(field->property("text").toString(), QString(10, QLatin1Char('x')));
+    QTest::qWait(50);
+    QCOMPARE(m_host.text(QStringLiteral("lengthHint")), QStringLiteral("Cut to 10 characters"));
 }
 
 // A text stored before the limit (set by the screen, not typed) opens whole: it may shrink,
