@@ -2,7 +2,9 @@
 // until the text is cut to the field's limit, split into the control's own insert (the paste
 // and what it reports) and the cut after it. Also the cut alone (UserText::fit) and, for
 // scale, one count of every character of the paste, which the cut no longer does.
-//   bench_paste [runs]        (QT_QPA_PLATFORM=offscreen is fine)
+//   bench_paste [runs] [--shot FILE]        (QT_QPA_PLATFORM=offscreen is fine)
+// With --shot it also writes the fields as they look after the paste, with a joined emoji
+// typed into the note, to FILE (under an X server for faithful colours).
 #include "platform/text/Graphemes.h"
 #include "platform/text/UserText.h"
 #include "support/QmlTestHost.h"
@@ -10,6 +12,8 @@
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QImage>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -59,7 +63,13 @@ Held pasteInto(QQuickWindow *window, QQuickItem *input) {
 
 int main(int argc, char **argv) {
     QGuiApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
+    QStringList args = app.arguments().mid(1);
+    QString shot;
+    if (const qsizetype at = args.indexOf(QStringLiteral("--shot")); at >= 0 && at + 1 < args.size()) {
+        shot = args.at(at + 1);
+        args.remove(at, 2);
+    }
+    const int runs = args.isEmpty() ? 5 : std::max(1, args.first().toInt());
     const QString paste = pasteText();
     std::printf("paste: %lld UTF-16 units\n", qlonglong(paste.size()));
 
@@ -82,9 +92,10 @@ int main(int argc, char **argv) {
 
     QmlTestHost host(QStringLiteral("qrc:/Brimlow/Kit/"));
     host.setUpProcess(&app);
-    QQuickItem *root = host.showQml("import QtQuick\nimport Brimlow.Kit\nColumn { width: 390\n"
-                                    " FieldInput { objectName: 'input'; width: 390; maxCharacters: 100 }\n"
-                                    " FieldArea { objectName: 'area'; width: 390; maxCharacters: 1000 } }");
+    QQuickItem *root = host.showQml("import QtQuick\nimport Brimlow.Kit\nRectangle { color: Theme.bg\n"
+                                    " Column { x: 16; y: 60; width: 358; spacing: 16\n"
+                                    "  FieldInput { objectName: 'input'; width: 358; maxCharacters: 100 }\n"
+                                    "  FieldArea { objectName: 'area'; width: 358; maxCharacters: 1000 } } }");
     if (!root)
         return 1;
     QQuickWindow *window = host.window.get();
@@ -92,11 +103,10 @@ int main(int argc, char **argv) {
     struct Field {
         const char *name;
         QQuickItem *input;
-        int limit;
     };
     const Field fields[] = {
-        {"FieldInput (one line, 100)", host.find(QStringLiteral("input")), 100},
-        {"FieldArea (several lines, 1000)", host.find(QStringLiteral("area"))->property("textArea").value<QQuickItem *>(), 1000},
+        {"FieldInput (one line, 100)", host.find(QStringLiteral("input"))},
+        {"FieldArea (several lines, 1000)", host.find(QStringLiteral("area"))->property("textArea").value<QQuickItem *>()},
     };
     for (const Field &field : fields) {
         QList<double> inserts, cuts, totals;
@@ -110,6 +120,17 @@ int main(int argc, char **argv) {
         std::printf("%s: held %.1f ms (insert %.1f, cut %.1f; medians of %d), %d characters kept\n", field.name,
                     median(totals), median(inserts), median(cuts), runs,
                     int(platform::Graphemes::count(field.input->property("text").toString())));
+    }
+    if (!shot.isEmpty()) {
+        QQuickItem *area = fields[1].input;
+        area->forceActiveFocus();
+        QMetaObject::invokeMethod(area, "selectAll");
+        QInputMethodEvent picked;
+        picked.setCommitString(QStringLiteral("Gym 🏋️‍♀️ and 🏳️‍🌈 day"));
+        QGuiApplication::sendEvent(area, &picked);
+        host.drawFrame();
+        if (!window->grabWindow().save(shot))
+            return 1;
     }
     host.finish();
     return 0;
