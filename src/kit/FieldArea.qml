@@ -35,6 +35,7 @@ FocusScope {
         target: area
         maximum: TextLimits.note
     }
+    JoinedEmoji { document: area.textDocument }
 
     Flickable {
         id: flick

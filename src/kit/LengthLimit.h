@@ -1,7 +1,9 @@
 #pragma once
 // Keeps what the user types into a text control (a TextInput or a TextEdit) within
 // `maximum` user-perceived characters and says how close it is. A keystroke past the limit
-// is dropped and a longer paste is cut to what fits, never inside a character; the text set
+// is dropped and a longer paste is cut to what fits before the control takes it, never inside
+// a character (what arrives some other way, dropped or from an input method, is cut just
+// after it lands); the text set
 // by the program (a stored text loaded for editing) is left whole, and one already over the
 // limit may shrink but not grow. The fields of the kit show `hint` in their trailing corner.
 #include <QObject>
@@ -31,7 +33,8 @@ public:
     int count() const { return m_count; }
     // The last edit was cut to fit (stays until the text changes again).
     bool cut() const { return m_cut; }
-    // "183/200" from 80 % of the limit on, "Cut to 200 characters" after a cut, else empty.
+    // "183/200" from 80 % of the limit on, "Cut to 200 characters" after a paste was cut
+    // (until the text changes again), else empty.
     QString hint() const;
     // At the limit, or just cut to it.
     bool full() const { return m_cut || m_count >= m_maximum; }
@@ -43,11 +46,19 @@ signals:
     void cutChanged();
     void hintChanged();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private slots:
     void onTextChanged();
 
 private:
     void applyLimit();
+    void recount();
+    bool pasteCut();
+    static bool lostSeveral(const QString &lost);
+    // More than `maximum` characters, found without counting past them.
+    bool over(const QString &text) const;
     QString text() const;
     void setCut(bool cut);
 

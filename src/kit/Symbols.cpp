@@ -81,10 +81,12 @@ QString symbolFontFamily() {
 
 int symbolPixelSize(double textSize) { return std::max(1, int(std::lround(textSize * 1.2))); }
 
+QString emojiFontFamily() { return QStringLiteral("Noto Color Emoji"); }
+
 void installFonts() {
     // Inter throughout, emoji from Noto; the default size is the platform's body text.
     QFont font = QGuiApplication::instance() ? QGuiApplication::font() : QFont();
-    font.setFamilies({QStringLiteral("Inter"), QStringLiteral("Noto Color Emoji")});
+    font.setFamilies({QStringLiteral("Inter"), emojiFontFamily()});
     font.setPixelSize(ThemeObject::Body);
     QGuiApplication::setFont(font);
     // The icon font needs the application; before it exists it loads on first use.

@@ -26,6 +26,8 @@ QString symbolText(const QString &name);
 // Family name of the icon font (available after installFonts()).
 QString symbolFontFamily();
 
+// Family name of the emoji font.
+QString emojiFontFamily();
 // Makes Inter, with Noto Color Emoji for emoji, the application font and loads the icon font.
 // May be called before the QGuiApplication exists (the icon font then loads on first use).
 void installFonts();

@@ -6,6 +6,13 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QGlyphRun>
+#include <QInputMethodEvent>
+#include <QQuickTextDocument>
+#include <QRawFont>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
@@ -38,7 +45,11 @@ private slots:
     void numberInputTakesWhatAPadTypes();
     void textFieldsStopAtTheirLimit_data();
     void textFieldsStopAtTheirLimit();
+    void hintSaysCutWhenTheScreenCutFirst_data();
+    void hintSaysCutWhenTheScreenCutFirst();
     void storedLongTextIsKeptWhole();
+    void joinedEmojiDrawsWholeWhileTyped_data();
+    void joinedEmojiDrawsWholeWhileTyped();
     void photoPickerChoosesSeveralAndStartsFresh();
     void photoPickerStartsAtHomeWithoutPictures();
     void photoPickerOffersOnlyWhatItCanRead();
@@ -584,6 +595,38 @@ void TstKitDialogs::textFieldsStopAtTheirLimit() {
     QTRY_VERIFY(!m_host.find(QStringLiteral("lengthHint")));  // under 80 % it says nothing
 }
 
+// A screen whose model keeps the same limit writes the cut text back before the field cuts
+// it: the field still says the paste was cut, as every other field does.
+void TstKitDialogs::hintSaysCutWhenTheScreenCutFirst_data() {
+    QTest::addColumn<QByteArray>("qml");
+    QTest::addColumn<QString>("input");
+    QTest::newRow("one line") << QByteArray(
+        "Item { id: root; property string name\n"
+        "  FieldInput { objectName: 'field'; width: 300; maxCharacters: 10; text: root.name\n"
+        "    onTextEdited: root.name = text.slice(0, 10) } }")
+                              << "field";
+    QTest::newRow("several lines") << QByteArray(
+        "Item { id: root; property string name\n"
+        "  FieldArea { width: 300; maxCharacters: 10; textArea.objectName: 'area'; text: root.name\n"
+        "    onTextChanged: root.name = text.slice(0, 10) } }")
+                                   << "area";
+}
+
+void TstKitDialogs::hintSaysCutWhenTheScreenCutFirst() {
+    QFETCH(QByteArray, qml);
+    QFETCH(QString, input);
+    QVERIFY(show(qml));
+    QQuickItem *field = m_host.waitFor(input);
+    QVERIFY(field);
+    m_host.tap(field);
+    QTRY_VERIFY(field->hasActiveFocus());
+    QGuiApplication::clipboard()->setText(QString(100000, QLatin1Char('x')));
+    QTest::keySequence(m_host.window.get(), QKeySequence::Paste);
+    QTRY_COMPARE(field->property("text").toString(), QString(10, QLatin1Char('x')));
+    QTest::qWait(50);
+    QCOMPARE(m_host.text(QStringLiteral("lengthHint")), QStringLiteral("Cut to 10 characters"));
+}
+
 // A text stored before the limit (set by the screen, not typed) opens whole: it may shrink,
 // and it may not grow.
 void TstKitDialogs::storedLongTextIsKeptWhole() {
@@ -600,6 +643,48 @@ void TstKitDialogs::storedLongTextIsKeptWhole() {
     QCOMPARE(area->property("text").toString(), stored);
     QTest::keyClick(m_host.window.get(), Qt::Key_Backspace);
     QTRY_COMPARE(area->property("text").toString(), stored.chopped(1));
+}
+
+// A joined emoji typed into a note (an emoji picker commits it whole) is drawn as the one
+// picture it stands for: one glyph of the emoji font and nothing visible beside the letters;
+// the text stays as typed.
+void TstKitDialogs::joinedEmojiDrawsWholeWhileTyped_data() {
+    QTest::addColumn<QString>("emoji");
+    QTest::newRow("woman lifting weights") << QString::fromUtf8("🏋️‍♀️");
+    QTest::newRow("rainbow flag") << QString::fromUtf8("🏳️‍🌈");
+    QTest::newRow("with a skin tone") << QString::fromUtf8("🏋🏽‍♀️");
+}
+
+void TstKitDialogs::joinedEmojiDrawsWholeWhileTyped() {
+    QFETCH(QString, emoji);
+    QVERIFY(show("Item { FieldArea { width: 300; textArea.objectName: 'area' } }"));
+    QQuickItem *area = m_host.waitFor(QStringLiteral("area"));
+    QVERIFY(area);
+    m_host.tap(area);
+    QTRY_VERIFY(area->hasActiveFocus());
+    typeText(m_host.window.get(), "Gym ");
+    QInputMethodEvent picked;
+    picked.setCommitString(emoji);
+    QGuiApplication::sendEvent(area, &picked);
+    QCOMPARE(area->property("text").toString(), QStringLiteral("Gym ") + emoji);
+    m_host.drawFrame();
+
+    const QTextDocument *document = area->property("textDocument").value<QQuickTextDocument *>()->textDocument();
+    int emojiGlyphs = 0, letters = 0;
+    const QTextLayout *layout = document->firstBlock().layout();
+    QCOMPARE(layout->lineCount(), 1);
+    // (Qt 6.4 gives no runs for a whole layout of a document's block; its line has them.)
+    for (const QGlyphRun &run : layout->lineAt(0).glyphRuns()) {
+        const QString family = run.rawFont().familyName();
+        for (const quint32 glyph : run.glyphIndexes()) {
+            if (family == QLatin1String("Noto Color Emoji"))
+                ++emojiGlyphs;
+            else if (!run.rawFont().boundingRect(glyph).isEmpty())
+                ++letters;
+        }
+    }
+    QCOMPARE(emojiGlyphs, 1);
+    QCOMPARE(letters, 3);
 }
 
 QTEST_MAIN(TstKitDialogs)

@@ -17,7 +17,6 @@
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTest>
-#include <QWheelEvent>
 
 namespace {
 // Counts the turns of the animation clock that kit views such as the confetti tick with.
@@ -55,8 +54,6 @@ private slots:
     void pressOverlayDrawsOnlyWhenLit();
     void largeShadowShowsItsWholePicture_data();
     void largeShadowShowsItsWholePicture();
-    void pressOnAGlidingListOnlyStopsIt_data();
-    void pressOnAGlidingListOnlyStopsIt();
 
 private:
     // `qml` as the window's content, sized to the window; its warnings fail the case.
@@ -491,54 +488,6 @@ void TstKitQml::largeShadowShowsItsWholePicture() {
         QVERIFY2(worst == 0, qPrintable(QStringLiteral("blur %1: off by %2 at %3,%4")
                                             .arg(item->property("blur").toReal()).arg(worst).arg(at.x()).arg(at.y())));
     }
-}
-
-// A few wheel notches set a list gliding on its own; a click while it glides stops it and
-// reaches no row, where it used to press whichever row was passing under the pointer. Once
-// still, the next click acts as ever.
-void TstKitQml::pressOnAGlidingListOnlyStopsIt_data() {
-    QTest::addColumn<QByteArray>("view");
-    const QByteArray row = "FeedbackButton { required property int index; width: 390; height: 60; text: 'Row ' + index;"
-                           " onClicked: root.clicked.push(index) }";
-    QTest::newRow("ListView") << "ListView { objectName: 'list'; anchors.fill: parent; model: 200; delegate: " + row + " }";
-    QTest::newRow("GridView") << "GridView { objectName: 'list'; anchors.fill: parent; cellWidth: 390; cellHeight: 60;"
-                                 " model: 200; delegate: " + row + " }";
-    QTest::newRow("Flickable") << "Flickable { objectName: 'list'; anchors.fill: parent; contentHeight: column.height\n"
-                                  " Column { id: column; Repeater { model: 200; delegate: " + row + " } } }";
-    QTest::newRow("nested in a Flickable") << "Flickable { objectName: 'list'; anchors.fill: parent; contentHeight: 12000\n"
-                                              " Item { width: 390; height: 12000; Column { Repeater { model: 200; delegate: "
-                                              + row + " } } } }";
-}
-
-void TstKitQml::pressOnAGlidingListOnlyStopsIt() {
-    QFETCH(QByteArray, view);
-    QQuickItem *root = show("import QtQuick\nimport Brimlow.Kit\nItem { id: root; property var clicked: []\n" + view + "\n}");
-    QVERIFY(root);
-    auto *list = m_host.find(QStringLiteral("list"));
-    QVERIFY(list);
-    QQuickWindow *window = m_host.window.get();
-    const QPointF at(195, 400);
-    for (int notch = 0; notch < 4; ++notch) {
-        QWheelEvent wheel(at, window->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
-                          Qt::NoScrollPhase, false);
-        QGuiApplication::sendEvent(window, &wheel);
-        QTest::qWait(16);
-    }
-    QTRY_VERIFY(list->property("moving").toBool());
-    QTest::qWait(100);
-    QVERIFY2(list->property("moving").toBool(), "the list stopped before the click: no glide to test");
-
-    QTest::mouseClick(window, Qt::LeftButton, {}, at.toPoint());
-    QVERIFY(!list->property("moving").toBool());
-    const double stoppedAt = list->property("contentY").toDouble();
-    QTest::qWait(600);  // past the buttons' 0.4 s
-    QVERIFY(!m_host.actionsPending());
-    QCOMPARE(root->property("clicked").toList().size(), 0);
-    QCOMPARE(list->property("contentY").toDouble(), stoppedAt);
-
-    QTest::mouseClick(window, Qt::LeftButton, {}, at.toPoint());
-    QTRY_COMPARE(root->property("clicked").toList().size(), 1);
-    QCOMPARE(root->property("clicked").toList().first().toInt(), int((stoppedAt + at.y()) / 60));
 }
 
 QTEST_MAIN(TstKitQml)

@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+#include <algorithm>
+
 using namespace platform;
 
 class TstGraphemes : public QObject {
@@ -39,6 +41,17 @@ private slots:
         for (qsizetype n = 0; n <= characters.size() + 1; ++n)
             QCOMPARE(Graphemes::first(text, n), characters.mid(0, n).join(QString()));
         QCOMPARE(Graphemes::first(text, -1), QString());
+        // From any offset, the nearest character boundary toward either end.
+        QList<qsizetype> ends{0};
+        for (const QString &c : characters)
+            ends.append(ends.last() + c.size());
+        for (qsizetype at = -1; at <= text.size() + 1; ++at) {
+            const auto after = std::lower_bound(ends.begin(), ends.end(), std::clamp<qsizetype>(at, 0, text.size()));
+            const qsizetype end = *after;
+            const qsizetype start = *after == std::clamp<qsizetype>(at, 0, text.size()) ? end : *(after - 1);
+            QCOMPARE(Graphemes::boundary(text, at, Graphemes::Toward::Start), start);
+            QCOMPARE(Graphemes::boundary(text, at, Graphemes::Toward::End), end);
+        }
     }
 
     // Only a selector inside a joined emoji goes; every other character stays as typed.
@@ -86,6 +99,11 @@ private slots:
         QTest::newRow("emoji ends the kept text") << "a" + family << "a" + family + "zzzzzzz" << "a" + family + "zzz";
         QTest::newRow("stored text may shrink") << "abcdefgh" << "abcdefg" << "abcdefg";
         QTest::newRow("stored text may not grow") << "abcdefgh" << "abcdXefgh" << "abcdefgh";
+        QTest::newRow("typing over a selection in a stored text") << "abcdefgh" << "abXdefgh" << "abXdefgh";
+        QTest::newRow("an emoji over a selection in a stored text") << "abcdefgh" << "ab" + family + "defgh"
+                                                                     << "ab" + family + "defgh";
+        QTest::newRow("pasting over a selection in a stored text") << "abcdefgh" << "ab123456gh" << "ab1234gh";
+        QTest::newRow("a long paste of emoji") << "a" << "a" + family.repeated(100000) << "a" + family.repeated(4);
         QTest::newRow("a whole paste into nothing") << "" << QString(100000, QLatin1Char('x')) << "xxxxx";
     }
     void editFitsTheLimit() {

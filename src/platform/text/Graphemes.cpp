@@ -10,44 +10,68 @@
 namespace platform::Graphemes {
 namespace {
 
+// ICU's character break iterator over `text` for as long as it lives; null when ICU cannot
+// start, and the callers then take one character per code point.
+class Breaks {
+public:
+    explicit Breaks(const QString &text) {
+        // Making a break iterator loads rules; one per thread is reused.
+        thread_local std::unique_ptr<icu::BreakIterator> shared = [] {
+            UErrorCode status = U_ZERO_ERROR;
+            std::unique_ptr<icu::BreakIterator> it(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+            return U_SUCCESS(status) ? std::move(it) : nullptr;
+        }();
+        if (!shared)
+            return;
+        UErrorCode status = U_ZERO_ERROR;
+        m_text = utext_openUChars(nullptr, reinterpret_cast<const UChar *>(text.utf16()), text.size(), &status);
+        if (U_SUCCESS(status))
+            shared->setText(m_text, status);
+        if (U_SUCCESS(status))
+            m_it = shared.get();
+    }
+    ~Breaks() {
+        // The iterator keeps a shallow clone of the text: point it away before the text goes.
+        if (m_it)
+            m_it->setText(icu::UnicodeString());
+        if (m_text)
+            utext_close(m_text);
+    }
+    Breaks(const Breaks &) = delete;
+    Breaks &operator=(const Breaks &) = delete;
+    icu::BreakIterator *operator->() const { return m_it; }
+    explicit operator bool() const { return m_it; }
+
+private:
+    UText *m_text = nullptr;
+    icu::BreakIterator *m_it = nullptr;
+};
+
+// The end of the code point that starts at `i`.
+qsizetype codePointEnd(const QString &text, qsizetype i) {
+    return text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate() ? i + 2 : i + 1;
+}
+
 // Walks the boundaries of `text`, calling `at(end)` with the end offset of each character
-// until it returns false. Falls back to one character per code point if ICU cannot start.
+// until it returns false.
 template <typename At>
 void walk(const QString &text, At at) {
     if (text.isEmpty())
         return;
-    // Making a break iterator loads rules; one per thread is reused.
-    thread_local std::unique_ptr<icu::BreakIterator> iterator = [] {
-        UErrorCode status = U_ZERO_ERROR;
-        std::unique_ptr<icu::BreakIterator> it(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
-        return U_SUCCESS(status) ? std::move(it) : nullptr;
-    }();
-    UErrorCode status = U_ZERO_ERROR;
-    UText *ut = nullptr;
-    if (iterator) {
-        ut = utext_openUChars(nullptr, reinterpret_cast<const UChar *>(text.utf16()), text.size(), &status);
-        if (U_SUCCESS(status))
-            iterator->setText(ut, status);
-    }
-    if (!iterator || U_FAILURE(status)) {
-        if (ut)
-            utext_close(ut);
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
-                ++i;
-            if (!at(i + 1))
+    Breaks breaks(text);
+    if (!breaks) {
+        for (qsizetype i = 0; i < text.size();) {
+            i = codePointEnd(text, i);
+            if (!at(i))
                 return;
         }
         return;
     }
-    iterator->first();
-    for (int32_t end = iterator->next(); end != icu::BreakIterator::DONE; end = iterator->next()) {
+    breaks->first();
+    for (int32_t end = breaks->next(); end != icu::BreakIterator::DONE; end = breaks->next()) {
         if (!at(qsizetype(end)))
             break;
     }
-    // The iterator keeps a shallow clone of the text: point it away before the text goes.
-    iterator->setText(icu::UnicodeString());
-    utext_close(ut);
 }
 
 }  // namespace
@@ -73,6 +97,23 @@ QString first(const QString &text, qsizetype n) {
         return false;
     });
     return text.left(cut);
+}
+
+qsizetype boundary(const QString &text, qsizetype at, Toward toward) {
+    if (at <= 0 || at >= text.size())
+        return std::clamp<qsizetype>(at, 0, text.size());
+    // Inside a code point, start from its nearer end on the way: ICU would take its start
+    // for the offset and look before that.
+    if (text.at(at).isLowSurrogate() && text.at(at - 1).isHighSurrogate())
+        at += toward == Toward::Start ? -1 : 1;
+    Breaks breaks(text);
+    if (!breaks || at <= 0 || at >= text.size())
+        return at;
+    // ICU finds the boundaries near an offset from a safe point close by, not from the start.
+    if (breaks->isBoundary(int32_t(at)))
+        return at;
+    const int32_t found = toward == Toward::Start ? breaks->preceding(int32_t(at)) : breaks->following(int32_t(at));
+    return found == icu::BreakIterator::DONE ? (toward == Toward::Start ? 0 : text.size()) : qsizetype(found);
 }
 
 QStringList split(const QString &text) {

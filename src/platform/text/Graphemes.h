@@ -10,6 +10,10 @@ namespace platform::Graphemes {
 qsizetype count(const QString &text);
 // The first `n` characters of `text` (all of it when it has fewer; empty for n <= 0).
 QString first(const QString &text, qsizetype n);
+// The character boundary at `at` in `text`, or the nearest one toward its start or its end;
+// found from the text around `at`, so a long text costs no more than a short one.
+enum class Toward { Start, End };
+qsizetype boundary(const QString &text, qsizetype at, Toward toward);
 // The characters of `text`, in order.
 QStringList split(const QString &text);
 // `text` as the app's fonts draw it whole: a joined emoji loses the presentation selectors

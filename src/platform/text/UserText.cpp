@@ -15,11 +15,9 @@ QString bounded(const QString &text, qsizetype max) {
 Fitted fit(const QString &before, const QString &after, qsizetype max) {
     Fitted out{after};
     if (after.size() <= max)
-        return out;
-    const qsizetype total = Graphemes::count(after);
-    if (total <= max)
-        return out;
-    // The inserted part: what lies between the longest shared start and end of the two.
+        return out;  // no more code units than characters allowed
+    // The inserted part: what lies between the longest shared start and end of the two,
+    // widened to whole characters so neither end keeps half of one.
     const qsizetype most = std::min(before.size(), after.size());
     qsizetype head = 0;
     while (head < most && before.at(head) == after.at(head))
@@ -27,28 +25,20 @@ Fitted fit(const QString &before, const QString &after, qsizetype max) {
     qsizetype tail = 0;
     while (tail < most - head && before.at(before.size() - 1 - tail) == after.at(after.size() - 1 - tail))
         ++tail;
-    // Widen the part to whole characters, so neither end keeps half of one.
-    const QStringList chars = Graphemes::split(after);
-    qsizetype from = 0, to = after.size(), at = 0, kept = 0;
-    for (const QString &c : chars) {
-        const qsizetype end = at + c.size();
-        if (end <= head) {
-            from = end;
-            ++kept;
-        } else if (at >= after.size() - tail) {
-            if (to == after.size() && at < to)
-                to = at;
-            ++kept;
-        }
-        at = end;
-    }
-    const qsizetype room = std::max<qsizetype>(0, max - kept);
-    const QString inserted = after.mid(from, to - from);
-    const qsizetype keep = Graphemes::first(inserted, room).size();
+    const qsizetype from = Graphemes::boundary(after, head, Graphemes::Toward::Start);
+    const qsizetype to = std::max(from, Graphemes::boundary(after, after.size() - tail, Graphemes::Toward::End));
+    // What stays around the inserted part came from `before`, so counting it is cheap; the
+    // inserted part (a long paste) is read only as far as what fits. A text already over the
+    // limit keeps its length: an edit that does not lengthen it is taken whole.
+    const qsizetype limit = before.size() <= max ? max : std::max(max, Graphemes::count(before));
+    const qsizetype kept = Graphemes::count(after.left(from)) + Graphemes::count(after.mid(to));
+    const qsizetype room = std::max<qsizetype>(0, limit - kept);
+    const qsizetype keep = Graphemes::first(after.mid(from, to - from), room).size();
     out.removeFrom = from + keep;
     out.removeTo = to;
-    out.text = after.left(out.removeFrom) + after.mid(out.removeTo);
     out.cut = out.removeTo > out.removeFrom;
+    if (out.cut)
+        out.text = after.left(out.removeFrom) + after.mid(out.removeTo);
     return out;
 }
 

@@ -27,7 +27,9 @@ QString bounded(const QString &text, qsizetype max);
 
 // What is left of an edit that took `before` to `after` when the result may hold at most
 // `max` characters: the inserted part is cut to what fits, never inside a character, and
-// what was there before stays (a text already longer than `max` only may not grow).
+// what was there before stays. A text already longer than `max` may not grow, and an edit
+// that leaves it no longer (typing over a selection) is taken whole. A long paste is read
+// only as far as what fits, so its cost follows the limit, not its length.
 struct Fitted {
     QString text;
     qsizetype removeFrom = 0;  // the UTF-16 range of `after` that was cut away
