@@ -10,6 +10,7 @@
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
+#include <QDBusPendingCallWatcher>
 #include <QDBusVirtualObject>
 #include <QDir>
 #include <QElapsedTimer>
@@ -246,6 +247,88 @@ int childWriteLoop(int argc, char **argv) {
         printf("%d\n", i);
         fflush(stdout);
     }
+}
+
+// "--late-service <ms> <upstream bus>": a slow Secret Service. It serves the Secret Service on
+// its own session bus by passing every call on to the one on the upstream bus `ms` late, and
+// prints each call's member name as it comes. Run by hand, with the program's --copies-at-quit
+// or --awaited-read on its bus, it measures a slow keyring.
+class LateService : public QDBusVirtualObject {
+public:
+    LateService(int lateMs, QDBusConnection upstream) : m_lateMs(lateMs), m_upstream(std::move(upstream)) {}
+    QString introspect(const QString &) const override { return {}; }
+    bool handleMessage(const QDBusMessage &m, const QDBusConnection &bus) override {
+        printf("%s\n", qPrintable(m.member()));
+        fflush(stdout);
+        QTimer::singleShot(m_lateMs, [this, m, bus] {
+            QDBusMessage call = QDBusMessage::createMethodCall(u"org.freedesktop.secrets"_qs, m.path(), m.interface(),
+                                                               m.member());
+            call.setArguments(m.arguments());
+            auto *watcher = new QDBusPendingCallWatcher(m_upstream.asyncCall(call, 120000));
+            QObject::connect(watcher, &QDBusPendingCallWatcher::finished, [m, bus](QDBusPendingCallWatcher *w) {
+                const QDBusMessage reply = w->reply();
+                QDBusConnection(bus).send(reply.type() == QDBusMessage::ErrorMessage
+                                              ? m.createErrorReply(reply.errorName(), reply.errorMessage())
+                                              : m.createReply(reply.arguments()));
+                w->deleteLater();
+            });
+        });
+        return true;
+    }
+
+private:
+    int m_lateMs;
+    QDBusConnection m_upstream;
+};
+
+int childLateService(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    QDBusConnection upstream = QDBusConnection::connectToBus(QString::fromLocal8Bit(argv[3]), u"upstream"_qs);
+    if (!upstream.isConnected())
+        return 1;
+    LateService service(atoi(argv[2]), upstream);
+    return serveOnBus(service, {u"org.freedesktop.secrets"_qs});
+}
+
+// "--copies-at-quit <prefix>": reads the accounts <prefix>a, b and c as a start does, says
+// "read" and waits for a line on standard input; then copies each as a quit does, and prints how
+// long the quit's flush took, twice over.
+int childCopiesAtQuit(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    const QString prefix = QString::fromLocal8Bit(argv[2]);
+    const QStringList accounts{prefix + u"a"_qs, prefix + u"b"_qs, prefix + u"c"_qs};
+    for (const QString &account : accounts)
+        (void)readWait(account);
+    printf("read\n");
+    fflush(stdout);
+    char line[16];
+    if (!fgets(line, sizeof line, stdin))
+        return 1;
+    for (const char *copy : {"first copy", "second copy"}) {
+        QElapsedTimer timer;
+        timer.start();
+        for (const QString &account : accounts)
+            Keychain::mirror(copy, account);
+        Keychain::flush();
+        printf("flushed %lld\n", msSince(timer));
+        fflush(stdout);
+    }
+    return 0;
+}
+
+// "--awaited-read <n>": looks at n accounts as a start does (reads nobody awaits yet), then awaits
+// one more, as a registration awaits the accounts copy; prints how long that took.
+int childAwaitedRead(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    const QString prefix = uniqueAccount("tst.awaited.");
+    for (int i = 0; i < atoi(argv[2]); ++i)
+        (void)Keychain::peek(prefix + QString::number(i));
+    QElapsedTimer timer;
+    timer.start();
+    if (!answerOf<Keychain::Item>([&](auto done) { Keychain::lookUp(prefix + u"accounts"_qs, &app, done); }, 600000))
+        return 1;
+    printf("answered %lld\n", msSince(timer));
+    return 0;
 }
 
 // "--kwallet": KWallet's own interface on a KDE desktop, whose wallet refuses this app.
@@ -575,6 +658,61 @@ private slots:
         QCOMPARE(*failed, false);
     }
 
+    // A copy out at the unlock prompt when a set() or remove() of its account is asked comes back
+    // not written (the prompt dismissed): it yields to the newer change, as a queued copy does,
+    // and its writers hear that it was not written.
+    void copyYieldsToANewerChange_data() {
+        QTest::addColumn<QString>("asked");
+        QTest::newRow("set") << u"set"_qs;
+        QTest::newRow("remove") << u"remove"_qs;
+        QTest::newRow("a newer copy, then set") << u"copy, set"_qs;
+    }
+
+    void copyYieldsToANewerChange() {
+        QFETCH(QString, asked);
+        auto fake = std::make_shared<InMemoryKeychain>();
+        fake->items = {{u"backup.doc"_qs, "keyring's"}};
+        fake->locked = true;
+        Keychain::setBackend(fake);
+        QObject context;
+        QList<bool> heard;
+        Keychain::mirror("old copy", u"backup.doc"_qs, &context, [&](bool ok) { heard << ok; });
+        QCOMPARE(fake->started(), 1);  // out, at the prompt
+        if (asked.startsWith(u"copy"_qs))
+            Keychain::mirror("newer copy", u"backup.doc"_qs, &context, [&](bool ok) { heard << ok; });
+        if (asked == u"remove"_qs)
+            Keychain::remove(u"backup.doc"_qs);
+        else
+            Keychain::set("newer", u"backup.doc"_qs);
+        fake->dismiss();
+        QTRY_VERIFY(Keychain::waitingOnUser());
+        fake->unlock();
+        QTRY_VERIFY_WITH_TIMEOUT(!Keychain::waitingOnUser(), 10000);
+        Keychain::flush();
+        QCOMPARE(fake->items.value(u"backup.doc"_qs), asked == u"remove"_qs ? QByteArray() : QByteArray("newer"));
+        QCOMPARE(heard, QList<bool>(asked.startsWith(u"copy"_qs) ? 2 : 1, false));
+    }
+
+    // A read someone awaits (a registration waiting on the accounts copy) goes ahead of the reads
+    // nobody awaits, yet not ahead of one awaited before it.
+    void awaitedReadGoesFirst() {
+        auto fake = std::make_shared<RecordingKeychain>();
+        fake->answerAfterMs = 20;
+        Keychain::setBackend(fake);
+        QObject context;
+        const auto ignore = [](const auto &) {};
+        Keychain::prefetch(u"session"_qs);  // out at once
+        Keychain::prefetch(u"lock"_qs);
+        QVERIFY(!Keychain::peek(u"backup.food"_qs).known);
+        Keychain::read(u"backup.gym"_qs, &context, ignore);
+        QVERIFY(!Keychain::peek(u"backup.problems"_qs).known);
+        QVERIFY(!Keychain::peek(u"backup.accounts"_qs).known);
+        Keychain::lookUp(u"backup.accounts"_qs, &context, ignore);
+        QTRY_COMPARE(fake->started.size(), 6);
+        QCOMPARE(fake->started, QStringList({u"read session"_qs, u"read backup.gym"_qs, u"read backup.accounts"_qs,
+                                             u"read lock"_qs, u"read backup.food"_qs, u"read backup.problems"_qs}));
+    }
+
     // A locked keyring: nothing waits for it, nothing is given up, and once the user unlocks,
     // the reads that were asked answer (to their callers and, for a peek, through events()),
     // and the changes asked meanwhile are made in order, each read answering before the copies
@@ -844,6 +982,53 @@ private slots:
             QVERIFY(removeWait(p + QLatin1String(k)));
     }
 
+    // A quit's copies go out one call to the keyring each: an item a read found is written in
+    // place, a new one into the default keyring, kept open once found; the service and its
+    // session are opened once. The keyring's calls are seen through a Secret Service that passes
+    // them on (see --late-service, which also times a slow keyring).
+    void copiesAreOneCallEach() {
+        if (!secretServiceRunning())
+            QSKIP("No Secret Service on the session bus (scripts/test provides one)");
+        const QString prefix = uniqueAccount("tst.quit.") + u"."_qs;
+        QVERIFY(setWait("earlier", prefix + u"a"_qs));
+        QVERIFY(setWait("earlier", prefix + u"b"_qs));  // c is new
+        PrivateBus bus;
+        QVERIFY(!bus.address.isEmpty());
+        QProcess service;
+        service.setProcessEnvironment(envOn(bus.address));
+        service.start(QCoreApplication::applicationFilePath(),
+                      {u"--late-service"_qs, u"0"_qs, qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS")});
+        QVERIFY(service.waitForReadyRead(10000));
+        QCOMPARE(service.readLine().trimmed(), QByteArray("ready"));
+        const auto callsSoFar = [&] {
+            QTest::qWait(300);
+            return QString::fromLatin1(service.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+        };
+        QProcess app;
+        app.setProcessEnvironment(envOn(bus.address));
+        app.start(QCoreApplication::applicationFilePath(), {u"--copies-at-quit"_qs, prefix});
+        QVERIFY(app.waitForReadyRead(20000));
+        QCOMPARE(app.readLine().trimmed(), QByteArray("read"));
+        const QStringList reads = callsSoFar();
+        app.write("go\n");
+        QVERIFY(app.waitForFinished(30000));
+        const QStringList copies = callsSoFar();
+        service.kill();
+        service.waitForFinished();
+        qInfo("reads: %s; copies: %s; %s", qPrintable(reads.join(u' ')), qPrintable(copies.join(u' ')),
+              app.readAllStandardOutput().trimmed().replace('\n', ", ").constData());
+        QCOMPARE(reads.count(u"OpenSession"_qs), 1);
+        // The first copy of the new item finds the default keyring; every other copy is one call.
+        QCOMPARE(copies, QStringList({u"SetSecret"_qs, u"SetSecret"_qs, u"ReadAlias"_qs, u"GetAll"_qs,
+                                      u"CreateItem"_qs, u"SetSecret"_qs, u"SetSecret"_qs, u"CreateItem"_qs}));
+        for (const char *which : {"a", "b", "c"}) {
+            const QString account = prefix + QLatin1String(which);
+            QCOMPARE(readWait(account), opt("second copy"));
+            QCOMPARE(itemsOf(account).size(), 1);
+            QVERIFY(removeWait(account));
+        }
+    }
+
     // Items of earlier versions (QtKeychain's, with its schema name) and of secret-tool (the
     // Anthropic key is added with it) are read; ours are found by secret-tool in the same form.
     void readsItemsOthersWrote_data() {
@@ -975,6 +1160,7 @@ private slots:
         QTest::newRow("no Secret Service on the bus") << u"no service"_qs;
         QTest::newRow("KWallet's own interface alone") << u"kwallet"_qs;
         QTest::newRow("a service answering with strings") << u"strings"_qs;
+        QTest::newRow("Qt without its GLib event loop") << u"no glib"_qs;
     }
 
     void withoutAKeychainCallsFailAtOnce() {
@@ -982,6 +1168,13 @@ private slots:
         PrivateBus bus;
         QVERIFY(!bus.address.isEmpty());
         QProcessEnvironment env = envOn(bus.address);
+        if (kind == u"no glib"_qs) {
+            // The keyring is there, but libsecret's answers would never be heard.
+            if (!secretServiceRunning())
+                QSKIP("No Secret Service on the session bus (scripts/test provides one)");
+            env = QProcessEnvironment::systemEnvironment();
+            env.insert(u"QT_NO_GLIB"_qs, u"1"_qs);
+        }
         QTemporaryDir runtime;
         QProcess service;
         if (kind == u"no bus"_qs) {
@@ -1164,6 +1357,12 @@ int main(int argc, char **argv) {
         return childOpenWhileLocked(argc, argv);
     if (mode == "--write-loop" && argc > 2)
         return childWriteLoop(argc, argv);
+    if (mode == "--late-service" && argc > 3)
+        return childLateService(argc, argv);
+    if (mode == "--copies-at-quit" && argc > 2)
+        return childCopiesAtQuit(argc, argv);
+    if (mode == "--awaited-read" && argc > 2)
+        return childAwaitedRead(argc, argv);
     if (mode == "--kwallet")
         return childKWallet(argc, argv);
     if (mode == "--plasma-write" && argc > 2)

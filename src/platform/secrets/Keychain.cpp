@@ -29,6 +29,7 @@
 namespace platform {
 
 void keepRunningWhenSessionBusCloses();  // SessionBus.cpp
+bool glibContextRuns();
 
 namespace {
 
@@ -68,9 +69,17 @@ public:
         });
     }
 
+    // Follows the keyring whose prompt was dismissed, which need not be the default one: a read
+    // unlocks the keyring that holds its item.
     void watchUnlock(std::function<void()> unlocked) override {
-        QMetaObject::invokeMethod(qApp, [unlocked = std::move(unlocked)] { watchDefaultKeyringUnlock(unlocked); },
-                                  Qt::QueuedConnection);
+        std::string keyring;
+        {
+            QMutexLocker lock(&m_lockedMutex);
+            keyring = m_lockedKeyring;
+        }
+        QMetaObject::invokeMethod(qApp, [keyring, unlocked = std::move(unlocked)] {
+            watchKeyringUnlock(keyring, unlocked);
+        }, Qt::QueuedConnection);
     }
 
     // libsecret says whether the item or the keyring is locked before it asks the user: the
@@ -104,6 +113,8 @@ private:
     bool m_busy = false;       // a request is under way
     bool m_prompting = false;  // ...and waits on its unlock prompt
     QList<std::function<void(bool)>> m_askers;
+    QMutex m_lockedMutex;
+    std::string m_lockedKeyring;  // of the last request that stayed locked
 
     void tellAskers(bool locked) {
         for (const std::function<void(bool)> &answer : std::exchange(m_askers, {}))
@@ -111,6 +122,15 @@ private:
     }
 
     void run(const Request &request, const Done &done) {
+        if (!glibContextRuns()) {
+            // No libsecret answer would ever arrive: as good as no keyring.
+            qCInfo(lcKeychain, "Keychain: Qt runs without its GLib event loop (QT_NO_GLIB), where libsecret "
+                               "answers; nothing is kept in the keyring this run");
+            Result none;
+            none.noService = true;
+            done(none);
+            return;
+        }
         m_busy = true;
         m_prompting = false;
         const std::string service = Keychain::service;
@@ -120,6 +140,10 @@ private:
             tellAskers(true);
         };
         auto answer = [this, op = request.op, done](const secretitems::Outcome &outcome) {
+            if (outcome.kind == secretitems::Outcome::Locked) {
+                QMutexLocker lock(&m_lockedMutex);
+                m_lockedKeyring = outcome.keyring;
+            }
             m_busy = false;
             m_prompting = false;
             tellAskers(false);
@@ -287,6 +311,8 @@ public:
             const std::shared_ptr<Call> call = readCall(account, lock);
             if (call->state != Call::Done) {
                 call->waiters.append(Waiter::to(context, std::move(done)));
+                if (call->waiters.size() == 1)
+                    hurry(call);
                 return;
             }
             known = call->result;
@@ -504,6 +530,12 @@ private:
         m_failed.remove(account);
     }
 
+    bool changeQueued(const QString &account) const {
+        return std::any_of(m_queue.cbegin(), m_queue.cend(), [&](const std::shared_ptr<Call> &c) {
+            return c->request.op != Op::Read && c->request.account == account;
+        });
+    }
+
     bool failedLately(const QString &account) const {
         if (m_backend->answersAtOnce())
             return false;  // a fake: its answer comes with the look, and tells no one else
@@ -553,6 +585,19 @@ private:
         if (it->since.hasExpired(refreshAfterMs))
             readCall(account, lock, true);
         return value;
+    }
+
+    // Called with the mutex held: someone awaits the read `call` now (a sign-in, a registration),
+    // so it goes ahead of the reads queued before it that nobody awaits (looks and reads started
+    // ahead), never ahead of another awaited read or of a change.
+    void hurry(const std::shared_ptr<Call> &call) {
+        const qsizetype at = m_queue.indexOf(call);
+        if (call->state != Call::Queued || at < 0)
+            return;
+        qsizetype to = at;
+        while (to > 0 && m_queue.at(to - 1)->request.op == Op::Read && m_queue.at(to - 1)->waiters.isEmpty())
+            --to;
+        m_queue.move(at, to);
     }
 
     // Called with the mutex held: someone waits on `call` now.
@@ -715,10 +760,15 @@ private:
         m_inFlight.reset();
         const QString account = call->request.account;
         if (result.locked) {
+            QList<Waiter> superseded;
             // Back to the head of its line, to go out once the keyring is unlocked by other means.
             if (!call->isMirror) {
                 call->state = Call::Queued;
                 (call->background ? m_background : m_queue).prepend(call);
+            } else if (changeQueued(account)) {
+                // A set() or remove() of the account asked while this copy was out is newer:
+                // the copy yields to it, as a queued one does.
+                superseded = std::exchange(call->waiters, {});
             } else {
                 if (!m_mirrors.contains(account)) {
                     m_mirrors.insert(account, call->request.data);
@@ -738,6 +788,9 @@ private:
                 lock.relock();
             }
             tellFlushed();
+            lock.unlock();
+            for (const Waiter &w : superseded)
+                w.deliver({});
             return;
         }
         call->result = result;

@@ -28,8 +28,10 @@
 //
 // The order: what callers asked (their reads, sets and removes) first, in the order asked; then
 // the queued copies; then the reads that only check an answer already known for changes made by
-// other programs. A read nobody awaits is dropped once a change of its account is queued (a
-// look after that sees the change). While whenFlushed() waits, as at quit, copies go out ahead
+// other programs. A read someone awaits goes ahead of the reads queued before it that nobody
+// awaits (looks and reads started ahead). A read nobody awaits is dropped once a change of its
+// account is queued (a look after that sees the change). A copy yields to a set() or remove() of
+// its account asked after it, even one asked while the copy was out and came back not written. While whenFlushed() waits, as at quit, copies go out ahead
 // of reads of other accounts.
 #include <QByteArray>
 #include <QObject>
