@@ -316,11 +316,12 @@ int childCopiesAtQuit(int argc, char **argv) {
     return 0;
 }
 
-// "--awaited-read <n>": looks at n accounts as a start does (reads nobody awaits yet), then awaits
-// one more, as a registration awaits the accounts copy; prints how long that took.
+// "--awaited-read <n> <prefix>": looks at the accounts <prefix>0 to n-1 as a start does (reads
+// nobody awaits yet), then awaits <prefix>accounts, as a registration awaits the accounts copy;
+// prints how long that took.
 int childAwaitedRead(int argc, char **argv) {
     QCoreApplication app(argc, argv);
-    const QString prefix = uniqueAccount("tst.awaited.");
+    const QString prefix = QString::fromLocal8Bit(argv[3]);
     for (int i = 0; i < atoi(argv[2]); ++i)
         (void)Keychain::peek(prefix + QString::number(i));
     QElapsedTimer timer;
@@ -983,8 +984,8 @@ private slots:
     }
 
     // A quit's copies go out one call to the keyring each: an item a read found is written in
-    // place, a new one into the default keyring, kept open once found; the service and its
-    // session are opened once. The keyring's calls are seen through a Secret Service that passes
+    // place, a new one into the default keyring by its alias; the service and its session are
+    // opened once. The keyring's calls are seen through a Secret Service that passes
     // them on (see --late-service, which also times a slow keyring).
     void copiesAreOneCallEach() {
         if (!secretServiceRunning())
@@ -1018,9 +1019,8 @@ private slots:
         qInfo("reads: %s; copies: %s; %s", qPrintable(reads.join(u' ')), qPrintable(copies.join(u' ')),
               app.readAllStandardOutput().trimmed().replace('\n', ", ").constData());
         QCOMPARE(reads.count(u"OpenSession"_qs), 1);
-        // The first copy of the new item finds the default keyring; every other copy is one call.
-        QCOMPARE(copies, QStringList({u"SetSecret"_qs, u"SetSecret"_qs, u"ReadAlias"_qs, u"GetAll"_qs,
-                                      u"CreateItem"_qs, u"SetSecret"_qs, u"SetSecret"_qs, u"CreateItem"_qs}));
+        QCOMPARE(copies, QStringList({u"SetSecret"_qs, u"SetSecret"_qs, u"CreateItem"_qs, u"SetSecret"_qs,
+                                      u"SetSecret"_qs, u"CreateItem"_qs}));
         for (const char *which : {"a", "b", "c"}) {
             const QString account = prefix + QLatin1String(which);
             QCOMPARE(readWait(account), opt("second copy"));
@@ -1361,7 +1361,7 @@ int main(int argc, char **argv) {
         return childLateService(argc, argv);
     if (mode == "--copies-at-quit" && argc > 2)
         return childCopiesAtQuit(argc, argv);
-    if (mode == "--awaited-read" && argc > 2)
+    if (mode == "--awaited-read" && argc > 3)
         return childAwaitedRead(argc, argv);
     if (mode == "--kwallet")
         return childKWallet(argc, argv);

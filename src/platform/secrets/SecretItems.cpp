@@ -25,10 +25,11 @@ struct Job {
     bool typed = false;          // Read: searching for one type at a time
     bool plaintext = true;       // Read: looking for (or found) the text item
     GList *items = nullptr;      // Remove: the account's items, deleted one by one
-    std::string collection;      // Write: the default keyring's path (empty: none yet)
+    std::string collection;      // Write: the keyring's path (empty: the default, by its alias)
     std::string lockedKeyring;   // the keyring whose unlock prompt was shown (empty: the default)
     bool fromKept = false;       // went on from objects kept from earlier requests
     bool fresh = false;          // started again without them, after they failed
+    bool direct = false;         // Write: stored by the default keyring's alias, not looked up
 
     ~Job() { reset(); }
 
@@ -42,6 +43,7 @@ struct Job {
         plaintext = true;
         collection.clear();
         fromKept = false;
+        direct = false;
     }
 
     void finish(Outcome::Kind kind, GError *error = nullptr);
@@ -151,7 +153,10 @@ void goOn(Job *job) {
         job->collection = g_dbus_proxy_get_object_path(G_DBUS_PROXY(kept().keyring));
         store(job);
     } else {
-        findKeyring(job);
+        // Into the default keyring by its alias, without looking it up first; a keyring that
+        // is locked, or none yet, is looked up once that fails.
+        job->direct = true;
+        store(job);
     }
 }
 
@@ -428,8 +433,8 @@ void stored(GObject *, GAsyncResult *result, gpointer data) {
     GError *error = nullptr;
     if (!secret_service_store_finish(job->secrets, result, &error)) {
         const bool locked = isLockedError(error);
-        if (locked && job->fromKept) {
-            // Locked since it was kept open: unlocked first, as any locked keyring is.
+        if ((locked && job->fromKept) || std::exchange(job->direct, false)) {
+            // Locked since it was kept open, or not there: looked up (and unlocked) first.
             g_clear_error(&error);
             job->fromKept = false;
             findKeyring(job);
