@@ -501,8 +501,10 @@ public:
         return gcr.load();
     }
     // Stores `secret` as `account` in an unlocked keyring, then restarts the keyring locked, its
-    // prompts answered by the user after `promptMs` (see --prompter).
-    bool storeAndLock(const QString &account, const QByteArray &secret, int promptMs, bool dismissFirst) {
+    // prompts answered by the user after `promptMs` (see --prompter). With `otherKeyring`, the
+    // keyring that holds the item is no longer the default one: a new, unlocked login keyring is.
+    bool storeAndLock(const QString &account, const QByteArray &secret, int promptMs, bool dismissFirst,
+                      bool otherKeyring = false) {
         if (bus.address.isEmpty())
             return false;
         {
@@ -516,6 +518,9 @@ public:
             if (!stored)
                 return false;
         }
+        const QString keyrings = home.filePath(u"data/keyrings/"_qs);
+        if (otherKeyring && !QFile::rename(keyrings + u"login.keyring"_qs, keyrings + u"other.keyring"_qs))
+            return false;
         QStringList args{u"--prompter"_qs, QString::number(promptMs), QString::fromUtf8(password)};
         if (dismissFirst)
             args << u"dismiss-first"_qs;
@@ -525,7 +530,7 @@ public:
             return false;
         QProcessEnvironment keyringEnv = env;
         keyringEnv.insert(u"GNOME_KEYRING_TEST_PROMPTER"_qs, QString::fromLatin1(user.readLine().trimmed()));
-        return start(keyring, {}, keyringEnv);
+        return start(keyring, otherKeyring ? QStringList{u"--unlock"_qs} : QStringList{}, keyringEnv);
     }
     // libsecret's own client looks the item up (unlocking the keyring through its prompt).
     QByteArray lookUp(const QString &account) {
@@ -1300,6 +1305,57 @@ private slots:
             seen.remove(QLatin1String(shells)), started.remove(QLatin1String(shells));
         QCOMPARE(seen.value(u"KDE_SESSION_VERSION"_qs), u"5"_qs);
         QCOMPARE(seen, started);
+    }
+
+    // The item is in a keyring that is not the default one, and the user dismisses its unlock
+    // prompt: no other prompt is raised (the default keyring being unlocked says nothing of the
+    // item's), and the item is read once the user unlocks its keyring in another program.
+    void lockedItemInAnotherKeyringWaitsForIt() {
+        LockedKeyring k;
+        if (!k.hasPrompter())
+            QSKIP("gcr's prompter library is not installed");
+        const QString account = u"session.v1"_qs;
+        const QByteArray secret = randomBytes(48);
+        QVERIFY(k.storeAndLock(account, secret, 200, true, true));
+        QProcess monitor;  // the unlock prompts shown
+        monitor.start(u"dbus-monitor"_qs, {u"--address"_qs, k.bus.address,
+                                           u"type='method_call',interface='org.freedesktop.Secret.Prompt',member='Prompt'"_qs});
+        QVERIFY(monitor.waitForStarted(5000));
+        QByteArray prompts;
+        const auto promptsShown = [&] {
+            prompts += monitor.readAllStandardOutput();
+            return prompts.count("member=Prompt");
+        };
+        QTest::qWait(500);  // listening
+
+        QProcess reader;
+        reader.setProcessEnvironment(k.env);
+        reader.start(QCoreApplication::applicationFilePath(), {u"--read-locked"_qs, account});
+        QByteArray out;
+        auto readerSaid = [&](const char *word) {
+            out += reader.readAllStandardOutput();
+            return out.contains(word);
+        };
+        QVERIFY2(QTest::qWaitFor([&] { return k.user.canReadLine(); }, 20000), "no prompt was dismissed");
+        QCOMPARE(k.user.readLine().trimmed(), QByteArray("dismissed"));
+        // A prompt raised again would come within moments of the dismissal.
+        QVERIFY2(!QTest::qWaitFor([&] { return readerSaid("answered"); }, 6000), out.constData());
+        QCOMPARE(promptsShown(), 1);
+
+        // The user unlocks it in their keyring tool.
+        k.user.write("go\n");
+        QVERIFY(QTest::qWaitFor([&] { return k.user.canReadLine(); }, 10000));
+        QCOMPARE(k.user.readLine().trimmed(), QByteArray("expecting"));
+        QVERIFY(!secretTool(QStringList{u"search"_qs, u"--unlock"_qs} + itemArgs(account), {}, k.env).isNull());
+        QVERIFY2(reader.waitForFinished(30000), out.constData());
+        out += reader.readAllStandardOutput();
+        monitor.kill();
+        monitor.waitForFinished();
+        QCOMPARE(reader.exitCode(), 0);
+        const QList<QByteArray> lines = out.trimmed().split('\n');
+        QCOMPARE(lines.size(), 4);
+        QCOMPARE(QByteArray::fromBase64(lines[2].split(' ').value(2)), secret);
+        QCOMPARE(lines[3], QByteArray("after ok"));
     }
 
     // The user dismisses the unlock prompt: the saved item is not taken for absent (a returning

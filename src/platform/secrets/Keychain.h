@@ -14,8 +14,9 @@
 // never taken back. An answer already known when it is asked for (a copy still queued, a read
 // started ahead that has answered, a backend that answers at once) comes before the call
 // returns. With no Secret Service at all (no session bus, or nobody on it speaks the protocol:
-// KWallet's own interface alone, say), nothing is kept for the rest of the run: reads say there
-// is no keyring, and writes fail, soon.
+// KWallet's own interface alone, say), or none that can be heard (Qt running without its GLib
+// event loop, QT_NO_GLIB=1, where libsecret answers), nothing is kept for the rest of the run:
+// reads say there is no keyring, and writes fail, soon.
 //
 // When the user dismisses the unlock prompt, no request goes to the keyring any more until it
 // is unlocked by other means: the app raises no other prompt by itself, and what waits is
