@@ -30,6 +30,7 @@ struct Job {
     bool fromKept = false;       // went on from objects kept from earlier requests
     bool fresh = false;          // started again without them, after they failed
     bool direct = false;         // Write: stored by the default keyring's alias, not looked up
+    bool unlocking = false;      // the unlock prompt was raised: it is the request's only one
 
     ~Job() { reset(); }
 
@@ -136,6 +137,7 @@ void store(Job *job);
 void deleteNext(Job *job);
 
 void setInPlace(Job *job);
+void unlock(Job *job, GList *objects, void (*then)(Job *));
 
 // The service is there: a write goes to the item a read found, else to the keyring kept open.
 void goOn(Job *job) {
@@ -144,10 +146,17 @@ void goOn(Job *job) {
         return;
     }
     const auto it = kept().items.find(job->account);
-    if (it != kept().items.end() && !secret_item_get_locked(it->second)) {
+    if (it != kept().items.end()) {
+        // Where it is, which need not be the default keyring.
         job->fromKept = true;
         job->item = SECRET_ITEM(g_object_ref(it->second));
-        setInPlace(job);
+        if (secret_item_get_locked(job->item)) {
+            GList *one = g_list_append(nullptr, job->item);
+            unlock(job, one, setInPlace);
+            g_list_free(one);
+        } else {
+            setInPlace(job);
+        }
     } else if (kept().keyring && !secret_collection_get_locked(kept().keyring)) {
         job->fromKept = true;
         job->collection = g_dbus_proxy_get_object_path(G_DBUS_PROXY(kept().keyring));
@@ -218,6 +227,10 @@ struct Unlocking {
 
 void unlock(Job *job, GList *objects, void (*then)(Job *)) {
     job->lockedKeyring = keyringOf(objects->data);
+    if (std::exchange(job->unlocking, true)) {
+        job->finish(Outcome::Locked);  // unlocked once, and locked again: never a second prompt
+        return;
+    }
     job->askUser();
     secret_service_unlock(job->secrets, objects, nullptr, unlocked, new Unlocking{job, g_list_length(objects), then});
 }
@@ -453,7 +466,15 @@ void secretSet(GObject *, GAsyncResult *result, gpointer data) {
     auto *job = static_cast<Job *>(data);
     GError *error = nullptr;
     if (!secret_item_set_secret_finish(job->item, result, &error)) {
-        // Locked meanwhile, or gone (deleted by another program): written as a new one would be.
+        if (isLockedError(error)) {
+            // Locked since it was read: its keyring is unlocked first.
+            g_clear_error(&error);
+            GList *one = g_list_append(nullptr, job->item);
+            unlock(job, one, setInPlace);
+            g_list_free(one);
+            return;
+        }
+        // Gone (deleted by another program): written as a new one would be.
         g_clear_error(&error);
         kept().forgetItem(job->account);
         g_object_unref(std::exchange(job->item, nullptr));
