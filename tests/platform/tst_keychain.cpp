@@ -52,7 +52,7 @@ std::optional<T> answerOf(Ask ask, int timeoutMs = 20000) {
     return *got;
 }
 std::optional<QByteArray> readWait(const QString &account) {
-    return answerOf<std::optional<QByteArray>>([&](auto done) { Keychain::read(account, QCoreApplication::instance(), done); })
+    return answerOf<std::optional<QByteArray>>([&](auto done) { Keychain::readBytes(account, QCoreApplication::instance(), done); })
         .value_or(std::nullopt);
 }
 bool setWait(const QByteArray &data, const QString &account) {
@@ -82,11 +82,11 @@ int childWithoutService(int argc, char **argv) {
     QElapsedTimer timer;
     timer.start();
     const std::optional<Keychain::Item> item = answerOf<Keychain::Item>(
-        [&](auto done) { Keychain::lookUp(u"backup.accounts"_qs, QCoreApplication::instance(), done); });
+        [&](auto done) { Keychain::readItem(u"backup.accounts"_qs, QCoreApplication::instance(), done); });
     if (!item || item->value || item->failed || !item->noKeyring)
         return 1;
-    const Keychain::Peek peeked = Keychain::peek(u"backup.other"_qs);
-    if (!peeked.known || !peeked.noKeyring || peeked.value || peeked.failed)
+    const Keychain::ItemNow now = Keychain::itemNow(u"backup.other"_qs);
+    if (!now.known || !now.noKeyring || now.value || now.failed)
         return 2;
     if (readWait(u"session.v1"_qs))
         return 3;
@@ -177,7 +177,7 @@ int childPrompter(int argc, char **argv) {
         QThread::sleep(60);
 }
 
-// "--read-locked <account>": reads an account from a locked keyring. Prints how long peek()
+// "--read-locked <account>": reads an account from a locked keyring. Prints how long itemNow()
 // took (it answers that it does not know yet), when the keychain said it waits on the user, then,
 // once the keychain says the read answered, what it got and when; then whether the keyring still
 // answers a write and a read.
@@ -186,9 +186,9 @@ int childReadLocked(int argc, char **argv) {
     const QString account = QString::fromLocal8Bit(argv[2]);
     QElapsedTimer timer;
     timer.start();
-    if (Keychain::peek(account).known)
+    if (Keychain::itemNow(account).known)
         return 1;  // the prompt was answered before the read asked: no test
-    printf("peek %lld\n", msSince(timer));
+    printf("asked %lld\n", msSince(timer));
     fflush(stdout);
     bool waiting = false;
     QObject::connect(Keychain::events(), &KeychainEvents::waitingChanged, &app, [&] {
@@ -201,7 +201,7 @@ int childReadLocked(int argc, char **argv) {
     QObject::connect(Keychain::events(), &KeychainEvents::answered, &app, [&](const QString &which) {
         if (which != account)
             return;
-        const Keychain::Peek value = Keychain::peek(account);
+        const Keychain::ItemNow value = Keychain::itemNow(account);
         printf("answered %lld %s\n", msSince(timer),
                !value.known ? "unknown" : value.value ? value.value->toBase64().constData() : "absent");
         const bool after = setWait("after", account + u".after"_qs)
@@ -218,7 +218,7 @@ int childReadLocked(int argc, char **argv) {
 int childOpenWhileLocked(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     const QString account = QString::fromLocal8Bit(argv[2]);
-    if (Keychain::peek(account).known)
+    if (Keychain::itemNow(account).known)
         return 1;
     bool opened = false;
     QObject::connect(Keychain::events(), &KeychainEvents::waitingChanged, &app, [&] {
@@ -323,10 +323,10 @@ int childAwaitedRead(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     const QString prefix = QString::fromLocal8Bit(argv[3]);
     for (int i = 0; i < atoi(argv[2]); ++i)
-        (void)Keychain::peek(prefix + QString::number(i));
+        (void)Keychain::itemNow(prefix + QString::number(i));
     QElapsedTimer timer;
     timer.start();
-    if (!answerOf<Keychain::Item>([&](auto done) { Keychain::lookUp(prefix + u"accounts"_qs, &app, done); }, 600000))
+    if (!answerOf<Keychain::Item>([&](auto done) { Keychain::readItem(prefix + u"accounts"_qs, &app, done); }, 600000))
         return 1;
     printf("answered %lld\n", msSince(timer));
     return 0;
@@ -709,18 +709,18 @@ private slots:
         const auto ignore = [](const auto &) {};
         Keychain::prefetch(u"session"_qs);  // out at once
         Keychain::prefetch(u"lock"_qs);
-        QVERIFY(!Keychain::peek(u"backup.food"_qs).known);
-        Keychain::read(u"backup.gym"_qs, &context, ignore);
-        QVERIFY(!Keychain::peek(u"backup.problems"_qs).known);
-        QVERIFY(!Keychain::peek(u"backup.accounts"_qs).known);
-        Keychain::lookUp(u"backup.accounts"_qs, &context, ignore);
+        QVERIFY(!Keychain::itemNow(u"backup.food"_qs).known);
+        Keychain::readBytes(u"backup.gym"_qs, &context, ignore);
+        QVERIFY(!Keychain::itemNow(u"backup.problems"_qs).known);
+        QVERIFY(!Keychain::itemNow(u"backup.accounts"_qs).known);
+        Keychain::readItem(u"backup.accounts"_qs, &context, ignore);
         QTRY_COMPARE(fake->started.size(), 6);
         QCOMPARE(fake->started, QStringList({u"read session"_qs, u"read backup.gym"_qs, u"read backup.accounts"_qs,
                                              u"read lock"_qs, u"read backup.food"_qs, u"read backup.problems"_qs}));
     }
 
     // A locked keyring: nothing waits for it, nothing is given up, and once the user unlocks,
-    // the reads that were asked answer (to their callers and, for a peek, through events()),
+    // the reads that were asked answer (to their callers and, for itemNow(), through events()),
     // and the changes asked meanwhile are made in order, each read answering before the copies
     // queued after it are written.
     void lockedKeychainAnswersOnceUnlocked() {
@@ -730,11 +730,11 @@ private slots:
         Keychain::setBackend(fake);
         QSignalSpy answered(Keychain::events(), &KeychainEvents::answered);
 
-        QVERIFY(!Keychain::peek(u"session"_qs).known);
-        QVERIFY(!Keychain::peek(u"backup.doc"_qs).known);
+        QVERIFY(!Keychain::itemNow(u"session"_qs).known);
+        QVERIFY(!Keychain::itemNow(u"backup.doc"_qs).known);
         std::optional<std::optional<QByteArray>> readNew;
         QObject context;
-        Keychain::read(u"backup.new"_qs, &context, [&](const std::optional<QByteArray> &b) { readNew = b; });
+        Keychain::readBytes(u"backup.new"_qs, &context, [&](const std::optional<QByteArray> &b) { readNew = b; });
         std::optional<bool> signedIn;
         Keychain::set("signed in meanwhile", u"other"_qs, &context, [&](bool ok) { signedIn = ok; });
         Keychain::mirror("defaults", u"backup.doc"_qs);
@@ -749,11 +749,11 @@ private slots:
         fake->unlock();
         QTRY_COMPARE(answered.size(), 2);
         QCOMPARE(answered[1].at(0).toString(), u"session"_qs);
-        QCOMPARE(Keychain::peek(u"session"_qs).value, opt("saved"));
+        QCOMPARE(Keychain::itemNow(u"session"_qs).value, opt("saved"));
         QCOMPARE(readNew, std::optional<std::optional<QByteArray>>(std::in_place, std::nullopt));  // absent
         QCOMPARE(signedIn, std::optional<bool>(true));
         QCOMPARE(fake->items.value(u"other"_qs), QByteArray("signed in meanwhile"));
-        QCOMPARE(Keychain::peek(u"backup.doc"_qs).value, opt("defaults"));  // the queue's newest
+        QCOMPARE(Keychain::itemNow(u"backup.doc"_qs).value, opt("defaults"));  // the queue's newest
         Keychain::flush();
         QCOMPARE(fake->items.value(u"backup.doc"_qs), QByteArray("defaults"));
         QCOMPARE(fake->items.value(u"backup.new"_qs), QByteArray("first copy"));
@@ -765,7 +765,7 @@ private slots:
         bool heard = false;
         {
             QObject gone;
-            Keychain::read(u"not asked yet"_qs, &gone, [&](const std::optional<QByteArray> &) { heard = true; });
+            Keychain::readBytes(u"not asked yet"_qs, &gone, [&](const std::optional<QByteArray> &) { heard = true; });
         }
         fake->unlock();
         QCoreApplication::processEvents();
@@ -782,7 +782,7 @@ private slots:
         Keychain::setBackend(fake);
         QObject context;
         std::optional<std::optional<QByteArray>> session;
-        Keychain::read(u"session"_qs, &context, [&](const std::optional<QByteArray> &b) { session = b; });
+        Keychain::readBytes(u"session"_qs, &context, [&](const std::optional<QByteArray> &b) { session = b; });
         QCOMPARE(fake->started(), 1);
         fake->dismiss();
         QTRY_VERIFY(Keychain::waitingOnUser());
@@ -790,7 +790,7 @@ private slots:
         for (int i = 0; i < 3; ++i)
             Keychain::set("save " + QByteArray::number(i), u"session"_qs, &context, [&](bool ok) { saves << ok; });
         Keychain::mirror("copy", u"backup.doc"_qs);
-        QCOMPARE(Keychain::peek(u"other"_qs).known, false);
+        QCOMPARE(Keychain::itemNow(u"other"_qs).known, false);
         Keychain::flush();  // does not wait for the locked keyring
         QCOMPARE(fake->started(), 1);
         QVERIFY(!session);
@@ -815,21 +815,21 @@ private slots:
         fake->failReads = true;
         Keychain::setBackend(fake);
         QSignalSpy answered(Keychain::events(), &KeychainEvents::answered);
-        QVERIFY(!Keychain::peek(u"backup.doc"_qs).known);
+        QVERIFY(!Keychain::itemNow(u"backup.doc"_qs).known);
         QTRY_COMPARE(answered.size(), 1);
-        Keychain::Peek peeked = Keychain::peek(u"backup.doc"_qs);
-        QVERIFY(!peeked.known && peeked.failed && !peeked.noKeyring && !peeked.value);
+        Keychain::ItemNow now = Keychain::itemNow(u"backup.doc"_qs);
+        QVERIFY(!now.known && now.failed && !now.noKeyring && !now.value);
         const std::optional<Keychain::Item> item = answerOf<Keychain::Item>(
-            [&](auto done) { Keychain::lookUp(u"backup.doc"_qs, QCoreApplication::instance(), done); });
+            [&](auto done) { Keychain::readItem(u"backup.doc"_qs, QCoreApplication::instance(), done); });
         QVERIFY(item && !item->value && item->failed && !item->noKeyring);
         QVERIFY(!readWait(u"backup.doc"_qs));  // for callers that only want the bytes
-        QVERIFY(!Keychain::peek(u"backup.doc"_qs).known);
+        QVERIFY(!Keychain::itemNow(u"backup.doc"_qs).known);
 
         fake->failReads = false;
         QTRY_COMPARE_WITH_TIMEOUT(answered.size(), 2, 10000);
-        peeked = Keychain::peek(u"backup.doc"_qs);
-        QVERIFY(peeked.known && !peeked.failed);
-        QCOMPARE(peeked.value, opt("copy"));
+        now = Keychain::itemNow(u"backup.doc"_qs);
+        QVERIFY(now.known && !now.failed);
+        QCOMPARE(now.value, opt("copy"));
     }
 
     // No Secret Service answers: every look says there is no keyring (no copy can exist), what
@@ -841,9 +841,9 @@ private slots:
         Keychain::setBackend(fake);
         QSignalSpy answered(Keychain::events(), &KeychainEvents::answered);
         QObject context;
-        QVERIFY(!Keychain::peek(u"backup.a"_qs).known);
+        QVERIFY(!Keychain::itemNow(u"backup.a"_qs).known);
         std::optional<Keychain::Item> b;
-        Keychain::lookUp(u"backup.b"_qs, &context, [&](const Keychain::Item &item) { b = item; });
+        Keychain::readItem(u"backup.b"_qs, &context, [&](const Keychain::Item &item) { b = item; });
         std::optional<bool> copied;
         Keychain::mirror("copy", u"backup.c"_qs, &context, [&](bool ok) { copied = ok; });
         QTRY_VERIFY(b && copied);
@@ -852,8 +852,8 @@ private slots:
         QTRY_COMPARE(answered.size(), 1);
         QCOMPARE(answered[0].at(0).toString(), u"backup.a"_qs);
         for (const QString &account : {u"backup.a"_qs, u"backup.d"_qs}) {
-            const Keychain::Peek peeked = Keychain::peek(account);
-            QVERIFY(peeked.known && peeked.noKeyring && !peeked.failed && !peeked.value);
+            const Keychain::ItemNow now = Keychain::itemNow(account);
+            QVERIFY(now.known && now.noKeyring && !now.failed && !now.value);
         }
         const int asked = fake->started();
         QVERIFY(!setWait("x", u"session"_qs));
@@ -875,10 +875,10 @@ private slots:
         fake->started.clear();
         QObject context;
         std::optional<std::optional<QByteArray>> doc;
-        Keychain::read(u"session"_qs, &context, [](const std::optional<QByteArray> &) {});
+        Keychain::readBytes(u"session"_qs, &context, [](const std::optional<QByteArray> &) {});
         Keychain::prefetch(u"lock"_qs);
-        Keychain::read(u"doc"_qs, &context, [&](const std::optional<QByteArray> &bytes) { doc = bytes; });
-        QCOMPARE(Keychain::peek(u"known"_qs).value, opt("k"));
+        Keychain::readBytes(u"doc"_qs, &context, [&](const std::optional<QByteArray> &bytes) { doc = bytes; });
+        QCOMPARE(Keychain::itemNow(u"known"_qs).value, opt("k"));
         Keychain::mirror("lock copy", u"lock"_qs);
         Keychain::mirror("new copy", u"doc"_qs);
         Keychain::mirror("food copy", u"food"_qs);
@@ -889,9 +889,9 @@ private slots:
 
         // Awaited, as at quit: the copies go first, each behind what was asked of its account.
         fake->started.clear();
-        Keychain::read(u"session.next"_qs, &context, [](const std::optional<QByteArray> &) {});
-        Keychain::read(u"other"_qs, &context, [](const std::optional<QByteArray> &) {});
-        Keychain::read(u"doc"_qs, &context, [](const std::optional<QByteArray> &) {});
+        Keychain::readBytes(u"session.next"_qs, &context, [](const std::optional<QByteArray> &) {});
+        Keychain::readBytes(u"other"_qs, &context, [](const std::optional<QByteArray> &) {});
+        Keychain::readBytes(u"doc"_qs, &context, [](const std::optional<QByteArray> &) {});
         Keychain::mirror("newer copy", u"doc"_qs);
         Keychain::mirror("newer food", u"food"_qs);
         Keychain::flush();
@@ -912,10 +912,10 @@ private slots:
         context->moveToThread(&worker);
         std::atomic<QThread *> heardOn = nullptr;
         std::atomic_bool heardGone = false;
-        Keychain::read(u"a"_qs, context, [&](const std::optional<QByteArray> &) { heardOn = QThread::currentThread(); });
+        Keychain::readBytes(u"a"_qs, context, [&](const std::optional<QByteArray> &) { heardOn = QThread::currentThread(); });
         auto *gone = new QObject;
         gone->moveToThread(&worker);
-        Keychain::read(u"b"_qs, gone, [&](const std::optional<QByteArray> &) { heardGone = true; });
+        Keychain::readBytes(u"b"_qs, gone, [&](const std::optional<QByteArray> &) { heardGone = true; });
         QMetaObject::invokeMethod(gone, [gone] { delete gone; }, Qt::BlockingQueuedConnection);
         fake->unlock();
         QTRY_COMPARE(heardOn.load(), &worker);
@@ -974,8 +974,8 @@ private slots:
         Keychain::flush();
         QCOMPARE(readWait(p + u"m1"_qs), opt("direct"));
 
-        // A read started ahead answers the next get(), and its listener hears it first; a change
-        // in between makes get() read again.
+        // A read started ahead answers the next read, and its listener hears it first; a change
+        // in between makes the next read ask again.
         std::atomic<int> heard{0};
         Keychain::prefetch(p + u"A"_qs, [&](const std::optional<QByteArray> &bytes) { heard += bytes == binary; });
         QCOMPARE(readWait(p + u"A"_qs), std::optional<QByteArray>(binary));
@@ -1256,8 +1256,8 @@ private slots:
         qInfo("%s", out.trimmed().replace('\n', "; ").constData());
         const QList<QByteArray> lines = out.trimmed().split('\n');
         QCOMPARE(lines.size(), 4);
-        const QList<QByteArray> get = lines[0].split(' '), waiting = lines[1].split(' '), answered = lines[2].split(' ');
-        QVERIFY2(get.value(1).toLongLong() < 1500, "peek() waited for the user");
+        const QList<QByteArray> asked = lines[0].split(' '), waiting = lines[1].split(' '), answered = lines[2].split(' ');
+        QVERIFY2(asked.value(1).toLongLong() < 1500, "itemNow() waited for the user");
         QCOMPARE(waiting.value(0), QByteArray("waiting"));
         QVERIFY2(waiting.value(1).toLongLong() < 3500, "the wait on the user was told only as it ended");
         QVERIFY2(answered.value(1).toLongLong() >= 3500, "the value came before the user had typed");
@@ -1377,7 +1377,7 @@ private slots:
             out += reader.readAllStandardOutput();
             return out.contains(word);
         };
-        QVERIFY(QTest::qWaitFor([&] { return readerSaid("peek"); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return readerSaid("asked"); }, 10000));
         QVERIFY2(QTest::qWaitFor([&] { return k.user.canReadLine(); }, 20000), "no prompt was dismissed");
         QCOMPARE(k.user.readLine().trimmed(), QByteArray("dismissed"));
         // A wrong answer would come within moments of the dismissal.

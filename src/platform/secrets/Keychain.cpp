@@ -266,7 +266,7 @@ struct Call {
     enum State { Queued, Running, Done } state = Queued;
     KeychainBackend::Result result;
     quint64 serial = 0;
-    bool announce = false;  // started by peek() or prefetch(): say when it answers
+    bool announce = false;  // started by itemNow() or prefetch(): say when it answers
     std::function<void(const std::optional<QByteArray> &)> onRead;  // prefetch's listener
     QList<Waiter> waiters;
 };
@@ -278,10 +278,10 @@ public:
         return *engine;
     }
 
-    Keychain::Peek peek(const QString &account) {
+    Keychain::ItemNow itemNow(const QString &account) {
         QMutexLocker lock(&m_mutex);
         if (m_noService)
-            return noKeyringPeek();
+            return noKeyringNow();
         if (const std::optional<std::optional<QByteArray>> now = knownNow(account, lock))
             return {true, *now};
         std::shared_ptr<Call> call = m_reads.value(account);
@@ -294,7 +294,7 @@ public:
             call = readCall(account, lock);
         }
         if (call->state == Call::Done)
-            return peekOf(call->result);  // answered at once
+            return itemNowOf(call->result);  // answered at once
         promote(call);
         call->announce = true;
         return {false, std::nullopt, m_failed.contains(account)};
@@ -480,16 +480,16 @@ private:
         r.noService = true;
         return r;
     }
-    static Keychain::Peek noKeyringPeek() {
-        Keychain::Peek p;
+    static Keychain::ItemNow noKeyringNow() {
+        Keychain::ItemNow p;
         p.known = true;
         p.noKeyring = true;
         return p;
     }
-    // A read's answer as peek() gives it: a failure is not known.
-    static Keychain::Peek peekOf(const KeychainBackend::Result &r) {
+    // A read's answer as itemNow() gives it: a failure is not known.
+    static Keychain::ItemNow itemNowOf(const KeychainBackend::Result &r) {
         if (r.noService)
-            return noKeyringPeek();
+            return noKeyringNow();
         if (!r.ok)
             return {false, std::nullopt, true};
         return {true, r.value};
@@ -513,17 +513,17 @@ private:
     // copies. One someone awaits stays, ahead of the change: its caller asked before it, and
     // may mean to bring the keyring's item together with their own.
     void changedHere(const QString &account) {
-        bool peeked = false;
+        bool announced = false;
         const auto moot = [&](const std::shared_ptr<Call> &c) {
             if (c->request.op != Op::Read || c->request.account != account || c->state != Call::Queued
                 || !c->waiters.isEmpty() || c->onRead)
                 return false;
-            peeked = peeked || c->announce;
+            announced = announced || c->announce;
             return true;
         };
         m_queue.removeIf(moot);
         m_background.removeIf(moot);
-        if (peeked)
+        if (announced)
             announce(account);
         m_reads.remove(account);
         m_known.remove(account);
@@ -884,19 +884,19 @@ private:
 
 namespace Keychain {
 
-void read(const QString &account, QObject *context, ReadDone done) {
+void readBytes(const QString &account, QObject *context, ReadDone done) {
     Engine::instance().read(account, context, readAnswer(std::move(done)));
 }
 
-void lookUp(const QString &account, QObject *context, std::function<void(const Item &)> done) {
+void readItem(const QString &account, QObject *context, std::function<void(const Item &)> done) {
     Engine::instance().read(account, context, [done = std::move(done)](const KeychainBackend::Result &r) {
         done(Item{r.ok ? r.value : std::nullopt, !r.ok && !r.noService, r.noService});
     });
 }
 
-Peek peek(const QString &account) { return Engine::instance().peek(account); }
+ItemNow itemNow(const QString &account) { return Engine::instance().itemNow(account); }
 
-std::optional<QByteArray> get(const QString &account) { return peek(account).value; }
+std::optional<QByteArray> bytesNow(const QString &account) { return itemNow(account).value; }
 
 void prefetch(const QString &account, std::function<void(const std::optional<QByteArray> &)> onRead) {
     Engine::instance().prefetch(account, std::move(onRead));
