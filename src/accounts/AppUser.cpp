@@ -91,7 +91,7 @@ void save(const AppUser &user, const std::optional<QString> &refreshToken) {
 }
 
 Known peek() {
-    const platform::Keychain::Peek known = platform::Keychain::peek(accountName());
+    const platform::Keychain::ItemNow known = platform::Keychain::itemNow(accountName());
     if (known.known)
         return {true, withFallback(known.value)};
     // Saved without the keychain's word: the newest copy there is.
@@ -101,7 +101,7 @@ Known peek() {
 }
 
 void load(QObject *context, std::function<void(const std::optional<AppUser> &)> done) {
-    platform::Keychain::read(accountName(), context, [done = std::move(done)](const std::optional<QByteArray> &bytes) {
+    platform::Keychain::readBytes(accountName(), context, [done = std::move(done)](const std::optional<QByteArray> &bytes) {
         done(withFallback(bytes));
     });
 }

@@ -75,7 +75,7 @@ bool hasControlCharacters(const QString &key) {
 }  // namespace
 
 std::optional<QString> savedKey() {
-    const auto bytes = platform::Keychain::get(QString::fromLatin1(keyAccount));
+    const auto bytes = platform::Keychain::bytesNow(QString::fromLatin1(keyAccount));
     if (!bytes || bytes->isEmpty())
         return std::nullopt;
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);

@@ -207,7 +207,7 @@ private slots:
         // (this process's first question opens its connection to the keyring).
         platform::Keychain::setBackend(nullptr);
         auto copy = std::make_shared<std::optional<std::optional<QByteArray>>>();
-        platform::Keychain::read(account, this, [copy](const std::optional<QByteArray> &bytes) { *copy = bytes; });
+        platform::Keychain::readBytes(account, this, [copy](const std::optional<QByteArray> &bytes) { *copy = bytes; });
         const bool answered = QTest::qWaitFor([&] { return copy->has_value(); }, 120000);
         platform::Keychain::setBackend(std::make_shared<platform::InMemoryKeychain>());
         QVERIFY(answered);

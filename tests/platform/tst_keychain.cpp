@@ -10,6 +10,7 @@
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
+#include <QDBusPendingCallWatcher>
 #include <QDBusVirtualObject>
 #include <QDir>
 #include <QElapsedTimer>
@@ -51,7 +52,7 @@ std::optional<T> answerOf(Ask ask, int timeoutMs = 20000) {
     return *got;
 }
 std::optional<QByteArray> readWait(const QString &account) {
-    return answerOf<std::optional<QByteArray>>([&](auto done) { Keychain::read(account, QCoreApplication::instance(), done); })
+    return answerOf<std::optional<QByteArray>>([&](auto done) { Keychain::readBytes(account, QCoreApplication::instance(), done); })
         .value_or(std::nullopt);
 }
 bool setWait(const QByteArray &data, const QString &account) {
@@ -81,11 +82,11 @@ int childWithoutService(int argc, char **argv) {
     QElapsedTimer timer;
     timer.start();
     const std::optional<Keychain::Item> item = answerOf<Keychain::Item>(
-        [&](auto done) { Keychain::lookUp(u"backup.accounts"_qs, QCoreApplication::instance(), done); });
+        [&](auto done) { Keychain::readItem(u"backup.accounts"_qs, QCoreApplication::instance(), done); });
     if (!item || item->value || item->failed || !item->noKeyring)
         return 1;
-    const Keychain::Peek peeked = Keychain::peek(u"backup.other"_qs);
-    if (!peeked.known || !peeked.noKeyring || peeked.value || peeked.failed)
+    const Keychain::ItemNow now = Keychain::itemNow(u"backup.other"_qs);
+    if (!now.known || !now.noKeyring || now.value || now.failed)
         return 2;
     if (readWait(u"session.v1"_qs))
         return 3;
@@ -176,7 +177,7 @@ int childPrompter(int argc, char **argv) {
         QThread::sleep(60);
 }
 
-// "--read-locked <account>": reads an account from a locked keyring. Prints how long peek()
+// "--read-locked <account>": reads an account from a locked keyring. Prints how long itemNow()
 // took (it answers that it does not know yet), when the keychain said it waits on the user, then,
 // once the keychain says the read answered, what it got and when; then whether the keyring still
 // answers a write and a read.
@@ -185,9 +186,9 @@ int childReadLocked(int argc, char **argv) {
     const QString account = QString::fromLocal8Bit(argv[2]);
     QElapsedTimer timer;
     timer.start();
-    if (Keychain::peek(account).known)
+    if (Keychain::itemNow(account).known)
         return 1;  // the prompt was answered before the read asked: no test
-    printf("peek %lld\n", msSince(timer));
+    printf("asked %lld\n", msSince(timer));
     fflush(stdout);
     bool waiting = false;
     QObject::connect(Keychain::events(), &KeychainEvents::waitingChanged, &app, [&] {
@@ -200,7 +201,7 @@ int childReadLocked(int argc, char **argv) {
     QObject::connect(Keychain::events(), &KeychainEvents::answered, &app, [&](const QString &which) {
         if (which != account)
             return;
-        const Keychain::Peek value = Keychain::peek(account);
+        const Keychain::ItemNow value = Keychain::itemNow(account);
         printf("answered %lld %s\n", msSince(timer),
                !value.known ? "unknown" : value.value ? value.value->toBase64().constData() : "absent");
         const bool after = setWait("after", account + u".after"_qs)
@@ -217,7 +218,7 @@ int childReadLocked(int argc, char **argv) {
 int childOpenWhileLocked(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     const QString account = QString::fromLocal8Bit(argv[2]);
-    if (Keychain::peek(account).known)
+    if (Keychain::itemNow(account).known)
         return 1;
     bool opened = false;
     QObject::connect(Keychain::events(), &KeychainEvents::waitingChanged, &app, [&] {
@@ -246,6 +247,89 @@ int childWriteLoop(int argc, char **argv) {
         printf("%d\n", i);
         fflush(stdout);
     }
+}
+
+// "--late-service <ms> <upstream bus>": a slow Secret Service. It serves the Secret Service on
+// its own session bus by passing every call on to the one on the upstream bus `ms` late, and
+// prints each call's member name as it comes. Run by hand, with the program's --copies-at-quit
+// or --awaited-read on its bus, it measures a slow keyring.
+class LateService : public QDBusVirtualObject {
+public:
+    LateService(int lateMs, QDBusConnection upstream) : m_lateMs(lateMs), m_upstream(std::move(upstream)) {}
+    QString introspect(const QString &) const override { return {}; }
+    bool handleMessage(const QDBusMessage &m, const QDBusConnection &bus) override {
+        printf("%s\n", qPrintable(m.member()));
+        fflush(stdout);
+        QTimer::singleShot(m_lateMs, [this, m, bus] {
+            QDBusMessage call = QDBusMessage::createMethodCall(u"org.freedesktop.secrets"_qs, m.path(), m.interface(),
+                                                               m.member());
+            call.setArguments(m.arguments());
+            auto *watcher = new QDBusPendingCallWatcher(m_upstream.asyncCall(call, 120000));
+            QObject::connect(watcher, &QDBusPendingCallWatcher::finished, [m, bus](QDBusPendingCallWatcher *w) {
+                const QDBusMessage reply = w->reply();
+                QDBusConnection(bus).send(reply.type() == QDBusMessage::ErrorMessage
+                                              ? m.createErrorReply(reply.errorName(), reply.errorMessage())
+                                              : m.createReply(reply.arguments()));
+                w->deleteLater();
+            });
+        });
+        return true;
+    }
+
+private:
+    int m_lateMs;
+    QDBusConnection m_upstream;
+};
+
+int childLateService(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    QDBusConnection upstream = QDBusConnection::connectToBus(QString::fromLocal8Bit(argv[3]), u"upstream"_qs);
+    if (!upstream.isConnected())
+        return 1;
+    LateService service(atoi(argv[2]), upstream);
+    return serveOnBus(service, {u"org.freedesktop.secrets"_qs});
+}
+
+// "--copies-at-quit <prefix>": reads the accounts <prefix>a, b and c as a start does, says
+// "read" and waits for a line on standard input; then copies each as a quit does, and prints how
+// long the quit's flush took, twice over.
+int childCopiesAtQuit(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    const QString prefix = QString::fromLocal8Bit(argv[2]);
+    const QStringList accounts{prefix + u"a"_qs, prefix + u"b"_qs, prefix + u"c"_qs};
+    for (const QString &account : accounts)
+        (void)readWait(account);
+    printf("read\n");
+    fflush(stdout);
+    char line[16];
+    if (!fgets(line, sizeof line, stdin))
+        return 1;
+    for (const char *copy : {"first copy", "second copy"}) {
+        QElapsedTimer timer;
+        timer.start();
+        for (const QString &account : accounts)
+            Keychain::mirror(copy, account);
+        Keychain::flush();
+        printf("flushed %lld\n", msSince(timer));
+        fflush(stdout);
+    }
+    return 0;
+}
+
+// "--awaited-read <n> <prefix>": looks at the accounts <prefix>0 to n-1 as a start does (reads
+// nobody awaits yet), then awaits <prefix>accounts, as a registration awaits the accounts copy;
+// prints how long that took.
+int childAwaitedRead(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    const QString prefix = QString::fromLocal8Bit(argv[3]);
+    for (int i = 0; i < atoi(argv[2]); ++i)
+        (void)Keychain::itemNow(prefix + QString::number(i));
+    QElapsedTimer timer;
+    timer.start();
+    if (!answerOf<Keychain::Item>([&](auto done) { Keychain::readItem(prefix + u"accounts"_qs, &app, done); }, 600000))
+        return 1;
+    printf("answered %lld\n", msSince(timer));
+    return 0;
 }
 
 // "--kwallet": KWallet's own interface on a KDE desktop, whose wallet refuses this app.
@@ -417,8 +501,10 @@ public:
         return gcr.load();
     }
     // Stores `secret` as `account` in an unlocked keyring, then restarts the keyring locked, its
-    // prompts answered by the user after `promptMs` (see --prompter).
-    bool storeAndLock(const QString &account, const QByteArray &secret, int promptMs, bool dismissFirst) {
+    // prompts answered by the user after `promptMs` (see --prompter). With `otherKeyring`, the
+    // keyring that holds the item is no longer the default one: a new, unlocked login keyring is.
+    bool storeAndLock(const QString &account, const QByteArray &secret, int promptMs, bool dismissFirst,
+                      bool otherKeyring = false) {
         if (bus.address.isEmpty())
             return false;
         {
@@ -432,6 +518,9 @@ public:
             if (!stored)
                 return false;
         }
+        const QString keyrings = home.filePath(u"data/keyrings/"_qs);
+        if (otherKeyring && !QFile::rename(keyrings + u"login.keyring"_qs, keyrings + u"other.keyring"_qs))
+            return false;
         QStringList args{u"--prompter"_qs, QString::number(promptMs), QString::fromUtf8(password)};
         if (dismissFirst)
             args << u"dismiss-first"_qs;
@@ -441,7 +530,7 @@ public:
             return false;
         QProcessEnvironment keyringEnv = env;
         keyringEnv.insert(u"GNOME_KEYRING_TEST_PROMPTER"_qs, QString::fromLatin1(user.readLine().trimmed()));
-        return start(keyring, {}, keyringEnv);
+        return start(keyring, otherKeyring ? QStringList{u"--unlock"_qs} : QStringList{}, keyringEnv);
     }
     // libsecret's own client looks the item up (unlocking the keyring through its prompt).
     QByteArray lookUp(const QString &account) {
@@ -575,8 +664,63 @@ private slots:
         QCOMPARE(*failed, false);
     }
 
+    // A copy out at the unlock prompt when a set() or remove() of its account is asked comes back
+    // not written (the prompt dismissed): it yields to the newer change, as a queued copy does,
+    // and its writers hear that it was not written.
+    void copyYieldsToANewerChange_data() {
+        QTest::addColumn<QString>("asked");
+        QTest::newRow("set") << u"set"_qs;
+        QTest::newRow("remove") << u"remove"_qs;
+        QTest::newRow("a newer copy, then set") << u"copy, set"_qs;
+    }
+
+    void copyYieldsToANewerChange() {
+        QFETCH(QString, asked);
+        auto fake = std::make_shared<InMemoryKeychain>();
+        fake->items = {{u"backup.doc"_qs, "keyring's"}};
+        fake->locked = true;
+        Keychain::setBackend(fake);
+        QObject context;
+        QList<bool> heard;
+        Keychain::mirror("old copy", u"backup.doc"_qs, &context, [&](bool ok) { heard << ok; });
+        QCOMPARE(fake->started(), 1);  // out, at the prompt
+        if (asked.startsWith(u"copy"_qs))
+            Keychain::mirror("newer copy", u"backup.doc"_qs, &context, [&](bool ok) { heard << ok; });
+        if (asked == u"remove"_qs)
+            Keychain::remove(u"backup.doc"_qs);
+        else
+            Keychain::set("newer", u"backup.doc"_qs);
+        fake->dismiss();
+        QTRY_VERIFY(Keychain::waitingOnUser());
+        fake->unlock();
+        QTRY_VERIFY_WITH_TIMEOUT(!Keychain::waitingOnUser(), 10000);
+        Keychain::flush();
+        QCOMPARE(fake->items.value(u"backup.doc"_qs), asked == u"remove"_qs ? QByteArray() : QByteArray("newer"));
+        QCOMPARE(heard, QList<bool>(asked.startsWith(u"copy"_qs) ? 2 : 1, false));
+    }
+
+    // A read someone awaits (a registration waiting on the accounts copy) goes ahead of the reads
+    // nobody awaits, yet not ahead of one awaited before it.
+    void awaitedReadGoesFirst() {
+        auto fake = std::make_shared<RecordingKeychain>();
+        fake->answerAfterMs = 20;
+        Keychain::setBackend(fake);
+        QObject context;
+        const auto ignore = [](const auto &) {};
+        Keychain::prefetch(u"session"_qs);  // out at once
+        Keychain::prefetch(u"lock"_qs);
+        QVERIFY(!Keychain::itemNow(u"backup.food"_qs).known);
+        Keychain::readBytes(u"backup.gym"_qs, &context, ignore);
+        QVERIFY(!Keychain::itemNow(u"backup.problems"_qs).known);
+        QVERIFY(!Keychain::itemNow(u"backup.accounts"_qs).known);
+        Keychain::readItem(u"backup.accounts"_qs, &context, ignore);
+        QTRY_COMPARE(fake->started.size(), 6);
+        QCOMPARE(fake->started, QStringList({u"read session"_qs, u"read backup.gym"_qs, u"read backup.accounts"_qs,
+                                             u"read lock"_qs, u"read backup.food"_qs, u"read backup.problems"_qs}));
+    }
+
     // A locked keyring: nothing waits for it, nothing is given up, and once the user unlocks,
-    // the reads that were asked answer (to their callers and, for a peek, through events()),
+    // the reads that were asked answer (to their callers and, for itemNow(), through events()),
     // and the changes asked meanwhile are made in order, each read answering before the copies
     // queued after it are written.
     void lockedKeychainAnswersOnceUnlocked() {
@@ -586,11 +730,11 @@ private slots:
         Keychain::setBackend(fake);
         QSignalSpy answered(Keychain::events(), &KeychainEvents::answered);
 
-        QVERIFY(!Keychain::peek(u"session"_qs).known);
-        QVERIFY(!Keychain::peek(u"backup.doc"_qs).known);
+        QVERIFY(!Keychain::itemNow(u"session"_qs).known);
+        QVERIFY(!Keychain::itemNow(u"backup.doc"_qs).known);
         std::optional<std::optional<QByteArray>> readNew;
         QObject context;
-        Keychain::read(u"backup.new"_qs, &context, [&](const std::optional<QByteArray> &b) { readNew = b; });
+        Keychain::readBytes(u"backup.new"_qs, &context, [&](const std::optional<QByteArray> &b) { readNew = b; });
         std::optional<bool> signedIn;
         Keychain::set("signed in meanwhile", u"other"_qs, &context, [&](bool ok) { signedIn = ok; });
         Keychain::mirror("defaults", u"backup.doc"_qs);
@@ -605,11 +749,11 @@ private slots:
         fake->unlock();
         QTRY_COMPARE(answered.size(), 2);
         QCOMPARE(answered[1].at(0).toString(), u"session"_qs);
-        QCOMPARE(Keychain::peek(u"session"_qs).value, opt("saved"));
+        QCOMPARE(Keychain::itemNow(u"session"_qs).value, opt("saved"));
         QCOMPARE(readNew, std::optional<std::optional<QByteArray>>(std::in_place, std::nullopt));  // absent
         QCOMPARE(signedIn, std::optional<bool>(true));
         QCOMPARE(fake->items.value(u"other"_qs), QByteArray("signed in meanwhile"));
-        QCOMPARE(Keychain::peek(u"backup.doc"_qs).value, opt("defaults"));  // the queue's newest
+        QCOMPARE(Keychain::itemNow(u"backup.doc"_qs).value, opt("defaults"));  // the queue's newest
         Keychain::flush();
         QCOMPARE(fake->items.value(u"backup.doc"_qs), QByteArray("defaults"));
         QCOMPARE(fake->items.value(u"backup.new"_qs), QByteArray("first copy"));
@@ -621,7 +765,7 @@ private slots:
         bool heard = false;
         {
             QObject gone;
-            Keychain::read(u"not asked yet"_qs, &gone, [&](const std::optional<QByteArray> &) { heard = true; });
+            Keychain::readBytes(u"not asked yet"_qs, &gone, [&](const std::optional<QByteArray> &) { heard = true; });
         }
         fake->unlock();
         QCoreApplication::processEvents();
@@ -638,7 +782,7 @@ private slots:
         Keychain::setBackend(fake);
         QObject context;
         std::optional<std::optional<QByteArray>> session;
-        Keychain::read(u"session"_qs, &context, [&](const std::optional<QByteArray> &b) { session = b; });
+        Keychain::readBytes(u"session"_qs, &context, [&](const std::optional<QByteArray> &b) { session = b; });
         QCOMPARE(fake->started(), 1);
         fake->dismiss();
         QTRY_VERIFY(Keychain::waitingOnUser());
@@ -646,7 +790,7 @@ private slots:
         for (int i = 0; i < 3; ++i)
             Keychain::set("save " + QByteArray::number(i), u"session"_qs, &context, [&](bool ok) { saves << ok; });
         Keychain::mirror("copy", u"backup.doc"_qs);
-        QCOMPARE(Keychain::peek(u"other"_qs).known, false);
+        QCOMPARE(Keychain::itemNow(u"other"_qs).known, false);
         Keychain::flush();  // does not wait for the locked keyring
         QCOMPARE(fake->started(), 1);
         QVERIFY(!session);
@@ -671,21 +815,21 @@ private slots:
         fake->failReads = true;
         Keychain::setBackend(fake);
         QSignalSpy answered(Keychain::events(), &KeychainEvents::answered);
-        QVERIFY(!Keychain::peek(u"backup.doc"_qs).known);
+        QVERIFY(!Keychain::itemNow(u"backup.doc"_qs).known);
         QTRY_COMPARE(answered.size(), 1);
-        Keychain::Peek peeked = Keychain::peek(u"backup.doc"_qs);
-        QVERIFY(!peeked.known && peeked.failed && !peeked.noKeyring && !peeked.value);
+        Keychain::ItemNow now = Keychain::itemNow(u"backup.doc"_qs);
+        QVERIFY(!now.known && now.failed && !now.noKeyring && !now.value);
         const std::optional<Keychain::Item> item = answerOf<Keychain::Item>(
-            [&](auto done) { Keychain::lookUp(u"backup.doc"_qs, QCoreApplication::instance(), done); });
+            [&](auto done) { Keychain::readItem(u"backup.doc"_qs, QCoreApplication::instance(), done); });
         QVERIFY(item && !item->value && item->failed && !item->noKeyring);
         QVERIFY(!readWait(u"backup.doc"_qs));  // for callers that only want the bytes
-        QVERIFY(!Keychain::peek(u"backup.doc"_qs).known);
+        QVERIFY(!Keychain::itemNow(u"backup.doc"_qs).known);
 
         fake->failReads = false;
         QTRY_COMPARE_WITH_TIMEOUT(answered.size(), 2, 10000);
-        peeked = Keychain::peek(u"backup.doc"_qs);
-        QVERIFY(peeked.known && !peeked.failed);
-        QCOMPARE(peeked.value, opt("copy"));
+        now = Keychain::itemNow(u"backup.doc"_qs);
+        QVERIFY(now.known && !now.failed);
+        QCOMPARE(now.value, opt("copy"));
     }
 
     // No Secret Service answers: every look says there is no keyring (no copy can exist), what
@@ -697,9 +841,9 @@ private slots:
         Keychain::setBackend(fake);
         QSignalSpy answered(Keychain::events(), &KeychainEvents::answered);
         QObject context;
-        QVERIFY(!Keychain::peek(u"backup.a"_qs).known);
+        QVERIFY(!Keychain::itemNow(u"backup.a"_qs).known);
         std::optional<Keychain::Item> b;
-        Keychain::lookUp(u"backup.b"_qs, &context, [&](const Keychain::Item &item) { b = item; });
+        Keychain::readItem(u"backup.b"_qs, &context, [&](const Keychain::Item &item) { b = item; });
         std::optional<bool> copied;
         Keychain::mirror("copy", u"backup.c"_qs, &context, [&](bool ok) { copied = ok; });
         QTRY_VERIFY(b && copied);
@@ -708,8 +852,8 @@ private slots:
         QTRY_COMPARE(answered.size(), 1);
         QCOMPARE(answered[0].at(0).toString(), u"backup.a"_qs);
         for (const QString &account : {u"backup.a"_qs, u"backup.d"_qs}) {
-            const Keychain::Peek peeked = Keychain::peek(account);
-            QVERIFY(peeked.known && peeked.noKeyring && !peeked.failed && !peeked.value);
+            const Keychain::ItemNow now = Keychain::itemNow(account);
+            QVERIFY(now.known && now.noKeyring && !now.failed && !now.value);
         }
         const int asked = fake->started();
         QVERIFY(!setWait("x", u"session"_qs));
@@ -731,10 +875,10 @@ private slots:
         fake->started.clear();
         QObject context;
         std::optional<std::optional<QByteArray>> doc;
-        Keychain::read(u"session"_qs, &context, [](const std::optional<QByteArray> &) {});
+        Keychain::readBytes(u"session"_qs, &context, [](const std::optional<QByteArray> &) {});
         Keychain::prefetch(u"lock"_qs);
-        Keychain::read(u"doc"_qs, &context, [&](const std::optional<QByteArray> &bytes) { doc = bytes; });
-        QCOMPARE(Keychain::peek(u"known"_qs).value, opt("k"));
+        Keychain::readBytes(u"doc"_qs, &context, [&](const std::optional<QByteArray> &bytes) { doc = bytes; });
+        QCOMPARE(Keychain::itemNow(u"known"_qs).value, opt("k"));
         Keychain::mirror("lock copy", u"lock"_qs);
         Keychain::mirror("new copy", u"doc"_qs);
         Keychain::mirror("food copy", u"food"_qs);
@@ -745,9 +889,9 @@ private slots:
 
         // Awaited, as at quit: the copies go first, each behind what was asked of its account.
         fake->started.clear();
-        Keychain::read(u"session.next"_qs, &context, [](const std::optional<QByteArray> &) {});
-        Keychain::read(u"other"_qs, &context, [](const std::optional<QByteArray> &) {});
-        Keychain::read(u"doc"_qs, &context, [](const std::optional<QByteArray> &) {});
+        Keychain::readBytes(u"session.next"_qs, &context, [](const std::optional<QByteArray> &) {});
+        Keychain::readBytes(u"other"_qs, &context, [](const std::optional<QByteArray> &) {});
+        Keychain::readBytes(u"doc"_qs, &context, [](const std::optional<QByteArray> &) {});
         Keychain::mirror("newer copy", u"doc"_qs);
         Keychain::mirror("newer food", u"food"_qs);
         Keychain::flush();
@@ -768,10 +912,10 @@ private slots:
         context->moveToThread(&worker);
         std::atomic<QThread *> heardOn = nullptr;
         std::atomic_bool heardGone = false;
-        Keychain::read(u"a"_qs, context, [&](const std::optional<QByteArray> &) { heardOn = QThread::currentThread(); });
+        Keychain::readBytes(u"a"_qs, context, [&](const std::optional<QByteArray> &) { heardOn = QThread::currentThread(); });
         auto *gone = new QObject;
         gone->moveToThread(&worker);
-        Keychain::read(u"b"_qs, gone, [&](const std::optional<QByteArray> &) { heardGone = true; });
+        Keychain::readBytes(u"b"_qs, gone, [&](const std::optional<QByteArray> &) { heardGone = true; });
         QMetaObject::invokeMethod(gone, [gone] { delete gone; }, Qt::BlockingQueuedConnection);
         fake->unlock();
         QTRY_COMPARE(heardOn.load(), &worker);
@@ -830,8 +974,8 @@ private slots:
         Keychain::flush();
         QCOMPARE(readWait(p + u"m1"_qs), opt("direct"));
 
-        // A read started ahead answers the next get(), and its listener hears it first; a change
-        // in between makes get() read again.
+        // A read started ahead answers the next read, and its listener hears it first; a change
+        // in between makes the next read ask again.
         std::atomic<int> heard{0};
         Keychain::prefetch(p + u"A"_qs, [&](const std::optional<QByteArray> &bytes) { heard += bytes == binary; });
         QCOMPARE(readWait(p + u"A"_qs), std::optional<QByteArray>(binary));
@@ -842,6 +986,52 @@ private slots:
 
         for (const char *k : {"empty", "A", "Key ", "big", "m1"})
             QVERIFY(removeWait(p + QLatin1String(k)));
+    }
+
+    // A quit's copies go out one call to the keyring each: an item a read found is written in
+    // place, a new one into the default keyring by its alias; the service and its session are
+    // opened once. The keyring's calls are seen through a Secret Service that passes
+    // them on (see --late-service, which also times a slow keyring).
+    void copiesAreOneCallEach() {
+        if (!secretServiceRunning())
+            QSKIP("No Secret Service on the session bus (scripts/test provides one)");
+        const QString prefix = uniqueAccount("tst.quit.") + u"."_qs;
+        QVERIFY(setWait("earlier", prefix + u"a"_qs));
+        QVERIFY(setWait("earlier", prefix + u"b"_qs));  // c is new
+        PrivateBus bus;
+        QVERIFY(!bus.address.isEmpty());
+        QProcess service;
+        service.setProcessEnvironment(envOn(bus.address));
+        service.start(QCoreApplication::applicationFilePath(),
+                      {u"--late-service"_qs, u"0"_qs, qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS")});
+        QVERIFY(service.waitForReadyRead(10000));
+        QCOMPARE(service.readLine().trimmed(), QByteArray("ready"));
+        const auto callsSoFar = [&] {
+            QTest::qWait(300);
+            return QString::fromLatin1(service.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+        };
+        QProcess app;
+        app.setProcessEnvironment(envOn(bus.address));
+        app.start(QCoreApplication::applicationFilePath(), {u"--copies-at-quit"_qs, prefix});
+        QVERIFY(app.waitForReadyRead(20000));
+        QCOMPARE(app.readLine().trimmed(), QByteArray("read"));
+        const QStringList reads = callsSoFar();
+        app.write("go\n");
+        QVERIFY(app.waitForFinished(30000));
+        const QStringList copies = callsSoFar();
+        service.kill();
+        service.waitForFinished();
+        qInfo("reads: %s; copies: %s; %s", qPrintable(reads.join(u' ')), qPrintable(copies.join(u' ')),
+              app.readAllStandardOutput().trimmed().replace('\n', ", ").constData());
+        QCOMPARE(reads.count(u"OpenSession"_qs), 1);
+        QCOMPARE(copies, QStringList({u"SetSecret"_qs, u"SetSecret"_qs, u"CreateItem"_qs, u"SetSecret"_qs,
+                                      u"SetSecret"_qs, u"CreateItem"_qs}));
+        for (const char *which : {"a", "b", "c"}) {
+            const QString account = prefix + QLatin1String(which);
+            QCOMPARE(readWait(account), opt("second copy"));
+            QCOMPARE(itemsOf(account).size(), 1);
+            QVERIFY(removeWait(account));
+        }
     }
 
     // Items of earlier versions (QtKeychain's, with its schema name) and of secret-tool (the
@@ -975,6 +1165,7 @@ private slots:
         QTest::newRow("no Secret Service on the bus") << u"no service"_qs;
         QTest::newRow("KWallet's own interface alone") << u"kwallet"_qs;
         QTest::newRow("a service answering with strings") << u"strings"_qs;
+        QTest::newRow("Qt without its GLib event loop") << u"no glib"_qs;
     }
 
     void withoutAKeychainCallsFailAtOnce() {
@@ -982,6 +1173,13 @@ private slots:
         PrivateBus bus;
         QVERIFY(!bus.address.isEmpty());
         QProcessEnvironment env = envOn(bus.address);
+        if (kind == u"no glib"_qs) {
+            // The keyring is there, but libsecret's answers would never be heard.
+            if (!secretServiceRunning())
+                QSKIP("No Secret Service on the session bus (scripts/test provides one)");
+            env = QProcessEnvironment::systemEnvironment();
+            env.insert(u"QT_NO_GLIB"_qs, u"1"_qs);
+        }
         QTemporaryDir runtime;
         QProcess service;
         if (kind == u"no bus"_qs) {
@@ -1058,8 +1256,8 @@ private slots:
         qInfo("%s", out.trimmed().replace('\n', "; ").constData());
         const QList<QByteArray> lines = out.trimmed().split('\n');
         QCOMPARE(lines.size(), 4);
-        const QList<QByteArray> get = lines[0].split(' '), waiting = lines[1].split(' '), answered = lines[2].split(' ');
-        QVERIFY2(get.value(1).toLongLong() < 1500, "peek() waited for the user");
+        const QList<QByteArray> asked = lines[0].split(' '), waiting = lines[1].split(' '), answered = lines[2].split(' ');
+        QVERIFY2(asked.value(1).toLongLong() < 1500, "itemNow() waited for the user");
         QCOMPARE(waiting.value(0), QByteArray("waiting"));
         QVERIFY2(waiting.value(1).toLongLong() < 3500, "the wait on the user was told only as it ended");
         QVERIFY2(answered.value(1).toLongLong() >= 3500, "the value came before the user had typed");
@@ -1109,6 +1307,57 @@ private slots:
         QCOMPARE(seen, started);
     }
 
+    // The item is in a keyring that is not the default one, and the user dismisses its unlock
+    // prompt: no other prompt is raised (the default keyring being unlocked says nothing of the
+    // item's), and the item is read once the user unlocks its keyring in another program.
+    void lockedItemInAnotherKeyringWaitsForIt() {
+        LockedKeyring k;
+        if (!k.hasPrompter())
+            QSKIP("gcr's prompter library is not installed");
+        const QString account = u"session.v1"_qs;
+        const QByteArray secret = randomBytes(48);
+        QVERIFY(k.storeAndLock(account, secret, 200, true, true));
+        QProcess monitor;  // the unlock prompts shown
+        monitor.start(u"dbus-monitor"_qs, {u"--address"_qs, k.bus.address,
+                                           u"type='method_call',interface='org.freedesktop.Secret.Prompt',member='Prompt'"_qs});
+        QVERIFY(monitor.waitForStarted(5000));
+        QByteArray prompts;
+        const auto promptsShown = [&] {
+            prompts += monitor.readAllStandardOutput();
+            return prompts.count("member=Prompt");
+        };
+        QTest::qWait(500);  // listening
+
+        QProcess reader;
+        reader.setProcessEnvironment(k.env);
+        reader.start(QCoreApplication::applicationFilePath(), {u"--read-locked"_qs, account});
+        QByteArray out;
+        auto readerSaid = [&](const char *word) {
+            out += reader.readAllStandardOutput();
+            return out.contains(word);
+        };
+        QVERIFY2(QTest::qWaitFor([&] { return k.user.canReadLine(); }, 20000), "no prompt was dismissed");
+        QCOMPARE(k.user.readLine().trimmed(), QByteArray("dismissed"));
+        // A prompt raised again would come within moments of the dismissal.
+        QVERIFY2(!QTest::qWaitFor([&] { return readerSaid("answered"); }, 6000), out.constData());
+        QCOMPARE(promptsShown(), 1);
+
+        // The user unlocks it in their keyring tool.
+        k.user.write("go\n");
+        QVERIFY(QTest::qWaitFor([&] { return k.user.canReadLine(); }, 10000));
+        QCOMPARE(k.user.readLine().trimmed(), QByteArray("expecting"));
+        QVERIFY(!secretTool(QStringList{u"search"_qs, u"--unlock"_qs} + itemArgs(account), {}, k.env).isNull());
+        QVERIFY2(reader.waitForFinished(30000), out.constData());
+        out += reader.readAllStandardOutput();
+        monitor.kill();
+        monitor.waitForFinished();
+        QCOMPARE(reader.exitCode(), 0);
+        const QList<QByteArray> lines = out.trimmed().split('\n');
+        QCOMPARE(lines.size(), 4);
+        QCOMPARE(QByteArray::fromBase64(lines[2].split(' ').value(2)), secret);
+        QCOMPARE(lines[3], QByteArray("after ok"));
+    }
+
     // The user dismisses the unlock prompt: the saved item is not taken for absent (a returning
     // user would be offered a new account), and it is read once they unlock the keyring in
     // another program.
@@ -1128,7 +1377,7 @@ private slots:
             out += reader.readAllStandardOutput();
             return out.contains(word);
         };
-        QVERIFY(QTest::qWaitFor([&] { return readerSaid("peek"); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return readerSaid("asked"); }, 10000));
         QVERIFY2(QTest::qWaitFor([&] { return k.user.canReadLine(); }, 20000), "no prompt was dismissed");
         QCOMPARE(k.user.readLine().trimmed(), QByteArray("dismissed"));
         // A wrong answer would come within moments of the dismissal.
@@ -1164,6 +1413,12 @@ int main(int argc, char **argv) {
         return childOpenWhileLocked(argc, argv);
     if (mode == "--write-loop" && argc > 2)
         return childWriteLoop(argc, argv);
+    if (mode == "--late-service" && argc > 3)
+        return childLateService(argc, argv);
+    if (mode == "--copies-at-quit" && argc > 2)
+        return childCopiesAtQuit(argc, argv);
+    if (mode == "--awaited-read" && argc > 3)
+        return childAwaitedRead(argc, argv);
     if (mode == "--kwallet")
         return childKWallet(argc, argv);
     if (mode == "--plasma-write" && argc > 2)

@@ -168,7 +168,7 @@ private:
         QVERIFY(screen.text(QStringLiteral("celebrationStatus")).startsWith(QLatin1String("Your apps are free again. Next lock: ")));
         QVERIFY(!lock.isLocked());
         QVERIFY(!lockrules::LockLogic::isLocked(platform::Clock::now()));
-        QVERIFY(platform::Keychain::get(QStringLiteral("backup.lock")).has_value());
+        QVERIFY(platform::Keychain::bytesNow(QStringLiteral("backup.lock")).has_value());
 
         QCOMPARE(store.data().proofs.size(), 1);
         const auto &entry = store.data().proofs.first();

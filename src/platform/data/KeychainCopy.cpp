@@ -141,7 +141,7 @@ void KeychainCopy::askForCopy(QObject *context, std::function<bool(const QByteAr
     // this copy is gone, whatever outlives it.
     auto sync = std::make_shared<bool>(true);
     const QPointer<QObject> life(&m_life);
-    Keychain::lookUp(m_account, context, [this, context, life, sync, adopt](const Keychain::Item &item) {
+    Keychain::readItem(m_account, context, [this, context, life, sync, adopt](const Keychain::Item &item) {
         auto answered = [this, context, life, adopt, item] {
             if (!life || !m_restoring)
                 return;

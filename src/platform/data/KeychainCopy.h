@@ -73,7 +73,7 @@ public:
             }
             return copy.has_value();
         };
-        const Keychain::Peek copy = Keychain::peek(m_account);
+        const Keychain::ItemNow copy = Keychain::itemNow(m_account);
         if (copy.noKeyring) {
             noKeyring();
             return doc;

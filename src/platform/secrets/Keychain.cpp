@@ -29,6 +29,7 @@
 namespace platform {
 
 void keepRunningWhenSessionBusCloses();  // SessionBus.cpp
+bool glibContextRuns();
 
 namespace {
 
@@ -68,9 +69,17 @@ public:
         });
     }
 
+    // Follows the keyring whose prompt was dismissed, which need not be the default one: a read
+    // unlocks the keyring that holds its item.
     void watchUnlock(std::function<void()> unlocked) override {
-        QMetaObject::invokeMethod(qApp, [unlocked = std::move(unlocked)] { watchDefaultKeyringUnlock(unlocked); },
-                                  Qt::QueuedConnection);
+        std::string keyring;
+        {
+            QMutexLocker lock(&m_lockedMutex);
+            keyring = m_lockedKeyring;
+        }
+        QMetaObject::invokeMethod(qApp, [keyring, unlocked = std::move(unlocked)] {
+            watchKeyringUnlock(keyring, unlocked);
+        }, Qt::QueuedConnection);
     }
 
     // libsecret says whether the item or the keyring is locked before it asks the user: the
@@ -104,6 +113,8 @@ private:
     bool m_busy = false;       // a request is under way
     bool m_prompting = false;  // ...and waits on its unlock prompt
     QList<std::function<void(bool)>> m_askers;
+    QMutex m_lockedMutex;
+    std::string m_lockedKeyring;  // of the last request that stayed locked
 
     void tellAskers(bool locked) {
         for (const std::function<void(bool)> &answer : std::exchange(m_askers, {}))
@@ -111,6 +122,15 @@ private:
     }
 
     void run(const Request &request, const Done &done) {
+        if (!glibContextRuns()) {
+            // No libsecret answer would ever arrive: as good as no keyring.
+            qCInfo(lcKeychain, "Keychain: Qt runs without its GLib event loop (QT_NO_GLIB), where libsecret "
+                               "answers; nothing is kept in the keyring this run");
+            Result none;
+            none.noService = true;
+            done(none);
+            return;
+        }
         m_busy = true;
         m_prompting = false;
         const std::string service = Keychain::service;
@@ -120,6 +140,10 @@ private:
             tellAskers(true);
         };
         auto answer = [this, op = request.op, done](const secretitems::Outcome &outcome) {
+            if (outcome.kind == secretitems::Outcome::Locked) {
+                QMutexLocker lock(&m_lockedMutex);
+                m_lockedKeyring = outcome.keyring;
+            }
             m_busy = false;
             m_prompting = false;
             tellAskers(false);
@@ -242,7 +266,7 @@ struct Call {
     enum State { Queued, Running, Done } state = Queued;
     KeychainBackend::Result result;
     quint64 serial = 0;
-    bool announce = false;  // started by peek() or prefetch(): say when it answers
+    bool announce = false;  // started by itemNow() or prefetch(): say when it answers
     std::function<void(const std::optional<QByteArray> &)> onRead;  // prefetch's listener
     QList<Waiter> waiters;
 };
@@ -254,10 +278,10 @@ public:
         return *engine;
     }
 
-    Keychain::Peek peek(const QString &account) {
+    Keychain::ItemNow itemNow(const QString &account) {
         QMutexLocker lock(&m_mutex);
         if (m_noService)
-            return noKeyringPeek();
+            return noKeyringNow();
         if (const std::optional<std::optional<QByteArray>> now = knownNow(account, lock))
             return {true, *now};
         std::shared_ptr<Call> call = m_reads.value(account);
@@ -270,7 +294,7 @@ public:
             call = readCall(account, lock);
         }
         if (call->state == Call::Done)
-            return peekOf(call->result);  // answered at once
+            return itemNowOf(call->result);  // answered at once
         promote(call);
         call->announce = true;
         return {false, std::nullopt, m_failed.contains(account)};
@@ -287,6 +311,8 @@ public:
             const std::shared_ptr<Call> call = readCall(account, lock);
             if (call->state != Call::Done) {
                 call->waiters.append(Waiter::to(context, std::move(done)));
+                if (call->waiters.size() == 1)
+                    hurry(call);
                 return;
             }
             known = call->result;
@@ -454,16 +480,16 @@ private:
         r.noService = true;
         return r;
     }
-    static Keychain::Peek noKeyringPeek() {
-        Keychain::Peek p;
+    static Keychain::ItemNow noKeyringNow() {
+        Keychain::ItemNow p;
         p.known = true;
         p.noKeyring = true;
         return p;
     }
-    // A read's answer as peek() gives it: a failure is not known.
-    static Keychain::Peek peekOf(const KeychainBackend::Result &r) {
+    // A read's answer as itemNow() gives it: a failure is not known.
+    static Keychain::ItemNow itemNowOf(const KeychainBackend::Result &r) {
         if (r.noService)
-            return noKeyringPeek();
+            return noKeyringNow();
         if (!r.ok)
             return {false, std::nullopt, true};
         return {true, r.value};
@@ -487,21 +513,27 @@ private:
     // copies. One someone awaits stays, ahead of the change: its caller asked before it, and
     // may mean to bring the keyring's item together with their own.
     void changedHere(const QString &account) {
-        bool peeked = false;
+        bool announced = false;
         const auto moot = [&](const std::shared_ptr<Call> &c) {
             if (c->request.op != Op::Read || c->request.account != account || c->state != Call::Queued
                 || !c->waiters.isEmpty() || c->onRead)
                 return false;
-            peeked = peeked || c->announce;
+            announced = announced || c->announce;
             return true;
         };
         m_queue.removeIf(moot);
         m_background.removeIf(moot);
-        if (peeked)
+        if (announced)
             announce(account);
         m_reads.remove(account);
         m_known.remove(account);
         m_failed.remove(account);
+    }
+
+    bool changeQueued(const QString &account) const {
+        return std::any_of(m_queue.cbegin(), m_queue.cend(), [&](const std::shared_ptr<Call> &c) {
+            return c->request.op != Op::Read && c->request.account == account;
+        });
     }
 
     bool failedLately(const QString &account) const {
@@ -553,6 +585,19 @@ private:
         if (it->since.hasExpired(refreshAfterMs))
             readCall(account, lock, true);
         return value;
+    }
+
+    // Called with the mutex held: someone awaits the read `call` now (a sign-in, a registration),
+    // so it goes ahead of the reads queued before it that nobody awaits (looks and reads started
+    // ahead), never ahead of another awaited read or of a change.
+    void hurry(const std::shared_ptr<Call> &call) {
+        const qsizetype at = m_queue.indexOf(call);
+        if (call->state != Call::Queued || at < 0)
+            return;
+        qsizetype to = at;
+        while (to > 0 && m_queue.at(to - 1)->request.op == Op::Read && m_queue.at(to - 1)->waiters.isEmpty())
+            --to;
+        m_queue.move(at, to);
     }
 
     // Called with the mutex held: someone waits on `call` now.
@@ -715,10 +760,15 @@ private:
         m_inFlight.reset();
         const QString account = call->request.account;
         if (result.locked) {
+            QList<Waiter> superseded;
             // Back to the head of its line, to go out once the keyring is unlocked by other means.
             if (!call->isMirror) {
                 call->state = Call::Queued;
                 (call->background ? m_background : m_queue).prepend(call);
+            } else if (changeQueued(account)) {
+                // A set() or remove() of the account asked while this copy was out is newer:
+                // the copy yields to it, as a queued one does.
+                superseded = std::exchange(call->waiters, {});
             } else {
                 if (!m_mirrors.contains(account)) {
                     m_mirrors.insert(account, call->request.data);
@@ -738,6 +788,9 @@ private:
                 lock.relock();
             }
             tellFlushed();
+            lock.unlock();
+            for (const Waiter &w : superseded)
+                w.deliver({});
             return;
         }
         call->result = result;
@@ -831,19 +884,19 @@ private:
 
 namespace Keychain {
 
-void read(const QString &account, QObject *context, ReadDone done) {
+void readBytes(const QString &account, QObject *context, ReadDone done) {
     Engine::instance().read(account, context, readAnswer(std::move(done)));
 }
 
-void lookUp(const QString &account, QObject *context, std::function<void(const Item &)> done) {
+void readItem(const QString &account, QObject *context, std::function<void(const Item &)> done) {
     Engine::instance().read(account, context, [done = std::move(done)](const KeychainBackend::Result &r) {
         done(Item{r.ok ? r.value : std::nullopt, !r.ok && !r.noService, r.noService});
     });
 }
 
-Peek peek(const QString &account) { return Engine::instance().peek(account); }
+ItemNow itemNow(const QString &account) { return Engine::instance().itemNow(account); }
 
-std::optional<QByteArray> get(const QString &account) { return peek(account).value; }
+std::optional<QByteArray> bytesNow(const QString &account) { return itemNow(account).value; }
 
 void prefetch(const QString &account, std::function<void(const std::optional<QByteArray> &)> onRead) {
     Engine::instance().prefetch(account, std::move(onRead));

@@ -14,8 +14,9 @@
 // never taken back. An answer already known when it is asked for (a copy still queued, a read
 // started ahead that has answered, a backend that answers at once) comes before the call
 // returns. With no Secret Service at all (no session bus, or nobody on it speaks the protocol:
-// KWallet's own interface alone, say), nothing is kept for the rest of the run: reads say there
-// is no keyring, and writes fail, soon.
+// KWallet's own interface alone, say), or none that can be heard (Qt running without its GLib
+// event loop, QT_NO_GLIB=1, where libsecret answers), nothing is kept for the rest of the run:
+// reads say there is no keyring, and writes fail, soon.
 //
 // When the user dismisses the unlock prompt, no request goes to the keyring any more until it
 // is unlocked by other means: the app raises no other prompt by itself, and what waits is
@@ -28,8 +29,10 @@
 //
 // The order: what callers asked (their reads, sets and removes) first, in the order asked; then
 // the queued copies; then the reads that only check an answer already known for changes made by
-// other programs. A read nobody awaits is dropped once a change of its account is queued (a
-// look after that sees the change). While whenFlushed() waits, as at quit, copies go out ahead
+// other programs. A read someone awaits goes ahead of the reads queued before it that nobody
+// awaits (looks and reads started ahead). A read nobody awaits is dropped once a change of its
+// account is queued (a look after that sees the change). A copy yields to a set() or remove() of
+// its account asked after it, even one asked while the copy was out and came back not written. While whenFlushed() waits, as at quit, copies go out ahead
 // of reads of other accounts.
 #include <QByteArray>
 #include <QObject>
@@ -76,8 +79,8 @@ public:
 class KeychainEvents : public QObject {
     Q_OBJECT
 signals:
-    // A read that peek() could not answer, or that prefetch() started, has answered (or failed:
-    // peek() then says so, and knows no more than before).
+    // A read that itemNow() could not answer, or that prefetch() started, has answered (or
+    // failed: itemNow() then says so, and knows no more than before).
     void answered(const QString &account);
     // waitingOnUser() changed.
     void waitingChanged();
@@ -86,36 +89,42 @@ signals:
 namespace Keychain {
 inline constexpr const char *service = "Brimlow";
 
+// An account is read four ways: readItem() and readBytes() ask the keyring and answer as late as
+// it takes; itemNow() and bytesNow() answer at once with what is known. The *Item ones tell an
+// item that is not there from a keyring that failed or is missing; the *Bytes ones give only the
+// bytes, absent whatever the reason.
+
 using ReadDone = std::function<void(const std::optional<QByteArray> &)>;
 using ChangeDone = std::function<void(bool)>;
 
-// Reads `account`: `done` hears its bytes, or absent (not there, the keychain failed, or there
-// is none), on `context`'s thread. For callers that only want the bytes.
-void read(const QString &account, QObject *context, ReadDone done);
-
-// As read(), telling an item that is not there (value absent, not failed) from a keychain that
-// failed. A failed read is never kept as an answer: the next look asks again.
+// Reads `account`: `done` hears on `context`'s thread whether it is there (value) or not (value
+// absent, not failed), or that the keychain failed, or that there is none. A failed read is
+// never kept as an answer: the next look asks again.
 struct Item {
     std::optional<QByteArray> value;
     bool failed = false;
     bool noKeyring = false;  // no keyring answers at all: no copy can exist (value absent, failed false)
 };
-void lookUp(const QString &account, QObject *context, std::function<void(const Item &)> done);
+void readItem(const QString &account, QObject *context, std::function<void(const Item &)> done);
 
-// What is known of `account` without asking anyone to wait. `known` false: the keyring has not
-// answered yet; a read goes on (after a failure, a moment later), and events() says when it has
-// answered.
-struct Peek {
+// As readItem(), for callers that only want the bytes: absent when the item is not there, the
+// keychain failed, or there is none.
+void readBytes(const QString &account, QObject *context, ReadDone done);
+
+// What is known of `account` now, without asking anyone to wait. `known` false: the keyring has
+// not answered yet; a read goes on (after a failure, a moment later), and events() says when it
+// has answered.
+struct ItemNow {
     bool known = false;
     std::optional<QByteArray> value;
     bool failed = false;  // the last read failed: nobody can say whether there is an item (not known)
     bool noKeyring = false;  // known: there is no keyring at all
 };
-Peek peek(const QString &account);
-// peek()'s bytes: absent while not known yet.
-std::optional<QByteArray> get(const QString &account);
+ItemNow itemNow(const QString &account);
+// itemNow()'s bytes: absent while not known yet.
+std::optional<QByteArray> bytesNow(const QString &account);
 
-// Starts reading an account that will soon be asked for: a read or peek of it takes this
+// Starts reading an account that will soon be asked for: a read or itemNow() of it takes this
 // read's answer (a set, remove or mirror in between makes it read again), and events() says when
 // it has answered. `onRead`, when given, hears a found or absent answer first, however late it
 // comes, on the keychain's own thread: it must be quick and must not call the keychain.

@@ -3,6 +3,7 @@
 
 #include "platform/secrets/ItemSchema.h"
 
+#include <map>
 #include <utility>
 
 namespace platform::secretitems {
@@ -20,27 +21,33 @@ struct Job {
     Answer answer;
 
     SecretService *secrets = nullptr;
-    SecretItem *item = nullptr;  // Read: the item chosen
+    SecretItem *item = nullptr;  // Read: the item chosen; Write: the item written in place
     bool typed = false;          // Read: searching for one type at a time
     bool plaintext = true;       // Read: looking for (or found) the text item
     GList *items = nullptr;      // Remove: the account's items, deleted one by one
-    std::string collection;      // Write: the default keyring's path (empty: none yet)
+    std::string collection;      // Write: the keyring's path (empty: the default, by its alias)
+    std::string lockedKeyring;   // the keyring whose unlock prompt was shown (empty: the default)
+    bool fromKept = false;       // went on from objects kept from earlier requests
+    bool fresh = false;          // started again without them, after they failed
+    bool direct = false;         // Write: stored by the default keyring's alias, not looked up
+    bool unlocking = false;      // the unlock prompt was raised: it is the request's only one
 
-    ~Job() {
-        g_list_free_full(items, g_object_unref);
+    ~Job() { reset(); }
+
+    void reset() {
+        g_list_free_full(std::exchange(items, nullptr), g_object_unref);
         if (item)
-            g_object_unref(item);
+            g_object_unref(std::exchange(item, nullptr));
         if (secrets)
-            g_object_unref(secrets);
+            g_object_unref(std::exchange(secrets, nullptr));
+        typed = false;
+        plaintext = true;
+        collection.clear();
+        fromKept = false;
+        direct = false;
     }
 
-    void finish(Outcome::Kind kind, GError *error = nullptr) {
-        Outcome outcome;
-        outcome.kind = kind;
-        if (error)
-            outcome.error = error->message;
-        answerWith(outcome);
-    }
+    void finish(Outcome::Kind kind, GError *error = nullptr);
     void answerWith(const Outcome &outcome) {
         Answer a = std::move(answer);
         delete this;
@@ -51,6 +58,48 @@ struct Job {
             p();
     }
 };
+
+// What earlier requests opened, kept for the next ones (all on the keychain's own thread): the
+// service with its encrypted session, the default keyring, and each account's item as a read
+// found it. A write of a known item is one call to the keyring; of a new one, one too.
+struct Kept {
+    SecretService *secrets = nullptr;
+    SecretCollection *keyring = nullptr;
+    std::map<std::string, SecretItem *> items;  // account: its Base64 item
+
+    void forgetItem(const std::string &account) {
+        if (const auto it = items.find(account); it != items.end()) {
+            g_object_unref(it->second);
+            items.erase(it);
+        }
+    }
+    void keepItem(const std::string &account, SecretItem *item) {
+        forgetItem(account);
+        items.emplace(account, SECRET_ITEM(g_object_ref(item)));
+    }
+    void forgetAll() {
+        for (auto &[account, item] : items)
+            g_object_unref(item);
+        items.clear();
+        if (keyring)
+            g_object_unref(std::exchange(keyring, nullptr));
+        if (secrets)
+            g_object_unref(std::exchange(secrets, nullptr));
+    }
+};
+
+Kept &kept() {
+    static thread_local Kept k;  // only the keychain's thread calls; gone with it
+    return k;
+}
+
+// A keyring's path: the collection's own, or the one holding the item (its path's parent).
+std::string keyringOf(gpointer object) {
+    std::string path = g_dbus_proxy_get_object_path(G_DBUS_PROXY(object));
+    if (SECRET_IS_ITEM(object))
+        path = path.substr(0, path.rfind('/'));
+    return path;
+}
 
 // The attributes of the account's items: of `type`, or of every type.
 GHashTable *attributesOf(const Job *job, const char *type = nullptr) {
@@ -87,6 +136,39 @@ void findKeyring(Job *job);
 void store(Job *job);
 void deleteNext(Job *job);
 
+void setInPlace(Job *job);
+void unlock(Job *job, GList *objects, void (*then)(Job *));
+
+// The service is there: a write goes to the item a read found, else to the keyring kept open.
+void goOn(Job *job) {
+    if (job->op != Op::Write) {
+        search(job);
+        return;
+    }
+    const auto it = kept().items.find(job->account);
+    if (it != kept().items.end()) {
+        // Where it is, which need not be the default keyring.
+        job->fromKept = true;
+        job->item = SECRET_ITEM(g_object_ref(it->second));
+        if (secret_item_get_locked(job->item)) {
+            GList *one = g_list_append(nullptr, job->item);
+            unlock(job, one, setInPlace);
+            g_list_free(one);
+        } else {
+            setInPlace(job);
+        }
+    } else if (kept().keyring && !secret_collection_get_locked(kept().keyring)) {
+        job->fromKept = true;
+        job->collection = g_dbus_proxy_get_object_path(G_DBUS_PROXY(kept().keyring));
+        store(job);
+    } else {
+        // Into the default keyring by its alias, without looking it up first; a keyring that
+        // is locked, or none yet, is looked up once that fails.
+        job->direct = true;
+        store(job);
+    }
+}
+
 void serviceGot(GObject *, GAsyncResult *result, gpointer data) {
     auto *job = static_cast<Job *>(data);
     GError *error = nullptr;
@@ -96,15 +178,41 @@ void serviceGot(GObject *, GAsyncResult *result, gpointer data) {
         g_clear_error(&error);
         return;
     }
-    if (job->op == Op::Write)
-        findKeyring(job);
-    else
-        search(job);
+    kept().secrets = SECRET_SERVICE(g_object_ref(job->secrets));
+    goOn(job);
 }
 
 void start(Job *job) {
+    if (kept().secrets) {
+        job->fromKept = true;
+        job->secrets = SECRET_SERVICE(g_object_ref(kept().secrets));
+        goOn(job);
+        return;
+    }
     // The shared service, with its encrypted session open: secrets cross the bus encrypted.
     secret_service_get(SECRET_SERVICE_OPEN_SESSION, nullptr, serviceGot, job);
+}
+
+// A request that went on from kept objects and failed is asked once more from scratch: the
+// keyring may have restarted, or an item been deleted by another program, since they were
+// opened. Its failure is told only then.
+void Job::finish(Outcome::Kind kind, GError *error) {
+    if (kind == Outcome::Failed && fromKept && !fresh) {
+        kept().forgetAll();
+        reset();
+        fresh = true;
+        start(this);
+        return;
+    }
+    if (kind == Outcome::Failed)
+        kept().forgetAll();
+    Outcome outcome;
+    outcome.kind = kind;
+    if (error)
+        outcome.error = error->message;
+    if (kind == Outcome::Locked)
+        outcome.keyring = lockedKeyring;
+    answerWith(outcome);
 }
 
 // --- unlocking: at most one prompt per request ---
@@ -118,6 +226,11 @@ struct Unlocking {
 };
 
 void unlock(Job *job, GList *objects, void (*then)(Job *)) {
+    job->lockedKeyring = keyringOf(objects->data);
+    if (std::exchange(job->unlocking, true)) {
+        job->finish(Outcome::Locked);  // unlocked once, and locked again: never a second prompt
+        return;
+    }
     job->askUser();
     secret_service_unlock(job->secrets, objects, nullptr, unlocked, new Unlocking{job, g_list_length(objects), then});
 }
@@ -151,6 +264,7 @@ void searched(GObject *, GAsyncResult *result, gpointer data) {
         return;
     }
     if (job->op == Op::Remove) {
+        kept().forgetItem(job->account);
         job->items = items;
         GList *locked = nullptr;
         for (GList *i = items; i; i = i->next) {
@@ -191,6 +305,7 @@ void searched(GObject *, GAsyncResult *result, gpointer data) {
         }
         g_list_free_full(items, g_object_unref);
         if (!job->item) {
+            kept().forgetItem(job->account);
             job->finish(Outcome::Done);  // absent
             return;
         }
@@ -213,6 +328,7 @@ void searched(GObject *, GAsyncResult *result, gpointer data) {
         return;
     }
     if (!job->item) {
+        kept().forgetItem(job->account);
         job->finish(Outcome::Done);  // absent
         return;
     }
@@ -237,6 +353,8 @@ void loaded(GObject *, GAsyncResult *result, gpointer data) {
     auto *job = static_cast<Job *>(data);
     GError *error = nullptr;
     if (!secret_item_load_secret_finish(job->item, result, &error)) {
+        if (isLockedError(error))
+            job->lockedKeyring = keyringOf(job->item);
         job->finish(isLockedError(error) ? Outcome::Locked : Outcome::Failed, error);
         g_clear_error(&error);
         return;
@@ -246,6 +364,10 @@ void loaded(GObject *, GAsyncResult *result, gpointer data) {
         job->finish(Outcome::Failed);
         return;
     }
+    if (job->plaintext)
+        kept().forgetItem(job->account);  // written anew, not over the text item
+    else
+        kept().keepItem(job->account, job->item);
     gsize length = 0;
     const gchar *bytes = secret_value_get(value, &length);
     Outcome outcome;
@@ -264,6 +386,8 @@ void deleted(GObject *, GAsyncResult *result, gpointer data) {
     auto *item = SECRET_ITEM(job->items->data);
     const bool done = secret_item_delete_finish(item, result, &error);
     job->items = g_list_delete_link(job->items, job->items);
+    if (!done && isLockedError(error))
+        job->lockedKeyring = keyringOf(item);
     g_object_unref(item);
     if (!done) {
         job->finish(isLockedError(error) ? Outcome::Locked : Outcome::Failed, error);
@@ -299,6 +423,9 @@ void keyringFound(GObject *, GAsyncResult *result, gpointer data) {
         return;
     }
     job->collection = g_dbus_proxy_get_object_path(G_DBUS_PROXY(keyring));
+    if (kept().keyring)
+        g_object_unref(kept().keyring);
+    kept().keyring = SECRET_COLLECTION(g_object_ref(keyring));
     if (secret_collection_get_locked(keyring)) {
         GList *one = g_list_append(nullptr, keyring);
         unlock(job, one, store);
@@ -318,11 +445,50 @@ void stored(GObject *, GAsyncResult *result, gpointer data) {
     auto *job = static_cast<Job *>(data);
     GError *error = nullptr;
     if (!secret_service_store_finish(job->secrets, result, &error)) {
-        job->finish(isLockedError(error) ? Outcome::Locked : Outcome::Failed, error);
+        const bool locked = isLockedError(error);
+        if ((locked && job->fromKept) || std::exchange(job->direct, false)) {
+            // Locked since it was kept open, or not there: looked up (and unlocked) first.
+            g_clear_error(&error);
+            job->fromKept = false;
+            findKeyring(job);
+            return;
+        }
+        job->lockedKeyring = job->collection;
+        job->finish(locked ? Outcome::Locked : Outcome::Failed, error);
         g_clear_error(&error);
         return;
     }
     job->finish(Outcome::Done);
+}
+
+// The item a read found, written in place: one call.
+void secretSet(GObject *, GAsyncResult *result, gpointer data) {
+    auto *job = static_cast<Job *>(data);
+    GError *error = nullptr;
+    if (!secret_item_set_secret_finish(job->item, result, &error)) {
+        if (isLockedError(error)) {
+            // Locked since it was read: its keyring is unlocked first.
+            g_clear_error(&error);
+            GList *one = g_list_append(nullptr, job->item);
+            unlock(job, one, setInPlace);
+            g_list_free(one);
+            return;
+        }
+        // Gone (deleted by another program): written as a new one would be.
+        g_clear_error(&error);
+        kept().forgetItem(job->account);
+        g_object_unref(std::exchange(job->item, nullptr));
+        job->fromKept = false;
+        findKeyring(job);
+        return;
+    }
+    job->finish(Outcome::Done);
+}
+
+void setInPlace(Job *job) {
+    SecretValue *value = secret_value_new(job->base64.data(), gssize(job->base64.size()), "text/plain");
+    secret_item_set_secret(job->item, value, nullptr, secretSet, job);
+    secret_value_unref(value);
 }
 
 void store(Job *job) {

@@ -7,9 +7,10 @@
 // it, as it is.
 //
 // Each call runs on the calling thread's GLib main context, which must be running, and answers
-// there, once. `prompting` is called (at most once) when the item or the keyring is found
-// locked and its unlock prompt is to open: the answer then waits on the user. No call takes a
-// prompt back.
+// there, once. All calls come from one thread, which keeps open what they opened (the service
+// and its session, the default keyring, the items reads found) for the calls after them.
+// `prompting` is called (at most once) when the item or the keyring is found locked and its
+// unlock prompt is to open: the answer then waits on the user. No call takes a prompt back.
 #include <functional>
 #include <optional>
 #include <string>
@@ -26,11 +27,13 @@ struct Outcome {
     std::optional<std::string> value;
     bool base64 = false;  // `value` is Base64 text, to be decoded
     std::string error;    // the library's message, for the log (never holds a secret)
+    std::string keyring;  // Locked: the D-Bus path of the keyring that stays locked (empty: the default)
 };
 using Answer = std::function<void(const Outcome &)>;
 
 void read(const std::string &service, const std::string &account, std::function<void()> prompting, Answer answer);
-// Replaces the item in place (one call to the Secret Service), or adds it to the default keyring.
+// Replaces the item in place (one call to the Secret Service: the item a read found, wherever it
+// is, or the account's item in the default keyring), or adds it to the default keyring.
 void write(const std::string &service, const std::string &account, const std::string &base64,
            std::function<void()> prompting, Answer answer);
 // Removes every item of the account (a delete that finds none has done its work).

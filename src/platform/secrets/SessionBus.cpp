@@ -17,4 +17,9 @@ void keepRunningWhenSessionBusCloses() {
         g_error_free(error);
 }
 
+// libsecret answers on the calling thread's GLib main context, which Qt's own event loop runs
+// only with its GLib dispatcher (off with QT_NO_GLIB=1): there, a call from the event loop comes
+// from inside a GLib dispatch.
+bool glibContextRuns() { return g_main_depth() > 0; }
+
 }  // namespace platform

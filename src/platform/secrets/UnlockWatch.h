@@ -1,10 +1,12 @@
 #pragma once
-// Tells once when the desktop's default keyring is unlocked by the user through other means
-// (their session's own keyring tool), without ever raising a prompt: libsecret follows the
-// default collection's Locked property.
+// Tells once when a keyring is unlocked by the user through other means (their session's own
+// keyring tool), without ever raising a prompt: libsecret follows the collection's Locked
+// property.
 #include <functional>
+#include <string>
 
 namespace platform {
-// Call on the main thread; `unlocked` runs there, once.
-void watchDefaultKeyringUnlock(std::function<void()> unlocked);
+// Call on the main thread; `unlocked` runs there, once. `keyring` is the collection's D-Bus
+// path; empty, the default keyring.
+void watchKeyringUnlock(const std::string &keyring, std::function<void()> unlocked);
 }  // namespace platform
