@@ -283,7 +283,11 @@ void labelCorpus(int runs, LabelSet set = LabelSet::Corpus) {
         });
         (big ? bigTimes : times) << ms;
         if (verbose)
-            std::printf("  %s: kcal %s protein %s carbs %s fat %s  [%s]\n", qPrintable(truth.value(QLatin1String("file")).toString()),
+            std::printf("  %s:%s kcal %s protein %s carbs %s fat %s  [%s]\n", qPrintable(truth.value(QLatin1String("file")).toString()),
+                        facts.per100 ? ""
+                                     : qPrintable(QStringLiteral(" per portion of %1 g")
+                                                      .arg(facts.servingGrams ? QString::number(*facts.servingGrams)
+                                                                              : QStringLiteral("?"))),
                         qPrintable(facts.kcal ? QString::number(*facts.kcal) : QStringLiteral("-")),
                         qPrintable(facts.protein ? QString::number(*facts.protein) : QStringLiteral("-")),
                         qPrintable(facts.carbs ? QString::number(*facts.carbs) : QStringLiteral("-")),

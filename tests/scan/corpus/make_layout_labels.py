@@ -17,7 +17,10 @@ names its group:
                  ("davon gesättigte" over "Fettsäuren 3,5 g")
   face-<face>    a plain table (make_labels.py's) in a face the other sets do not use, under one
                  of the record's "condition": perspective, shadow (a band across the table),
-                 uneven light, grey print at low contrast, or none, 1200 to 4000 pixels wide
+                 uneven light, grey print at low contrast, or none
+
+The layouts' tables are in the older sets' faces, level or in light perspective (the record's
+"perspective"); every photo is 1200 to 4000 pixels wide ("width"), turned by up to 3 degrees.
 
 "kcal", "protein", "carbs" and "fat" are the per-100 g values as printed, None where the table
 prints none; "portion" the portion column's values (None when there is no such column) and
@@ -293,8 +296,10 @@ def make(index, seed, font_list):
 
     name = f"layout-{index:03d}-{lang}-{group}"
     lines = [" ".join(x for x in header if x)] + [" ".join(x for x in r if x) for r in rows]
-    record = dict(file=name + ".jpg", lang=lang, variant=group, font=os.path.basename(pair[0]), condition=condition,
-                  width=width, angle=round(angle, 2), lines=lines, **truth)
+    # The light is recorded for the faces' tables, whose groups go through every condition.
+    light_of = dict(condition=condition) if group.startswith("face-") else dict(perspective=condition == "perspective")
+    record = dict(file=name + ".jpg", lang=lang, variant=group, font=os.path.basename(pair[0]), width=width,
+                  angle=round(angle, 2), lines=lines, **light_of, **truth)
     return name, data, record
 
 
