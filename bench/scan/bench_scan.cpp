@@ -146,6 +146,13 @@ struct Score {
     }
 };
 
+// The basis `f` gives, as the bench's lines name it: nothing for per 100 g.
+QString basisText(const NutritionFacts &f) {
+    return f.per100 ? QString()
+                    : QStringLiteral(" per portion of %1 g")
+                          .arg(f.servingGrams ? QString::number(*f.servingGrams) : QStringLiteral("?"));
+}
+
 // The printed figures for the basis `f` gives; a field absent or null where the table prints
 // none for that basis (so any value read for it is wrong).
 QJsonObject printedFor(const QJsonObject &truth, const NutritionFacts &f) {
@@ -165,9 +172,6 @@ struct Scores {
             {"kcal", {&kcal, f.kcal}}, {"protein", {&protein, f.protein}}, {"carbs", {&carbs, f.carbs}},
             {"fat", {&fat, f.fat}}};
         const QJsonObject printed = printedFor(truth, f);
-        const QString basis = f.per100 ? QString()
-                                       : QStringLiteral(" per portion of %1 g")
-                                             .arg(f.servingGrams ? QString::number(*f.servingGrams) : QStringLiteral("?"));
         for (const auto &[name, field] : fields) {
             const QJsonValue p = printed.value(QLatin1String(name));
             // Nothing printed for this basis: no figure can be right (NaN is never near one).
@@ -177,7 +181,7 @@ struct Scores {
             if (field.second && !(std::fabs(*field.second - t) < 0.051))
                 wrongs << QStringLiteral("%1 %2: %3%4 for %5  [%6]")
                               .arg(truth.value(QLatin1String("file")).toString(), QLatin1String(name))
-                              .arg(*field.second).arg(basis).arg(p.isDouble() ? QString::number(t) : QStringLiteral("none"))
+                              .arg(*field.second).arg(basisText(f)).arg(p.isDouble() ? QString::number(t) : QStringLiteral("none"))
                               .arg(rows.join(QLatin1String(" | ")));
         }
     }
@@ -284,10 +288,7 @@ void labelCorpus(int runs, LabelSet set = LabelSet::Corpus) {
         (big ? bigTimes : times) << ms;
         if (verbose)
             std::printf("  %s:%s kcal %s protein %s carbs %s fat %s  [%s]\n", qPrintable(truth.value(QLatin1String("file")).toString()),
-                        facts.per100 ? ""
-                                     : qPrintable(QStringLiteral(" per portion of %1 g")
-                                                      .arg(facts.servingGrams ? QString::number(*facts.servingGrams)
-                                                                              : QStringLiteral("?"))),
+                        qPrintable(basisText(facts)),
                         qPrintable(facts.kcal ? QString::number(*facts.kcal) : QStringLiteral("-")),
                         qPrintable(facts.protein ? QString::number(*facts.protein) : QStringLiteral("-")),
                         qPrintable(facts.carbs ? QString::number(*facts.carbs) : QStringLiteral("-")),
