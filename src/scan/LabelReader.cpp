@@ -148,8 +148,12 @@ const QString calorieRow = QStringLiteral("calori\\S*\\s*:?\\s*(\\d+(?:[.,]\\d+)
 const QString energyUnit = QStringLiteral("(?<!\\p{L})(kj|kcal)(?!\\p{L})");
 const QString figureThenUnit = QStringLiteral(NUMBER SP "*(kj|kcal)(?!\\p{L})");
 const QString bareFigure = QStringLiteral(NUMBER "(?!\\d|[.,]\\d|" SP "*(?:%|g(?!\\p{L})|ml|mg))");
-// Energy printed as pairs: "kJ/kcal 1046/250 262/63", units and figures in the same order.
-const QString pairUnits = QStringLiteral("(?<!\\p{L})(kj|kcal)\\)?" SP "{0,2}/" SP "{0,2}\\(?(kj|kcal)(?!\\p{L})");
+const QString slashedFigure = QStringLiteral("\\d" SP "*/|/" SP "*\\d");
+// Energy printed as pairs: "kJ/kcal 1046/250 262/63", units and figures in the same order; the
+// "kJ" of the pair may be misread ("kcal/k]"), the figures' agreement checks what it was.
+#define KJ "k(?:j|\\]|\\||l|i|1|\\))"
+const QString pairUnits = QStringLiteral("(?<!\\p{L})(" KJ "|kcal)\\)?" SP "{0,2}/" SP "{0,2}\\(?(" KJ "|kcal)(?![\\p{L}\\d])");
+#undef KJ
 const QString pairFigures =
     QStringLiteral(NUMBER SP "{0,2}/" SP "{0,2}(\\d+(?:[.,]\\d+)?)(?![\\d.,oli|!])");
 const QString servingBefore = QStringLiteral(
@@ -159,6 +163,9 @@ const QString servingAfter =
     QStringLiteral("(\\d+(?:[.,]\\d+)?)" SP "*(?:g|ml)" SP "*\\)?" SP "*(?:portie|portion|porción|porcion|serving)");
 // The size a portion's heading gives after its name: "per bar (40 g)".
 const QString sizeAfterName = QStringLiteral("^[^\\d\\n]{0,24}?(\\d+(?:[.,]\\d+)?)" SP "*(?:g|ml)(?!\\p{L})");
+// "100" on a heading row, its unit misread: "100 y", "100" and a doubtful glyph.
+const QString hundredMisread = QStringLiteral("(?<![\\d.,])100(?:" SP "?[a-z]|[\\x{FF10}-\\x{FF19}\\x{0660}-\\x{0669}])?"
+                                              "(?![\\p{L}\\p{Nd}])");
 // A word that names a portion, where the column's heading does not say "per": "Portie (30 g)".
 const QString portionWord =
     QStringLiteral("(?<!\\p{L})(?:portie|portion|porzione|porción|porcion|ración|racion|serving)");
@@ -410,12 +417,12 @@ std::optional<Grams> gramsIn(const QString &tail, const QStringList &keywords, q
     QString rest = tail.mid(value->matchEnd);
     std::optional<Found> other;
     const auto next = match(rest, anyNumber);
-    if (next && !leadingZero(*next))
+    if (next)
         other = gramsAt(rest, *next);
     QString otherText = rest;
     if (column == 1) {
         // The figure per 100 g stands second: a row with one figure may have lost either.
-        if (!other)
+        if (!other || leadingZero(*next))
             return std::nullopt;
         std::swap(value, other);
         std::swap(valueText, otherText);
@@ -610,10 +617,10 @@ RowEnergy energyIn(const QString &row) {
     RowEnergy out;
     const auto add = [&out](const QString &unit, const std::optional<Found> &figure) {
         if (figure)
-            (unit == QLatin1String("kj") ? out.kj : out.kcal) << *figure;
+            (unit == QLatin1String("kcal") ? out.kcal : out.kj) << *figure;
     };
     const QList<Hit> pairs = hits(row, pairUnits);
-    if (!pairs.isEmpty() && pairs[0].groups[0] != pairs[0].groups[1]) {
+    if (!pairs.isEmpty() && (pairs[0].groups[0] == QLatin1String("kcal")) != (pairs[0].groups[1] == QLatin1String("kcal"))) {
         out.pair = true;
         for (const Hit &h : hits(row.mid(pairs[0].end), pairFigures)) {
             const auto first = figureOf(h, 0), second = figureOf(h, 1);
@@ -633,17 +640,23 @@ RowEnergy energyIn(const QString &row) {
             add(h.groups[1], figureOf(h, 0));
         return out;
     }
-    // The unit first: the bare figures up to the next unit are its own.
+    // The unit first: the bare figures up to the next unit are its own. Figures written as
+    // pairs under one unit ("kcal/k] 339/1418", "3/2 744") are garbled: none is taken.
     const QList<Hit> bare = hits(row, bareFigure);
     for (qsizetype u = 0; u < units.size(); ++u) {
         const qsizetype end = u + 1 < units.size() ? units[u + 1].start : row.size();
+        QList<Found> figures;
         for (const Hit &h : bare) {
             const bool ownUnitAfter = std::any_of(before.begin(), before.end(), [&h](const Hit &b) {
                 return b.groupStart[0] == h.groupStart[0];
             });
             if (h.start >= units[u].end && h.end <= end && !ownUnitAfter)
-                add(units[u].groups[0], figureOf(h, 0));
+                if (const auto figure = figureOf(h, 0))
+                    figures << *figure;
         }
+        if (!figures.isEmpty() && !holds(row.mid(units[u].end, end - units[u].end), slashedFigure))
+            for (const Found &figure : figures)
+                add(units[u].groups[0], figure);
     }
     return out;
 }
@@ -771,8 +784,10 @@ Energy energy(const QStringList &rows, qsizetype column) {
 // the 100 g figures stand when there are any, 0 or 1 by the headings' order on their row, else
 // 0 (the portion's own). `told`: false when a 100 g heading and a portion's stand on rows of
 // their own next to each other (a heading row the recogniser split), so that the order of
-// their columns cannot be told.
+// their columns cannot be told. `hundred`: a 100 g heading whose unit the recogniser misread
+// ("100 y", "100" and a doubtful glyph) stands beside a portion's heading on its row.
 struct Columns {
+    bool hundred = false;
     bool portion = false;
     std::optional<Found> portionSize;
     qsizetype column = 0;
@@ -806,6 +821,11 @@ Columns columnsOf(const QStringList &rows, bool hundred) {
         for (const QString &h : hundreds)
             if (const qsizetype at = plain.indexOf(h); at >= 0 && (hundredAt < 0 || at < hundredAt))
                 hundredAt = at;
+        if (const QList<Hit> misread = hits(text, hundredMisread);
+            hundredAt < 0 && !hundred && portionAt && !misread.isEmpty()) {
+            hundredAt = misread[0].start;
+            c.hundred = true;
+        }
         if (hundredAt >= 0 && hundredRow < 0)
             hundredRow = i;
         if (portionAt)
@@ -815,6 +835,7 @@ Columns columnsOf(const QStringList &rows, bool hundred) {
             c.column = *portionAt < hundredAt ? 1 : 0;
         }
     }
+    c.hundred = hundred = hundred || c.hundred;
     if (hundred && !ordered)
         c.told = std::none_of(portionRows.begin(), portionRows.end(),
                               [hundredRow](qsizetype r) { return std::abs(r - hundredRow) == 1; });
@@ -1308,9 +1329,10 @@ NutritionFacts parse(const QStringList &rows) {
 
     NutritionFacts f;
     // The columns' heading: a doubtful digit there is most likely what it reads.
-    const bool hundred = containsAny(plainText(composedText), {QStringLiteral("100 g"), QStringLiteral("100g"),
-                                                               QStringLiteral("100 ml"), QStringLiteral("100ml")});
-    const Columns columns = columnsOf(low, hundred);
+    const Columns columns = columnsOf(
+        low, containsAny(plainText(composedText), {QStringLiteral("100 g"), QStringLiteral("100g"),
+                                                   QStringLiteral("100 ml"), QStringLiteral("100ml")}));
+    const bool hundred = columns.hundred;
     auto serving = match(text, servingBefore);
     if (!serving)
         serving = match(text, servingAfter);

@@ -204,6 +204,11 @@ private slots:
                                                 << "100" << "-" << "-" << "-" << true << "-";
         QTest::newRow("unit first, kJ disagrees") << rows({"Energy kJ 1046 262", "kcal 205 63"})
                                                   << "-" << "-" << "-" << "-" << true << "-";
+        QTest::newRow("pair's kJ misread") << rows({"Energia kcal/k] 119/498"}) << "119" << "-" << "-" << "-" << true << "-";
+        QTest::newRow("pair's kJ misread, disagrees") << rows({"Energia kcal/k] 119/598"})
+                                                      << "-" << "-" << "-" << "-" << true << "-";
+        QTest::newRow("figures paired under one unit") << rows({"Energia (kcal) 3/2 744"})
+                                                       << "-" << "-" << "-" << "-" << true << "-";
         // The portion's column printed first: the figures are taken from the 100 g column,
         // wherever its heading stands; a row with one figure could be either column's.
         QTest::newRow("portion column first")
@@ -217,6 +222,10 @@ private slots:
         QTest::newRow("portion column first, pairs")
             << rows({"Per bar (45 g) Per 100 g", "Energy kJ/kcal 753/180 1674/400", "Fat 9,5 g 21 g"})
             << "400" << "-" << "-" << "21" << true << "45";
+        QTest::newRow("100 g heading, its unit misread")
+            << rows({"Nutrition facts 100 y per serving (250 g)", "Energy 1167 kJ 2918 kJ", "279 kcal 698 kcal",
+                     "Total fat 30.5 g 76 g", "Protein <0.5 g <0.5 g"})
+            << "279" << "0.5" << "-" << "30.5" << true << "250";
         // Two columns whose order the headings do not tell (the 100 g heading misread, or the
         // heading split over two rows): no figure rather than one of a guessed basis.
         QTest::newRow("100 g heading unread")
