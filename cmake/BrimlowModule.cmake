@@ -78,14 +78,33 @@ function(brimlow_add_module name)
   endif()
 endfunction()
 
+# This build tree's id, made once when the tree is first configured: the app loads only modules
+# that carry it (src/platform/ModuleLoader.h), never one left from another build. The app
+# gets it from BRIMLOW_APP_BUILD_ID_SOURCE, each module from BRIMLOW_MODULE_BUILD_ID_SOURCE.
+if(NOT BRIMLOW_BUILD_ID)
+  string(RANDOM LENGTH 16 ALPHABET 0123456789abcdef random_part)
+  string(TIMESTAMP made "%Y%m%dT%H%M%SZ" UTC)
+  set(BRIMLOW_BUILD_ID "${made}-${random_part}" CACHE INTERNAL "the id every module of this build carries")
+endif()
+set(BRIMLOW_APP_BUILD_ID_SOURCE ${PROJECT_BINARY_DIR}/generated/BuildId.cpp)
+set(BRIMLOW_MODULE_BUILD_ID_SOURCE ${PROJECT_BINARY_DIR}/generated/ModuleBuildId.cpp)
+file(CONFIGURE OUTPUT ${BRIMLOW_APP_BUILD_ID_SOURCE} CONTENT
+"#include \"platform/ModuleLoader.h\"
+const char *platform::buildId() { return \"${BRIMLOW_BUILD_ID}\"; }
+")
+file(CONFIGURE OUTPUT ${BRIMLOW_MODULE_BUILD_ID_SOURCE} CONTENT
+"extern \"C\" __attribute__((visibility(\"default\"))) const char *brimlow_module_build_id() { return \"${BRIMLOW_BUILD_ID}\"; }
+")
+
 # A module loaded on first use, as a Qt plug-in (see src/platform/ModuleLoader.h).
 #   brimlow_add_plugin(videoframes FOR brimlow_proof SOURCES FfmpegFrames.cpp LIBS PkgConfig::FFMPEG)
 # Creates target brimlow_<name>, built into lib/brimlow/libbrimlow_<name>.so and installed
-# there. The FOR target is built with it and gets its build path as BRIMLOW_<NAME>_BUILT.
+# there, carrying this build's id. The FOR target is built with it and gets its build path as
+# BRIMLOW_<NAME>_BUILT.
 function(brimlow_add_plugin name)
   cmake_parse_arguments(P "" "FOR" "SOURCES;LIBS" ${ARGN})
   set(target brimlow_${name})
-  add_library(${target} MODULE ${P_SOURCES})
+  add_library(${target} MODULE ${P_SOURCES} ${BRIMLOW_MODULE_BUILD_ID_SOURCE})
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${target} PRIVATE Qt6::Core ${P_LIBS})
   set_target_properties(${target} PROPERTIES

@@ -5,10 +5,16 @@
 // 5,000 foods. BRIMLOW_LABEL_CORPUS names a corpus made before, to save making it again.
 //
 //   bench_scan [runs]                 all of it
-//   bench_scan [runs] --labels        the label rows alone (no barcode corpus, which takes minutes)
+//   bench_scan [runs] --labels        the label rows alone (no barcode corpus, which takes minutes):
+//                                     the corpus, then the layout set
 //   bench_scan --tight                the tight set alone (make_tight_labels.py: narrow fonts,
 //                                     touching digits), scored by group; BRIMLOW_TIGHT_CORPUS
 //                                     names one made before
+//   bench_scan --layouts              the layout set alone (make_layout_labels.py: the unit
+//                                     before the figures, the portion column first or alone,
+//                                     a wrapped saturates row, new faces and light), scored by
+//                                     layout and condition; BRIMLOW_LAYOUT_CORPUS names one made
+//                                     before
 //   bench_scan --first-label [ms]     a session's first label, in a process of its own: the
 //                                     engine starts loading as the sheet opens in label mode,
 //                                     the 4000 x 3000 photo comes ms later (1500 by default; -1:
@@ -119,8 +125,10 @@ long residentKb() {
 
 // The label corpus: photos made by tests/scan/corpus/make_labels.py, with what is printed
 // on them. Each photo is read and parsed as a scan does, and each of kcal, protein, carbs
-// and fat scored right, wrong (a value that is not the printed per-100 g one) or empty;
-// the same photos go through the `tesseract` command and the same parser, side by side.
+// and fat scored right, wrong or empty; the same photos go through the `tesseract` command
+// and the same parser, side by side. A value is right only when it is the printed figure for
+// the basis the facts give: per 100 g, or per portion of the grams given (a portion with no
+// grams is right only where the table gives none), as the user would log it.
 struct Score {
     int right = 0, wrong = 0, empty = 0;
     void add(const std::optional<double> &read, double truth) {
@@ -138,6 +146,17 @@ struct Score {
     }
 };
 
+// The printed figures for the basis `f` gives; a field absent or null where the table prints
+// none for that basis (so any value read for it is wrong).
+QJsonObject printedFor(const QJsonObject &truth, const NutritionFacts &f) {
+    if (f.per100)
+        return truth;
+    const QJsonValue serving = truth.value(QLatin1String("serving"));
+    const bool servingAgrees = f.servingGrams ? serving.isDouble() && std::fabs(serving.toDouble() - *f.servingGrams) < 0.51
+                                              : !serving.isDouble();
+    return servingAgrees ? truth.value(QLatin1String("portion")).toObject() : QJsonObject{};
+}
+
 struct Scores {
     Score kcal, protein, carbs, fat, all;
     QStringList wrongs;
@@ -145,14 +164,21 @@ struct Scores {
         const QList<std::pair<const char *, std::pair<Score *, std::optional<double>>>> fields{
             {"kcal", {&kcal, f.kcal}}, {"protein", {&protein, f.protein}}, {"carbs", {&carbs, f.carbs}},
             {"fat", {&fat, f.fat}}};
+        const QJsonObject printed = printedFor(truth, f);
+        const QString basis = f.per100 ? QString()
+                                       : QStringLiteral(" per portion of %1 g")
+                                             .arg(f.servingGrams ? QString::number(*f.servingGrams) : QStringLiteral("?"));
         for (const auto &[name, field] : fields) {
-            const double t = truth.value(QLatin1String(name)).toDouble();
+            const QJsonValue p = printed.value(QLatin1String(name));
+            // Nothing printed for this basis: no figure can be right (NaN is never near one).
+            const double t = p.isDouble() ? p.toDouble() : std::nan("");
             field.first->add(field.second, t);
             all.add(field.second, t);
-            if (field.second && std::fabs(*field.second - t) >= 0.051)
-                wrongs << QStringLiteral("%1 %2: %3 for %4  [%5]")
+            if (field.second && !(std::fabs(*field.second - t) < 0.051))
+                wrongs << QStringLiteral("%1 %2: %3%4 for %5  [%6]")
                               .arg(truth.value(QLatin1String("file")).toString(), QLatin1String(name))
-                              .arg(*field.second).arg(t).arg(rows.join(QLatin1String(" | ")));
+                              .arg(*field.second).arg(basis).arg(p.isDouble() ? QString::number(t) : QStringLiteral("none"))
+                              .arg(rows.join(QLatin1String(" | ")));
         }
     }
     void print(const char *who) const {
@@ -166,13 +192,20 @@ struct Scores {
     }
 };
 
-// The corpus, or only the photos of the given indices.
-QString corpusDir(QTemporaryDir &made, const QStringList &only = {}, bool tight = false) {
-    const QString given = qEnvironmentVariable(tight ? "BRIMLOW_TIGHT_CORPUS" : "BRIMLOW_LABEL_CORPUS");
+enum class LabelSet { Corpus, Tight, Layouts };
+
+// A set's photos, or only those of the given indices.
+QString corpusDir(QTemporaryDir &made, const QStringList &only = {}, LabelSet set = LabelSet::Corpus) {
+    const char *variable = set == LabelSet::Tight     ? "BRIMLOW_TIGHT_CORPUS"
+                           : set == LabelSet::Layouts ? "BRIMLOW_LAYOUT_CORPUS"
+                                                      : "BRIMLOW_LABEL_CORPUS";
+    const QString given = qEnvironmentVariable(variable);
     if (only.isEmpty() && !given.isEmpty() && QFile::exists(given + QStringLiteral("/labels.json")))
         return given;
-    QStringList args{tight ? QStringLiteral(BRIMLOW_TIGHT_CORPUS_SCRIPT) : QStringLiteral(BRIMLOW_LABEL_CORPUS_SCRIPT),
-                     made.path(), QStringLiteral("--jobs"), QStringLiteral("2")};
+    const QString script = set == LabelSet::Tight     ? QStringLiteral(BRIMLOW_TIGHT_CORPUS_SCRIPT)
+                           : set == LabelSet::Layouts ? QStringLiteral(BRIMLOW_LAYOUT_CORPUS_SCRIPT)
+                                                      : QStringLiteral(BRIMLOW_LABEL_CORPUS_SCRIPT);
+    QStringList args{script, made.path(), QStringLiteral("--jobs"), QStringLiteral("2")};
     if (!only.isEmpty())
         args << QStringLiteral("--only") << only;
     QProcess make;
@@ -197,10 +230,12 @@ QStringList tesseractRows(const QString &file) {
     return rows;
 }
 
-// `tight`: the tight set instead, whose groups are its fonts and trackings.
-void labelCorpus(int runs, bool tight = false) {
+// The corpus, or the tight set (whose groups are its fonts and trackings) or the layout set
+// (its layouts and faces, and its photos by condition).
+void labelCorpus(int runs, LabelSet set = LabelSet::Corpus) {
+    const bool tight = set == LabelSet::Tight;
     QTemporaryDir made;
-    const QString dir = corpusDir(made, {}, tight);
+    const QString dir = corpusDir(made, {}, set);
     if (dir.isEmpty())
         return;
     QFile index(dir + QStringLiteral("/labels.json"));
@@ -228,6 +263,7 @@ void labelCorpus(int runs, bool tight = false) {
     QMap<QString, Scores> byVariant;
     // The clean set by turn and blur: a turned photo should read as well as the level one.
     QMap<std::pair<int, bool>, Scores> byTurn;
+    QMap<QString, Scores> byCondition;
     QList<double> times, bigTimes, cliTimes;
     for (const QJsonValue &v : photos) {
         const QJsonObject truth = v.toObject();
@@ -247,7 +283,11 @@ void labelCorpus(int runs, bool tight = false) {
         });
         (big ? bigTimes : times) << ms;
         if (verbose)
-            std::printf("  %s: kcal %s protein %s carbs %s fat %s  [%s]\n", qPrintable(truth.value(QLatin1String("file")).toString()),
+            std::printf("  %s:%s kcal %s protein %s carbs %s fat %s  [%s]\n", qPrintable(truth.value(QLatin1String("file")).toString()),
+                        facts.per100 ? ""
+                                     : qPrintable(QStringLiteral(" per portion of %1 g")
+                                                      .arg(facts.servingGrams ? QString::number(*facts.servingGrams)
+                                                                              : QStringLiteral("?"))),
                         qPrintable(facts.kcal ? QString::number(*facts.kcal) : QStringLiteral("-")),
                         qPrintable(facts.protein ? QString::number(*facts.protein) : QStringLiteral("-")),
                         qPrintable(facts.carbs ? QString::number(*facts.carbs) : QStringLiteral("-")),
@@ -255,6 +295,8 @@ void labelCorpus(int runs, bool tight = false) {
                         qPrintable(rows.join(QLatin1String(" | "))));
         ours.add(truth, facts, rows);
         byVariant[variant].add(truth, facts, rows);
+        if (truth.contains(QLatin1String("condition")))
+            byCondition[truth.value(QLatin1String("condition")).toString()].add(truth, facts, rows);
         if (variant == QLatin1String("clean"))
             byTurn[{truth.value(QLatin1String("angle")).toInt(), truth.value(QLatin1String("blur")).toBool()}].add(
                 truth, facts, rows);
@@ -267,11 +309,13 @@ void labelCorpus(int runs, bool tight = false) {
         cliTimes << t.nsecsElapsed() / 1e6;
         cli.add(truth, LabelParser::parse(cliRows), cliRows);
     }
-    std::printf("%s, %d photos (right / wrong / empty per value):\n", tight ? "tight label set" : "label corpus",
-                int(photos.size()));
+    const char *setName = tight ? "tight label set" : set == LabelSet::Layouts ? "label layout set" : "label corpus";
+    std::printf("%s, %d photos (right / wrong / empty per value):\n", setName, int(photos.size()));
     ours.print("ours");
     for (auto it = byVariant.cbegin(); it != byVariant.cend(); ++it)
         std::printf("  %-10s %-7s %s\n", "", qPrintable(it.key()), qPrintable(it.value().all.text()));
+    for (auto it = byCondition.cbegin(); it != byCondition.cend(); ++it)
+        std::printf("  %-10s %-7s %s\n", "light", qPrintable(it.key()), qPrintable(it.value().all.text()));
     for (auto it = byTurn.cbegin(); it != byTurn.cend(); ++it)
         std::printf("  %-10s %+2d deg %-7s %s\n", "clean", it.key().first, it.key().second ? "blurred" : "sharp",
                     qPrintable(it.value().all.text()));
@@ -281,9 +325,9 @@ void labelCorpus(int runs, bool tight = false) {
                 median(times), median(bigTimes), median(cliTimes));
     if (!only.isEmpty())
         return;
-    if (tight) {
-        bench::summaryRow(QStringLiteral("tight label set: values read wrong"), QStringLiteral("0"), ours.all.wrong,
-                          ours.all.wrong, "values", bench::Judged::Worst, 0);
+    if (set != LabelSet::Corpus) {
+        bench::summaryRow(QStringLiteral("%1: values read wrong").arg(QLatin1String(setName)), QStringLiteral("0"),
+                          ours.all.wrong, ours.all.wrong, "values", bench::Judged::Worst, 0);
         return;
     }
     const double bigWorst = bigTimes.isEmpty() ? 0 : *std::max_element(bigTimes.begin(), bigTimes.end());
@@ -346,11 +390,16 @@ int main(int argc, char **argv) {
     }
     const int runs = !args.isEmpty() && args[0].toInt() > 0 ? args[0].toInt() : 9;
     if (args.contains(QLatin1String("--tight"))) {
-        labelCorpus(runs, true);
+        labelCorpus(runs, LabelSet::Tight);
+        return 0;
+    }
+    if (args.contains(QLatin1String("--layouts"))) {
+        labelCorpus(runs, LabelSet::Layouts);
         return 0;
     }
     if (args.contains(QLatin1String("--labels"))) {
         labelCorpus(runs);
+        labelCorpus(runs, LabelSet::Layouts);
         return 0;
     }
 
@@ -372,6 +421,7 @@ int main(int argc, char **argv) {
     benchBarcodeCorpus();
 
     labelCorpus(runs);
+    labelCorpus(runs, LabelSet::Layouts);
 
     QList<FoodChoice> table;
     for (int i = 0; i < 5000; ++i) {

@@ -17,10 +17,18 @@
 //
 // A module is looked for installed, under ../lib/brimlow from the app's folder, then at the
 // path the build gives (`builtPath`, from $<TARGET_FILE:...>, for tests run from the tree).
+// Only the file of that exact name is opened (a "libbrimlow_text.so.avx2" beside it is never
+// taken for it), and only a module of this build is used: each carries its build's id
+// (brimlow_module_build_id(), compiled in by brimlow_add_plugin), and one whose id is not the
+// app's, or that has none, is refused with a warning, as it may hold other code behind the
+// same interface. The file a module was loaded from is logged once (brimlow.modules, info).
 #include <QObject>
 #include <QString>
 
 namespace platform {
+
+// This build's id, the one its modules must carry.
+const char *buildId();
 
 // The untyped half of loadPlugin: the module's instance when it provides `iid`, else nullptr.
 QObject *loadPluginInstance(const char *who, const QString &fileName, const char *builtPath, const char *iid);
@@ -28,7 +36,8 @@ QObject *loadPluginInstance(const char *who, const QString &fileName, const char
 // The first candidate of `fileName` that loads and provides interface I, as I. The module
 // stays loaded and its instance lives for the rest of the process (the pointer never
 // dangles); asking again gives the same instance. Null when no candidate does: each one that
-// exists but fails is warned about under brimlow.modules, naming `who`, as is finding none.
+// exists but fails (or is of another build) is warned about under brimlow.modules, naming
+// `who`, as is finding none.
 // Safe from any thread, though a module's instance then lives in the thread that first
 // loaded it (interfaces are plain calls, not signals).
 template <class I>

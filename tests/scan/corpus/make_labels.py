@@ -6,9 +6,11 @@ cannot hide in its own test pictures.
     make_labels.py OUT [--count N] [--seed S] [--jobs J] [--only INDEX ...]
 
 Writes OUT/<name>.jpg for each photo and OUT/labels.json, a list of
-{"file", "lang", "variant", "font", "kcal", "protein", "carbs", "fat", "lines"}: the per-100 g
-values a reader must give (a printed "<0,5 g" counts as 0.5) and the table's printed lines;
-the clean set's records also give "table", "angle" and "blur".
+{"file", "lang", "variant", "font", "kcal", "protein", "carbs", "fat", "portion", "serving",
+"lines"}: the per-100 g values as printed (a printed "<0,5 g" counts as 0.5), the portion
+column's values ({"kcal", ...}) and grams (both None when the table has no such column), and
+the table's printed lines; the clean set's records also give "table", "angle" and "blur". A
+reader's value is right when it is the printed one for the basis it reports.
 
 Each photo is made from its own random generator (seed + index), so --only gives the same
 pictures as a whole run. Languages, layouts, fonts and values vary at random; the variants
@@ -138,7 +140,8 @@ def values(rng):
 
 def table(rng, lang):
     """The printed lines of one table: (name, per-100 g text, per-portion text or None), and the
-    per-100 g truth."""
+    truth: the per-100 g values, and "portion" (the portion column's values) and "serving" (its
+    grams), None when the table prints no portion column."""
     w = WORDS[lang]
     comma = w["comma"]
     v = values(rng)
@@ -147,12 +150,16 @@ def table(rng, lang):
     f = portion / 100
 
     shown = {}
+    portion_shown = {}
     rows = []
 
     def row(key, name):
         text, truth = grams(v[key], comma, rng)
         shown[key] = truth
-        rows.append((name, text, grams(v[key] * f, comma, rng)[0] if both else None))
+        text_portion = None
+        if both:
+            text_portion, portion_shown[key] = grams(v[key] * f, comma, rng)
+        rows.append((name, text, text_portion))
 
     kcal = round(9 * v["fat"] + 4 * v["carbs"] + 4 * v["protein"] + 2 * v["fibre"])
     kj = round(kcal * 4.184)
@@ -184,7 +191,10 @@ def table(rng, lang):
 
     header = (rng.choice(w["title"]), rng.choice(w["per100"]),
               rng.choice(w["portion"]).format(portion) if both else None)
-    truth = dict(kcal=float(kcal), protein=shown["protein"], carbs=shown["carbs"], fat=shown["fat"])
+    truth = dict(kcal=float(kcal), protein=shown["protein"], carbs=shown["carbs"], fat=shown["fat"],
+                 portion=dict(kcal=float(pk), protein=portion_shown["protein"], carbs=portion_shown["carbs"],
+                              fat=portion_shown["fat"]) if both else None,
+                 serving=float(portion) if both else None)
     return header, rows, truth
 
 
@@ -201,11 +211,13 @@ def render(rng, header, rows, font_pair):
 
 
 def draw_card(rng, header, rows, font_pair, size, pad, line, ink, paper, rules, rule_at, head_rule, indent,
-              tracking=0):
+              tracking=0, indented=(), names_left=False):
     """The card: a title line over a rule, the rows (with a rule `rules` pixels thick under each
-    when not 0, and "of which" rows indented when `indent`), in columns left or right aligned
-    (drawn from rng), inside a border. `tracking` pixels are added between letters (less than 0:
-    letters closer than the font sets them, so that they touch)."""
+    when not 0, and "of which" rows, and those whose index is in `indented`, indented when
+    `indent`), in columns left or right aligned (drawn from rng; the names always left when
+    `names_left`), inside a border. The heading and every row have one text (or None) a
+    column; the first column holds the names. `tracking` pixels are added between letters (less
+    than 0: letters closer than the font sets them, so that they touch)."""
     regular = ImageFont.truetype(font_pair[0], size)
     bold = ImageFont.truetype(font_pair[1], size)
 
@@ -224,11 +236,15 @@ def draw_card(rng, header, rows, font_pair, size, pad, line, ink, paper, rules, 
             d.text((x, y), ch, font=font, fill=ink)
             x += font.getlength(ch) + tracking
 
-    both = header[2] is not None
-    c0 = max(width(header[0], bold), max(width(r[0], regular) for r in rows)) + 3 * pad
-    c1 = max(width(header[1], bold), max(width(r[1], regular) for r in rows)) + 2 * pad
-    c2 = max(width(header[2], bold), max(width(r[2], regular) for r in rows)) + 2 * pad if both else 0
-    w = c0 + c1 + c2 + pad
+    columns = []  # each column's width; 0 for one with no text at all
+    for i in range(len(header)):
+        if header[i] is None and all(r[i] is None for r in rows):
+            columns.append(0)
+        else:
+            columns.append(max(width(header[i], bold), max(width(r[i], regular) for r in rows)) +
+                           (3 if i == 0 else 2) * pad)
+    lefts = [sum(columns[:i]) for i in range(len(columns))]
+    w = sum(columns) + pad
     h = line * (len(rows) + 1) + 2 * pad
     card = Image.new("RGB", (w, h), paper)
     d = ImageDraw.Draw(card)
@@ -242,16 +258,21 @@ def draw_card(rng, header, rows, font_pair, size, pad, line, ink, paper, rules, 
         write(x, y, text, font)
 
     y = pad
-    cell(pad, c0, y, header[0], bold)
-    cell(c0, c1, y, header[1], bold)
-    cell(c0 + c1, c2, y, header[2], bold)
+    cell(pad, columns[0], y, header[0], bold)
+    for i in range(1, len(columns)):
+        cell(lefts[i], columns[i], y, header[i], bold)
     y += line
     d.line([(pad // 2, y - line * rule_at), (w - pad // 2, y - line * rule_at)], fill=ink, width=head_rule)
     sub = ("of which", "waarvan", "davon", "dont", "di cui", "de l", "-")
-    for name, a, b in rows:
-        cell(pad + (size if indent and name.startswith(sub) else 0), c0, y, name, regular)
-        cell(c0, c1, y, a, regular)
-        cell(c0 + c1, c2, y, b, regular)
+    for number, r in enumerate(rows):
+        name = r[0]
+        x = pad + (size if indent and (name.startswith(sub) or number in indented) else 0)
+        if names_left:
+            write(x, y, name, regular)
+        else:
+            cell(x, columns[0], y, name, regular)
+        for i in range(1, len(columns)):
+            cell(lefts[i], columns[i], y, r[i], regular)
         y += line
         if rules:
             d.line([(pad // 2, y - line * rule_at), (w - pad // 2, y - line * rule_at)], fill=ink, width=rules)
