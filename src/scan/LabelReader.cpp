@@ -161,11 +161,16 @@ const QString servingBefore = QStringLiteral(
     "*(?:g|ml)");
 const QString servingAfter =
     QStringLiteral("(\\d+(?:[.,]\\d+)?)" SP "*(?:g|ml)" SP "*\\)?" SP "*(?:portie|portion|porción|porcion|serving)");
-// The size a portion's heading gives after its name: "per bar (40 g)".
-const QString sizeAfterName = QStringLiteral("^[^\\d\\n]{0,24}?(\\d+(?:[.,]\\d+)?)" SP "*(?:g|ml)(?!\\p{L})");
+// The size a portion's heading gives after its name: "per bar (40 g)"; its "g" is often read "q".
+const QString sizeAfterName = QStringLiteral("^[^\\d\\n]{0,24}?(\\d+(?:[.,]\\d+)?)" SP "*(?:g|q|ml)(?!\\p{L})");
 // "100" on a heading row, its unit misread: "100 y", "100" and a doubtful glyph.
 const QString hundredMisread = QStringLiteral("(?<![\\d.,])100(?:" SP "?[a-z]|[\\x{FF10}-\\x{FF19}\\x{0660}-\\x{0669}])?"
                                               "(?![\\p{L}\\p{Nd}])");
+// A column heading's "per"; one ending its row, its heading split onto the next; "100" ending a
+// row, the 100 g heading split after its figure.
+const QString perWord = QStringLiteral("(?<!\\p{L})(?:per|pro|je|par|pour|por)(?!\\p{L})");
+const QString perAtEnd = QStringLiteral("(?<!\\p{L})(?:per|pro|je|par|pour|por)" SP "*$");
+const QString hundredAtEnd = QStringLiteral("(?<![\\d.,])100" SP "*$");
 // A word that names a portion, where the column's heading does not say "per": "Portie (30 g)".
 const QString portionWord =
     QStringLiteral("(?<!\\p{L})(?:portie|portion|porzione|porción|porcion|ración|racion|serving)");
@@ -196,7 +201,7 @@ const QString &portionHeading() {
             QStringLiteral("porción|porcion|ración|racion|barrita|galleta|unidad|pieza|rebanada|envase|lata|botella|"
                            "vaso|sobre|tarrina|paquete|bolsa|tableta"),
         }.join(QLatin1Char('|'));
-        return QStringLiteral("(?<!\\p{L})(?:per|pro|je|par|pour|por)[^\\S\\n]+(?:(\\d+(?:[.,]\\d+)?)[^\\S\\n]*(?:g|ml)"
+        return QStringLiteral("(?<!\\p{L})(?:per|pro|je|par|pour|por)[^\\S\\n]+(?:(\\d+(?:[.,]\\d+)?)[^\\S\\n]*(?:g|q|ml)"
                               "(?!\\p{L})|(?:(?:\\d+|une?|una?|uno|een|eine?[mnr]?|one|an?)[^\\S\\n]+)?(?:") +
                names + QStringLiteral(")\\p{L}{0,2}(?!\\p{L}))");
     }();
@@ -482,6 +487,12 @@ std::optional<Grams> gramsFound(const QStringList &keywords, const QStringList &
     return std::nullopt;
 }
 
+// The text from its first letter or digit: past a dash or a rule read as "|" before a name.
+QString fromFirstWord(const QString &text) {
+    const auto first = std::find_if(text.begin(), text.end(), [](QChar c) { return c.isLetterOrNumber(); });
+    return text.mid(first - text.begin());
+}
+
 // The rows as a nutrient's figure is looked for in them. A row that continues the one above
 // belongs to it: a sub-row's name wrapped onto the next row ("of which saturates" over "fatty
 // acids 3,5 g") is one row, skipped as a whole. The next row continues one that gives no
@@ -497,9 +508,7 @@ QStringList nutrientRows(const QStringList &rows) {
     };
     QStringList out;
     for (const QString &row : rows) {
-        QString start = composed(row);
-        while (!start.isEmpty() && !start[0].isLetterOrNumber())
-            start.remove(0, 1);
+        const QString start = fromFirstWord(composed(row));
         bool ownLine = startsWith(start, otherLineWords()) || startsWith(start, skipWords());
         for (size_t n = 0; n < nutrients.size(); ++n)
             ownLine = ownLine || (startsWith(start, *nutrients[n]) && !named[n]);
@@ -800,9 +809,18 @@ Columns columnsOf(const QStringList &rows, bool hundred) {
     Columns c;
     qsizetype hundredRow = -1;
     QList<qsizetype> portionRows;
-    bool ordered = false;
+    bool ordered = false, unreadHeading = false;
     for (qsizetype i = 0; i < rows.size(); ++i) {
-        const QString text = composed(rows[i]);
+        QString text = composed(rows[i]);
+        // A heading the recogniser split after its "per" ("Pro" over "Riegel") is read whole.
+        if (holds(text, perAtEnd))
+            for (qsizetype j = i + 1; j < rows.size(); ++j) {
+                const QString next = fromFirstWord(composed(rows[j]));
+                if (!next.isEmpty()) {
+                    text += QLatin1Char(' ') + next;
+                    break;
+                }
+            }
         std::optional<qsizetype> portionAt;
         for (const Hit &h : hits(text, portionHeading())) {
             const auto size = figureOf(h, 0);
@@ -826,6 +844,11 @@ Columns columnsOf(const QStringList &rows, bool hundred) {
             hundredAt = misread[0].start;
             c.hundred = true;
         }
+        // A "per" before the 100 g heading that is not its own heads a column the recogniser
+        // left unreadable ("Per Per100g").
+        if (hundredAt >= 0 && !portionAt)
+            for (const Hit &h : hits(text.left(hundredAt), perWord))
+                unreadHeading = unreadHeading || !text.mid(h.end, hundredAt - h.end).trimmed().isEmpty();
         if (hundredAt >= 0 && hundredRow < 0)
             hundredRow = i;
         if (portionAt)
@@ -835,10 +858,19 @@ Columns columnsOf(const QStringList &rows, bool hundred) {
             c.column = *portionAt < hundredAt ? 1 : 0;
         }
     }
+    // "100" ending the row above a portion's heading: the 100 g heading, split after its figure.
+    if (!hundred && !c.hundred)
+        for (const qsizetype r : portionRows)
+            if (r > 0 && holds(composed(rows[r - 1]), hundredAtEnd)) {
+                c.hundred = true;
+                hundredRow = r - 1;
+                break;
+            }
     c.hundred = hundred = hundred || c.hundred;
     if (hundred && !ordered)
-        c.told = std::none_of(portionRows.begin(), portionRows.end(),
-                              [hundredRow](qsizetype r) { return std::abs(r - hundredRow) == 1; });
+        c.told = !unreadHeading && std::none_of(portionRows.begin(), portionRows.end(), [hundredRow](qsizetype r) {
+                     return std::abs(r - hundredRow) == 1;
+                 });
     if (!hundred)
         c.column = 0;
     return c;
@@ -911,7 +943,7 @@ void confirmWholeFigures(NutritionFacts &f, bool energyFromBothUnits, std::optio
                          std::optional<Grams> &carbs, std::optional<Grams> &fat, const std::optional<Share> &share,
                          bool europeanRule) {
     const auto byColumn = [&share](const Grams &g) {
-        if (!share || !g.portion || !columnsAgree(g, *share))
+        if (!share || !g.portion || g.portionDoubtful || !columnsAgree(g, *share))
             return false;
         return !columnsAgree(shifted(g, 10), *share) && (g.value < 100 || !columnsAgree(shifted(g, 100), *share));
     };
@@ -1405,6 +1437,13 @@ NutritionFacts parse(const QStringList &rows) {
             rowsOfTwo += hits(row, anyNumber).size() >= 2 ? 1 : 0;
     }
     table.twoColumns = rowsOfTwo >= 2;
+    // Where separators are printed, a whole portion figure may have lost its own as the 100 g
+    // figure did ("70 g" and "31 g" for 7,0 and 3,1): it agrees with either reading and
+    // confirms neither.
+    if (table.separators)
+        for (std::optional<Grams> *g : {&protein, &carbs, &fat})
+            if (*g && (*g)->portion && (*g)->portion->value >= 10 && (*g)->portion->high - (*g)->portion->low > 0.99)
+                (*g)->portionDoubtful = true;
     confirmDoubtful(f, table, protein, carbs, fat);
     // A figure that its own portion column contradicts was misread, in one column or the other;
     // when the figure with a separator would agree, a separator was lost.

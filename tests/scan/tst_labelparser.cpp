@@ -234,6 +234,21 @@ private slots:
         QTest::newRow("heading split over two rows")
             << rows({"Per 45 g", "Per 100 g", "Fat 9,5 g 21 g", "Protein 3,2 g 7,1 g"})
             << "-" << "-" << "-" << "-" << true << "45";
+        QTest::newRow("100 g heading split after its figure")
+            << rows({"Valeurs nutritionnelles 100", "g par portion (30 g)", "Energie (kcal) 318", "Lipides 12,5 g"})
+            << "318" << "-" << "-" << "12.5" << true << "30";
+        QTest::newRow("column heading unreadable")
+            << rows({"Voedingswaarde Per Per100g", "Energie (kcal) 423 282", "Vetten 31 g 20 g", "Eiwit 18,6 g 12,4 g"})
+            << "-" << "-" << "-" << "-" << true << "-";
+        QTest::newRow("portion heading split after its word")
+            << rows({"Nährwerte Pro", "| Riegel |", "Brennwert (kcal) 86", "Fett 1,0 g"})
+            << "86" << "-" << "-" << "1" << false << "-";
+        // Both columns lost their commas alike (7,0 and 3,1): the portion column agrees with
+        // either reading and confirms neither.
+        QTest::newRow("comma lost in both columns, portion first")
+            << rows({"Per 45g Per 100g", "Energy (kcal) 148 329", "Fat 14,1 g 31 g", "Carbohydrates 2.0 g 4.4 g",
+                     "Protein 31 g 70 g"})
+            << "329" << "-" << "4.4" << "31" << true << "45";
         // A saturates line wrapped over two rows is one row, skipped as a whole: its second
         // half is never the fat row, nor is a fat word inside a longer word.
         QTest::newRow("saturates wrapped, Dutch")
@@ -377,6 +392,7 @@ private slots:
         const std::initializer_list<std::tuple<const char *, bool, const char *>> cases{
             {"Je 60 g", false, "60"},           {"Per 30 g", false, "30"},        {"Per bar (40 g)", false, "40"},
             {"Per 2 biscuits (25 g)", false, "25"}, {"Pour 30 g", false, "30"},   {"Por 30 g", false, "30"},
+            {"Per 50 q", false, "50"},
             {"Per biscuit", false, "-"},        {"Pro Riegel", false, "-"},       {"Par biscuit", false, "-"},
             {"Per porzione", false, "-"},       {"per serving", false, "-"},      {"pro Portion", false, "-"},
             {"par portion", false, "-"},        {"por porción", false, "-"},      {"per portie", false, "-"},
