@@ -166,10 +166,10 @@ const QString sizeAfterName = QStringLiteral("^[^\\d\\n]{0,24}?(\\d+(?:[.,]\\d+)
 // "100" on a heading row, its unit misread: "100 y", "100" and a doubtful glyph.
 const QString hundredMisread = QStringLiteral("(?<![\\d.,])100(?:" SP "?[a-z]|[\\x{FF10}-\\x{FF19}\\x{0660}-\\x{0669}])?"
                                               "(?![\\p{L}\\p{Nd}])");
-// A column heading's "per"; one ending its row, its heading split onto the next; "100" ending a
-// row, the 100 g heading split after its figure.
+// A column heading's "per"; one ending its row (but for a rule read as "|"), its heading split
+// onto the next; "100" ending a row, the 100 g heading split after its figure.
 const QString perWord = QStringLiteral("(?<!\\p{L})(?:per|pro|je|par|pour|por)(?!\\p{L})");
-const QString perAtEnd = QStringLiteral("(?<!\\p{L})(?:per|pro|je|par|pour|por)" SP "*$");
+const QString perAtEnd = QStringLiteral("(?<!\\p{L})(per|pro|je|par|pour|por)[^\\p{L}\\p{Nd}\\n]*$");
 const QString hundredAtEnd = QStringLiteral("(?<![\\d.,])100" SP "*$");
 // A word that names a portion, where the column's heading does not say "per": "Portie (30 g)".
 const QString portionWord =
@@ -813,11 +813,11 @@ Columns columnsOf(const QStringList &rows, bool hundred) {
     for (qsizetype i = 0; i < rows.size(); ++i) {
         QString text = composed(rows[i]);
         // A heading the recogniser split after its "per" ("Pro" over "Riegel") is read whole.
-        if (holds(text, perAtEnd))
+        if (const QList<Hit> per = hits(text, perAtEnd); !per.isEmpty())
             for (qsizetype j = i + 1; j < rows.size(); ++j) {
                 const QString next = fromFirstWord(composed(rows[j]));
                 if (!next.isEmpty()) {
-                    text += QLatin1Char(' ') + next;
+                    text = text.left(per[0].groupStart[0] + per[0].groups[0].size()) + QLatin1Char(' ') + next;
                     break;
                 }
             }

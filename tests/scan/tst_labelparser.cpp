@@ -241,7 +241,7 @@ private slots:
             << rows({"Voedingswaarde Per Per100g", "Energie (kcal) 423 282", "Vetten 31 g 20 g", "Eiwit 18,6 g 12,4 g"})
             << "-" << "-" << "-" << "-" << true << "-";
         QTest::newRow("portion heading split after its word")
-            << rows({"Nährwerte Pro", "| Riegel |", "Brennwert (kcal) 86", "Fett 1,0 g"})
+            << rows({"Nährwerte Pro |", "| Riegel |", "Brennwert (kcal) 86", "Fett 1,0 g"})
             << "86" << "-" << "-" << "1" << false << "-";
         // Both columns lost their commas alike (7,0 and 3,1): the portion column agrees with
         // either reading and confirms neither.
