@@ -157,14 +157,14 @@ const QString pairUnits = QStringLiteral("(?<!\\p{L})(" KJ "|kcal)\\)?" SP "{0,2
 const QString pairFigures =
     QStringLiteral(NUMBER SP "{0,2}/" SP "{0,2}(\\d+(?:[.,]\\d+)?)(?![\\d.,oli|!])");
 const QString servingBefore = QStringLiteral(
-    "(?:portie|portion|porción|porcion|serving size|serving|per stuk|per piece)[^0-9\\n]{0,24}(\\d+(?:[.,]\\d+)?)" SP
-    "*(?:g|ml)");
-const QString servingAfter =
-    QStringLiteral("(\\d+(?:[.,]\\d+)?)" SP "*(?:g|ml)" SP "*\\)?" SP "*(?:portie|portion|porción|porcion|serving)");
+    "(?:portie|portion|porzione|porción|porcion|ración|racion|serving size|serving|per stuk|per piece)[^0-9\\n]{0,24}"
+    "(\\d+(?:[.,]\\d+)?)" SP "*(?:g|ml)");
+const QString servingAfter = QStringLiteral("(\\d+(?:[.,]\\d+)?)" SP "*(?:g|ml)" SP "*\\)?" SP
+                                            "*(?:portie|portion|porzione|porción|porcion|ración|racion|serving)");
 // The size a portion's heading gives after its name: "per bar (40 g)"; its "g" is often read "q".
 const QString sizeAfterName = QStringLiteral("^[^\\d\\n]{0,24}?(\\d+(?:[.,]\\d+)?)" SP "*(?:g|q|ml)(?!\\p{L})");
-// "100" on a heading row, its unit misread: "100 y", "100" and a doubtful glyph.
-const QString hundredMisread = QStringLiteral("(?<![\\d.,])100(?:" SP "?[a-z]|[\\x{FF10}-\\x{FF19}\\x{0660}-\\x{0669}])?"
+// "100" on a heading row, its unit misread: "100 y", "1009", "100" and a doubtful glyph.
+const QString hundredMisread = QStringLiteral("(?<![\\d.,])100(?:" SP "?[a-z]|9|[\\x{FF10}-\\x{FF19}\\x{0660}-\\x{0669}])?"
                                               "(?![\\p{L}\\p{Nd}])");
 // A column heading's "per"; one ending its row (but for a rule read as "|"), its heading split
 // onto the next; "100" ending a row, the 100 g heading split after its figure.
@@ -177,6 +177,7 @@ const QString portionWord =
 // A column's heading per portion, in the six languages a label prints: "per" and a size
 // ("je 60 g", "per 30 g") or a portion's name ("per portion", "per bar (40 g)", "pro Riegel",
 // "par biscuit", "por porción", "per 2 biscuits"). Group 1: the size right after "per".
+// Its "g" is often read "q", and the space after "per" lost ("pour60g").
 const QString &portionHeading() {
     static const QString pattern = [] {
         // A portion's names, by language.
@@ -201,8 +202,8 @@ const QString &portionHeading() {
             QStringLiteral("porción|porcion|ración|racion|barrita|galleta|unidad|pieza|rebanada|envase|lata|botella|"
                            "vaso|sobre|tarrina|paquete|bolsa|tableta"),
         }.join(QLatin1Char('|'));
-        return QStringLiteral("(?<!\\p{L})(?:per|pro|je|par|pour|por)[^\\S\\n]+(?:(\\d+(?:[.,]\\d+)?)[^\\S\\n]*(?:g|q|ml)"
-                              "(?!\\p{L})|(?:(?:\\d+|une?|una?|uno|een|eine?[mnr]?|one|an?)[^\\S\\n]+)?(?:") +
+        return QStringLiteral("(?<!\\p{L})(?:per|pro|je|par|pour|por)(?:" SP "*(\\d+(?:[.,]\\d+)?)" SP "*(?:g|q|ml)"
+                              "(?!\\p{L})|" SP "+(?:(?:\\d{1,2}|une?|una?|uno|een|eine?[mnr]?|one|an?)" SP "+)?(?:") +
                names + QStringLiteral(")\\p{L}{0,2}(?!\\p{L}))");
     }();
     return pattern;
@@ -706,6 +707,29 @@ std::optional<Share> portionShare(const QStringList &rows, bool hundred, std::op
     return share;
 }
 
+// Where the 100 g column stands by the energy figures of both columns: the portion's are the
+// 100 g ones times its share (`serving` / 100), each rounded for print. Nothing when no row
+// prints the two, or rows disagree.
+std::optional<qsizetype> columnByEnergy(const QStringList &rows, double serving) {
+    const double s = serving / 100;
+    const auto portionOf = [s](const Found &per100, const Found &portion) {
+        return std::fabs(portion.value - per100.value * s) <= 0.5 + 0.5 * s + 1e-9;
+    };
+    std::optional<qsizetype> column;
+    for (const QString &row : rows) {
+        const RowEnergy e = energyIn(row);
+        for (const QList<Found> *figures : {&e.kj, &e.kcal}) {
+            if (figures->size() != 2 || hasDoubt((*figures)[0].raw) || hasDoubt((*figures)[1].raw))
+                continue;
+            const bool first = portionOf((*figures)[0], (*figures)[1]), second = portionOf((*figures)[1], (*figures)[0]);
+            if (first == second || (column && *column != (first ? 0 : 1)))
+                return std::nullopt;
+            column = first ? 0 : 1;
+        }
+    }
+    return column;
+}
+
 // A nutrient's figures in the two columns agree when some true values within their rounding
 // stand in the portion's share.
 bool columnsAgree(const Grams &g, const Share &share) {
@@ -839,11 +863,12 @@ Columns columnsOf(const QStringList &rows, bool hundred) {
         for (const QString &h : hundreds)
             if (const qsizetype at = plain.indexOf(h); at >= 0 && (hundredAt < 0 || at < hundredAt))
                 hundredAt = at;
-        if (const QList<Hit> misread = hits(text, hundredMisread);
-            hundredAt < 0 && !hundred && portionAt && !misread.isEmpty()) {
-            hundredAt = misread[0].start;
-            c.hundred = true;
-        }
+        if (hundredAt < 0 && !hundred && portionAt)
+            for (const QString &t : {text, plain})
+                if (const QList<Hit> misread = hits(t, hundredMisread); hundredAt < 0 && !misread.isEmpty()) {
+                    hundredAt = misread[0].start;
+                    c.hundred = true;
+                }
         // A "per" before the 100 g heading that is not its own heads a column the recogniser
         // left unreadable ("Per Per100g").
         if (hundredAt >= 0 && !portionAt)
@@ -1361,7 +1386,7 @@ NutritionFacts parse(const QStringList &rows) {
 
     NutritionFacts f;
     // The columns' heading: a doubtful digit there is most likely what it reads.
-    const Columns columns = columnsOf(
+    Columns columns = columnsOf(
         low, containsAny(plainText(composedText), {QStringLiteral("100 g"), QStringLiteral("100g"),
                                                    QStringLiteral("100 ml"), QStringLiteral("100ml")}));
     const bool hundred = columns.hundred;
@@ -1384,10 +1409,17 @@ NutritionFacts parse(const QStringList &rows) {
         f.servingGrams = serving->value;
     // Per 100 g when a column says so, or when nothing says the figures are a portion's.
     f.per100 = hundred || (!f.servingGrams && !columns.portion);
+    // Headings whose order cannot be read: the energy of both columns tells which is the
+    // portion's, when its size is known.
+    if (!columns.told && f.servingGrams && *f.servingGrams != 100)
+        if (const auto byEnergy = columnByEnergy(low, *f.servingGrams)) {
+            columns.column = *byEnergy;
+            columns.told = true;
+        }
 
     // Figures in two columns, neither of them told to be per 100 g, or told in an order that
     // cannot be read: whichever column were taken, its basis would be a guess.
-    static const QString gramFigure = QStringLiteral("\\d\\s*(?:g|gr|gram)(?![a-z])");
+    static const QString gramFigure = QStringLiteral("\\d\\s*(?:g|q|gr|gram)(?![a-z])");
     const auto twoGramColumns = std::count_if(low.begin(), low.end(), [](const QString &row) {
         const QString plain = plainText(row);
         return !plain.contains(QLatin1String("100")) && hits(plain, gramFigure).size() >= 2;

@@ -234,6 +234,9 @@ private slots:
         QTest::newRow("heading split over two rows")
             << rows({"Per 45 g", "Per 100 g", "Fat 9,5 g 21 g", "Protein 3,2 g 7,1 g"})
             << "-" << "-" << "-" << "-" << true << "45";
+        QTest::newRow("heading split over two rows, the energy tells")
+            << rows({"Per 45 g", "Per 100 g", "Energy 180 kcal 400 kcal", "Fat 9,5 g 21 g", "Protein 3,2 g 7,1 g"})
+            << "400" << "7.1" << "-" << "21" << true << "45";
         QTest::newRow("100 g heading split after its figure")
             << rows({"Valeurs nutritionnelles 100", "g par portion (30 g)", "Energie (kcal) 318", "Lipides 12,5 g"})
             << "318" << "-" << "-" << "12.5" << true << "30";
@@ -392,7 +395,7 @@ private slots:
         const std::initializer_list<std::tuple<const char *, bool, const char *>> cases{
             {"Je 60 g", false, "60"},           {"Per 30 g", false, "30"},        {"Per bar (40 g)", false, "40"},
             {"Per 2 biscuits (25 g)", false, "25"}, {"Pour 30 g", false, "30"},   {"Por 30 g", false, "30"},
-            {"Per 50 q", false, "50"},
+            {"Per 50 q", false, "50"},         {"Pour60g", false, "60"},
             {"Per biscuit", false, "-"},        {"Pro Riegel", false, "-"},       {"Par biscuit", false, "-"},
             {"Per porzione", false, "-"},       {"per serving", false, "-"},      {"pro Portion", false, "-"},
             {"par portion", false, "-"},        {"por porción", false, "-"},      {"per portie", false, "-"},
