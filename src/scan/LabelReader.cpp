@@ -2,6 +2,7 @@
 
 #include "platform/text/NumberReader.h"
 
+#include <QHash>
 #include <QMutex>
 #include <algorithm>
 #include <cmath>
@@ -265,13 +266,37 @@ struct Found {
     QString secondRaw;
 };
 
-std::optional<Found> match(const QString &text, const QString &pattern) {
+// A matcher of the pattern on `input` (which must outlive it), else none when the pattern does
+// not compile. Each pattern is compiled once: every row of every label is matched against the
+// same few dozen.
+std::unique_ptr<icu::RegexMatcher> matcherOn(const QString &pattern, const icu::UnicodeString &input) {
+    static QMutex mutex;
+    static QHash<QString, std::shared_ptr<const icu::RegexPattern>> compiled;
+    std::shared_ptr<const icu::RegexPattern> p;
+    {
+        QMutexLocker lock(&mutex);
+        p = compiled.value(pattern);
+        if (!p) {
+            UErrorCode status = U_ZERO_ERROR;
+            std::shared_ptr<const icu::RegexPattern> made(icu::RegexPattern::compile(icuText(pattern), 0, status));
+            if (U_FAILURE(status) || !made)
+                return nullptr;
+            compiled.insert(pattern, made);
+            p = made;
+        }
+    }
     UErrorCode status = U_ZERO_ERROR;
-    icu::RegexMatcher matcher(icuText(pattern), 0, status);
-    if (U_FAILURE(status))
-        return std::nullopt;
+    std::unique_ptr<icu::RegexMatcher> matcher(p->matcher(input, status));
+    return U_SUCCESS(status) ? std::move(matcher) : nullptr;
+}
+
+std::optional<Found> match(const QString &text, const QString &pattern) {
     const icu::UnicodeString input = icuText(text);
-    matcher.reset(input);
+    const auto m = matcherOn(pattern, input);
+    if (!m)
+        return std::nullopt;
+    icu::RegexMatcher &matcher = *m;
+    UErrorCode status = U_ZERO_ERROR;
     if (!matcher.find(status) || U_FAILURE(status) || matcher.groupCount() < 1)
         return std::nullopt;
     const icu::UnicodeString group = matcher.group(1, status);
@@ -303,12 +328,12 @@ struct Hit {
 
 QList<Hit> hits(const QString &text, const QString &pattern) {
     QList<Hit> out;
-    UErrorCode status = U_ZERO_ERROR;
-    icu::RegexMatcher matcher(icuText(pattern), 0, status);
-    if (U_FAILURE(status))
-        return out;
     const icu::UnicodeString input = icuText(text);
-    matcher.reset(input);
+    const auto m = matcherOn(pattern, input);
+    if (!m)
+        return out;
+    icu::RegexMatcher &matcher = *m;
+    UErrorCode status = U_ZERO_ERROR;
     while (matcher.find(status) && U_SUCCESS(status)) {
         Hit h{matcher.start(status), matcher.end(status), {}, {}};
         for (int g = 1; g <= matcher.groupCount(); ++g) {
@@ -338,13 +363,10 @@ std::optional<Found> figureOf(const Hit &h, int g) {
 }
 
 bool holds(const QString &text, const QString &pattern) {
-    UErrorCode status = U_ZERO_ERROR;
-    icu::RegexMatcher matcher(icuText(pattern), 0, status);
-    if (U_FAILURE(status))
-        return false;
     const icu::UnicodeString input = icuText(text);
-    matcher.reset(input);
-    return matcher.find(status) && U_SUCCESS(status);
+    const auto matcher = matcherOn(pattern, input);
+    UErrorCode status = U_ZERO_ERROR;
+    return matcher && matcher->find(status) && U_SUCCESS(status);
 }
 
 // A printed amount: the true value lies within `low`..`high`, by how it was rounded for
