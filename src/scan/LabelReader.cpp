@@ -2,6 +2,7 @@
 
 #include "platform/text/NumberReader.h"
 
+#include <QHash>
 #include <QMutex>
 #include <algorithm>
 #include <cmath>
@@ -136,32 +137,86 @@ bool containsAny(const QString &composedText, const QStringList &words) {
 
 constexpr double kMaxKcalPer100 = 900;  // pure fat
 
+// A space within a row: a figure belongs to the words of its own row, never to a unit or a
+// name on the next.
+#define SP "[^\\S\\n]"
 // A number never starts inside another one or right after a letter that the recogniser
 // may have made of a digit ("1o46 kJ" is no 46 kJ).
 #define NUMBER "(?<![\\d.,|!oli])(\\d+(?:[.,]\\d+)?)"
-const QString kcalAfter = QStringLiteral(NUMBER "\\s*kcal");
-// "kJ/kcal 1046/250" is a pair, read by kcalPair; its first number is no kcal.
-const QString kcalBefore = QStringLiteral("(?<!kj\\s{0,2}/\\s{0,2})kcal\\)?\\s*:?\\s*(\\d+(?:[.,]\\d+)?)");
 const QString calorieRow = QStringLiteral("calori\\S*\\s*:?\\s*(\\d+(?:[.,]\\d+)?)");
-const QString kilojoules = QStringLiteral(NUMBER "\\s*kj");
-// Energy pairs of both columns: "kJ/kcal 1046/250 262/63".
-const QString pairColumns = QStringLiteral(
-    "(?:kj\\s{0,2}/\\s{0,2}kcal|kcal\\s{0,2}/\\s{0,2}kj)\\)?\\s*:?\\s*(\\d+)\\s{0,2}/\\s{0,2}(\\d+)\\s+(\\d+)\\s{0,2}/"
-    "\\s{0,2}(\\d+)(?![\\d.,oli|!])");
-// Energy printed as a pair: units and figures in the same order, the kcal taken from its place.
-const QString kjKcalPair = QStringLiteral(
-    "kj\\s{0,2}/\\s{0,2}kcal\\)?\\s*:?\\s*(\\d+(?:[.,]\\d+)?)\\s{0,2}/\\s{0,2}(\\d+(?:[.,]\\d+)?)(?![\\d.,oli|!])");
-const QString kcalKjPair = QStringLiteral(
-    "kcal\\s{0,2}/\\s{0,2}kj\\)?\\s*:?\\s*(\\d+(?:[.,]\\d+)?)\\s{0,2}/\\s{0,2}(\\d+(?:[.,]\\d+)?)(?![\\d.,oli|!])");
+// Energy units as words of their own; a figure printed before its unit ("1046 kJ"); a bare
+// figure, which follows its unit ("kJ 1046 262"): no grams, millilitres or percentage.
+const QString energyUnit = QStringLiteral("(?<!\\p{L})(kj|kcal)(?!\\p{L})");
+const QString figureThenUnit = QStringLiteral(NUMBER SP "*(kj|kcal)(?!\\p{L})");
+const QString bareFigure = QStringLiteral(NUMBER "(?!\\d|[.,]\\d|" SP "*(?:%|g(?!\\p{L})|ml|mg))");
+const QString slashedFigure = QStringLiteral("\\d" SP "*/|/" SP "*\\d");
+// Energy printed as pairs: "kJ/kcal 1046/250 262/63", units and figures in the same order; the
+// "kJ" of the pair may be misread ("kcal/k]"), the figures' agreement checks what it was.
+#define KJ "k(?:j|\\]|\\||l|i|1|\\))"
+const QString pairUnits = QStringLiteral("(?<!\\p{L})(" KJ "|kcal)\\)?" SP "{0,2}/" SP "{0,2}\\(?(" KJ "|kcal)(?![\\p{L}\\d])");
+#undef KJ
+const QString pairFigures =
+    QStringLiteral(NUMBER SP "{0,2}/" SP "{0,2}(\\d+(?:[.,]\\d+)?)(?![\\d.,oli|!])");
 const QString servingBefore = QStringLiteral(
-    "(?:portie|portion|porción|porcion|serving size|serving|per stuk|per piece)[^0-9\\n]{0,24}(\\d+(?:[.,]\\d+)?)\\s*(?:g|ml)");
-const QString servingAfter = QStringLiteral("(\\d+(?:[.,]\\d+)?)\\s*(?:g|ml)\\s*\\)?\\s*(?:portie|portion|porción|porcion|serving)");
+    "(?:portie|portion|porzione|porción|porcion|ración|racion|serving size|serving|per stuk|per piece)[^0-9\\n]{0,24}"
+    "(\\d+(?:[.,]\\d+)?)" SP "*(?:g|ml)");
+const QString servingAfter = QStringLiteral("(\\d+(?:[.,]\\d+)?)" SP "*(?:g|ml)" SP "*\\)?" SP
+                                            "*(?:portie|portion|porzione|porción|porcion|ración|racion|serving)");
+// The size a portion's heading gives after its name: "per bar (40 g)"; its "g" is often read "q".
+const QString sizeAfterName = QStringLiteral("^[^\\d\\n]{0,24}?(\\d+(?:[.,]\\d+)?)" SP "*(?:g|q|ml)(?!\\p{L})");
+// "100" on a heading row, its unit misread: "100 y", "1009", "100" and a doubtful glyph.
+const QString hundredMisread = QStringLiteral("(?<![\\d.,])100(?:" SP "?[a-z]|9|[\\x{FF10}-\\x{FF19}\\x{0660}-\\x{0669}])?"
+                                              "(?![\\p{L}\\p{Nd}])");
+// A column heading's "per"; one ending its row (but for a rule read as "|"), its heading split
+// onto the next; "100" ending a row, the 100 g heading split after its figure.
+const QString perWord = QStringLiteral("(?<!\\p{L})(?:per|pro|je|par|pour|por)(?!\\p{L})");
+const QString perAtEnd = QStringLiteral("(?<!\\p{L})(per|pro|je|par|pour|por)[^\\p{L}\\p{Nd}\\n]*$");
+const QString hundredAtEnd = QStringLiteral("(?<![\\d.,])100" SP "*$");
+// A word that names a portion, where the column's heading does not say "per": "Portie (30 g)".
+const QString portionWord =
+    QStringLiteral("(?<!\\p{L})(?:portie|portion|porzione|porción|porcion|ración|racion|serving)");
+// A column's heading per portion, in the six languages a label prints: "per" and a size
+// ("je 60 g", "per 30 g") or a portion's name ("per portion", "per bar (40 g)", "pro Riegel",
+// "par biscuit", "por porción", "per 2 biscuits"). Group 1: the size right after "per".
+// Its "g" is often read "q", and the space after "per" lost ("pour60g").
+const QString &portionHeading() {
+    static const QString pattern = [] {
+        // A portion's names, by language.
+        const QString names = QStringList{
+            // English
+            QStringLiteral("portion|serving|bar|biscuit|cookie|piece|slice|pack|packet|bag|pot|cup|can|bottle|tablet|"
+                           "sachet|stick|bun|roll|muffin|cracker|scoop|bowl|glass|egg|unit|pouch|tub|carton|square|"
+                           "wafer|waffle|cake"),
+            // Dutch
+            QStringLiteral("portie|stuk|reep|reepje|koek|koekje|plak|plakje|zakje|beker|bekertje|blik|blikje|fles|"
+                           "flesje|pak|pakje|glas|wafel|snee|sneetje|bolletje|kuipje"),
+            // German
+            QStringLiteral("riegel|stück|stk|keks|scheibe|packung|beutel|becher|dose|flasche|tafel|tüte|brötchen|"
+                           "waffel|kugel|schale|tasse|stange"),
+            // French
+            QStringLiteral("barre|part|pièce|tranche|canette|bouteille|verre|gâteau|unité|paquet|tablette|gaufre|carré|"
+                           "boule|barquette|galette"),
+            // Italian
+            QStringLiteral("porzione|biscotto|biscotti|barretta|pezzo|fetta|confezione|vasetto|bustina|lattina|"
+                           "bottiglia|bicchiere|merendina|unità|tavoletta|cialda|pacchetto|monoporzione"),
+            // Spanish
+            QStringLiteral("porción|porcion|ración|racion|barrita|galleta|unidad|pieza|rebanada|envase|lata|botella|"
+                           "vaso|sobre|tarrina|paquete|bolsa|tableta"),
+        }.join(QLatin1Char('|'));
+        return QStringLiteral("(?<!\\p{L})(?:per|pro|je|par|pour|por)(?:" SP "*(\\d+(?:[.,]\\d+)?)" SP "*(?:g|q|ml)"
+                              "(?!\\p{L})|" SP "+(?:(?:\\d{1,2}|une?|una?|uno|een|eine?[mnr]?|one|an?)" SP "+)?(?:") +
+               names + QStringLiteral(")\\p{L}{0,2}(?!\\p{L}))");
+    }();
+    return pattern;
+}
+
 const QString gramValue = QStringLiteral("<?\\s*(\\d+(?:[.,]\\d+)?)\\s*(?:g|gr|gram)(?![a-z])");
 const QString anyNumber = QStringLiteral(NUMBER);
 const QString separatedGrams = QStringLiteral("\\d[.,]\\d+\\s*(?:g|gr|gram)(?![a-z])");
 // A figure the recogniser garbled into letters: "llg" for "11 g", "O,5 g", "l,2g".
 const QString garbledGrams = QStringLiteral("(?:^|\\s)(<?[0-9oli|!]*[oli|!][0-9oli|!]*(?:[.,][0-9oli|!]+)?\\s?g)(?![a-z])");
 #undef NUMBER
+#undef SP
 
 // Words of a table's other lines: when one stands between a nutrient's name and its figure,
 // two printed lines were read as one and the figure belongs to the other line.
@@ -211,13 +266,37 @@ struct Found {
     QString secondRaw;
 };
 
-std::optional<Found> match(const QString &text, const QString &pattern) {
+// A matcher of the pattern on `input` (which must outlive it), else none when the pattern does
+// not compile. Each pattern is compiled once: every row of every label is matched against the
+// same few dozen.
+std::unique_ptr<icu::RegexMatcher> matcherOn(const QString &pattern, const icu::UnicodeString &input) {
+    static QMutex mutex;
+    static QHash<QString, std::shared_ptr<const icu::RegexPattern>> compiled;
+    std::shared_ptr<const icu::RegexPattern> p;
+    {
+        QMutexLocker lock(&mutex);
+        p = compiled.value(pattern);
+        if (!p) {
+            UErrorCode status = U_ZERO_ERROR;
+            std::shared_ptr<const icu::RegexPattern> made(icu::RegexPattern::compile(icuText(pattern), 0, status));
+            if (U_FAILURE(status) || !made)
+                return nullptr;
+            compiled.insert(pattern, made);
+            p = made;
+        }
+    }
     UErrorCode status = U_ZERO_ERROR;
-    icu::RegexMatcher matcher(icuText(pattern), 0, status);
-    if (U_FAILURE(status))
-        return std::nullopt;
+    std::unique_ptr<icu::RegexMatcher> matcher(p->matcher(input, status));
+    return U_SUCCESS(status) ? std::move(matcher) : nullptr;
+}
+
+std::optional<Found> match(const QString &text, const QString &pattern) {
     const icu::UnicodeString input = icuText(text);
-    matcher.reset(input);
+    const auto m = matcherOn(pattern, input);
+    if (!m)
+        return std::nullopt;
+    icu::RegexMatcher &matcher = *m;
+    UErrorCode status = U_ZERO_ERROR;
     if (!matcher.find(status) || U_FAILURE(status) || matcher.groupCount() < 1)
         return std::nullopt;
     const icu::UnicodeString group = matcher.group(1, status);
@@ -239,39 +318,55 @@ std::optional<Found> match(const QString &text, const QString &pattern) {
     return found;
 }
 
-// The numbers of every capture group of every match, match by match; with `sureOnly`, only
-// matches without a doubtful digit.
-QList<QList<double>> allMatches(const QString &text, const QString &pattern, bool sureOnly = false) {
-    QList<QList<double>> out;
-    UErrorCode status = U_ZERO_ERROR;
-    icu::RegexMatcher matcher(icuText(pattern), 0, status);
-    if (U_FAILURE(status))
-        return out;
+// Every match of the pattern: where it and each capture group stand, and each group's text as
+// written (its doubtful digits marked; empty when the group took no part).
+struct Hit {
+    qsizetype start = -1, end = -1;
+    QList<qsizetype> groupStart;
+    QStringList groups;
+};
+
+QList<Hit> hits(const QString &text, const QString &pattern) {
+    QList<Hit> out;
     const icu::UnicodeString input = icuText(text);
-    matcher.reset(input);
+    const auto m = matcherOn(pattern, input);
+    if (!m)
+        return out;
+    icu::RegexMatcher &matcher = *m;
+    UErrorCode status = U_ZERO_ERROR;
     while (matcher.find(status) && U_SUCCESS(status)) {
-        QList<double> numbers;
+        Hit h{matcher.start(status), matcher.end(status), {}, {}};
         for (int g = 1; g <= matcher.groupCount(); ++g) {
-            const QString figure = qtText(matcher.group(g, status));
-            const auto v = groupNumber(figure);
-            if (U_FAILURE(status) || !v || (sureOnly && hasDoubt(figure)))
-                break;
-            numbers << *v;
+            h.groupStart << matcher.start(g, status);
+            h.groups << qtText(matcher.group(g, status));
         }
-        if (numbers.size() == matcher.groupCount())
-            out << numbers;
+        if (U_FAILURE(status))
+            break;
+        out << h;
     }
     return out;
 }
 
+// Group `g` (0 for capture group 1) of a hit as a figure, when it reads as a number.
+std::optional<Found> figureOf(const Hit &h, int g) {
+    const auto value = groupNumber(h.groups.value(g));
+    if (!value)
+        return std::nullopt;
+    Found f;
+    f.value = *value;
+    f.start = h.groupStart[g];
+    f.text = plainText(h.groups[g]);
+    f.matchStart = h.start;
+    f.matchEnd = h.end;
+    f.raw = h.groups[g];
+    return f;
+}
+
 bool holds(const QString &text, const QString &pattern) {
-    UErrorCode status = U_ZERO_ERROR;
-    icu::RegexMatcher matcher(icuText(pattern), 0, status);
-    if (U_FAILURE(status))
-        return false;
     const icu::UnicodeString input = icuText(text);
-    matcher.reset(input);
-    return matcher.find(status) && U_SUCCESS(status);
+    const auto matcher = matcherOn(pattern, input);
+    UErrorCode status = U_ZERO_ERROR;
+    return matcher && matcher->find(status) && U_SUCCESS(status);
 }
 
 // A printed amount: the true value lies within `low`..`high`, by how it was rounded for
@@ -321,13 +416,17 @@ bool isBelow(const QString &text, const Found &grams) {
     return text.mid(grams.matchStart, grams.start - grams.matchStart).contains(QLatin1Char('<'));
 }
 
-// The value of a nutrient in the text after its name: the first number there, when it is
-// written as grams. A garbled figure, a number without its unit or a word of another line
-// before it gives nothing, never the number after it (most often the portion column's).
-std::optional<Grams> gramsIn(const QString &tail, const QStringList &keywords) {
+// The value of a nutrient in the text after its name: the number in its column (`column` 0
+// for the first, 1 for the second), when it and those before it are written as grams. A
+// garbled figure, a number without its unit or a word of another line before it gives
+// nothing, never the number after it (most often another column's).
+std::optional<Grams> gramsIn(const QString &tail, const QStringList &keywords, qsizetype column) {
     const auto number = match(tail, anyNumber);
     // "06" is no way to write a number: a comma was lost.
-    if (!number || (number->text.size() > 1 && number->text[0] == QLatin1Char('0') && number->text[1].isDigit()))
+    const auto leadingZero = [](const Found &n) {
+        return n.text.size() > 1 && n.text[0] == QLatin1Char('0') && n.text[1].isDigit();
+    };
+    if (!number || leadingZero(*number))
         return std::nullopt;
     const QString before = tail.left(number->start);
     if (holds(before, garbledGrams))
@@ -338,30 +437,66 @@ std::optional<Grams> gramsIn(const QString &tail, const QStringList &keywords) {
         if (find(before, w) >= 0)
             return std::nullopt;
     }
-    const auto value = gramsAt(tail, *number);
+    std::optional<Found> value = gramsAt(tail, *number);
     if (!value)
         return std::nullopt;
-    const bool whole = !number->text.contains(QLatin1Char('.')) && !number->text.contains(QLatin1Char(','));
-    Grams g{amountOf(*value, isBelow(tail, *value)), value->value, whole && number->text.size() >= 2, std::nullopt};
+    QString valueText = tail;
+    // The next figure on the line, when it is grams too, is the other column's.
+    QString rest = tail.mid(value->matchEnd);
+    std::optional<Found> other;
+    const auto next = match(rest, anyNumber);
+    if (next)
+        other = gramsAt(rest, *next);
+    QString otherText = rest;
+    if (column == 1) {
+        // The figure per 100 g stands second: a row with one figure may have lost either.
+        if (!other || leadingZero(*next))
+            return std::nullopt;
+        std::swap(value, other);
+        std::swap(valueText, otherText);
+    }
+    const bool whole = !value->text.contains(QLatin1Char('.')) && !value->text.contains(QLatin1Char(','));
+    Grams g{amountOf(*value, isBelow(valueText, *value)), value->value, whole && value->text.size() >= 2,
+            std::nullopt};
     g.raw = value->raw;
-    g.below = isBelow(tail, *value);
-    // The next figure on the line, when it is grams too, is the portion column's.
-    const QString rest = tail.mid(value->matchEnd);
-    if (const auto next = match(rest, anyNumber))
-        if (const auto portion = gramsAt(rest, *next)) {
-            g.portion = amountOf(*portion, isBelow(rest, *portion));
-            g.portionDoubtful = hasDoubt(portion->raw);
-        }
+    g.below = isBelow(valueText, *value);
+    if (other) {
+        g.portion = amountOf(*other, isBelow(otherText, *other));
+        g.portionDoubtful = hasDoubt(other->raw);
+    }
     return g;
 }
 
-std::optional<Grams> gramsFound(const QStringList &keywords, const QStringList &rows, const QStringList &skip) {
+// Where the keyword stands in the text, else -1. A fat word is a word of its own, or its plural
+// ("vetten"): "vet" in "vetzuren", "fett" in "Fettsäuren", "fat" in "fatty acids" name saturates.
+qsizetype keywordAt(const QString &composedText, const QString &keyword) {
+    const qsizetype at = find(composedText, keyword);
+    if (at < 0 || !fatWords().contains(keyword))
+        return at;
+    const QString word = composed(keyword);
+    static const QStringList endings{QString(), QStringLiteral("s"), QStringLiteral("ten")};
+    for (qsizetype from = at; from >= 0; from = composedText.indexOf(word, from + 1)) {
+        if (from > 0 && composedText[from - 1].isLetter())
+            continue;
+        const qsizetype after = from + word.size();
+        for (const QString &ending : endings) {
+            const qsizetype end = after + ending.size();
+            if (composedText.mid(after, ending.size()) == ending &&
+                (end >= composedText.size() || !composedText[end].isLetter()))
+                return from;
+        }
+    }
+    return -1;
+}
+
+std::optional<Grams> gramsFound(const QStringList &keywords, const QStringList &rows, const QStringList &skip,
+                                qsizetype column = 0) {
     for (const QString &row : rows) {
         const QString text = composed(row);
         qsizetype at = -1;
         QString keyword;
         for (const QString &k : keywords) {
-            at = find(text, k);
+            at = keywordAt(text, k);
             if (at >= 0) {
                 keyword = composed(k);
                 break;
@@ -369,10 +504,49 @@ std::optional<Grams> gramsFound(const QStringList &keywords, const QStringList &
         }
         if (at < 0 || containsAny(text, skip))
             continue;
-        if (const auto v = gramsIn(text.mid(at + keyword.size()), keywords))
+        if (const auto v = gramsIn(text.mid(at + keyword.size()), keywords, column))
             return v;
     }
     return std::nullopt;
+}
+
+// The text from its first letter or digit: past a dash or a rule read as "|" before a name.
+QString fromFirstWord(const QString &text) {
+    const auto first = std::find_if(text.begin(), text.end(), [](QChar c) { return c.isLetterOrNumber(); });
+    return text.mid(first - text.begin());
+}
+
+// The rows as a nutrient's figure is looked for in them. A row that continues the one above
+// belongs to it: a sub-row's name wrapped onto the next row ("of which saturates" over "fatty
+// acids 3,5 g") is one row, skipped as a whole. The next row continues one that gives no
+// figure and names a part of a nutrient, unless it starts a line of its own: a word of
+// another line, or a nutrient not yet named above ("waarvan suikers" over "Vetten 10 g").
+QStringList nutrientRows(const QStringList &rows) {
+    static const QStringList subRow = skipWords() + QStringList{QStringLiteral("di cui"), QStringLiteral("de las cuales"),
+                                                                QStringLiteral("de los cuales")};
+    const std::array<const QStringList *, 3> nutrients{&proteinWords(), &carbWords(), &fatWords()};
+    std::array<bool, 3> named{};
+    const auto startsWith = [](const QString &text, const QStringList &words) {
+        return std::any_of(words.begin(), words.end(), [&](const QString &w) { return keywordAt(text, w) == 0; });
+    };
+    QStringList out;
+    for (const QString &row : rows) {
+        const QString start = fromFirstWord(composed(row));
+        bool ownLine = startsWith(start, otherLineWords()) || startsWith(start, skipWords());
+        for (size_t n = 0; n < nutrients.size(); ++n)
+            ownLine = ownLine || (startsWith(start, *nutrients[n]) && !named[n]);
+        if (!out.isEmpty() && !ownLine && !holds(out.last(), anyNumber) && containsAny(composed(out.last()), subRow)) {
+            out.last() += QLatin1Char(' ') + row;
+            continue;
+        }
+        out << row;
+        const QString text = composed(row);
+        if (!containsAny(text, skipWords()))
+            for (size_t n = 0; n < nutrients.size(); ++n)
+                named[n] = named[n] || std::any_of(nutrients[n]->begin(), nutrients[n]->end(),
+                                                   [&](const QString &w) { return keywordAt(text, w) >= 0; });
+    }
+    return out;
 }
 
 // What protein, carbohydrates and fat give of a label's energy, in kcal, by the factors that
@@ -463,6 +637,62 @@ bool checkEnergy(NutritionFacts &f, std::optional<Grams> &protein, std::optional
     return false;
 }
 
+// The energy figures a row prints, column by column, in each unit: "1046 kJ / 250 kcal 262 kJ
+// / 63 kcal" (each figure before its unit), "kJ 1046 262" (the unit first, its figures after
+// it), "kJ/kcal 1046/250 262/63" (pairs). `pair`: the row prints pairs.
+struct RowEnergy {
+    QList<Found> kj, kcal;
+    bool pair = false;
+};
+
+RowEnergy energyIn(const QString &row) {
+    RowEnergy out;
+    const auto add = [&out](const QString &unit, const std::optional<Found> &figure) {
+        if (figure)
+            (unit == QLatin1String("kcal") ? out.kcal : out.kj) << *figure;
+    };
+    const QList<Hit> pairs = hits(row, pairUnits);
+    if (!pairs.isEmpty() && (pairs[0].groups[0] == QLatin1String("kcal")) != (pairs[0].groups[1] == QLatin1String("kcal"))) {
+        out.pair = true;
+        for (const Hit &h : hits(row.mid(pairs[0].end), pairFigures)) {
+            const auto first = figureOf(h, 0), second = figureOf(h, 1);
+            if (!first || !second)
+                break;
+            add(pairs[0].groups[0], first);
+            add(pairs[0].groups[1], second);
+        }
+        return out;
+    }
+    const QList<Hit> units = hits(row, energyUnit);
+    if (units.isEmpty())
+        return out;
+    const QList<Hit> before = hits(row, figureThenUnit);
+    if (!before.isEmpty() && before[0].start < units[0].start) {
+        for (const Hit &h : before)
+            add(h.groups[1], figureOf(h, 0));
+        return out;
+    }
+    // The unit first: the bare figures up to the next unit are its own. Figures written as
+    // pairs under one unit ("kcal/k] 339/1418", "3/2 744") are garbled: none is taken.
+    const QList<Hit> bare = hits(row, bareFigure);
+    for (qsizetype u = 0; u < units.size(); ++u) {
+        const qsizetype end = u + 1 < units.size() ? units[u + 1].start : row.size();
+        QList<Found> figures;
+        for (const Hit &h : bare) {
+            const bool ownUnitAfter = std::any_of(before.begin(), before.end(), [&h](const Hit &b) {
+                return b.groupStart[0] == h.groupStart[0];
+            });
+            if (h.start >= units[u].end && h.end <= end && !ownUnitAfter)
+                if (const auto figure = figureOf(h, 0))
+                    figures << *figure;
+        }
+        if (!figures.isEmpty() && !holds(row.mid(units[u].end, end - units[u].end), slashedFigure))
+            for (const Found &figure : figures)
+                add(units[u].groups[0], figure);
+    }
+    return out;
+}
+
 // How the portion column relates to the 100 g one: its share of 100 g, between low and high.
 struct Share {
     double low = 0, high = 0;
@@ -471,7 +701,9 @@ struct Share {
 // The share, from the energy figures of both columns (whole numbers, each rounded for print),
 // else from the serving size when the table gives it beside a 100 g column. The energy comes
 // first: a serving read as 100 g is most often the heading "100 g portion" of the columns.
-std::optional<Share> portionShare(const QStringList &rows, bool hundred, std::optional<double> serving) {
+// `column`: where the 100 g column stands, first (0) or second (1).
+std::optional<Share> portionShare(const QStringList &rows, bool hundred, std::optional<double> serving,
+                                  qsizetype column) {
     std::optional<Share> share;
     auto take = [&](double per100, double portion) {
         if (per100 <= 1)
@@ -480,14 +712,13 @@ std::optional<Share> portionShare(const QStringList &rows, bool hundred, std::op
         share = share ? Share{std::max(share->low, s.low), std::min(share->high, s.high)} : s;
     };
     for (const QString &row : rows) {
-        for (const QString &unit : {kilojoules, kcalAfter}) {
-            const auto figures = allMatches(row, unit, true);
-            if (figures.size() >= 2)
-                take(figures[0][0], figures[1][0]);
-        }
-        for (const auto &pair : allMatches(row, pairColumns, true)) {
-            take(pair[0], pair[2]);
-            take(pair[1], pair[3]);
+        const RowEnergy e = energyIn(row);
+        for (const QList<Found> *figures : {&e.kj, &e.kcal}) {
+            if (figures->size() < 2)
+                continue;
+            const Found &per100 = (*figures)[column], &portion = (*figures)[1 - column];
+            if (!hasDoubt(per100.raw) && !hasDoubt(portion.raw))
+                take(per100.value, portion.value);
         }
     }
     // Figures that disagree: one of them was misread, and none tells the share.
@@ -496,6 +727,29 @@ std::optional<Share> portionShare(const QStringList &rows, bool hundred, std::op
     if (!share && hundred && serving && *serving != 100)
         return Share{*serving / 100, *serving / 100};
     return share;
+}
+
+// Where the 100 g column stands by the energy figures of both columns: the portion's are the
+// 100 g ones times its share (`serving` / 100), each rounded for print. Nothing when no row
+// prints the two, or rows disagree.
+std::optional<qsizetype> columnByEnergy(const QStringList &rows, double serving) {
+    const double s = serving / 100;
+    const auto portionOf = [s](const Found &per100, const Found &portion) {
+        return std::fabs(portion.value - per100.value * s) <= 0.5 + 0.5 * s + 1e-9;
+    };
+    std::optional<qsizetype> column;
+    for (const QString &row : rows) {
+        const RowEnergy e = energyIn(row);
+        for (const QList<Found> *figures : {&e.kj, &e.kcal}) {
+            if (figures->size() != 2 || hasDoubt((*figures)[0].raw) || hasDoubt((*figures)[1].raw))
+                continue;
+            const bool first = portionOf((*figures)[0], (*figures)[1]), second = portionOf((*figures)[1], (*figures)[0]);
+            if (first == second || (column && *column != (first ? 0 : 1)))
+                return std::nullopt;
+            column = first ? 0 : 1;
+        }
+    }
+    return column;
 }
 
 // A nutrient's figures in the two columns agree when some true values within their rounding
@@ -521,39 +775,6 @@ std::optional<EnergyFigure> energyFigure(const std::optional<Found> &found) {
     return found ? std::optional(EnergyFigure{found->value, found->raw}) : std::nullopt;
 }
 
-// `fromPair`: the kcal figure came from a kJ and kcal pair that agrees, whose kJ figure is
-// `pairKj`.
-std::optional<EnergyFigure> kcalOf(const QString &text, const QStringList &rows, bool &fromPair,
-                                   std::optional<EnergyFigure> &pairKj) {
-    fromPair = true;
-    if (const auto pair = match(text, kjKcalPair)) {
-        if (!pair->second || !agree(*pair->second, pair->value))
-            return std::nullopt;
-        pairKj = EnergyFigure{pair->value, pair->raw};
-        return EnergyFigure{*pair->second, pair->secondRaw};
-    }
-    if (const auto pair = match(text, kcalKjPair)) {
-        if (!pair->second || !agree(pair->value, *pair->second))
-            return std::nullopt;
-        pairKj = EnergyFigure{*pair->second, pair->secondRaw};
-        return EnergyFigure{pair->value, pair->raw};
-    }
-    fromPair = false;
-    if (const auto kcal = match(text, kcalAfter))
-        return energyFigure(kcal);
-    if (const auto kcal = match(text, kcalBefore))
-        return energyFigure(kcal);
-    for (const QString &row : rows) {
-        const QString c = composed(row);
-        if (!containsAny(c, {QStringLiteral("calories"), QStringLiteral("calorieën")}) ||
-            find(c, QStringLiteral("from fat")) >= 0)
-            continue;
-        if (const auto kcal = match(row, calorieRow))
-            return energyFigure(kcal);
-    }
-    return std::nullopt;
-}
-
 // The label's energy: `kcal` as printed, else the kJ figure converted; `printed`, the kcal
 // figure it was read from, and `kj` the kJ figure beside it (the pair's, else the first).
 // `bothUnits`: the kcal figure was printed beside a kJ figure that agrees with it.
@@ -565,25 +786,141 @@ struct Energy {
     bool doubtful() const { return printed ? hasDoubt(printed->raw) : kj && hasDoubt(kj->raw); }
 };
 
-// A kcal figure that disagrees with the label's first kJ figure is another column's or
-// misread, and neither is taken.
-Energy energy(const QString &text, const QStringList &rows) {
+// Each unit's figures come from the first row that prints it, in the column of the 100 g
+// figures (`column`); a row with too few figures for that column gives none. A kcal figure
+// that disagrees with the kJ figure is another column's or misread, and neither is taken.
+Energy energy(const QStringList &rows, qsizetype column) {
+    std::optional<Found> kj, kcal;
+    bool kjSeen = false, kcalSeen = false, fromPair = false;
+    for (const QString &row : rows) {
+        const RowEnergy r = energyIn(row);
+        if (!kcalSeen && !r.kcal.isEmpty()) {
+            kcalSeen = true;
+            fromPair = r.pair;
+            if (column < r.kcal.size())
+                kcal = r.kcal[column];
+            if (r.pair) {
+                kjSeen = true;
+                kj = column < r.kj.size() ? std::optional(r.kj[column]) : std::nullopt;
+            }
+        }
+        if (!kjSeen && !r.kj.isEmpty()) {
+            kjSeen = true;
+            if (column < r.kj.size())
+                kj = r.kj[column];
+        }
+    }
+    // A US label's "Calories 250", when no figure is printed with "kcal".
+    if (!kcalSeen && column == 0)
+        for (const QString &row : rows) {
+            const QString c = composed(row);
+            if (!containsAny(c, {QStringLiteral("calories"), QStringLiteral("calorieën")}) ||
+                find(c, QStringLiteral("from fat")) >= 0)
+                continue;
+            if ((kcal = match(row, calorieRow)))
+                break;
+        }
     Energy e;
-    const auto kj = energyFigure(match(text, kilojoules));
-    bool fromPair = false;
-    std::optional<EnergyFigure> pairKj;
-    const auto kcal = kcalOf(text, rows, fromPair, pairKj);
-    e.kj = pairKj ? pairKj : kj;
+    e.kj = energyFigure(kj);
     e.bothUnits = kcal && (fromPair || kj);
     if (kcal && kj && !agree(kcal->value, kj->value))
         return e;
     if (kcal) {
         e.kcal = kcal->value;
-        e.printed = kcal;
+        e.printed = energyFigure(kcal);
     } else if (kj) {
         e.kcal = kcalFromKilojoules(kj->value);
     }
     return e;
+}
+
+// What the headings tell of the columns. `portion`: a column is headed per portion ("per
+// portion", "je 60 g", "per biscuit"), `portionSize` the size its heading gives. `column`: where
+// the 100 g figures stand when there are any, 0 or 1 by the headings' order on their row, else
+// 0 (the portion's own). `told`: false when a 100 g heading and a portion's stand on rows of
+// their own next to each other (a heading row the recogniser split), so that the order of
+// their columns cannot be told. `hundred`: a 100 g heading whose unit the recogniser misread
+// ("100 y", "100" and a doubtful glyph) stands beside a portion's heading on its row.
+struct Columns {
+    bool hundred = false;
+    bool portion = false;
+    std::optional<Found> portionSize;
+    qsizetype column = 0;
+    bool told = true;
+};
+
+Columns columnsOf(const QStringList &rows, bool hundred) {
+    static const QStringList hundreds{QStringLiteral("100 g"), QStringLiteral("100g"), QStringLiteral("100 ml"),
+                                      QStringLiteral("100ml")};
+    Columns c;
+    qsizetype hundredRow = -1;
+    QList<qsizetype> portionRows;
+    bool ordered = false, unreadHeading = false;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        QString text = composed(rows[i]);
+        // A heading the recogniser split after its "per" ("Pro" over "Riegel") is read whole.
+        if (const QList<Hit> per = hits(text, perAtEnd); !per.isEmpty())
+            for (qsizetype j = i + 1; j < rows.size(); ++j) {
+                const QString next = fromFirstWord(composed(rows[j]));
+                if (!next.isEmpty()) {
+                    text = text.left(per[0].groupStart[0] + per[0].groups[0].size()) + QLatin1Char(' ') + next;
+                    break;
+                }
+            }
+        std::optional<qsizetype> portionAt;
+        for (const Hit &h : hits(text, portionHeading())) {
+            const auto size = figureOf(h, 0);
+            if (!h.groups[0].isEmpty() && (!size || size->value == 100))
+                continue;
+            c.portion = true;
+            if (!c.portionSize)
+                c.portionSize = size ? size : match(text.mid(h.end), sizeAfterName);
+            if (!portionAt)
+                portionAt = h.start;
+        }
+        if (const QList<Hit> words = hits(text, portionWord); !portionAt && !words.isEmpty())
+            portionAt = words[0].start;
+        const QString plain = plainText(text);
+        qsizetype hundredAt = -1;
+        for (const QString &h : hundreds)
+            if (const qsizetype at = plain.indexOf(h); at >= 0 && (hundredAt < 0 || at < hundredAt))
+                hundredAt = at;
+        if (hundredAt < 0 && !hundred && portionAt)
+            for (const QString &t : {text, plain})
+                if (const QList<Hit> misread = hits(t, hundredMisread); hundredAt < 0 && !misread.isEmpty()) {
+                    hundredAt = misread[0].start;
+                    c.hundred = true;
+                }
+        // A "per" before the 100 g heading that is not its own heads a column the recogniser
+        // left unreadable ("Per Per100g").
+        if (hundredAt >= 0 && !portionAt)
+            for (const Hit &h : hits(text.left(hundredAt), perWord))
+                unreadHeading = unreadHeading || !text.mid(h.end, hundredAt - h.end).trimmed().isEmpty();
+        if (hundredAt >= 0 && hundredRow < 0)
+            hundredRow = i;
+        if (portionAt)
+            portionRows << i;
+        if (hundredAt >= 0 && portionAt && !ordered) {
+            ordered = true;
+            c.column = *portionAt < hundredAt ? 1 : 0;
+        }
+    }
+    // "100" ending the row above a portion's heading: the 100 g heading, split after its figure.
+    if (!hundred && !c.hundred)
+        for (const qsizetype r : portionRows)
+            if (r > 0 && holds(composed(rows[r - 1]), hundredAtEnd)) {
+                c.hundred = true;
+                hundredRow = r - 1;
+                break;
+            }
+    c.hundred = hundred = hundred || c.hundred;
+    if (hundred && !ordered)
+        c.told = !unreadHeading && std::none_of(portionRows.begin(), portionRows.end(), [hundredRow](qsizetype r) {
+                     return std::abs(r - hundredRow) == 1;
+                 });
+    if (!hundred)
+        c.column = 0;
+    return c;
 }
 
 // A figure as it would read had the recogniser kept a decimal separator it dropped: "18"
@@ -597,8 +934,8 @@ Grams shifted(const Grams &g, double by) {
 
 // The table's own sign that the recogniser drops separators: a figure that cannot be as
 // printed. A gram figure written with a leading zero ("06 g"), in any column of a nutrient's
-// line; per 100 g, a nutrient's first figure above 100 g.
-bool impossibleFigureIn(const QStringList &rows, bool per100) {
+// line; per 100 g, a nutrient's figure in the 100 g column (`column`) above 100 g.
+bool impossibleFigureIn(const QStringList &rows, bool per100, qsizetype column) {
     static const QString gramFigure = QStringLiteral("(?<![\\d.,])(\\d+)(?:[.,]\\d+)?\\s*(?:g|gr|gram)(?![a-z])");
     QStringList nutrientWords = proteinWords() + carbWords() + fatWords();
     for (const QString &w : otherLineWords() + skipWords())
@@ -615,16 +952,16 @@ bool impossibleFigureIn(const QStringList &rows, bool per100) {
             return false;
         const icu::UnicodeString input = icuText(text);
         matcher.reset(input);
-        bool firstFigure = true;
+        qsizetype figure = 0;
         while (matcher.find(status) && U_SUCCESS(status)) {
             const QString whole = plainText(qtText(matcher.group(1, status)));
             const QString all = plainText(qtText(matcher.group(0, status)));
             if (whole.size() > 1 && whole.startsWith(QLatin1Char('0')))
                 return true;
             const bool separated = all.contains(QLatin1Char('.')) || all.contains(QLatin1Char(','));
-            if (per100 && firstFigure && !separated && whole.toDouble() > 100)
+            if (per100 && figure == column && !separated && whole.toDouble() > 100)
                 return true;
-            firstFigure = false;
+            ++figure;
         }
     }
     return false;
@@ -653,7 +990,7 @@ void confirmWholeFigures(NutritionFacts &f, bool energyFromBothUnits, std::optio
                          std::optional<Grams> &carbs, std::optional<Grams> &fat, const std::optional<Share> &share,
                          bool europeanRule) {
     const auto byColumn = [&share](const Grams &g) {
-        if (!share || !g.portion || !columnsAgree(g, *share))
+        if (!share || !g.portion || g.portionDoubtful || !columnsAgree(g, *share))
             return false;
         return !columnsAgree(shifted(g, 10), *share) && (g.value < 100 || !columnsAgree(shifted(g, 100), *share));
     };
@@ -1071,14 +1408,18 @@ NutritionFacts parse(const QStringList &rows) {
 
     NutritionFacts f;
     // The columns' heading: a doubtful digit there is most likely what it reads.
-    const bool hundred = containsAny(plainText(composedText), {QStringLiteral("100 g"), QStringLiteral("100g"),
-                                                               QStringLiteral("100 ml"), QStringLiteral("100ml")});
+    Columns columns = columnsOf(
+        low, containsAny(plainText(composedText), {QStringLiteral("100 g"), QStringLiteral("100g"),
+                                                   QStringLiteral("100 ml"), QStringLiteral("100ml")}));
+    const bool hundred = columns.hundred;
     auto serving = match(text, servingBefore);
     if (!serving)
         serving = match(text, servingAfter);
+    if (!serving)
+        serving = columns.portionSize;
     if (serving && serving->value > 0 && hasDoubt(serving->raw)) {
         // A serving size in doubt stands where both energy columns confirm it.
-        const auto byEnergy = portionShare(low, false, std::nullopt);
+        const auto byEnergy = portionShare(low, false, std::nullopt, columns.column);
         const auto within = [&byEnergy](const Amount &a) {
             return a.high / 100 >= byEnergy->low - 1e-9 && a.low / 100 <= byEnergy->high + 1e-9;
         };
@@ -1088,16 +1429,36 @@ NutritionFacts parse(const QStringList &rows) {
     }
     if (serving && serving->value > 0)
         f.servingGrams = serving->value;
-    f.per100 = hundred || !f.servingGrams;
+    // Per 100 g when a column says so, or when nothing says the figures are a portion's.
+    f.per100 = hundred || (!f.servingGrams && !columns.portion);
+    // Headings whose order cannot be read: the energy of both columns tells which is the
+    // portion's, when its size is known.
+    if (!columns.told && f.servingGrams && *f.servingGrams != 100)
+        if (const auto byEnergy = columnByEnergy(low, *f.servingGrams)) {
+            columns.column = *byEnergy;
+            columns.told = true;
+        }
 
-    const Energy read = energy(text, low);
+    // Figures in two columns, neither of them told to be per 100 g, or told in an order that
+    // cannot be read: whichever column were taken, its basis would be a guess.
+    static const QString gramFigure = QStringLiteral("\\d\\s*(?:g|q|gr|gram)(?![a-z])");
+    const auto twoGramColumns = std::count_if(low.begin(), low.end(), [](const QString &row) {
+        const QString plain = plainText(row);
+        return !plain.contains(QLatin1String("100")) && hits(plain, gramFigure).size() >= 2;
+    });
+    if (twoGramColumns >= 2 && (!columns.told || (!hundred && !f.per100)))
+        return f;
+
+    const qsizetype column = columns.column;
+    const Energy read = energy(low, column);
     const bool energyFromBothUnits = read.bothUnits;
     f.kcal = read.kcal;
-    auto protein = gramsFound(proteinWords(), low, {});
-    auto carbs = gramsFound(carbWords(), low, skipWords());
-    auto fat = gramsFound(fatWords(), low, skipWords());
+    const QStringList named = nutrientRows(low);
+    auto protein = gramsFound(proteinWords(), named, {}, column);
+    auto carbs = gramsFound(carbWords(), named, skipWords(), column);
+    auto fat = gramsFound(fatWords(), named, skipWords(), column);
     // A figure that cannot be as printed shows that the recogniser drops separators.
-    bool lostSeparator = impossibleFigureIn(low, f.per100);
+    bool lostSeparator = impossibleFigureIn(low, f.per100, column);
     if (f.per100) {
         // Nothing holds more than 900 kcal or 100 g of anything in 100 g: such a figure is
         // another column's, a kJ value or a figure that lost its decimal comma.
@@ -1109,23 +1470,34 @@ NutritionFacts parse(const QStringList &rows) {
             if (*g && (*g)->value > 100)
                 g->reset();
     }
-    const auto share = portionShare(low, hundred, f.servingGrams);
+    const auto share = portionShare(low, hundred, f.servingGrams, column);
     const bool europeanRule = hundred && !containsAny(composedText, polyolWords());
     // The energy confirms figures per 100 g (its heading read or not) counted the EU's way, not
     // a US label's calories.
     const bool energyConfirms = f.per100 && !containsAny(composedText, polyolWords()) &&
                                 !containsAny(composedText, {QStringLiteral("calorie")});
+    const auto sure = [&named, column](const QStringList &words) {
+        auto g = gramsFound(words, named, {}, column);
+        return g && !g->doubtful() ? g : std::nullopt;
+    };
     TableFacts table{read, energyConfirms, f.per100, share, containsAny(composedText, fibreWords()),
-                     gramsFound(fibreWords(), low, {}), sureGrams(sugarWords(), low), sureGrams(saturateWords(), low),
+                     gramsFound(fibreWords(), named, {}, column), sure(sugarWords()), sure(saturateWords()),
                      containsAny(composedText, polyolWords()) || containsAny(composedText, alcoholWords())};
     // Two columns: rows other than the heading and the energy give two figures.
     int rowsOfTwo = 0;
     for (const QString &row : low) {
         table.separators = table.separators || holds(plainText(row), separatedGrams);
         if (!containsAny(plainText(row), {QStringLiteral("100"), QStringLiteral("kj"), QStringLiteral("kcal")}))
-            rowsOfTwo += allMatches(row, anyNumber).size() >= 2 ? 1 : 0;
+            rowsOfTwo += hits(row, anyNumber).size() >= 2 ? 1 : 0;
     }
     table.twoColumns = rowsOfTwo >= 2;
+    // Where separators are printed, a whole portion figure may have lost its own as the 100 g
+    // figure did ("70 g" and "31 g" for 7,0 and 3,1): it agrees with either reading and
+    // confirms neither.
+    if (table.separators)
+        for (std::optional<Grams> *g : {&protein, &carbs, &fat})
+            if (*g && (*g)->portion && (*g)->portion->value >= 10 && (*g)->portion->high - (*g)->portion->low > 0.99)
+                (*g)->portionDoubtful = true;
     confirmDoubtful(f, table, protein, carbs, fat);
     // A figure that its own portion column contradicts was misread, in one column or the other;
     // when the figure with a separator would agree, a separator was lost.

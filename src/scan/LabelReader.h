@@ -34,6 +34,8 @@ bool maybeOtherDigit(QChar c);
 
 namespace scan::LabelParser {
 
+// The figures of the 100 g column wherever it stands, else of the portion's (per100 false, with
+// its size when the heading gives one); no figures when the columns' basis cannot be told.
 NutritionFacts parse(const QStringList &rows);
 
 // The steps, for tests.

@@ -194,6 +194,80 @@ private slots:
         QTest::newRow("energy printed once, figures agree")
             << rows({"Voedingswaarde per 100 g", "Energie (kcal) 113", "Vetten 7,3 g", "Koolhydraten <0,5 g", "Eiwit 10 g"})
             << "113" << "10" << "0.5" << "7.3" << true << "-";
+        // The energy's unit printed before its figures, each unit on a row of its own: a figure
+        // belongs to the unit on its row, and the kJ figure still checks the kcal.
+        QTest::newRow("unit first, two rows") << rows({"Energy kJ 1046 262", "kcal 250 63"})
+                                              << "250" << "-" << "-" << "-" << true << "-";
+        QTest::newRow("unit first in brackets") << rows({"Energie (kJ) 1046 262", "Energie (kcal) 250 63"})
+                                                << "250" << "-" << "-" << "-" << true << "-";
+        QTest::newRow("unit first, one column") << rows({"kJ 420", "kcal 100"})
+                                                << "100" << "-" << "-" << "-" << true << "-";
+        QTest::newRow("unit first, kJ disagrees") << rows({"Energy kJ 1046 262", "kcal 205 63"})
+                                                  << "-" << "-" << "-" << "-" << true << "-";
+        QTest::newRow("pair's kJ misread") << rows({"Energia kcal/k] 119/498"}) << "119" << "-" << "-" << "-" << true << "-";
+        QTest::newRow("pair's kJ misread, disagrees") << rows({"Energia kcal/k] 119/598"})
+                                                      << "-" << "-" << "-" << "-" << true << "-";
+        QTest::newRow("figures paired under one unit") << rows({"Energia (kcal) 3/2 744"})
+                                                       << "-" << "-" << "-" << "-" << true << "-";
+        // The portion's column printed first: the figures are taken from the 100 g column,
+        // wherever its heading stands; a row with one figure could be either column's.
+        QTest::newRow("portion column first")
+            << rows({"Per 45 g Per 100 g", "Energy 753 kJ / 180 kcal 1674 kJ / 400 kcal", "Fat 9,5 g 21 g",
+                     "Carbohydrate 19,8 g 44 g", "Protein 3,2 g 7,1 g"})
+            << "400" << "7.1" << "44" << "21" << true << "45";
+        QTest::newRow("portion column first, unit first")
+            << rows({"Je Portion (45 g) je 100 g", "Brennwert kJ 753 1674", "kcal 180 400", "Fett 9,5 g 21 g",
+                     "Kohlenhydrate 19,8 g 44 g", "Eiweiß 7,1 g"})
+            << "400" << "-" << "44" << "21" << true << "45";
+        QTest::newRow("portion column first, pairs")
+            << rows({"Per bar (45 g) Per 100 g", "Energy kJ/kcal 753/180 1674/400", "Fat 9,5 g 21 g"})
+            << "400" << "-" << "-" << "21" << true << "45";
+        QTest::newRow("100 g heading, its unit misread")
+            << rows({"Nutrition facts 100 y per serving (250 g)", "Energy 1167 kJ 2918 kJ", "279 kcal 698 kcal",
+                     "Total fat 30.5 g 76 g", "Protein <0.5 g <0.5 g"})
+            << "279" << "0.5" << "-" << "30.5" << true << "250";
+        // Two columns whose order the headings do not tell (the 100 g heading misread, or the
+        // heading split over two rows): no figure rather than one of a guessed basis.
+        QTest::newRow("100 g heading unread")
+            << rows({"Per 45 g Per 1O0 g", "Energy 180 kcal 400 kcal", "Fat 9,5 g 21 g", "Protein 3,2 g 7,1 g"})
+            << "-" << "-" << "-" << "-" << false << "45";
+        QTest::newRow("heading split over two rows")
+            << rows({"Per 45 g", "Per 100 g", "Fat 9,5 g 21 g", "Protein 3,2 g 7,1 g"})
+            << "-" << "-" << "-" << "-" << true << "45";
+        QTest::newRow("heading split over two rows, the energy tells")
+            << rows({"Per 45 g", "Per 100 g", "Energy 180 kcal 400 kcal", "Fat 9,5 g 21 g", "Protein 3,2 g 7,1 g"})
+            << "400" << "7.1" << "-" << "21" << true << "45";
+        QTest::newRow("100 g heading split after its figure")
+            << rows({"Valeurs nutritionnelles 100", "g par portion (30 g)", "Energie (kcal) 318", "Lipides 12,5 g"})
+            << "318" << "-" << "-" << "12.5" << true << "30";
+        QTest::newRow("column heading unreadable")
+            << rows({"Voedingswaarde Per Per100g", "Energie (kcal) 423 282", "Vetten 31 g 20 g", "Eiwit 18,6 g 12,4 g"})
+            << "-" << "-" << "-" << "-" << true << "-";
+        QTest::newRow("portion heading split after its word")
+            << rows({"Nährwerte Pro |", "| Riegel |", "Brennwert (kcal) 86", "Fett 1,0 g"})
+            << "86" << "-" << "-" << "1" << false << "-";
+        // Both columns lost their commas alike (7,0 and 3,1): the portion column agrees with
+        // either reading and confirms neither.
+        QTest::newRow("comma lost in both columns, portion first")
+            << rows({"Per 45g Per 100g", "Energy (kcal) 148 329", "Fat 14,1 g 31 g", "Carbohydrates 2.0 g 4.4 g",
+                     "Protein 31 g 70 g"})
+            << "329" << "-" << "4.4" << "31" << true << "45";
+        // A saturates line wrapped over two rows is one row, skipped as a whole: its second
+        // half is never the fat row, nor is a fat word inside a longer word.
+        QTest::newRow("saturates wrapped, Dutch")
+            << rows({"per 100 g", "Energie 1046 kJ / 250 kcal", "Vetten", "waarvan verzadigde", "vetzuren 9,6 g",
+                     "Koolhydraten 30,5 g", "Eiwit 8 g"})
+            << "250" << "8" << "30.5" << "-" << true << "-";
+        QTest::newRow("saturates wrapped, English")
+            << rows({"Fat", "of which saturates", "fatty acids 3,5 g", "Protein 8 g"})
+            << "-" << "8" << "-" << "-" << true << "-";
+        QTest::newRow("saturates wrapped, German")
+            << rows({"Fett", "davon gesättigte", "Fettsäuren 3,5 g"}) << "-" << "-" << "-" << "-" << true << "-";
+        QTest::newRow("saturates wrapped before the fat word")
+            << rows({"Fat llg", "of which saturated", "fat 3,5 g"}) << "-" << "-" << "-" << "-" << true << "-";
+        // A sub-row without its figure does not swallow the next nutrient's row.
+        QTest::newRow("sub-row over a new nutrient")
+            << rows({"Koolhydraten 30 g", "waarvan suikers", "Vetten 10 g"}) << "-" << "-" << "30" << "10" << true << "-";
         QTest::newRow("more than 100 g") << rows({"Eiweiss 279g"}) << "-" << "-" << "-" << "-" << true << "-";
         QTest::newRow("per serving may") << rows({"Serving size 400 g", "Carbohydrate 120 g"}) << "-" << "-" << "120" << "-" << false << "400";
         QTest::newRow("serving only") << rows({"Serving size 30 g", "Calories 120"}) << "120" << "-" << "-" << "-" << false << "30";
@@ -310,6 +384,33 @@ private slots:
         QTEST(opt(f.protein), "protein");
         QTEST(opt(f.carbs), "carbs");
         QTEST(opt(f.fat), "fat");
+    }
+
+    // A table printed per portion only is read with its basis, whatever the language says
+    // "per portion" in; a 100 g column beside it wins.
+    void portionHeadings_data() {
+        QTest::addColumn<QString>("heading");
+        QTest::addColumn<bool>("per100");
+        QTest::addColumn<QString>("serving");
+        const std::initializer_list<std::tuple<const char *, bool, const char *>> cases{
+            {"Je 60 g", false, "60"},           {"Per 30 g", false, "30"},        {"Per bar (40 g)", false, "40"},
+            {"Per 2 biscuits (25 g)", false, "25"}, {"Pour 30 g", false, "30"},   {"Por 30 g", false, "30"},
+            {"Per 50 q", false, "50"},         {"Pour60g", false, "60"},
+            {"Per biscuit", false, "-"},        {"Pro Riegel", false, "-"},       {"Par biscuit", false, "-"},
+            {"Per porzione", false, "-"},       {"per serving", false, "-"},      {"pro Portion", false, "-"},
+            {"par portion", false, "-"},        {"por porción", false, "-"},      {"per portie", false, "-"},
+            {"per stuk", false, "-"},           {"pro Stück", false, "-"},        {"Per 100 g Per biscuit", true, "-"},
+            {"Reference intake per day", true, "-"}};
+        for (const auto &[heading, per100, serving] : cases)
+            QTest::newRow(heading) << QString::fromUtf8(heading) << per100 << serving;
+    }
+    void portionHeadings() {
+        QFETCH(QString, heading);
+        const NutritionFacts f = LabelParser::parse({heading, QStringLiteral("Energy 250 kcal"), QStringLiteral("Fat 10 g")});
+        QTEST(f.per100, "per100");
+        QTEST(opt(f.servingGrams), "serving");
+        QCOMPARE(opt(f.kcal), QStringLiteral("250"));
+        QCOMPARE(opt(f.fat), QStringLiteral("10"));
     }
 
     void textIsComparedByMeaningNotByCodePoints() {
