@@ -11,6 +11,7 @@
 #include "platform/settings/Settings.h"
 #include "problems/ProblemStore.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -25,6 +26,20 @@ inline void useHome(const QString &home) {
     };
     for (const auto &v : vars)
         qputenv(v[0], QFile::encodeName(home + QString::fromLatin1(v[1])));
+}
+
+// The same, with no session bus (the keychain answers "absent" at once; without any address,
+// D-Bus would try to start a bus through the X display and the keychain read would wait for
+// its time-out, about 3 s) and, unless one is given, a runtime folder of its own.
+inline void useHomeWithoutBus(const QTemporaryDir &home) {
+    useHome(home.path());
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + QFile::encodeName(home.filePath(QStringLiteral("no-bus"))));
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        const QString run = home.filePath(QStringLiteral("run"));
+        QDir().mkpath(run);
+        QFile::setPermissions(run, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(run));
+    }
 }
 
 // Writes the user's session and document into the home this process points at.

@@ -22,17 +22,7 @@ int main(int argc, char **argv) {
     if (!home.isValid())
         return 1;
     // Before the application object: every path below resolves into the private home.
-    bench::useHome(home.path());
-    // A bus that is not there: the keychain answers "absent" at once. (Without any address,
-    // D-Bus would try to start a bus through the X display and the keychain read would wait
-    // for its time-out, about 3 s.)
-    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + QFile::encodeName(home.filePath(QStringLiteral("no-bus"))));
-    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
-        QDir().mkpath(home.filePath(QStringLiteral("run")));
-        QFile::setPermissions(home.filePath(QStringLiteral("run")),
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(home.filePath(QStringLiteral("run"))));
-    }
+    bench::useHomeWithoutBus(home);
     QCoreApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Brimlow"));
     QCoreApplication::setApplicationName(QStringLiteral("Brimlow"));

@@ -196,6 +196,7 @@ Item {
                 PasswordField {
                     id: passwordField
                     objectName: "passwordField"
+                    choosing: !view.model.loginMode
                     placeholderText: "At least 6 characters"
                     text: view.model.password
                     onTextEdited: view.model.password = text
@@ -218,10 +219,11 @@ Item {
                 }
             }
 
-            // The error or the notice, in a place kept for them: showing one moves no button.
-            // Two lines are kept, as most texts take; a longer one makes room for itself. The
-            // lines, and "Forgot password?" below, are made when first shown: hidden, they
-            // would still lay out their texts in fonts nothing else uses.
+            // The error, the notice or the keyring's note, in a place kept for them: showing
+            // one moves no button. One at a time, the error first: the note comes back when
+            // the others go. Two lines are kept, as most texts take; a longer one makes room
+            // for itself. The lines, and "Forgot password?" below, are made when first shown:
+            // hidden, they would still lay out their texts in fonts nothing else uses.
             Item {
                 objectName: "messageSlot"
                 Layout.fillWidth: true
@@ -229,7 +231,7 @@ Item {
                 Layout.topMargin: -12
                 Layout.bottomMargin: -12
                 implicitHeight: Math.max(Math.ceil(Theme.LargeFootnote * 2.5), errorLine.implicitHeight,
-                                         infoLine.implicitHeight)
+                                         infoLine.implicitHeight, keyringLine.implicitHeight)
                 Loader {
                     id: errorLine
                     width: parent.width
@@ -263,13 +265,20 @@ Item {
                         alignment: Qt.AlignLeft
                     }
                 }
-            }
-            FootnoteText {
-                Layout.fillWidth: true
-                visible: text !== ""
-                text: view.model.keyringText
-                color: Theme.muted
-                wrapMode: Text.Wrap
+                Loader {
+                    id: keyringLine
+                    width: parent.width
+                    active: view.model.keyringText !== ""
+                    visible: active && !errorLine.active && !infoLine.active
+                    anchors.verticalCenter: parent.verticalCenter
+                    // Reads the file's ids from a component: unqualified to qmllint 6.4 (.qmllint.ini).
+                    sourceComponent: FootnoteText {
+                        objectName: "keyringNote"
+                        text: view.model.keyringText // qmllint disable unqualified
+                        color: Theme.muted
+                        wrapMode: Text.Wrap
+                    }
+                }
             }
 
             PrimaryButton {

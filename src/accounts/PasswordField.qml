@@ -5,10 +5,15 @@ import Brimlow.Platform.Text
 // A password field that shows one dot per character. The text input's own mask has one dot
 // per UTF-16 unit (an emoji gave two), so its text is drawn transparent and the dots, the
 // caret and the selection are drawn here, counted in user-perceived characters.
+//
+// A password being chosen (sign-up, a new one) is held to the length limit; one being entered
+// is taken whole, however long it was made: the limit came after some were.
 FieldInput {
     id: field
+    property bool choosing: true
     echoMode: TextInput.Password
-    maxCharacters: TextLimits.password
+    // Entering: a bound no paste reaches, low enough for the limiter's counting.
+    maxCharacters: choosing ? TextLimits.password : 100000000
     color: "transparent"
     selectionColor: "transparent"
     selectedTextColor: "transparent"

@@ -118,11 +118,13 @@ Item {
                 visible: sheet.model.codeSent
 
                 SectionLabel { text: "Code from the email" }
-                // Six digits from the number pad: a letter or a seventh digit never enters.
+                // Six digits from the number pad: a letter or a seventh digit never enters, and
+                // a code pasted from the mail keeps its digits (no length cap here: it would
+                // cut the paste before its blanks are dropped).
                 NumberInput {
                     objectName: "codeField"
                     decimal: false
-                    maximumLength: 6
+                    validator: ResetCodeValidator {}
                     placeholderText: "123456"
                     text: sheet.model.code
                     onTextEdited: sheet.model.code = text

@@ -108,8 +108,9 @@ QCoro::Task<> SignInModel::submitAndWait() {
         failed ? haptics->warning() : haptics->success();
         if (!self)
             co_return;
-        if (failed)
-            showError(*failed);
+        if (!failed)
+            co_return;  // signed in: working on until the next screen replaces this one
+        showError(*failed);
     } else {
         const auto outcome = co_await auth->registerAccount(m_email, m_password, m_confirm);
         outcome ? haptics->success() : haptics->warning();
@@ -123,6 +124,8 @@ QCoro::Task<> SignInModel::submitAndWait() {
                 m_mode = Login;
                 emit modeChanged();
             }
+        } else {
+            co_return;  // as for a log-in
         }
     }
     setBusy(false);

@@ -46,7 +46,8 @@ public:
 
     // Selecting a mode (also the one shown) clears the error and the notice.
     Q_INVOKABLE void setMode(accounts::SignInModel::Mode mode);
-    // Log in or create the account with the fields as typed; does nothing while busy.
+    // Log in or create the account with the fields as typed; does nothing while busy. A
+    // sign-in leaves the model busy: the work shows until the next screen replaces this one.
     Q_INVOKABLE void submit();
     // The same, for tests that wait for the outcome.
     QCoro::Task<> submitAndWait();

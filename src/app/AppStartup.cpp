@@ -3,6 +3,7 @@
 #include "accounts/AuthService.h"
 #include "app/Logging.h"
 #include "app/SingleInstance.h"
+#include "app/WindowSteps.h"
 #include "gym/Exercise3D.h"
 #include "kit/Fmt.h"
 #include "kit/Frames.h"
@@ -94,6 +95,14 @@ AppObjects createAppObjects(QObject *owner) {
         problems::ProblemStore::preload(id);
         kit::Fmt::prepareShortTime();
     }
+    // Signing in: the document is read on a worker while the shell is built between frames,
+    // heard before the root switch starts that build.
+    QObject::connect(o.auth, &accounts::AuthService::userChanged, o.auth, [auth = o.auth] {
+        if (const QString id = auth->userId(); !id.isEmpty()) {
+            problems::ProblemStore::preload(id);
+            kit::Fmt::prepareShortTime();
+        }
+    });
     o.lock = new lock::LockManager(owner);
     // C++ owns both for the life of the process; QML must never collect them.
     QQmlEngine::setObjectOwnership(o.auth, QQmlEngine::CppOwnership);
@@ -153,12 +162,10 @@ std::unique_ptr<QQuickWindow> RootWindow::create(const AppObjects &objects) {
         component.setInitialProperties(root.get(), {{QStringLiteral("auth"), QVariant::fromValue(objects.auth)},
                                                     {QStringLiteral("lock"), QVariant::fromValue(objects.lock)}});
         // What QML asks to make asynchronously (a Loader's "asynchronous", a list's rows beyond
-        // its visible ones) is made between the window's frames, as under a QQuickView or an
-        // application engine; a plain engine without the window's controller makes all of it
-        // at once, so a first frame waited for list rows and parts below the fold it does not
-        // show.
-        if (auto *window = qobject_cast<QQuickWindow *>(root.get()))
-            m_engine.setIncubationController(window->incubationController());
+        // its visible ones, the next screen of a switch) is made in slices between frames,
+        // as under a QQuickView or an application engine, but on a timer of its own rather
+        // than after each frame (see TimedIncubation).
+        installTimedIncubation(m_engine);
         component.completeCreate();
         if (component.isError())
             root.reset();

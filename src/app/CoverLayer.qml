@@ -17,6 +17,11 @@ Item {
     // While set, a cover that opens is put in place without sliding up: one that opens as the
     // shell is built comes in with the shell, in the same transition.
     property bool presentInPlace: false
+    // A cover put in place is compiled and made between frames (the shell is itself being
+    // built so); one that slides up has its content at once.
+    property bool asynchronous: false
+    // No cover, or its content is there (or could not be made).
+    readonly property bool ready: shownRoute === PopupRouter.NoCover || loader.status !== Loader.Loading
 
     // The route whose content is on screen (also while it slides away).
     property int shownRoute: PopupRouter.NoCover
@@ -52,6 +57,8 @@ Item {
         shownRoute = route
         loader.y = presentInPlace ? 0 : layer.height
         const source = coverSource(route)
+        // Set only here: changed while a content is being made, it would be made at once.
+        loader.asynchronous = presentInPlace && asynchronous
         if (source)
             loader.setSource(source.url, source.properties)
         if (!presentInPlace)

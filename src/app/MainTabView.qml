@@ -25,6 +25,13 @@ Item {
     // Null: the application's own scene phase (tests hand in their own).
     property ScenePhaseSource scenePhase: null
     property int tab: 0
+    // Built between frames (during the switch from sign-in): what it opens as it appears (the
+    // starter picker) is compiled and made between frames too.
+    property bool inSteps: false
+    // Whole: its first tab and the cover it opened as it appeared are there. The root switch
+    // shows the shell only then, so it comes in as the screen the user lands on.
+    readonly property bool ready: covers.ready && pages.children[shell.tab] !== undefined
+                                  && [Loader.Ready, Loader.Error].includes(pages.children[shell.tab].status)
 
     // The tracker on the gym and improvement tabs opens the food scan sheet for "Scan label" and
     // "Photo of food"; a scan runs on in the session's service after its sheet has gone. Its
@@ -135,6 +142,7 @@ Item {
         anchors.fill: parent
         z: 2
         router: popupRouter
+        asynchronous: shell.inSteps
         // Every cover by file: each compiles when it first opens (the starter picker's blur
         // loads its effects module then).
         coverSource: (route) => {

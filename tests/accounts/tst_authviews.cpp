@@ -10,6 +10,10 @@
 #include "support/PlatformRecorders.h"
 #include "support/QmlTestHost.h"
 
+#include "platform/text/UserText.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QSignalSpy>
 
 using namespace accounts;
@@ -239,6 +243,97 @@ private slots:
         QVERIFY(spinner->isVisible());
         QCOMPARE(button->property("text").toString(), QString());
         QTRY_COMPARE(auth.user().email, QStringLiteral("new@b.co"));
+        // Signed in, the screen goes on working until the next one replaces it: no title
+        // comes back to invite a second tap.
+        QCoreApplication::processEvents();
+        host.drawFrame();
+        QVERIFY(model->busy());
+        QVERIFY(spinner->isVisible());
+        QCOMPARE(button->property("text").toString(), QString());
+        QVERIFY(!button->isEnabled());
+    }
+
+    // The note shown while the keyring has not answered sits in the place kept for messages:
+    // coming and going, it moves no button.
+    void keyringNoteMovesNothing() {
+        env.keychain->locked = true;
+        AuthService auth(std::nullopt);
+        QVERIFY(auth.waitingForKeyring());
+        QQuickItem *view = host.show(QStringLiteral("AuthView.qml"), {{"auth", QVariant::fromValue(&auth)}, {"lock", QVariant::fromValue<platform::LockState *>(nullptr)}});
+        QVERIFY(view);
+        QQuickItem *button = child(view, "submitButton");
+        host.drawFrame();
+        QVERIFY(host.find(QStringLiteral("keyringNote")));
+        const qreal withNote = button->mapToItem(view, QPointF()).y();
+        env.keychain->unlock();
+        QTRY_VERIFY(!auth.waitingForKeyring());
+        host.drawFrame();
+        QVERIFY(!host.find(QStringLiteral("keyringNote")));
+        QCOMPARE(button->mapToItem(view, QPointF()).y(), withNote);
+    }
+
+    // A password is limited where it is chosen, not where it is entered: a long one made
+    // before the limit still signs in, pasted whole into the log-in field.
+    void longPasswordIsCutOnlyWhereChosen_data() {
+        QTest::addColumn<bool>("login");
+        QTest::addColumn<int>("kept");
+        QTest::newRow("log in") << true << 300;
+        QTest::newRow("create account") << false << int(platform::UserText::maxPassword);
+    }
+    void longPasswordIsCutOnlyWhereChosen() {
+        QFETCH(bool, login);
+        QFETCH(int, kept);
+        const QString password = QStringLiteral("pA55-").repeated(60);
+        QVERIFY(LocalAccounts::registerAccount(QStringLiteral("ann@b.co"), password));
+        AuthService auth(std::nullopt);
+        QQuickItem *view = host.show(QStringLiteral("AuthView.qml"), {{"auth", QVariant::fromValue(&auth)}, {"lock", QVariant::fromValue<platform::LockState *>(nullptr)}});
+        QVERIFY(view);
+        auto *model = modelOf<SignInModel>(view);
+        model->setMode(login ? SignInModel::Login : SignInModel::Register);
+        model->setEmail(QStringLiteral("ann@b.co"));
+        QQuickItem *field = child(view, "passwordField");
+        field->forceActiveFocus();
+        QGuiApplication::clipboard()->setText(password);
+        QTest::keyClick(host.window.get(), Qt::Key_V, Qt::ControlModifier);
+        QTRY_COMPARE(field->property("text").toString().size(), kept);
+        QCOMPARE(model->password(), password.left(kept));
+        if (!login)
+            return;
+        host.tap(child(view, "submitButton"));
+        QTRY_COMPARE(auth.user().email, QStringLiteral("ann@b.co"));
+    }
+
+    // A code pasted from the mail, with what the mail put around and between its digits,
+    // keeps its digits; anything else in it still enters nothing.
+    void pastedCodeKeepsItsDigits_data() {
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("blank and line break") << " 654321\n" << "654321";
+        QTest::newRow("Windows line end") << "654321\r\n" << "654321";
+        QTest::newRow("grouped") << "123 456" << "123456";
+        QTest::newRow("no-break space") << "123\u00a0456" << "123456";
+        QTest::newRow("dash") << "123-456" << "123456";
+        QTest::newRow("en dash") << "123\u2013456" << "123456";
+        QTest::newRow("a word") << "Code: 123456" << "";
+        QTest::newRow("seven digits") << "1234567" << "";
+    }
+    void pastedCodeKeepsItsDigits() {
+        QFETCH(QString, pasted);
+        QFETCH(QString, code);
+        AuthService auth(std::nullopt);
+        QQuickItem *view = host.show(QStringLiteral("ResetPasswordView.qml"), {{"auth", QVariant::fromValue(&auth)}, {"initialEmail", QStringLiteral("a@b.co")}});
+        QVERIFY(view);
+        auto *model = modelOf<ResetPasswordModel>(view);
+        model->showCodeStepForPreview(QStringLiteral("a@b.co"));
+        QQuickItem *field = child(view, "codeField");
+        field->forceActiveFocus();
+        QGuiApplication::clipboard()->setText(pasted);
+        QTest::keyClick(host.window.get(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(field->property("text").toString(), code);
+        QCOMPARE(model->code(), code);
+        // Typed after the paste, a digit still counts against the six.
+        typeText(QStringLiteral("7"));
+        QCOMPARE(field->property("text").toString().size(), code.size() == 6 ? 6 : 1);
     }
 
     // The code field takes digits from the number pad, six at most: letters never enter.

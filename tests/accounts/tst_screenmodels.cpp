@@ -82,6 +82,7 @@ private slots:
         QCOMPARE(m.errorText(), QString());
         QCOMPARE(auth.user().email, QStringLiteral("ann@b.co"));
         QCOMPARE(env.haptics->played, QStringList{QStringLiteral("success")});
+        QVERIFY(m.busy());  // signed in: working until the next screen replaces this one
 
         auth.logout();
         SignInModel again;
@@ -91,10 +92,12 @@ private slots:
         again.setPassword(QStringLiteral("wrong!"));
         fixture::wait(again.submitAndWait());
         QCOMPARE(again.errorText(), QStringLiteral("Wrong email or password."));
+        QVERIFY(!again.busy());
         again.setPassword(QStringLiteral("😀😀😀😀😀😀"));
         fixture::wait(again.submitAndWait());
         QCOMPARE(again.errorText(), QString());
         QVERIFY(!auth.userId().isEmpty());
+        QVERIFY(again.busy());
     }
 
     void oneRequestPerSubmit() {
@@ -126,6 +129,7 @@ private slots:
         fixture::wait(m.submitAndWait());
         QCOMPARE(m.infoText(), QStringLiteral("Check your inbox and confirm your email, then log in."));
         QCOMPARE(m.mode(), SignInModel::Login);
+        QVERIFY(!m.busy());
         QCOMPARE(m.password(), QStringLiteral("secret"));
         QCOMPARE(env.haptics->played, QStringList{QStringLiteral("success")});
         QCOMPARE(auth.user(), accounts::AppUser());

@@ -1,5 +1,5 @@
-// The root switch: which content shows for which user, the 0.25 s cross-fade with both
-// contents alive, and a fresh signed-in content per user id.
+// The root switch: which content shows for which user, the next content built between
+// frames and faded in over the one it replaces, and a fresh signed-in content per user id.
 #include "FakeCurrentUser.h"
 #include "app/AppStartup.h"
 #include "platform/AfterFirstFrame.h"
@@ -17,8 +17,10 @@ accounts::AppUser user(const QString &id, const QString &email = QStringLiteral(
 
 accounts::AppUser userOf(const QObject *content) { return content->property("user").value<accounts::AppUser>(); }
 
-// Marked contents, so the test sees exactly which one is which.
-const QByteArray markedRoot = R"(
+// Marked contents, so the test sees exactly which one is which. `inExtra` adds to the
+// signed-in one.
+QByteArray markedRoot(const QByteArray &inExtra = {}) {
+    return R"(
 import QtQuick
 import Brimlow.Accounts
 import Brimlow.Platform
@@ -28,9 +30,11 @@ RootView {
     signedOutContent: Component { Item { objectName: "out"
         required property CurrentUser auth; required property LockState lock } }
     signedInContent: Component { Item { objectName: "in"
-        required property CurrentUser auth; required property LockState lock; required property var user } }
+        required property CurrentUser auth; required property LockState lock; required property var user
+        property bool inSteps: false; )" + inExtra + R"( } }
 }
 )";
+}
 }  // namespace
 
 class TstRootSwitch : public QObject {
@@ -40,8 +44,8 @@ class TstRootSwitch : public QObject {
     std::unique_ptr<FakeLockState> lock;
     QQuickItem *root = nullptr;
 
-    void build() {  // the real contents are the self-test's
-        root = host.showQml(markedRoot, {{QStringLiteral("auth"), QVariant::fromValue<QObject *>(auth.get())},
+    void build(const QByteArray &inExtra = {}) {  // the real contents are the self-test's
+        root = host.showQml(markedRoot(inExtra), {{QStringLiteral("auth"), QVariant::fromValue<QObject *>(auth.get())},
                                          {QStringLiteral("lock"), QVariant::fromValue<platform::LockState *>(lock.get())}});
         QVERIFY(root);
     }
@@ -112,21 +116,61 @@ private slots:
         QTest::newRow("saved session") << true;
     }
 
-    void signInCrossFadesWithBothAlive() {
+    // The content signed into is built between frames and put, whole, beneath the sign-in
+    // screen, which then fades away over it as one picture: one change, from the screen left
+    // to the screen landed on.
+    void signInFadesTheScreenLeftAwayOverTheNext() {
         build();
         QPointer<QQuickItem> out = current();
         auth->setUser(user(QStringLiteral("local-1")));
+        QCOMPARE(current(), out.data());  // not built within the sign-in's own call
+        QVERIFY(root->property("switching").toBool());
+        QTRY_VERIFY(current() != out.data());
         QPointer<QQuickItem> in = current();
-        QVERIFY(in && in != out);
         QCOMPARE(in->objectName(), QStringLiteral("in"));
-        QVERIFY(out);
-        QTRY_VERIFY(pageOpacity(in) > 0.0);  // mid-fade
+        QVERIFY(in->property("inSteps").toBool());
         QVERIFY(out);
         QCOMPARE(liveContents(), 2);
-        QVERIFY(pageOpacity(in) > 0.0 && pageOpacity(in) < 1.0);
-        QVERIFY(pageOpacity(out) > 0.0 && pageOpacity(out) < 1.0);
-        QTRY_VERIFY(!out);  // destroyed after the fade
+        QVERIFY(in->isVisible());
         QCOMPARE(pageOpacity(in), 1.0);
+        QVERIFY(out->parentItem()->z() > in->parentItem()->z());
+        QTRY_VERIFY(out->parentItem()->property("layer").value<QObject *>()->property("enabled").toBool());
+        QTRY_VERIFY(!out);  // gone after its fade
+        QCOMPARE(pageOpacity(in), 1.0);
+        QCOMPARE(liveContents(), 1);
+    }
+
+    // A content that loads more as it appears comes in once it says it is whole; until then
+    // the screen left stays as it is.
+    void nextContentComesInWhole() {
+        build("property bool ready: false");
+        QPointer<QQuickItem> out = current();
+        auth->setUser(user(QStringLiteral("local-1")));
+        QQuickItem *next = nullptr;
+        QTRY_VERIFY((next = root->findChild<QQuickItem *>(QStringLiteral("in"))));
+        QTest::qWait(50);  // frames go by
+        QCOMPARE(current(), out.data());
+        QCOMPARE(pageOpacity(out), 1.0);
+        QVERIFY(out->parentItem()->z() > next->parentItem()->z());  // hidden beneath it
+        next->setProperty("ready", true);
+        QTRY_COMPARE(current(), next);
+        QTRY_VERIFY(!out);
+        QCOMPARE(pageOpacity(next), 1.0);
+    }
+
+    // Signed out again before the next content was shown: the screen left stays, and what was
+    // being built goes.
+    void switchBackWhileBuildingKeepsTheScreen() {
+        build("property bool ready: false");
+        QPointer<QQuickItem> out = current();
+        auth->setUser(user(QStringLiteral("local-1")));
+        QPointer<QQuickItem> next;
+        QTRY_VERIFY((next = root->findChild<QQuickItem *>(QStringLiteral("in"))));
+        auth->logout();
+        QVERIFY(!root->property("switching").toBool());
+        QTRY_VERIFY(!next);
+        QCOMPARE(current(), out.data());
+        QCOMPARE(pageOpacity(out), 1.0);
         QCOMPARE(liveContents(), 1);
     }
 
@@ -143,15 +187,18 @@ private slots:
 
         // Another id: a new content for it; the old one goes after the fade.
         auth->setUser(user(QStringLiteral("cloud-2")));
+        QTRY_VERIFY(current() != first.data());
         QPointer<QQuickItem> second = current();
-        QVERIFY(second && second != first);
+        QVERIFY(second);
         QCOMPARE(userOf(second).id, QStringLiteral("cloud-2"));
         QTRY_VERIFY(!first);
 
         // Logout and back in as the same user still builds a fresh content.
         auth->logout();
-        QCOMPARE(current()->objectName(), QStringLiteral("out"));
+        QTRY_COMPARE(current()->objectName(), QStringLiteral("out"));
+        QPointer<QQuickItem> signedOut = current();
         auth->setUser(user(QStringLiteral("cloud-2")));
+        QTRY_VERIFY(current() != signedOut.data());
         QPointer<QQuickItem> third = current();
         QVERIFY(third && third != second);
         QTRY_VERIFY(!second);
@@ -162,10 +209,11 @@ private slots:
         build();
         // Each switch comes once the fade before it is under way.
         auth->setUser(user(QStringLiteral("local-1")));
-        QTRY_VERIFY(pageOpacity(current()) > 0.0);
+        QTRY_VERIFY(userOf(current()).id == QStringLiteral("local-1") && pageOpacity(current()) > 0.0);
         auth->setUser(user(QStringLiteral("local-2")));
-        QTRY_VERIFY(pageOpacity(current()) > 0.0);
+        QTRY_VERIFY(userOf(current()).id == QStringLiteral("local-2") && pageOpacity(current()) > 0.0);
         auth->logout();
+        QTRY_COMPARE(current()->objectName(), QStringLiteral("out"));
         QPointer<QQuickItem> last = current();
         QTRY_COMPARE(liveContents(), 1);
         QVERIFY(last);
