@@ -559,6 +559,7 @@ private slots:
         const QString expected = kind == u"food"_s ? u"1750"_s : kind == u"gym"_s ? u"2"_s : u"s-arm"_s;
         {
             auto store = open(refusing);
+            refusing->failWrites = !killedAfterCopy;  // before the merge, whenever the copy answers
             if (auto *food = qobject_cast<nutrition::TrackerStore *>(store.get())) {
                 food->addWater(500);
                 QTRY_COMPARE_WITH_TIMEOUT(shown(store.get()), u"1500"_s, patienceMs);
@@ -572,7 +573,6 @@ private slots:
                 QTRY_COMPARE_WITH_TIMEOUT(shown(store.get()), u"s-arm,s-eye"_s, patienceMs);
                 marks->toggleDone(u"s-eye"_s);
             }
-            refusing->failWrites = !killedAfterCopy;
             QCOMPARE(shown(store.get()), expected);
             const QByteArray mark = fileBytes(path + u".restoring"_s);
             QVERIFY(!mark.isEmpty());
@@ -858,6 +858,7 @@ private slots:
                 QVERIFY(QFile::remove(was.path));
                 QVERIFY(QDir().mkpath(was.path));
                 QTRY_COMPARE_WITH_TIMEOUT(sorted(store.shown(shown.get())), sorted({was.oldTag, was.newTag}), patienceMs);
+                platform::Keychain::flush();  // the merged copy is written while the store lives
             }
         }
         platform::Keychain::flush();
