@@ -88,7 +88,6 @@ AccountsTable::AccountsTable(QObject *parent, bool forTheRun)
     m_file.setMarkedUntilCopied(forTheRun);
     m_file.setCopyRecoveryText(QStringLiteral("Your accounts are back from the backup copy."));
     m_file.setNoCopyText(QStringLiteral("There is no backup copy, so no account on this computer can sign in."));
-    m_file.setUnreadableChangesText(QStringLiteral("Nothing is saved over the file, so no account can be made or changed meanwhile."));
     m_file.setRestoreEnded([this] { emit copyAnswered(); });
     openTables().append(this);
 }
@@ -105,12 +104,13 @@ const Table &AccountsTable::open() {
     // Read afresh, but while the restoring mark stands (the copy has not answered, or does not
     // hold yet what was brought together with it): the table is then this run's, the file's
     // and what was saved since, and it is not brought together with the copy again.
-    if (m_file.markStands())
+    if (m_file.restoreUnfinished())
         return m_table;
     // The copy answers late: its accounts join the table, which goes back into the file at
-    // once and then to the copy.
-    const auto lateCopy = [this](Table &&copy) {
-        mergeCopy(m_table, copy);
+    // once and then to the copy (with no copy, the table alone goes to the copy).
+    const auto lateCopy = [this](std::optional<Table> &&copy) {
+        if (copy)
+            mergeCopy(m_table, *copy);
         if (const Status failed = save(m_table))
             qCWarning(lcAccounts, "Accounts: the recovered accounts could not be written back: %s",
                       qPrintable(failed->description()));
@@ -142,11 +142,11 @@ Status AccountsTable::save(const Table &table) {
 
 bool AccountsTable::copyPending() {
     open();
-    return m_file.restoring();
+    return m_file.awaitingCopy();
 }
 
 void AccountsTable::takeUpMark() {
-    if (m_file.restoringMarked())
+    if (m_file.markStoredNow())
         open();
 }
 

@@ -92,8 +92,9 @@ GymStore::GymStore(const QString &userID, QObject *parent)
     // The keychain holds the same bytes as the file, so one decoder reads both.
     // A copy the keyring answers for late joins what was done meanwhile: logs by their ids,
     // and a level chosen meanwhile.
-    const auto lateCopy = [this](GymData &&copy) {
-        mergeCopy(m_data, std::move(copy), m_file.mergeNote());
+    const auto lateCopy = [this](std::optional<GymData> &&copy) {
+        if (copy)
+            mergeCopy(m_data, std::move(*copy), m_file.mergeNote());
         emit dataChanged();
         save();
     };
@@ -127,11 +128,7 @@ void GymStore::mergeCopy(GymData &mine, GymData &&copy, const QJsonObject &note)
 void GymStore::setLevel(GymLevel level) {
     m_data.level = level;
     // Kept with the mark, not in memory only: a merge in a later run keeps the choice too.
-    if (m_file.markStands()) {
-        QJsonObject note = m_file.restoringNote();
-        note.insert(levelChosenKey, true);
-        m_file.setRestoringNote(note);
-    }
+    m_file.editRestoringNote([](QJsonObject &note) { note.insert(levelChosenKey, true); });
     emit dataChanged();
     save();
 }

@@ -124,8 +124,9 @@ ImprovementStore::ImprovementStore(const QString &userID, QObject *parent)
                                               "the backup copy, so it starts empty."));
     // A copy the keyring answers for late joins what was marked meanwhile (a mark set
     // meanwhile keeps its date).
-    const auto lateCopy = [this](ImprovementData &&copy) {
-        mergeCopy(m_data, copy, m_file.mergeNote());
+    const auto lateCopy = [this](std::optional<ImprovementData> &&copy) {
+        if (copy)
+            mergeCopy(m_data, *copy, m_file.mergeNote());
         emit dataChanged();
         save();
     };
@@ -144,15 +145,18 @@ void ImprovementStore::mergeCopy(ImprovementData &mine, const ImprovementData &c
         if (!mine.done.contains(it.key()) && !unmarked.contains(it.key()))
             mine.done.insert(it.key(), it.value());
     }
+    // The keychain's copy has no chat; a file brought together with what was kept beside it has.
+    platform::DocumentFile::mergeById(mine.chat, copy.chat, [](const ChatMessage &m) { return m.id; });
+    if (!mine.chatSystem)
+        mine.chatSystem = copy.chatSystem;
 }
 
 void ImprovementStore::toggleDone(const QString &skillID) {
     const bool unmarked = m_data.done.remove(skillID) > 0;
     if (!unmarked)
         m_data.done.insert(skillID, platform::Timestamp::now());
-    if (m_file.markStands()) {
-        // A mark taken away while the copy may still hold it stays away at a later merge.
-        QJsonObject note = m_file.restoringNote();
+    // A mark taken away while the copy may still hold it stays away at a later merge.
+    m_file.editRestoringNote([&](QJsonObject &note) {
         QJsonArray list;
         for (const QJsonValue &id : note.value(unmarkedKey).toArray()) {
             if (id != QJsonValue(skillID))
@@ -161,8 +165,7 @@ void ImprovementStore::toggleDone(const QString &skillID) {
         if (unmarked)
             list.append(skillID);
         note.insert(unmarkedKey, list);
-        m_file.setRestoringNote(note);
-    }
+    });
     emit dataChanged();
     save();
 }

@@ -5,6 +5,7 @@
 #include "lockrules/AppGroup.h"
 #include "platform/data/KeychainCopy.h"
 #include "lockrules/LockSettings.h"
+#include "lockrules/Logging.h"
 #include "platform/secrets/Keychain.h"
 
 #include <QCoreApplication>
@@ -150,19 +151,31 @@ bool restore(const Snapshot &s, const QJsonObject &note) {
         LockSettings::setFlag(LockSettings::strongKey, *s.strongLock);
     return true;
 }
+// The user's switch of the strong lock, kept with the mark while the restore is unfinished.
+void noteStrongChosen(Backup &b) {
+    b.copy.editRestoringNote([](QJsonObject &note) { note.insert(strongChosen, true); });
+    if (!b.copy.beforeWrite())
+        qCWarning(lockrules::lcLock, "The lock's restoring mark could not be written");
+}
 }  // namespace
+
+void setStrongLock(bool on) {
+    using namespace lockrules;
+    Backup &b = backup();
+    // A strong lock switched while the copy may still hold the other is kept at a later merge:
+    // noted with the mark before the switch is stored, so that a kill between loses nothing.
+    if (on != b.strongAsRestored)
+        noteStrongChosen(b);
+    LockSettings::setFlag(LockSettings::strongKey, on);
+    save();
+}
 
 void save() {
     using namespace lockrules;
     Backup &b = backup();
-    // A strong lock switched while the copy may still hold the other is kept at a later merge.
-    const bool strong = LockSettings::flag(LockSettings::strongKey);
-    if (b.copy.markStands() && strong != b.strongAsRestored) {
-        QJsonObject note = b.copy.restoringNote();
-        note.insert(strongChosen, true);
-        b.copy.setRestoringNote(note);
-        b.copy.beforeWrite();
-    }
+    // A strong lock switched by other means than setStrongLock() is noted too, if late.
+    if (LockSettings::flag(LockSettings::strongKey) != b.strongAsRestored)
+        noteStrongChosen(b);
     // Queued for the keychain's worker (flushed at quit): every start saves, and nothing waits
     // on the keyring for a copy. While the copy has not answered it is held, never written over.
     b.copy.mirror(settingsNow().toJson());
@@ -184,18 +197,20 @@ void restoreIfNeeded(QObject *context, std::function<void()> restoredLate) {
     const std::optional<Snapshot> counted = LockSettings::enabledAt() ? std::optional<Snapshot>(settingsNow()) : std::nullopt;
     const auto decode = [](const QByteArray &bytes) { return Snapshot::fromJson(bytes); };
     Backup *self = &b;
-    const auto lateCopy = [self](Snapshot &&copy) {
-        const bool restored = restore(copy, self->copy.mergeNote());
+    const auto lateCopy = [self](std::optional<Snapshot> &&copy) {
+        const bool restored = copy && restore(*copy, self->copy.mergeNote());
         self->strongAsRestored = LockSettings::flag(LockSettings::strongKey);
         save();
         if (restored && self->restoredLate)
             self->restoredLate();
     };
     const std::optional<Snapshot> loaded =
-        b.copy.load<Snapshot>(counted, false, decode, context, context ? std::function<void(Snapshot &&)>(lateCopy) : nullptr);
-    if (b.copy.restoring()) {
-        // The start stamps a lock of its own next: the mark goes first.
-        b.copy.beforeWrite();
+        b.copy.load<Snapshot>(counted, false, decode, context, context ? std::function<void(std::optional<Snapshot> &&)>(lateCopy) : nullptr);
+    if (b.copy.restoreUnfinished()) {
+        // The start stamps a lock of its own next: the mark goes first (also when no keyring
+        // answers this run, for the next start that has one).
+        if (!b.copy.beforeWrite())
+            qCWarning(lockrules::lcLock, "The lock's restoring mark could not be written");
         return;
     }
     if (loaded && !counted) {

@@ -29,6 +29,9 @@ struct Snapshot {
 // has not answered, and the restoring mark (kept in the settings) goes once a copy written
 // after the merge holds it.
 void save();
+// Switches the strong lock in the settings and saves: the choice is noted with the restoring
+// mark, while one stands, before the switch is stored.
+void setStrongLock(bool on);
 
 // When the settings have no "lock.enabledAt", or an earlier run left the restoring mark, takes
 // the state back from the keychain copy (an existing credit wins over the copy's, a strong

@@ -190,9 +190,8 @@ QCoro::Task<bool> LockManager::enableStrongLock() {
         if (!self || m_screenTime.kind != ScreenTimeState::Approved)
             co_return false;
     }
-    LockSettings::setFlag(LockSettings::strongKey, true);
+    LockBackup::setStrongLock(true);
     setStrongLock(true);
-    LockBackup::save();
     if (available)
         startMonitoring();
     refresh();
@@ -239,9 +238,8 @@ void LockManager::disableStrongLock() {
         refresh();
         return;
     }
-    LockSettings::setFlag(LockSettings::strongKey, false);
+    LockBackup::setStrongLock(false);
     setStrongLock(false);
-    LockBackup::save();
     if (m_fullLockAvailable) {
         if (m_services.deviceActivity)
             m_services.deviceActivity->stopMonitoring({dailyLock});

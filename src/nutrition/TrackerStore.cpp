@@ -7,6 +7,7 @@
 #include <QJsonObject>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace nutrition {
@@ -17,8 +18,9 @@ TrackerStore::TrackerStore(const QString &userID, QObject *parent)
     : QObject(parent), m_backupName(QStringLiteral("tracker.") + userID),
       m_file(userID, QStringLiteral("tracker.json"), QStringLiteral("tracker.")) {
     // A copy the keyring answers for late joins what was logged meanwhile.
-    const auto lateCopy = [this](DayMap &&copy) {
-        m_days = mergeCopy(m_days, std::move(copy), m_file.mergeNote());
+    const auto lateCopy = [this](std::optional<DayMap> &&copy) {
+        if (copy)
+            m_days = mergeCopy(m_days, std::move(*copy), m_file.mergeNote());
         save();
     };
     if (std::optional<DayMap> loaded = m_file.load<DayMap>(decodeDays, decodeDays, this, lateCopy))
@@ -28,6 +30,15 @@ TrackerStore::TrackerStore(const QString &userID, QObject *parent)
 namespace {
 const QString waterKey = QStringLiteral("water");
 const QString removedKey = QStringLiteral("removed");
+
+// A number of millilitres a note holds, as far as it can count: a hand-damaged note may hold
+// anything, and what lies beyond a whole day's water either way saturates the same.
+qint64 noteMl(const QJsonValue &value) {
+    const double ml = value.toDouble();
+    if (std::isnan(ml))
+        return 0;
+    return qint64(std::clamp(ml, -double(DayLog::maxWaterMl), double(DayLog::maxWaterMl)));
+}
 
 qint64 clampedWater(qint64 a, qint64 b) {
     qint64 sum = 0;
@@ -52,7 +63,7 @@ DayMap TrackerStore::mergeCopy(const DayMap &mine, DayMap copy, const QJsonObjec
         it->entries = std::move(entries);
         // The copy's water and what was added since the restore began: not what the store
         // holds, which may hold the copy's already (a merge before a quit).
-        it->waterMl = clampedWater(it->waterMl, qint64(added.value(it.key()).toDouble()));
+        it->waterMl = clampedWater(it->waterMl, noteMl(added.value(it.key())));
     }
     for (auto it = mine.constBegin(); it != mine.constEnd(); ++it) {
         if (!copy.contains(it.key()))
@@ -62,25 +73,20 @@ DayMap TrackerStore::mergeCopy(const DayMap &mine, DayMap copy, const QJsonObjec
 }
 
 void TrackerStore::noteWater(const QString &day, qint64 added) {
-    if (!m_file.markStands() || added == 0)
+    if (added == 0)
         return;
-    QJsonObject note = m_file.restoringNote();
-    QJsonObject water = note.value(waterKey).toObject();
-    water.insert(day, double(qint64(water.value(day).toDouble()) + added));
-    note.insert(waterKey, water);
-    m_file.setRestoringNote(note);
+    m_file.editRestoringNote([&](QJsonObject &note) {
+        QJsonObject water = note.value(waterKey).toObject();
+        // Both within a day's water either way, so the sum cannot overflow.
+        water.insert(day, double(noteMl(water.value(day)) + noteMl(double(added))));
+        note.insert(waterKey, water);
+    });
 }
 
 void TrackerStore::noteRemoved(const QUuid &id) {
-    if (!m_file.markStands())
-        return;
-    QJsonObject note = m_file.restoringNote();
-    QJsonArray removed = note.value(removedKey).toArray();
-    const QString text = id.toString(QUuid::WithoutBraces).toUpper();
-    if (!removed.contains(text))
-        removed.append(text);
-    note.insert(removedKey, removed);
-    m_file.setRestoringNote(note);
+    m_file.editRestoringNote([&](QJsonObject &note) {
+        platform::KeychainCopy::noteId(note, removedKey, id);
+    });
 }
 
 QString TrackerStore::key(const QDateTime &date) {
@@ -125,7 +131,7 @@ bool TrackerStore::add(const FoodEntry &entry) {
     return true;
 }
 
-void TrackerStore::remove(const QUuid &id) {
+void TrackerStore::remove(QUuid id) {
     const auto it = m_days.find(key(platform::Clock::now()));
     if (it == m_days.end())
         return;

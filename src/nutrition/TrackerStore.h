@@ -46,7 +46,7 @@ public:
     // could never be read back, and a non-finite one would block every later save.
     bool add(const FoodEntry &entry);
     // Removes entries with the id from today's log; nothing at all when today has no log.
-    void remove(const QUuid &id);
+    void remove(QUuid id);
     // Changes today's water by ml (negative takes away), never below 0 nor above
     // DayLog::maxWaterMl.
     void addWater(qint64 ml);

@@ -135,7 +135,7 @@ ProblemStore::ProblemStore(const QString &userID, QObject *parent)
     // (a damaged file to set aside, the keychain copy) takes the usual road.
     std::optional<EarlyRead> early = takePreload(m_file.filePath());
     if (early && early->document && early->stamp.size >= 0 && early->stamp == stampOf(m_file.filePath())
-        && !m_file.restoringMarked()) {
+        && !m_file.markStoredNow() && !QFileInfo::exists(m_file.keptPath())) {
         m_file.removeStaleTemporaries();
         m_data = std::move(*early->document);
         notify(All);
@@ -144,8 +144,12 @@ ProblemStore::ProblemStore(const QString &userID, QObject *parent)
     const auto decode = [](const QByteArray &bytes) { return UserData::decode(bytes); };
     // A keychain copy the keyring answers for later joins what was done meanwhile: records by
     // their ids, what was done meanwhile kept.
-    const auto lateCopy = [this](UserData &&copy) {
-        mergeCopy(m_data, std::move(copy), m_file.mergeNote());
+    const auto lateCopy = [this](std::optional<UserData> &&copy) {
+        if (!copy) {
+            save();  // the copy is written from what the store holds
+            return;
+        }
+        mergeCopy(m_data, std::move(*copy), m_file.mergeNote());
         commit(All);
         emit copyRestored();
     };
@@ -188,25 +192,16 @@ void ProblemStore::mergeCopy(UserData &mine, UserData &&copy, const QJsonObject 
 }
 
 void ProblemStore::noteDeleted(const QUuid &id) {
-    if (!m_file.markStands())
-        return;
-    QJsonObject note = m_file.restoringNote();
-    QJsonArray deleted = note.value(deletedKey).toArray();
-    if (!deleted.contains(idText(id)))
-        deleted.append(idText(id));
-    note.insert(deletedKey, deleted);
-    m_file.setRestoringNote(note);
+    m_file.editRestoringNote([&](QJsonObject &note) { platform::KeychainCopy::noteId(note, deletedKey, id); });
 }
 
 void ProblemStore::noteSavingsDeleted(bool deletedNow) {
-    if (!m_file.markStands())
-        return;
-    QJsonObject note = m_file.restoringNote();
-    if (deletedNow)
-        note.insert(savingsDeletedKey, true);
-    else
-        note.remove(savingsDeletedKey);
-    m_file.setRestoringNote(note);
+    m_file.editRestoringNote([&](QJsonObject &note) {
+        if (deletedNow)
+            note.insert(savingsDeletedKey, true);
+        else
+            note.remove(savingsDeletedKey);
+    });
 }
 
 void ProblemStore::removeStaleMediaTemporaries() const {
@@ -297,7 +292,7 @@ void ProblemStore::renameSection(const QUuid &sectionID, const QString &name) {
     commit(Sections);
 }
 
-void ProblemStore::deleteSection(const QUuid &sectionID) {
+void ProblemStore::deleteSection(QUuid sectionID) {
     int parts = Sections;
     if (m_data.sections.removeIf([&](const ProblemSection &s) { return s.id == sectionID; }) > 0)
         noteDeleted(sectionID);
@@ -347,7 +342,7 @@ void ProblemStore::updateProblem(const QUuid &problemID, const QUuid &sectionID,
     commit(Sections);
 }
 
-void ProblemStore::deleteProblem(const QUuid &problemID, const QUuid &sectionID) {
+void ProblemStore::deleteProblem(QUuid problemID, QUuid sectionID) {
     if (ProblemSection *s = section(sectionID); s && s->problems.removeIf([&](const Problem &p) { return p.id == problemID; }) > 0)
         noteDeleted(problemID);
     commit(Sections);
@@ -537,7 +532,8 @@ void ProblemStore::addGoal(const QString &title, GoalPeriod period) {
     commit(Goals);
 }
 
-void ProblemStore::deleteGoal(const QUuid &goalID) {
+void ProblemStore::deleteGoal(const QUuid &goalRef) {
+    const QUuid goalID = goalRef;  // the caller's may be in the list removeIf shifts
     if (m_data.goals.removeIf([&](const PersonalGoal &g) { return g.id == goalID; }) > 0)
         noteDeleted(goalID);
     commit(Goals);

@@ -49,10 +49,10 @@ public:
     // Sections and problems.
     ProblemSection addSection(const QString &name);
     void renameSection(const QUuid &sectionID, const QString &name);
-    void deleteSection(const QUuid &sectionID);
+    void deleteSection(QUuid sectionID);
     void addProblems(const QString &text, const QUuid &sectionID);
     void updateProblem(const QUuid &problemID, const QUuid &sectionID, const QString &text);
-    void deleteProblem(const QUuid &problemID, const QUuid &sectionID);
+    void deleteProblem(QUuid problemID, QUuid sectionID);
     void updateNotes(const QString &notes, const QUuid &problemID, const QUuid &sectionID);
     void setSolved(bool solved, const QUuid &problemID, const QUuid &sectionID);
 

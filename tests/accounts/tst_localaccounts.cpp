@@ -185,7 +185,8 @@ private slots:
     }
 
     // An accounts file that is there but cannot be read is not "no accounts": the copy still
-    // signs in, nothing is saved over the file, and the user is told once.
+    // signs in, nothing is saved over the file (what is made meanwhile is kept beside it, and
+    // in the copy), and the user is told once.
     void anUnreadableFileIsNeverWrittenOver_data() {
         QTest::addColumn<int>("how");
         QTest::newRow("folder") << int(testsupport::Unreadable::Folder);
@@ -201,12 +202,14 @@ private slots:
         QVERIFY(testsupport::putUnreadable(LocalAccounts::filePath(), unreadable));
 
         QVERIFY(LocalAccounts::login(QStringLiteral("a@b.co"), pw));
-        const auto r = LocalAccounts::registerAccount(QStringLiteral("c@b.co"), pw);
-        QVERIFY(!r);
-        QCOMPARE(r.error().kind, AuthError::Storage);
-        QVERIFY(!LocalAccounts::setPassword(QStringLiteral("a@b.co"), pw));
+        QVERIFY(LocalAccounts::registerAccount(QStringLiteral("c@b.co"), pw));
+        QVERIFY(LocalAccounts::setPassword(QStringLiteral("a@b.co"), pw));
+        QVERIFY(LocalAccounts::login(QStringLiteral("c@b.co"), pw));
         QVERIFY(testsupport::stillUnreadable(LocalAccounts::filePath(), unreadable));
-        QCOMPARE(env.keychain->items.value(QStringLiteral("backup.accounts")), copy);
+        platform::Keychain::flush();
+        const QByteArray copied = env.keychain->items.value(QStringLiteral("backup.accounts"));
+        QVERIFY(copied != copy);
+        QVERIFY(AccountsTable::decode(platform::DocumentFile::copyBody(copied))->contains(QStringLiteral("c@b.co")));
         QCOMPARE(told->title(), QStringLiteral("A data file couldn't be read"));
         QVERIFY2(told->message().contains(LocalAccounts::filePath()), qPrintable(told->message()));
         told->acknowledge();

@@ -216,6 +216,47 @@ QString earlierRun(const StoreKind &store, const QString &user, const QString &o
     return path;
 }
 
+// The next run's keyring, holding what `before` holds, now the keychain's.
+std::shared_ptr<platform::InMemoryKeychain> keyringAfter(const platform::InMemoryKeychain &before) {
+    auto next = std::make_shared<platform::InMemoryKeychain>();
+    next->items = before.items;
+    platform::Keychain::setBackend(next);
+    return next;
+}
+
+// An earlier run that left the old record in the store's file and copy, and a file damaged since.
+struct DamagedSince {
+    StoreKind store;
+    QString user;
+    QString oldTag, newTag, laterTag;
+    QString path, copyAccount;
+    std::shared_ptr<platform::InMemoryKeychain> keyring;  // the earlier run's
+
+    DamagedSince(const QString &kind, const QString &who)
+        : store(storeKind(kind)), user(who), oldTag(tagOf(kind, u"old"_s)), newTag(tagOf(kind, u"new"_s)),
+          laterTag(tagOf(kind, u"later"_s)) {
+        path = earlierRun(store, user, oldTag, keyring);
+        copyAccount = store.account(user);
+        platform::writeFileAtomic(path, "{\"damaged");
+    }
+};
+
+// A start where nobody signs in or up: it takes the accounts table's mark up, and the mark goes.
+void startTakesUpTheAccountsMark() {
+    {
+        AuthService auth(std::nullopt);
+        auth.takeUpAccountsMark();
+        QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(LocalAccounts::filePath() + u".restoring"_s), patienceMs);
+    }
+    platform::Keychain::flush();
+}
+
+void addStoreRows() {
+    QTest::addColumn<QString>("kind");
+    for (const char *kind : {"problems", "food", "gym", "improvement", "accounts"})
+        QTest::newRow(kind) << QString::fromLatin1(kind);
+}
+
 // Every problem told so far, read and closed as the user would.
 QStringList toldProblems() {
     QStringList told;
@@ -318,9 +359,6 @@ private slots:
         for (const char *kind : {"problems", "food", "gym", "improvement", "accounts"})
             for (int k = AtOnce; k <= FailsFirst && stores.contains(QLatin1String(kind)); ++k)
                 for (int d = Nothing; d <= ReopensAround; ++d) {
-                    // Nothing can be made in an accounts table that cannot be read.
-                    if (d == FolderInPlace && QLatin1String(kind) == "accounts"_L1)
-                        continue;
                     QTest::addRow("%s, %s, %s", kind, keyrings[k], doings[d]) << QString::fromLatin1(kind) << k << d;
                 }
     }
@@ -333,10 +371,9 @@ private slots:
         const StoreKind store = storeKind(kind);
         const QString user = QStringLiteral("user-a");
         const bool adds = doing != Nothing;
-        // With a folder in place nothing can be saved to the file: what was added lives until the
-        // app quits (as the user is told), so a keyring locked for the whole run brings back the
-        // old records alone.
-        const bool kept = adds && !(doing == FolderInPlace && keyring == LockedForGood);
+        // With a folder in place nothing is saved over it: what is added is kept beside it, and
+        // outlasts a quit.
+        const bool kept = adds;
         const auto [oldTag, newTag] = oldAndNewTags(kind);
         const QStringList expected = sorted(kept ? QStringList{oldTag, newTag} : QStringList{oldTag});
 
@@ -397,7 +434,9 @@ private slots:
         QCOMPARE(sorted(store.inCopy(slow->items.value(copyAccount))), expected);
         // (A copy taken up at the load, with nothing saved since, is in the file once the
         // store next saves.)
-        if (doing != FolderInPlace && QFileInfo::exists(path))
+        if (doing == FolderInPlace && adds)
+            QCOMPARE(sorted(store.inFile(fileBytes(path + u".kept"_s))), expected);
+        else if (doing != FolderInPlace && QFileInfo::exists(path))
             QCOMPARE(sorted(store.inFile(fileBytes(path))), expected);
         else if (doing != FolderInPlace)
             QVERIFY(keyring == AtOnce && doing == Nothing);
@@ -425,11 +464,7 @@ private slots:
     // A restore ends when the copy holds what was brought together: while that copy is not
     // written (a write refused, or the quit came first), the next start brings file and copy
     // together again, and the copy comes to hold every record.
-    void restoreEndsWhenItsCopyIsWritten_data() {
-        QTest::addColumn<QString>("kind");
-        for (const char *kind : {"problems", "food", "gym", "improvement", "accounts"})
-            QTest::newRow(kind) << QString::fromLatin1(kind);
-    }
+    void restoreEndsWhenItsCopyIsWritten_data() { addStoreRows(); }
     void restoreEndsWhenItsCopyIsWritten() {
         QFETCH(QString, kind);
         const StoreKind store = storeKind(kind);
@@ -524,6 +559,7 @@ private slots:
         const QString expected = kind == u"food"_s ? u"1750"_s : kind == u"gym"_s ? u"2"_s : u"s-arm"_s;
         {
             auto store = open(refusing);
+            refusing->failWrites = !killedAfterCopy;  // before the merge, whenever the copy answers
             if (auto *food = qobject_cast<nutrition::TrackerStore *>(store.get())) {
                 food->addWater(500);
                 QTRY_COMPARE_WITH_TIMEOUT(shown(store.get()), u"1500"_s, patienceMs);
@@ -537,7 +573,6 @@ private slots:
                 QTRY_COMPARE_WITH_TIMEOUT(shown(store.get()), u"s-arm,s-eye"_s, patienceMs);
                 marks->toggleDone(u"s-eye"_s);
             }
-            refusing->failWrites = !killedAfterCopy;
             QCOMPARE(shown(store.get()), expected);
             const QByteArray mark = fileBytes(path + u".restoring"_s);
             QVERIFY(!mark.isEmpty());
@@ -639,16 +674,9 @@ private slots:
         QCOMPARE(inCopy(*locked), QStringList{ann});
 
         // The next start: nobody signs in or up; the start takes the mark up.
-        auto next = std::make_shared<platform::InMemoryKeychain>();
-        next->items = locked->items;
+        auto next = keyringAfter(*locked);
         next->answerAfterMs = lateMs;
-        platform::Keychain::setBackend(next);
-        {
-            AuthService auth(std::nullopt);
-            auth.takeUpAccountsMark();
-            QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(marker), patienceMs);
-        }
-        platform::Keychain::flush();
+        startTakesUpTheAccountsMark();
         QCOMPARE(inCopy(*next), (QStringList{ann, bob}));
         testsupport::forgetStoreProblems();
     }
@@ -739,6 +767,149 @@ private slots:
         for (const QString &who : everyone)
             QVERIFY2(LocalAccounts::login(who, password), qPrintable(who));
         QVERIFY(LocalAccounts::login(ann, password));  // from the file written back
+    }
+
+    // A run with no keyring at all, between two with one, does not end a restore: the copy
+    // waits in the keyring, and what was added in either run joins it at the next start that
+    // has one.
+    void noKeyringRunInBetween_data() { addStoreRows(); }
+    void noKeyringRunInBetween() {
+        QFETCH(QString, kind);
+        const DamagedSince was(kind, u"user-e"_s);
+        const StoreKind &store = was.store;
+        const QString mark = was.path + u".restoring"_s;
+
+        // The keyring's prompt is dismissed; the user adds, and quits.
+        auto locked = keyringAfter(*was.keyring);
+        locked->locked = true;
+        {
+            auto shown = store.make(was.user);
+            store.add(shown.get(), was.newTag);
+            locked->dismiss();
+        }
+        platform::Keychain::flush();
+        QVERIFY(QFileInfo::exists(mark));
+
+        // No keyring answers this run: the user adds again, and is told that no copies are kept.
+        auto none = keyringAfter(*locked);
+        none->noService = true;
+        testsupport::forgetStoreProblems();
+        {
+            auto shown = store.make(was.user);
+            QCOMPARE(store.shown(shown.get()), QStringList{was.newTag});
+            store.add(shown.get(), was.laterTag);
+            QVERIFY2(toldProblems().join(u'\n').contains(u"No backup copies are kept"_s), "no keyring is told");
+        }
+        platform::Keychain::flush();
+        QVERIFY2(QFileInfo::exists(mark), "the mark outlasts a run with no keyring");
+
+        // The keyring is back: all three, in the file and the copy.
+        const QStringList expected = sorted({was.oldTag, was.newTag, was.laterTag});
+        auto back = keyringAfter(*none);
+        back->answerAfterMs = lateMs;
+        {
+            auto shown = store.make(was.user);
+            QTRY_COMPARE_WITH_TIMEOUT(sorted(store.shown(shown.get())), expected, patienceMs);
+            QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(mark), patienceMs);
+        }
+        platform::Keychain::flush();
+        QCOMPARE(sorted(store.inCopy(back->items.value(was.copyAccount))), expected);
+        QCOMPARE(sorted(store.inFile(fileBytes(was.path))), expected);
+        testsupport::forgetStoreProblems();
+    }
+
+    // A write that fails once while restoring (a folder stands where the mark, or the file,
+    // is written) never leaves a file that a later start takes alone over the copy it has not
+    // read: the copy's records are there after the restart, and in the copy after a save.
+    void failedWriteKeepsTheCopy_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("markFails");
+        for (const char *kind : {"problems", "food", "gym", "improvement", "accounts"}) {
+            QTest::addRow("%s, mark write fails", kind) << QString::fromLatin1(kind) << true;
+            QTest::addRow("%s, file write after the merge fails", kind) << QString::fromLatin1(kind) << false;
+        }
+    }
+    void failedWriteKeepsTheCopy() {
+        QFETCH(QString, kind);
+        QFETCH(bool, markFails);
+        const DamagedSince was(kind, u"user-f"_s);
+        const StoreKind &store = was.store;
+        const QString mark = was.path + u".restoring"_s;
+
+        auto slow = keyringAfter(*was.keyring);
+        slow->locked = markFails;  // the mark's case quits before the copy answers
+        slow->answerAfterMs = lateMs;
+        testsupport::forgetStoreProblems();
+        QByteArray stale;
+        {
+            auto shown = store.make(was.user);
+            if (markFails)
+                QVERIFY(QDir().mkpath(mark));
+            if (markFails && kind == u"accounts"_s)  // a registration says it failed
+                QVERIFY(!static_cast<AccountsTable *>(shown.get())->registerAccount(was.newTag, u"secret1"_s));
+            else
+                store.add(shown.get(), was.newTag);
+            if (markFails) {
+                QVERIFY(QDir(mark).removeRecursively());
+            } else {
+                // The merge's save finds a folder where the file is; what the file held before
+                // stays there after the quit.
+                stale = fileBytes(was.path);
+                QVERIFY(QFile::remove(was.path));
+                QVERIFY(QDir().mkpath(was.path));
+                QTRY_COMPARE_WITH_TIMEOUT(sorted(store.shown(shown.get())), sorted({was.oldTag, was.newTag}), patienceMs);
+                platform::Keychain::flush();  // the merged copy is written while the store lives
+            }
+        }
+        platform::Keychain::flush();
+        if (!markFails) {
+            QVERIFY(QDir(was.path).removeRecursively());
+            QVERIFY(platform::writeFileAtomic(was.path, stale));
+        }
+
+        auto next = keyringAfter(*slow);
+        {
+            auto shown = store.make(was.user);
+            QTRY_VERIFY_WITH_TIMEOUT(store.shown(shown.get()).contains(was.oldTag), patienceMs);
+            store.add(shown.get(), was.laterTag);
+        }
+        platform::Keychain::flush();
+        const QStringList inCopy = store.inCopy(next->items.value(was.copyAccount));
+        QVERIFY2(inCopy.contains(was.oldTag) && inCopy.contains(was.laterTag), qPrintable(inCopy.join(u',')));
+        // The merge's record is in the copy; the one whose mark failed was told as not saved.
+        QCOMPARE(inCopy.contains(was.newTag), !markFails);
+        testsupport::forgetStoreProblems();
+    }
+
+    // An account made just before a kill that came before its copy: the next start, whose
+    // keyring holds no copy at all, writes the table as the copy.
+    void accountMadeBeforeAKillIsCopiedNextStart() {
+        const QString ann = u"ann@example.com"_s, password = u"secret1"_s;
+        const QString copyAccount = QString::fromLatin1(LocalAccounts::keychainAccount);
+        const QString marker = LocalAccounts::filePath() + u".restoring"_s;
+        auto refusing = std::make_shared<platform::InMemoryKeychain>();
+        refusing->failWrites = true;  // the copy never reaches the keyring before the kill
+        platform::Keychain::setBackend(refusing);
+        {
+            AuthService auth(std::nullopt);
+            QVERIFY(QCoro::waitFor(auth.registerAccount(ann, password, password)));
+        }
+        platform::Keychain::flush();
+        QVERIFY(QFileInfo::exists(marker));
+        QVERIFY(!refusing->items.contains(copyAccount));
+
+        // The next start's keyring holds no copy at all.
+        auto next = std::make_shared<platform::InMemoryKeychain>();
+        next->answerAfterMs = lateMs;
+        platform::Keychain::setBackend(next);
+        startTakesUpTheAccountsMark();
+        QCOMPARE(QJsonDocument::fromJson(body(next->items.value(copyAccount))).object().keys(), QStringList{ann});
+
+        // A damage later: the account comes back from the copy.
+        QVERIFY(platform::writeFileAtomic(LocalAccounts::filePath(), "{\"damaged"));
+        keyringAfter(*next);
+        QVERIFY(LocalAccounts::login(ann, password));
+        testsupport::forgetStoreProblems();
     }
 
     // The first-run picker is up while the copy has not answered; the copy makes the user

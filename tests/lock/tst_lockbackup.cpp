@@ -267,6 +267,54 @@ private slots:
         QCOMPARE(saved->strongLock, std::optional<bool>(true));
     }
 
+    // A run with no keyring at all, between two with one, leaves the lock's mark and its
+    // note: the run after continues the copy's earlier lock, and the strong lock switched
+    // while restoring stays as chosen.
+    void noKeyringRunKeepsTheMark() {
+        const QString earlier = QStringLiteral("2025-01-10 08:00:00");
+        LockBackup::Snapshot copy;
+        copy.enabledAt = opt(earlier);
+        copy.strongLock = false;
+        keychain->items.insert(QStringLiteral("backup.lock"), copy.toJson());
+        keychain->locked = true;
+        LockSettings::setEnabledAt(std::nullopt);
+        LockSettings::setFlag(LockSettings::strongKey, false);
+        auto manager = std::make_unique<QObject>();
+        auto start = [&] {
+            LockBackup::restoreIfNeeded(manager.get(), [] {});
+            if (!LockSettings::enabledAt())
+                LockSettings::setEnabledAt(opt(QStringLiteral("2026-06-01 09:00:00")));
+            LockBackup::save();
+        };
+        start();
+        LockBackup::setStrongLock(true);
+        platform::Keychain::flush();
+
+        auto none = std::make_shared<platform::InMemoryKeychain>();
+        none->items = keychain->items;
+        none->noService = true;
+        platform::Keychain::setBackend(none);
+        manager = std::make_unique<QObject>();
+        start();
+        platform::Keychain::flush();
+        QVERIFY(LockSettings::flag(QStringLiteral("lock.restoring")));
+
+        auto back = std::make_shared<platform::InMemoryKeychain>();
+        back->items = none->items;
+        platform::Keychain::setBackend(back);
+        manager = std::make_unique<QObject>();
+        start();
+        QTRY_VERIFY(!LockSettings::flag(QStringLiteral("lock.restoring")));
+        QCOMPARE(LockSettings::enabledAt(), opt(earlier));
+        QVERIFY(LockSettings::flag(LockSettings::strongKey));
+        platform::Keychain::flush();
+        const auto saved =
+            LockBackup::Snapshot::fromJson(platform::KeychainCopy::copyBody(back->items.value(QStringLiteral("backup.lock"))));
+        QVERIFY(saved);
+        QCOMPARE(saved->enabledAt, opt(earlier));
+        QCOMPARE(saved->strongLock, std::optional<bool>(true));
+    }
+
     // A mark left by an earlier build (a flag, and one for the strong lock chosen meanwhile)
     // is still taken up at the next start, the choice kept.
     void earlierBuildsMarkIsTakenUp() {

@@ -2,9 +2,12 @@
 // file / keychain-copy rules (damaged, out of range, missing, unreadable, failing write).
 #include "nutrition/TrackerStore.h"
 #include "platform/data/DocumentStoreProblems.h"
+#include "platform/data/KeychainCopy.h"
 #include "problems/StoreFixture.h"
 #include "support/UnreadableFile.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QSignalSpy>
 #include <functional>
 #include <QtTest>
@@ -131,6 +134,45 @@ private slots:
         QVERIFY(QFile::exists(filePath()));
         store.remove(a.id);
         QCOMPARE(store.today().entries, QList<FoodEntry>{b});
+    }
+
+    // Removed while restoring: the id noted for the merge is the one removed, even when the
+    // caller's id lives in the list the removal shifts.
+    void removeWhileRestoringNotesTheRemovedId() {
+        StoreFixture::write(filePath(), "{\"damaged");
+        fx.keychain->locked = true;  // the copy has not answered
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("did not decode")));
+        TrackerStore store(user);
+        const FoodEntry a = food(QStringLiteral("a"), 1);
+        store.add(a);
+        store.add(food(QStringLiteral("b"), 2));
+        store.add(food(QStringLiteral("c"), 3));
+        const DayLog &today = *store.days().constFind(QStringLiteral("2026-01-14"));
+        store.remove(today.entries.constFirst().id);  // a reference into the store's own list
+        const QJsonObject note = platform::KeychainCopy::markNote(StoreFixture::read(filePath() + QStringLiteral(".restoring")));
+        QCOMPARE(note.value(QStringLiteral("removed")).toArray(),
+                 QJsonArray{a.id.toString(QUuid::WithoutBraces).toUpper()});
+        platform::StoreProblems::instance()->acknowledge();
+    }
+
+    // Water a damaged note holds is counted only as far as a day's water goes, whatever the
+    // number (beyond what any integer holds, say).
+    void mergeBoundsTheNotesWater_data() {
+        QTest::addColumn<double>("noted");
+        QTest::addColumn<qint64>("expected");
+        QTest::newRow("250 ml") << 250.0 << qint64(750);
+        QTest::newRow("beyond any integer") << 1e30 << DayLog::maxWaterMl;
+        QTest::newRow("just past 2^63") << 9.3e18 << DayLog::maxWaterMl;
+        QTest::newRow("less than any integer") << -1e30 << qint64(0);
+    }
+    void mergeBoundsTheNotesWater() {
+        QFETCH(double, noted);
+        QFETCH(qint64, expected);
+        DayMap copy;
+        copy[QStringLiteral("2026-01-14")].waterMl = 500;
+        DayMap mine = copy;
+        const QJsonObject note{{QStringLiteral("water"), QJsonObject{{QStringLiteral("2026-01-14"), noted}}}};
+        QCOMPARE(TrackerStore::mergeCopy(mine, copy, note).value(QStringLiteral("2026-01-14")).waterMl, expected);
     }
 
     void water() {

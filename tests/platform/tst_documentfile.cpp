@@ -222,30 +222,36 @@ private slots:
         for (const QString &part : {reason, file.filePath(),
                                     copy.isEmpty() ? QStringLiteral("starts empty") : QStringLiteral("backup copy")})
             QVERIFY2(problems.message().contains(part), qPrintable(problems.message()));
-        // What is changed meanwhile goes to the copy (below), which the next start reads: it
+        // What is changed meanwhile is kept beside the file, which the next start reads: it
         // does not last only until the quit.
-        QVERIFY2(problems.message().contains(QStringLiteral("kept in the backup copy"))
+        QVERIFY2(problems.message().contains(QStringLiteral("saved beside it, in ") + file.keptPath())
                      && !problems.message().contains(QStringLiteral("only until you quit")),
                  qPrintable(problems.message()));
         problems.acknowledge();
 
-        // Saves never go to the file, and say nothing more; the copy, which the document took up
-        // (or found absent), follows them, so that what is added is kept somewhere.
-        QString error;
-        QVERIFY(!file.write("ok new", &error));
-        QVERIFY(!error.isEmpty());
+        // Saves never go to the file, and say nothing more: they go beside it; the copy, which
+        // the document took up (or found absent), follows them.
+        QVERIFY(file.write("ok new"));
         file.reportUnsaved(QStringLiteral("encoding failed"));
         file.mirror("ok new");
         QVERIFY(testsupport::stillUnreadable(file.filePath(), unreadable));
+        QCOMPARE(readFile(file.keptPath()), std::optional<QByteArray>("ok new"));
         Keychain::flush();
         QCOMPARE(keychain->items.value(file.mirrorAccount()), QByteArray("ok new"));
         QVERIFY(!problems.pending());
 
-        // Told once: the next store of the same file starts quietly.
+        // Told once: the next store of the same file starts quietly, with what was kept.
         DocumentFile again(user, QStringLiteral("data.json"), QStringLiteral("problems."));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("could not be read")));
-        again.load<QByteArray>(decode, decode);
+        QCOMPARE(again.load<QByteArray>(decode, decode), std::optional<QByteArray>("ok new"));
         QVERIFY(!problems.pending());
+
+        // Once nothing stands in the file's place, the next save goes there, and what was kept
+        // beside it goes.
+        QVERIFY(testsupport::removeUnreadable(file.filePath(), unreadable));
+        QVERIFY(again.write("ok newer"));
+        QCOMPARE(again.readFile(), std::optional<QByteArray>("ok newer"));
+        QVERIFY(!QFileInfo::exists(again.keptPath()));
     }
 
     // The keyring answers for the copy only after the load: the document is restoring. What
@@ -278,33 +284,33 @@ private slots:
         keychain->locked = true;
 
         std::optional<QByteArray> late;
-        const auto takeCopy = [&](QByteArray &&bytes) {
+        const auto takeCopy = [&](std::optional<QByteArray> &&bytes) {
             late = bytes;
             QVERIFY(doc->write("ok merged"));
             doc->mirror("ok merged");
         };
         QCOMPARE(doc->load<QByteArray>(decode, decode, &store, takeCopy), std::nullopt);
-        QVERIFY(doc->restoring());
+        QVERIFY(doc->awaitingCopy());
         if (saveMeanwhile) {
             QVERIFY(doc->write("ok meanwhile"));
             doc->mirror("ok meanwhile");
             Keychain::flush();
-            QVERIFY(doc->restoringMarked());
+            QVERIFY(doc->markStoredNow());
             // A later start, before the keyring answers, restores too.
             DocumentFile again(user, QStringLiteral("data.json"), QStringLiteral("problems."));
             QObject other;
-            QCOMPARE(again.load<QByteArray>(decode, decode, &other, [](QByteArray &&) {}), QByteArray("ok meanwhile"));
-            QVERIFY(again.restoring());
+            QCOMPARE(again.load<QByteArray>(decode, decode, &other, [](std::optional<QByteArray> &&) {}), QByteArray("ok meanwhile"));
+            QVERIFY(again.awaitingCopy());
         }
         QCOMPARE(keychain->items.value(doc->mirrorAccount()), copy);
 
         keychain->unlock();
-        QTRY_VERIFY(!doc->restoring());
+        QTRY_VERIFY(!doc->awaitingCopy());
         Keychain::flush();
         QCOMPARE(late.has_value(), taken);
         if (taken)
             QCOMPARE(*late, copy);
-        QVERIFY(!doc->restoringMarked());
+        QVERIFY(!doc->markStoredNow());
         QCOMPARE(keychain->items.value(doc->mirrorAccount()),
                  taken ? QByteArray("ok merged") : saveMeanwhile ? QByteArray("ok meanwhile") : copy);
         // Later saves: the copy follows them.
@@ -334,14 +340,14 @@ private slots:
         QVERIFY(writeFileAtomic(doc.filePath(), "damaged"));
         failing->items.insert(doc.mirrorAccount(), "ok copy");
         std::optional<QByteArray> late;
-        const auto takeCopy = [&](QByteArray &&bytes) {
+        const auto takeCopy = [&](std::optional<QByteArray> &&bytes) {
             late = bytes;
             QVERIFY(doc.write("ok merged"));
             doc.mirror("ok merged");
         };
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("did not decode; kept as")));
         QCOMPARE(doc.load<QByteArray>(decode, decode, &store, takeCopy), std::nullopt);
-        QVERIFY(doc.restoring());
+        QVERIFY(doc.awaitingCopy());
         QVERIFY(doc.write("ok meanwhile"));
         doc.mirror("ok meanwhile");
         QTRY_VERIFY(problems.pending());
@@ -350,33 +356,47 @@ private slots:
                  qPrintable(problems.message()));
         Keychain::flush();
         QCOMPARE(failing->items.value(doc.mirrorAccount()), QByteArray("ok copy"));
-        QVERIFY(doc.restoringMarked());
+        QVERIFY(doc.markStoredNow());
 
         QTRY_COMPARE_WITH_TIMEOUT(late, std::optional<QByteArray>("ok copy"), 10000);
         Keychain::flush();
         QCOMPARE(failing->items.value(doc.mirrorAccount()), QByteArray("ok merged"));
-        QVERIFY(!doc.restoringMarked());
+        QVERIFY(!doc.markStoredNow());
     }
 
-    // With no keyring at all no copy can exist: a mark left by an earlier run goes (there is
-    // nothing to bring together), the file stands, and the user hears that no copies are kept.
-    void noKeyringDropsTheMarkAndTells() {
+    // A run with no keyring cannot say there is no copy (the keyring may only be away this
+    // run): a mark left by an earlier run stays, with its note, and so does one the run makes
+    // before it writes; the file stands, and the user hears once that no copies are kept.
+    void noKeyringKeepsTheMarkAndTells() {
         keychain->noService = true;
         QObject store;
         DocumentFile doc(user, QStringLiteral("data.json"), QStringLiteral("problems."));
         QVERIFY(writeFileAtomic(doc.filePath(), "ok saved while restoring"));
-        QVERIFY(writeFileAtomic(doc.filePath() + QStringLiteral(".restoring"), "restoring\n"));
-        QVERIFY(doc.restoringMarked());
-        std::optional<QByteArray> late;
-        const auto takeCopy = [&](QByteArray &&bytes) { late = bytes; };
+        const QByteArray mark = KeychainCopy::markBytes(QJsonObject{{QStringLiteral("water"), 5}}, QStringLiteral("m1"));
+        QVERIFY(writeFileAtomic(doc.filePath() + QStringLiteral(".restoring"), mark));
+        std::optional<std::optional<QByteArray>> late;
+        const auto takeCopy = [&](std::optional<QByteArray> &&bytes) { late = bytes; };
         QCOMPARE(doc.load<QByteArray>(decode, decode, &store, takeCopy), std::optional<QByteArray>("ok saved while restoring"));
-        QTRY_VERIFY(!doc.restoring());
-        QVERIFY(!doc.restoringMarked());
-        QVERIFY(!late);
         QTRY_VERIFY(problems.pending());
         QCOMPARE(problems.title(), QStringLiteral("No backup copies are kept"));
+        QVERIFY(!doc.awaitingCopy());
+        QVERIFY(doc.restoreUnfinished());
+        QVERIFY(!late);
+        doc.editRestoringNote([](QJsonObject &note) { note.insert(QStringLiteral("water"), 7); });
         QVERIFY(doc.write("ok later"));
+        doc.mirror("ok later");
+        Keychain::flush();
         QCOMPARE(doc.readFile(), std::optional<QByteArray>("ok later"));
+        QCOMPARE(readFile(doc.filePath() + QStringLiteral(".restoring")),
+                 std::optional<QByteArray>(KeychainCopy::markBytes(QJsonObject{{QStringLiteral("water"), 7}}, QStringLiteral("m1"))));
+
+        // A document with nothing of its own yet is marked before its first write.
+        QVERIFY(QFile::remove(doc.filePath()));
+        QVERIFY(QFile::remove(doc.filePath() + QStringLiteral(".restoring")));
+        DocumentFile fresh(user, QStringLiteral("data.json"), QStringLiteral("problems."));
+        QCOMPARE(fresh.load<QByteArray>(decode, decode, &store, takeCopy), std::nullopt);
+        QVERIFY(fresh.write("ok first"));
+        QVERIFY(fresh.markStoredNow());
     }
 
     // What a merge needs to give again what it gave (water added meanwhile, say) is kept with
@@ -391,14 +411,14 @@ private slots:
             DocumentFile first(user, QStringLiteral("data.json"), QStringLiteral("problems."));
             QVERIFY(writeFileAtomic(first.filePath(), "damaged"));
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("did not decode; kept as")));
-            first.load<QByteArray>(decode, decode, &store, [](QByteArray &&) { QFAIL("a closed document took the copy"); });
-            QVERIFY(first.markStands());
+            first.load<QByteArray>(decode, decode, &store, [](std::optional<QByteArray> &&) { QFAIL("a closed document took the copy"); });
+            QVERIFY(first.restoreUnfinished());
             first.setRestoringNote(note);
             QVERIFY(first.write("ok meanwhile"));
         }
         DocumentFile again(user, QStringLiteral("data.json"), QStringLiteral("problems."));
         QJsonObject seen;
-        const auto takeCopy = [&](QByteArray &&) {
+        const auto takeCopy = [&](std::optional<QByteArray> &&) {
             seen = again.restoringNote();
             QVERIFY(again.write("ok merged"));
             again.mirror("ok merged");
@@ -406,10 +426,10 @@ private slots:
         QCOMPARE(again.load<QByteArray>(decode, decode, &store, takeCopy), QByteArray("ok meanwhile"));
         QCOMPARE(again.restoringNote(), note);
         keychain->unlock();
-        QTRY_VERIFY(!again.restoring());
+        QTRY_VERIFY(!again.awaitingCopy());
         Keychain::flush();
         QCOMPARE(seen, note);
-        QVERIFY(!again.restoringMarked());
+        QVERIFY(!again.markStoredNow());
         QVERIFY(again.restoringNote().isEmpty());
         again.setRestoringNote(note);  // no mark: nothing to keep it for
         QVERIFY(again.restoringNote().isEmpty());

@@ -28,6 +28,11 @@ inline bool putUnreadable(const QString &path, Unreadable how) {
     return false;
 }
 
+// Takes away what putUnreadable left there.
+inline bool removeUnreadable(const QString &path, Unreadable how) {
+    return how == Unreadable::Folder ? QDir(path).removeRecursively() : QFile::remove(path);
+}
+
 // Still what putUnreadable left there (nothing was saved over it).
 inline bool stillUnreadable(const QString &path, Unreadable how) {
     const QFileInfo info(path);

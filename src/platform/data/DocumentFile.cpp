@@ -69,7 +69,7 @@ void DocumentFile::init() {
 }
 
 DocumentFile::~DocumentFile() {
-    if (m_copy.restoring() && !m_told)
+    if (m_copy.awaitingCopy() && !m_told)
         reportLoadProblem(Meanwhile::Restoring);
 }
 
@@ -113,29 +113,29 @@ void DocumentFile::removeStaleTemporaries() const {
 
 
 bool DocumentFile::write(const QByteArray &bytes, QString *error) {
-    if (unreadable() && !unreadableGone()) {
-        // Told at the load, or now when the copy has not answered yet.
-        if (m_copy.restoring())
-            reportLoadProblem(Meanwhile::Restoring);
-        if (error)
-            *error = QStringLiteral("The file couldn't be read, so it is not written over");
-        return false;
-    }
-    // Before the file holds anything of this run: a start after a quit restores too, with
-    // what the merge needs to give again what it gave.
-    m_copy.beforeWrite();
+    // While the file cannot be read, nothing goes over it: the bytes are kept beside it, where
+    // the next load finds them; so too while the file holds what they do not yet.
+    const bool beside = m_keptUnmerged || (unreadable() && !unreadableGone());
     QString why;
     bool written = false;
     if (!m_folder.isEmpty() && !QFileInfo::exists(m_folder))
         ensurePrivateDir(m_folder, &why);
     if (m_filePath.isEmpty())
         why = QStringLiteral("The user id cannot name a folder");
-    else if (m_keptInPlace)
+    else if (m_keptInPlace && !beside)
         why = QStringLiteral("The damaged file there could not be moved aside, so it is not written over");
+    else if (!m_copy.beforeWrite())
+        // Written without it, a start after a quit would take the document alone and write
+        // over the copy it has not read.
+        why = QStringLiteral("The mark that keeps the backup copy from being written over couldn't be saved");
     else
-        written = writeFileAtomic(m_filePath, bytes, &why);
+        written = writeFileAtomic(beside ? keptPath() : m_filePath, bytes, &why);
+    m_copy.documentWritten(written);
     if (written) {
         StoreProblems::instance()->clear(QStringLiteral("save:") + m_filePath);
+        // What was kept beside is in the file now.
+        if (!beside && !m_keptUnmerged && QFileInfo::exists(keptPath()))
+            QFile::remove(keptPath());
         return true;
     }
     if (!m_ownerTellsFailedWrites)
@@ -145,9 +145,10 @@ bool DocumentFile::write(const QByteArray &bytes, QString *error) {
     return false;
 }
 
-void DocumentFile::reportUnsaved(const QString &reason) const {
+void DocumentFile::reportUnsaved(const QString &reason) {
+    m_copy.documentWritten(false);
     if (unreadable())
-        return;  // nothing is saved, as the user was told at the load
+        return;  // told at the load
     const QString where = m_filePath.isEmpty() ? QStringLiteral("your data folder") : m_filePath;
     StoreProblems::instance()->report(
         QStringLiteral("save:") + m_filePath, QStringLiteral("Couldn't save your changes"),
@@ -179,18 +180,13 @@ void DocumentFile::reportLoadProblem(Meanwhile meanwhile) {
         case Meanwhile::CopyFailed: instead = copyFailedText(); break;
         case Meanwhile::CopyKept: instead = QStringLiteral("This part of the app starts empty meanwhile."); break;
         case Meanwhile::Restoring: instead = restoringText(); break;
-        case Meanwhile::NoKeyring: instead = QStringLiteral("No keyring keeps a backup copy, so this part of the app starts empty meanwhile."); break;
+        case Meanwhile::NoKeyring: instead = noKeyringText(); break;
         }
-        // Changes made meanwhile reach the copy (see mirror()), which a later start reads while
-        // the file still cannot be: they last beyond the quit whenever a keyring keeps them.
-        QString changes;
-        if (meanwhile == Meanwhile::NoKeyring || meanwhile == Meanwhile::CopyKept)
-            changes = QStringLiteral("Nothing is saved over the file, so changes made meanwhile last only until you quit the app.");
-        else if (!m_unreadableChangesText.isEmpty())
-            changes = m_unreadableChangesText;
-        else
-            changes = QStringLiteral("Nothing is saved over the file; changes made meanwhile are kept in the backup copy, "
-                                     "so they are back after a restart too.");
+        // Changes made meanwhile are kept beside the file (see write()), which a later start
+        // reads while the file still cannot be.
+        const QString changes = QStringLiteral("Nothing is saved over the file; changes made meanwhile are saved beside it, "
+                                               "in %1, so they are back after a restart too.")
+                                    .arg(keptPath());
         problems->reportUnreadable(m_filePath, m_unreadableReason, instead, update, changes);
         return;
     }
@@ -207,7 +203,7 @@ void DocumentFile::reportLoadProblem(Meanwhile meanwhile) {
     case Meanwhile::CopyFailed: instead = copyFailedText(); break;
     case Meanwhile::CopyKept: instead = QStringLiteral("This part of the app starts empty."); break;
     case Meanwhile::Restoring: instead = restoringText(); break;
-    case Meanwhile::NoKeyring: instead = QStringLiteral("No keyring keeps a backup copy, so this part of the app starts empty."); break;
+    case Meanwhile::NoKeyring: instead = noKeyringText(); break;
     }
     problems->reportDamaged(m_filePath, m_setAsidePath, instead, update);
 }
@@ -217,9 +213,19 @@ QString DocumentFile::copyFailedText() {
                           "written over the copy meanwhile, and what you add meanwhile is kept.");
 }
 
+QString DocumentFile::noKeyringText() {
+    return QStringLiteral("No keyring answers in this session, so this part of the app starts without its backup copy; "
+                          "the copy is brought back, with what you add meanwhile, at the next start that has a keyring.");
+}
+
 QString DocumentFile::restoringText() {
     return QStringLiteral("The backup copy waits on the keyring; it is brought back as soon as the keyring answers, "
                           "and what you add meanwhile is kept.");
+}
+
+void DocumentFile::setKeptAside() {
+    const QString path = setAsideDamaged(keptPath());
+    qCWarning(lcStore, "%s did not decode; kept as %s", qPrintable(keptPath()), qPrintable(path));
 }
 
 void DocumentFile::setAside() {

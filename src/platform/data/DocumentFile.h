@@ -15,6 +15,7 @@
 #include <QString>
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace platform {
@@ -44,14 +45,16 @@ public:
     // it was read but does not decode (or is too large to be read), the keychain copy (decoded
     // with decodeMirror; see KeychainCopy::load for when it is read and taken). A file that
     // does not decode is first moved aside, so that the next save cannot destroy what it
-    // held; a file that cannot be read is never written over while this store lives. Either
-    // is told to the user, with what is shown instead: the copy, or nothing. Leftovers of saves
-    // cut short are removed. Absent when nothing decodes; the store then starts from its
-    // defaults.
+    // held; a file that cannot be read is never written over while this store lives: what is
+    // saved meanwhile goes beside it (keptPath()), which a later load reads in its place.
+    // Either is told to the user, with what is shown instead: the copy, or nothing. Leftovers
+    // of saves cut short are removed. Absent when nothing decodes; the store then starts from
+    // its defaults. `takeCopy`: see KeychainCopy::load; it also hears the file, when the file
+    // can be read again beside what was kept (that is then the document, the file joins it).
     template <typename T>
     std::optional<T> load(const std::function<std::optional<T>(const QByteArray &)> &decodeFile,
                           const std::function<std::optional<T>(const QByteArray &)> &decodeMirror,
-                          QObject *context = nullptr, std::function<void(T &&)> takeCopy = {}) {
+                          QObject *context = nullptr, std::function<void(std::optional<T> &&)> takeCopy = {}) {
         removeStaleTemporaries();
         FileRead read = readFileForLoad();
         std::optional<T> doc;
@@ -60,6 +63,24 @@ public:
         if (!doc && (read.status == FileRead::Read || read.status == FileRead::TooLarge))
             setAside();
         read = {};  // the file's bytes are not needed any more
+        if (std::optional<T> kept = readKept<T>(decodeFile)) {
+            // Saved while the file could not be read: the newest the user has.
+            if (doc && context && takeCopy) {
+                m_keptUnmerged = true;
+                QMetaObject::invokeMethod(
+                    context, [this, takeCopy, file = std::move(*doc), life = std::weak_ptr<bool>(m_life)]() mutable {
+                        if (!life.lock())
+                            return;
+                        m_keptUnmerged = false;  // the owner's save below holds both
+                        takeCopy(std::move(file));
+                    },
+                    Qt::QueuedConnection);
+            } else if (doc) {
+                m_keptUnmerged = true;  // a later load brings them together
+                return m_copy.load(std::move(doc), m_damaged, decodeMirror, context, std::move(takeCopy));
+            }
+            doc = std::move(kept);
+        }
         return m_copy.load(std::move(doc), m_damaged || unreadable(), decodeMirror, context, std::move(takeCopy));
     }
 
@@ -79,21 +100,22 @@ public:
     }
 
     // The copy's state and note (see KeychainCopy).
-    bool restoring() const { return m_copy.restoring(); }
+    bool awaitingCopy() const { return m_copy.awaitingCopy(); }
     bool loadedFromCopy() const { return m_copy.loadedFromCopy(); }
-    bool markStands() const { return m_copy.markStands(); }
+    bool restoreUnfinished() const { return m_copy.restoreUnfinished(); }
     QJsonObject restoringNote() const { return m_copy.restoringNote(); }
     void setRestoringNote(const QJsonObject &note) { m_copy.setRestoringNote(note); }
+    void editRestoringNote(const std::function<void(QJsonObject &)> &edit) { m_copy.editRestoringNote(edit); }
     QJsonObject mergeNote() const { return m_copy.mergeNote(); }
-    // A document saved while restoring, and not yet brought together with its copy, is there.
-    bool restoringMarked() const { return m_copy.marked(); }
+    // The restoring mark is stored beside the file now: a document saved while restoring, and
+    // not yet brought together with its copy, is there.
+    bool markStoredNow() const { return m_copy.markStoredNow(); }
+    // Where what is saved while the file cannot be read is kept: beside it.
+    QString keptPath() const { return m_filePath.isEmpty() ? QString() : m_filePath + QStringLiteral(".kept"); }
 
     // What the user is told the keychain copy brings back when the file is damaged; by
     // default the whole document.
     void setCopyRecoveryText(const QString &text) { m_copyRecoveryText = text; }
-    // What the user is told of the changes made while the file cannot be read, when the copy
-    // does not hold all of the document; by default the copy keeps them.
-    void setUnreadableChangesText(const QString &text) { m_unreadableChangesText = text; }
     // What the user is told when there is no copy; by default that the part starts empty.
     void setNoCopyText(const QString &text) { m_noCopyText = text; }
     // For an owner that tells a failed write itself (as an error of the step that failed):
@@ -111,12 +133,13 @@ public:
     std::optional<QByteArray> readFile() const;
     // Atomic write; false with a description in *error when it failed (old file untouched).
     // A failure is told to the user once (StoreProblems) until a write works again. Refused
-    // while a damaged file could not be moved aside: writing would destroy it.
-    // While the file could not be read at the last load, nothing is written until nothing at
-    // all stands in its place any more.
+    // while a damaged file could not be moved aside: writing would destroy it; and while the
+    // restoring mark that must come first could not be written. While the file could not be
+    // read at the last load, the bytes go beside it (keptPath()) until nothing at all stands
+    // in its place any more.
     bool write(const QByteArray &bytes, QString *error = nullptr);
     // For a store whose document could not even be encoded: told like a failed write.
-    void reportUnsaved(const QString &reason) const;
+    void reportUnsaved(const QString &reason);
     // Queues the keychain copy (see KeychainCopy::mirror); never waits for the keyring.
     void mirror(const QByteArray &bytes) { m_copy.mirror(bytes); }
     // What a copy carries beside the document (see KeychainCopy::stamped).
@@ -136,17 +159,29 @@ private:
     void setAside();
     void reportLoadProblem(Meanwhile meanwhile);
     static QString restoringText();
+    static QString noKeyringText();
     static QString copyFailedText();
+    template <typename T>
+    std::optional<T> readKept(const std::function<std::optional<T>(const QByteArray &)> &decode) {
+        const std::optional<QByteArray> bytes = keptPath().isEmpty() ? std::nullopt : platform::readFile(keptPath());
+        std::optional<T> kept = bytes ? decode(*bytes) : std::nullopt;
+        if (bytes && !kept)
+            setKeptAside();  // never removed unread by the next save
+        return kept;
+    }
+    void setKeptAside();
+    // The document's queued work (a file to bring together) ends with it.
+    std::shared_ptr<bool> m_life = std::make_shared<bool>(true);
     bool m_damaged = false;      // the file did not decode at the last load
     bool m_keptInPlace = false;  // ... and could not be moved aside
     bool m_told = false;         // the load's problem was told
     bool m_ownerTellsFailedWrites = false;
+    bool m_keptUnmerged = false;  // the kept bytes hold what the document does not yet
     QString m_unreadableReason;  // the file could not be read at the last load: why
     QString m_folder;
     QString m_filePath;
     QString m_setAsidePath;
     QString m_copyRecoveryText;
-    QString m_unreadableChangesText;
     QString m_noCopyText;
     KeychainCopy m_copy;
 };

@@ -27,8 +27,9 @@ const QString markIdKey = QStringLiteral("backup.mark");
 void tellNoKeyring() {
     StoreProblems::instance()->report(
         QStringLiteral("no-keyring"), QStringLiteral("No backup copies are kept"),
-        QStringLiteral("No keyring answers on this computer, so the app keeps no backup copies of your data in it. "
-                       "Your data files are kept as usual."));
+        QStringLiteral("No keyring answers in this session, so the app keeps no backup copies of your data in it "
+                       "until one does. Your data files are kept as usual, and copies already in the keyring are "
+                       "brought back at the next start that has one."));
 }
 
 // The copies sent of each marked-until-copied document, by whichever of its owners sent them:
@@ -59,37 +60,55 @@ QJsonObject KeychainCopy::markNote(const QByteArray &bytes, QString *markId) {
     return note;
 }
 
-bool KeychainCopy::marked() const {
+bool KeychainCopy::markStoredNow() const {
     return m_mark.read && m_mark.read().has_value();
 }
 
 void KeychainCopy::beginLoad() {
-    m_restoring = false;
+    m_awaitingCopy = false;
+    m_waitsForKeyring = false;
+    m_documentBehind = false;
     m_heldCopy.reset();
     m_loadedFromCopy = false;
     m_failedReads = 0;
     m_mergeNote.reset();
     const std::optional<QByteArray> mark = m_mark.read ? m_mark.read() : std::nullopt;
-    m_markWritten = mark.has_value();
+    m_markInPlace = mark.has_value();
     m_markId.clear();
     m_note = mark ? markNote(*mark, &m_markId) : QJsonObject();
     m_noteWritten = true;
 }
 
 void KeychainCopy::clearRestoringMark() {
-    if ((m_markWritten || marked()) && m_mark.remove)
+    if ((m_markInPlace || markStoredNow()) && m_mark.remove)
         m_mark.remove();
-    m_markWritten = false;
+    m_markInPlace = false;
     m_note = {};
     m_markId.clear();
     m_noteWritten = true;
 }
 
 void KeychainCopy::setRestoringNote(const QJsonObject &note) {
-    if (!markStands() || note == m_note)
+    if (!restoreUnfinished() || note == m_note)
         return;
     m_note = note;
     m_noteWritten = false;
+}
+
+void KeychainCopy::editRestoringNote(const std::function<void(QJsonObject &)> &edit) {
+    if (!restoreUnfinished())
+        return;
+    QJsonObject note = m_note;
+    edit(note);
+    setRestoringNote(note);
+}
+
+void KeychainCopy::noteId(QJsonObject &note, const QString &key, const QUuid &id) {
+    const QString text = id.toString(QUuid::WithoutBraces).toUpper();
+    QJsonArray ids = note.value(key).toArray();
+    if (!ids.contains(text))
+        ids.append(text);
+    note.insert(key, ids);
 }
 
 bool KeychainCopy::writeMark() {
@@ -104,46 +123,50 @@ bool KeychainCopy::writeMark() {
     return true;
 }
 
-void KeychainCopy::beforeWrite() {
-    if (((m_restoring || m_markedUntilCopied) && !m_markWritten) || (m_markWritten && !m_noteWritten)) {
-        if (writeMark())
-            m_markWritten = true;
+bool KeychainCopy::beforeWrite() {
+    if ((m_awaitingCopy || m_waitsForKeyring || m_markedUntilCopied) && !m_markInPlace) {
+        m_markInPlace = writeMark();
+        return m_markInPlace;
     }
+    if (m_markInPlace && !m_noteWritten)
+        return writeMark();
+    return true;
 }
 
 void KeychainCopy::noKeyring() {
-    // No copy can exist: there is nothing to bring together, and the document stands as it is.
-    m_restoring = false;
-    m_heldCopy.reset();
-    clearRestoringMark();
+    // A keyring that does not answer in this run may hold the copy all the same (no session
+    // bus, a daemon that did not start): only its "no such item" ends a restore. The mark and
+    // its note stay (or are written before the document is), for the next start with a keyring.
+    m_awaitingCopy = false;
+    m_waitsForKeyring = true;
     tellNoKeyring();
     tell(NoKeyring);
     if (m_restoreEnded)
         m_restoreEnded();
 }
 
-void KeychainCopy::restoreLater(QObject *context, bool lost, std::function<bool(const QByteArray &)> adopt) {
-    m_restoring = true;
+void KeychainCopy::restoreLater(QObject *context, bool lost, std::function<bool(const std::optional<QByteArray> &)> adopt) {
+    m_awaitingCopy = true;
     // A missing document is every new user's: only one that has lost something is news.
-    if (lost || m_markWritten)
+    if (lost || m_markInPlace)
         qCInfo(lcStore, "%s: the keychain copy has not answered yet; it is not written over until it has",
                qPrintable(m_account));
     askForCopy(context, std::move(adopt));
     // A keyring that keeps the user waiting: the problem is told now, as it stands.
     QTimer::singleShot(tellRestoringAfterMs, context, [this, life = QPointer<QObject>(&m_life)] {
-        if (life && m_restoring)
+        if (life && m_awaitingCopy)
             tell(Restoring);
     });
 }
 
-void KeychainCopy::askForCopy(QObject *context, std::function<bool(const QByteArray &)> adopt) {
+void KeychainCopy::askForCopy(QObject *context, std::function<bool(const std::optional<QByteArray> &)> adopt) {
     // Whatever the answer, it comes after the owner has what load() returned; and never once
     // this copy is gone, whatever outlives it.
     auto sync = std::make_shared<bool>(true);
     const QPointer<QObject> life(&m_life);
     Keychain::readItem(m_account, context, [this, context, life, sync, adopt](const Keychain::Item &item) {
         auto answered = [this, context, life, adopt, item] {
-            if (!life || !m_restoring)
+            if (!life || !m_awaitingCopy)
                 return;
             if (item.noKeyring) {
                 noKeyring();
@@ -157,14 +180,14 @@ void KeychainCopy::askForCopy(QObject *context, std::function<bool(const QByteAr
                 qCInfo(lcStore, "%s: the keychain copy could not be read; asked again in %d s", qPrintable(m_account),
                        wait / 1000);
                 QTimer::singleShot(wait, &m_life, [this, context, adopt, ctx = QPointer<QObject>(context)] {
-                    if (m_restoring && ctx)
+                    if (m_awaitingCopy && ctx)
                         askForCopy(context, adopt);
                 });
                 return;
             }
-            m_restoring = false;  // the owner's save below writes the copy again
+            m_awaitingCopy = false;  // the owner's save below writes the copy again
             m_restoreEndedAt = m_copiesSent;
-            const bool decoded = item.value && adopt(*item.value);
+            const bool decoded = adopt(item.value);
             endRestoring(decoded ? CopyShown : item.value ? CopyUnusable : NoCopy);
         };
         if (*sync)
@@ -176,19 +199,26 @@ void KeychainCopy::askForCopy(QObject *context, std::function<bool(const QByteAr
 }
 
 void KeychainCopy::endRestoring(Outcome outcome) {
-    m_restoring = false;
+    m_awaitingCopy = false;
     if (std::optional<QByteArray> held = std::exchange(m_heldCopy, std::nullopt); held && outcome != CopyShown)
         sendCopy(*held);  // there is no copy to keep
     // With a copy on its way, the mark goes when it is written (sendCopy).
-    if (m_copiesSent == m_restoreEndedAt)
+    if (m_copiesSent == m_restoreEndedAt && !m_documentBehind)
         clearRestoringMark();
     tell(outcome);
     if (m_restoreEnded)
         m_restoreEnded();
 }
 
+bool KeychainCopy::markMayGo(quint64 serial) const {
+    // Only a copy sent after the last restore holds all that it brought together, only the
+    // latest holds all that was written, and the document must hold it too.
+    return !m_awaitingCopy && !m_waitsForKeyring && !m_documentBehind && serial > m_restoreEndedAt
+        && serial == m_copiesSent;
+}
+
 void KeychainCopy::mirror(const QByteArray &bytes) {
-    if (m_restoring) {
+    if (m_awaitingCopy || m_waitsForKeyring) {
         m_heldCopy = bytes;
         return;
     }
@@ -200,14 +230,12 @@ void KeychainCopy::sendCopy(const QByteArray &bytes) {
     // After a merge, the copy says which of the note it holds: a merge again after a quit
     // that left the mark adds only the rest.
     QJsonObject merged;
-    if (m_markWritten && !m_note.isEmpty() && !m_markId.isEmpty())
+    if (m_markInPlace && !m_note.isEmpty() && !m_markId.isEmpty())
         merged = QJsonObject{{QStringLiteral("mark"), m_markId}, {QStringLiteral("note"), m_note}};
     const QByteArray copy = stamped(bytes, m_owner, merged);
     if (!m_markedUntilCopied) {
         Keychain::mirror(copy, m_account, &m_life, [this, serial](bool written) {
-            // Only a copy sent after the last restore holds all that it brought together, and
-            // only the latest holds all that was written.
-            if (written && !m_restoring && serial > m_restoreEndedAt && serial == m_copiesSent)
+            if (written && markMayGo(serial))
                 clearRestoringMark();
         });
         return;
@@ -221,7 +249,7 @@ void KeychainCopy::sendCopy(const QByteArray &bytes) {
                          if (!life) {
                              if (remove)
                                  remove();  // its owner quit before the keyring took it
-                         } else if (!m_restoring && serial > m_restoreEndedAt && serial == m_copiesSent) {
+                         } else if (markMayGo(serial)) {
                              clearRestoringMark();
                          }
                      });
