@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
+#include <vector>
 
 namespace scan::LabelParser {
 
@@ -38,14 +40,15 @@ Amount amountOf(const QString &t, double value, bool below) {
 }
 
 // A doubtful figure is shown only when the label confirms it: a check that its own reading
-// passes and every other reading it may stand for fails. The other readings: a digit that may
-// be another read as any other, or not there; a digit that may stand for more or fewer glyphs
-// read twice, or with a digit or a separator missed beside it, or a separator beside it that
-// is none; and a whole figure in a table that prints separators, with one missed between any
-// two of its digits. The checks: the energy in kJ against the kcal, the portion column, and
-// the energy the nutrients give against the printed one. The rows' own relations rule
-// readings out: no more than 100 g in 100 g, no more sugars than carbohydrate, no more
-// saturates than fat.
+// passes and every other reading it may stand for fails. The other readings are all those the
+// doubt leaves room for, never only the likely ones: a digit that may be another read as any
+// of the ten (the recogniser's runner-up among them) or as a separator; any doubtful digit read
+// where it is not (read twice), or with a digit or a separator missed beside it; a digit that
+// may stand for more or fewer glyphs with a separator beside it that is none; and a whole
+// figure in a table that prints separators, with one missed between any two of its digits. The
+// checks: the energy in kJ against the kcal, the portion column, and the energy the nutrients
+// give against the printed one. The rows' own relations rule readings out: no more than 100 g
+// in 100 g, no more sugars than carbohydrate, no more saturates than fat.
 
 namespace {
 
@@ -55,49 +58,41 @@ bool isFigure(const QString &t) {
     return figure.match(t).hasMatch();
 }
 
-// The digits a recogniser takes a printed digit for, or the other way round: closed loops and
-// curves for each other, strokes for strokes.
-QString lookAlikes(QChar digit) {
-    static const QStringList alike{QStringLiteral("689"), QStringLiteral("47"), QStringLiteral("37"),
-                                   QStringLiteral("2589"), QStringLiteral("19"), QStringLiteral("3689"),
-                                   QStringLiteral("058"), QStringLiteral("12"), QStringLiteral("03569"),
-                                   QStringLiteral("03458")};
-    return digit.isDigit() ? alike.value(digit.digitValue()) : QString();
-}
-
 }  // namespace
 
 // `whole`: an energy figure, never written with a separator; `separatorMissed`: a separator
 // may be missing between any two digits.
 QList<Amount> otherReadings(const QString &raw, bool below, bool whole, bool separatorMissed) {
+    using platform::vision::TextGlyph;
     const QString t = plainText(raw);
     const auto isSeparatorAt = [&t](qsizetype i) {
         return i >= 0 && i < t.size() && (t[i] == QLatin1Char(',') || t[i] == QLatin1Char('.'));
     };
-    const bool separated = t.contains(QLatin1Char(',')) || t.contains(QLatin1Char('.'));
+    const bool mayAddSeparator = !whole && !t.contains(QLatin1Char(',')) && !t.contains(QLatin1Char('.'));
     QStringList texts;
-    if (separatorMissed && !whole && !separated)
+    if (separatorMissed && mayAddSeparator)
         for (qsizetype i = 1; i < t.size(); ++i)
             texts << t.left(i) + QLatin1Char(',') + t.mid(i);
     for (qsizetype i = 0; i < raw.size(); ++i) {
-        if (LabelReader::plain(raw[i]) == raw[i])
+        const unsigned doubt = LabelReader::doubtOf(raw[i]);
+        if (doubt == TextGlyph::Sure)
             continue;
+        const bool which = doubt & TextGlyph::WhichGlyph;
         texts << t.left(i) + t.mid(i + 1);
-        if (LabelReader::maybeOtherDigit(raw[i])) {
-            for (const QChar d : lookAlikes(t[i])) {
-                QString other = t;
-                other[i] = d;
-                texts << other;
-            }
-            continue;
-        }
-        for (char16_t d = u'0'; d <= u'9'; ++d)
+        for (char16_t d = u'0'; d <= u'9'; ++d) {
             texts << t.left(i) + QChar(d) + t.mid(i) << t.left(i + 1) + QChar(d) + t.mid(i + 1);
-        if (!whole && !separated)
+            if (which)
+                texts << t.left(i) + QChar(d) + t.mid(i + 1);
+        }
+        if (mayAddSeparator) {
             texts << t.left(i) + QLatin1Char(',') + t.mid(i) << t.left(i + 1) + QLatin1Char(',') + t.mid(i + 1);
-        for (const qsizetype at : {i - 1, i + 1})
-            if (isSeparatorAt(at))
-                texts << t.left(at) + t.mid(at + 1);
+            if (which)
+                texts << t.left(i) + QLatin1Char(',') + t.mid(i + 1);
+        }
+        if (doubt & TextGlyph::HowMany)
+            for (const qsizetype at : {i - 1, i + 1})
+                if (isSeparatorAt(at))
+                    texts << t.left(at) + t.mid(at + 1);
     }
     QList<Amount> out;
     QSet<QString> seen{t};
@@ -138,14 +133,58 @@ constexpr double energyRoom = 0.03;
 constexpr double energyRoomKcal = 1;
 constexpr double unlistedFibreKcal = 30;
 
-struct Sources {
+// A reading's part in that check, made to add up: one reading of each figure fits when their
+// `least` parts come to at most energyRoomKcal (the least the sources give, less the most the
+// kcal stands for) and their `most` parts to at least minus that room and any unlisted fibre's
+// (the most they give, less the least the kcal stands for). A reading that may be any figure
+// has a part that always fits.
+struct Part {
     double least = 0, most = 0;
 };
+constexpr double anyFigure = std::numeric_limits<double>::infinity();
 
-bool energyFits(const Amount &kcal, const Sources &e, bool fibreListed) {
-    return kcal.high >= e.least * (1 - energyRoom) - energyRoomKcal &&
-           kcal.low <= e.most * (1 + energyRoom) + energyRoomKcal + (fibreListed ? 0 : unlistedFibreKcal);
+Part sourcePart(const Amount &a, double kcalPerGram) {
+    if (a.value < 0)
+        return {-anyFigure, anyFigure};
+    return {(1 - energyRoom) * kcalPerGram * a.low, (1 + energyRoom) * kcalPerGram * a.high};
 }
+
+Part kcalPart(const Amount &kcal) {
+    if (kcal.value < 0)
+        return {-anyFigure, anyFigure};
+    return {-kcal.high, -kcal.low};
+}
+
+// Every sum of one part of each list, sorted by `least`, with the largest `most` of any sum up to
+// each: whether some sum stays within a `least` and reaches a `most` is then one search.
+class Sums {
+public:
+    explicit Sums(const std::vector<const std::vector<Part> *> &lists) {
+        m_sums = {Part{}};
+        for (const auto *list : lists) {
+            std::vector<Part> next;
+            next.reserve(m_sums.size() * list->size());
+            for (const Part &s : m_sums)
+                for (const Part &p : *list)
+                    next.push_back({s.least + p.least, s.most + p.most});
+            m_sums.swap(next);
+        }
+        std::sort(m_sums.begin(), m_sums.end(), [](const Part &x, const Part &y) { return x.least < y.least; });
+        m_mostUpTo.reserve(m_sums.size());
+        for (const Part &s : m_sums)
+            m_mostUpTo.push_back(m_mostUpTo.empty() ? s.most : std::max(m_mostUpTo.back(), s.most));
+    }
+    const std::vector<Part> &all() const { return m_sums; }
+    bool reaches(double leastAtMost, double mostAtLeast) const {
+        const auto end = std::upper_bound(m_sums.begin(), m_sums.end(), leastAtMost,
+                                          [](double v, const Part &s) { return v < s.least; });
+        return end != m_sums.begin() && m_mostUpTo[size_t(end - m_sums.begin() - 1)] >= mostAtLeast;
+    }
+
+private:
+    std::vector<Part> m_sums;
+    std::vector<double> m_mostUpTo;
+};
 
 }  // namespace
 
@@ -165,8 +204,9 @@ bool confirmed(const Amount &reading, const QList<Amount> &others, const std::fu
     return false;
 }
 
-// At most this many combinations of the doubtful figures' readings are tried against the energy.
-static constexpr qsizetype mostCombinations = 100000;
+// At most this many readings of a figure, times the sums of two others' readings, are tried
+// against the energy; beyond it (a label read as garble) nothing is confirmed by it.
+constexpr double mostTries = 4e6;
 
 // Leaves out the kcal and the three figures in doubt that the label does not confirm. Each is
 // first checked on its own (kcal by its kJ figure, a nutrient by its portion column); those
@@ -298,35 +338,50 @@ void confirmDoubtful(NutritionFacts &f, const TableFacts &t, std::optional<Grams
     qsizetype combinations = 1;
     for (const auto &r : readings)
         combinations *= std::max<qsizetype>(1, r.size());
-    if (energyCounts && combinations > 1 && combinations <= mostCombinations) {
+    if (energyCounts && combinations > 1) {
+        std::array<std::vector<Part>, 5> parts;
+        for (size_t j = 0; j < 5; ++j)
+            for (const Amount &a : readings[j])
+                parts[j].push_back(j < 3 ? sourcePart(a, factors[j]) : j == 3 ? kcalPart(a) : sourcePart(a, kcalPerGramFibre));
+        const double leastAtMost = energyRoomKcal;
+        const double mostAtLeast = -energyRoomKcal - (t.fibreListed ? 0 : unlistedFibreKcal);
+        // Figure j's readings that fit with some reading of the four others, these split in two
+        // halves whose sums are met in the middle.
+        const auto fitting = [&](size_t j) {
+            std::vector<size_t> others;
+            for (size_t k = 0; k < 5; ++k)
+                if (k != j)
+                    others.push_back(k);
+            std::sort(others.begin(), others.end(), [&](size_t x, size_t y) { return parts[x].size() > parts[y].size(); });
+            const Sums one({&parts[others[0]], &parts[others[3]]});
+            if (double(one.all().size()) * double(parts[j].size()) > mostTries)
+                return std::optional<std::vector<bool>>();
+            const Sums two({&parts[others[1]], &parts[others[2]]});
+            std::vector<bool> fits(parts[j].size(), false);
+            for (size_t r = 0; r < parts[j].size(); ++r)
+                for (const Part &s : one.all())
+                    if (two.reaches(leastAtMost - parts[j][r].least - s.least, mostAtLeast - parts[j][r].most - s.most)) {
+                        fits[r] = true;
+                        break;
+                    }
+            return std::optional(fits);
+        };
+        bool anyFits = false, tried = true;
         std::array<bool, 5> otherFits{};
-        bool anyFits = false;
-        std::array<qsizetype, 5> at{};
-        for (qsizetype n = 0; n < combinations; ++n) {
-            const Amount &fibre = readings[4][at[4]];
-            Sources e{kcalPerGramFibre * fibre.low, kcalPerGramFibre * fibre.high};
-            bool unknown = false;
-            for (size_t j = 0; j < 3; ++j) {
-                const Amount &a = readings[j][at[j]];
-                unknown = unknown || a.value < 0;
-                e.least += factors[j] * a.low;
-                e.most += factors[j] * a.high;
-            }
-            const Amount &kcal = readings[3][at[3]];
-            if (unknown || kcal.value < 0 || energyFits(kcal, e, t.fibreListed)) {
-                anyFits = true;
-                for (size_t j = 0; j < 5; ++j)
-                    otherFits[j] = otherFits[j] || at[j] != 0;
-            }
-            for (size_t j = 0; j < 5 && ++at[j] == readings[j].size(); ++j)
-                at[j] = 0;
+        for (size_t j = 0; j < 4 && tried; ++j) {
+            const auto fits = fitting(j);
+            tried = bool(fits);
+            if (!fits)
+                break;
+            anyFits = anyFits || std::find(fits->begin(), fits->end(), true) != fits->end();
+            otherFits[j] = std::find(fits->begin() + 1, fits->end(), true) != fits->end();
         }
-        for (size_t j = 0; j < 4; ++j)
+        for (size_t j = 0; j < 4 && tried; ++j)
             if (anyFits && !otherFits[j])
                 sole(j);
         // No reading of the figures fits the energy: the energy itself was misread, unless
         // its kJ figure confirms it.
-        if (!anyFits && !t.energy.bothUnits)
+        if (tried && !anyFits && !t.energy.bothUnits)
             readings[3] << Amount{-1, 0, 1e6};
     }
 

@@ -16,10 +16,24 @@ namespace scan::LabelReader {
 
 namespace {
 
-// Fullwidth (U+FF10-FF19) and Arabic-Indic (U+0660-0669) digits stand for doubtful ones: no
-// label read here prints them.
+// Fullwidth (U+FF10-FF19), Arabic-Indic (U+0660-0669) and Devanagari (U+0966-096F) digits
+// stand for doubtful ones: no label read here prints them.
 constexpr char16_t kOtherDigitZero = 0xFF10;
 constexpr char16_t kHowManyZero = 0x0660;
+constexpr char16_t kBothZero = 0x0966;
+
+// The zero of each form, by its doubt flags.
+char16_t zeroOf(unsigned doubt) {
+    using platform::vision::TextGlyph;
+    switch (doubt & (TextGlyph::WhichGlyph | TextGlyph::HowMany)) {
+    case TextGlyph::WhichGlyph:
+        return kOtherDigitZero;
+    case TextGlyph::HowMany:
+        return kHowManyZero;
+    default:
+        return kBothZero;
+    }
+}
 
 // The piece's text with its doubtful digits marked, when its glyphs make up its text.
 QString marked(const platform::vision::TextPiece &piece) {
@@ -37,18 +51,23 @@ QChar doubtful(QChar digit, unsigned doubt) {
     using platform::vision::TextGlyph;
     if (digit < QLatin1Char('0') || digit > QLatin1Char('9') || doubt == TextGlyph::Sure)
         return digit;
-    return QChar((doubt & TextGlyph::WhichGlyph ? kOtherDigitZero : kHowManyZero) + (digit.unicode() - u'0'));
+    return QChar(zeroOf(doubt) + (digit.unicode() - u'0'));
 }
 
 QChar plain(QChar c) {
-    for (const char16_t zero : {kOtherDigitZero, kHowManyZero})
+    for (const char16_t zero : {kOtherDigitZero, kHowManyZero, kBothZero})
         if (c.unicode() >= zero && c.unicode() <= zero + 9)
             return QChar(u'0' + (c.unicode() - zero));
     return c;
 }
 
-bool maybeOtherDigit(QChar c) {
-    return c.unicode() >= kOtherDigitZero && c.unicode() <= kOtherDigitZero + 9;
+unsigned doubtOf(QChar c) {
+    using platform::vision::TextGlyph;
+    for (const unsigned doubt : {unsigned(TextGlyph::WhichGlyph), unsigned(TextGlyph::HowMany),
+                                 unsigned(TextGlyph::WhichGlyph | TextGlyph::HowMany)})
+        if (c.unicode() >= zeroOf(doubt) && c.unicode() <= zeroOf(doubt) + 9)
+            return doubt;
+    return TextGlyph::Sure;
 }
 
 QStringList groupIntoRows(const QList<platform::vision::TextPiece> &pieces) {

@@ -312,6 +312,40 @@ private slots:
         QTEST(opt(f.fat), "fat");
     }
 
+    // Every reading a doubt leaves room for is tried, not only the digits that look alike: a
+    // wrong reading that fits the energy is shown only when no other reading fits it as well.
+    // Each table prints 19 g protein.
+    void everyReadingOfADoubtIsTried_data() {
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QString>("kcal");
+        QTest::addColumn<QString>("protein");
+        QTest::addColumn<QString>("carbs");
+        QTest::addColumn<QString>("fat");
+        const auto table = [](const char *energy, const char *protein, const char *fibre) {
+            QStringList t{QStringLiteral("Voedingswaarde per 100 g"), QString::fromUtf8(energy),
+                          QStringLiteral("Vetten 2 g"), QStringLiteral("Koolhydraten 30 g"),
+                          QString::fromUtf8(protein)};
+            if (*fibre)
+                t.insert(4, QString::fromUtf8(fibre));
+            return t;
+        };
+        // 17 g fits the energy within its rounding, 11 and 12 do not; 19 fits too.
+        QTest::newRow("a 9 read as 7") << table("Energie 920 kJ / 220 kcal", "Eiwitten 17? g", "Vezels 3 g")
+                                       << "220" << "-" << "30" << "2";
+        // No fibre listed leaves the energy 30 kcal of room: 9 g fits at its edge, 8 g does
+        // not; the missed "1" of 19 was never tried.
+        QTest::newRow("a glyph missed beside a digit that may be another")
+            << table("Energie 908 kJ / 217 kcal", "Eiwitten 9? g", "") << "217" << "-" << "30" << "2";
+        QTest::newRow("a digit in doubt on both counts")
+            << table("Energie 908 kJ / 217 kcal", "Eiwitten 9?~ g", "") << "217" << "-" << "30" << "2";
+        // What is confirmed still shows: 19 fits, 9 and 29 do not.
+        QTest::newRow("confirmed")
+            << table("Energie 920 kJ / 220 kcal", "Eiwitten 1?9 g", "Vezels 3 g") << "220" << "19" << "30" << "2";
+    }
+    void everyReadingOfADoubtIsTried() {
+        doubtfulFigures();  // read and compared the same way
+    }
+
     void textIsComparedByMeaningNotByCodePoints() {
         // "é" and "ï" written as a letter plus a combining mark still match the word lists.
         const QString decomposed = QStringLiteral("Prote\u0301ines 7 g");
