@@ -241,12 +241,17 @@ void confirmDoubtful(NutritionFacts &f, const TableFacts &t, std::optional<Grams
         const Grams &g = **macros[j];
         present[j] = true;
         readings[j] << g.amount;
-        if (!g.doubtful() && !separatorMissed(g) && !columnMissed(g))
+        // "<0,5 g" is the threshold labels print for these three ("<1 g" on some): any other
+        // figure after a "<" was misread, however sure the recogniser was of it.
+        const bool threshold = g.below && (g.value == 0.5 || g.value == 1);
+        if (!g.doubtful() && !separatorMissed(g) && !columnMissed(g) && (threshold || !g.below))
             continue;
-        // "<0,5 g", the threshold labels print for these three, read in doubt is still that.
+        // "<0,5 g" read in doubt is still that.
         if (g.below && g.value == 0.5 && !columnMissed(g))
             continue;
         QList<Amount> others = otherReadings(g.raw, g.below, false, separatorMissed(g));
+        if (!threshold)
+            others << Amount{0.5, 0, 0.5} << Amount{1, 0, 1};
         if (columnMissed(g)) {
             if (t.share && t.share->low > 0)
                 others << Amount{g.value / t.share->low, g.amount.low / t.share->high, g.amount.high / t.share->low};
@@ -385,6 +390,21 @@ void confirmDoubtful(NutritionFacts &f, const TableFacts &t, std::optional<Grams
             readings[3] << Amount{-1, 0, 1e6};
     }
 
+    // An energy left out for doubt still bounds the figures: when they give more than any of
+    // its readings, one of them was misread (most often a comma lost in both columns, which
+    // then agree), and none is taken.
+    if (present[3] && readings[3].size() > 1) {
+        const bool bounded = std::none_of(readings[3].begin(), readings[3].end(), [](const Amount &a) { return a.value < 0; });
+        double most = 0, least = 0;
+        for (const Amount &kcal : readings[3])
+            most = std::max(most, kcal.high);
+        for (size_t j = 0; j < 3; ++j)
+            if (present[j])
+                least += factors[j] * readings[j].first().low;
+        if (bounded && (1 - energyRoom) * least - energyRoomKcal > most)
+            for (size_t j = 0; j < 3; ++j)
+                present[j] = false, macros[j]->reset();
+    }
     for (size_t j = 0; j < 3; ++j)
         if (present[j] && readings[j].size() > 1)
             macros[j]->reset();

@@ -35,14 +35,21 @@ char16_t zeroOf(unsigned doubt) {
     }
 }
 
-// The piece's text with its doubtful digits marked, when its glyphs make up its text.
+// The piece's text with its doubtful digits marked. When its glyphs do not make up its text the
+// recogniser told nothing of them: any digit of it may be another, or more or fewer.
 QString marked(const platform::vision::TextPiece &piece) {
+    using platform::vision::TextGlyph;
     QString joined, out;
     for (const auto &g : piece.glyphs) {
         joined += g.text;
         out += g.text.size() == 1 ? QString(doubtful(g.text[0], g.doubt)) : g.text;
     }
-    return joined == piece.text ? out : piece.text;
+    if (joined == piece.text)
+        return out;
+    out.clear();
+    for (const QChar c : piece.text)
+        out += doubtful(c, TextGlyph::WhichGlyph | TextGlyph::HowMany);
+    return out;
 }
 
 }  // namespace
