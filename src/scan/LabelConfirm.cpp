@@ -250,7 +250,7 @@ void confirmDoubtful(NutritionFacts &f, const TableFacts &t, std::optional<Grams
         if (g.below && g.value == 0.5 && !columnMissed(g))
             continue;
         QList<Amount> others = otherReadings(g.raw, g.below, false, separatorMissed(g));
-        if (!threshold)
+        if (g.below && !threshold)
             others << Amount{0.5, 0, 0.5} << Amount{1, 0, 1};
         if (columnMissed(g)) {
             if (t.share && t.share->low > 0)

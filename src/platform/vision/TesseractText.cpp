@@ -474,8 +474,9 @@ void twiceRead(Word &w, const cv::Mat &page, const DigitSize &size) {
             b.doubt |= kHowMany;
             continue;
         }
-        // One glyph read as two different digits: which one it is stays in doubt.
-        if (a.text != b.text)
+        // One glyph read as two different digits: which one it is stays in doubt, unless the
+        // narrow reading is a 1, which the stem of most digits reads as on its own.
+        if (a.text != b.text && (narrow.text != QLatin1String("1") || wide.text == QLatin1String("1")))
             wide.doubt |= kWhichGlyph;
         w.symbols.erase(w.symbols.begin() + std::ptrdiff_t(aWider ? i : i - 1));
         rejoin(w);
