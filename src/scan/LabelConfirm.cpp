@@ -206,7 +206,7 @@ bool confirmed(const Amount &reading, const QList<Amount> &others, const std::fu
 
 // At most this many readings of a figure, times the sums of two others' readings, are tried
 // against the energy; beyond it (a label read as garble) nothing is confirmed by it.
-constexpr double mostTries = 4e6;
+constexpr double mostTries = 1e6;
 
 // Leaves out the kcal and the three figures in doubt that the label does not confirm. Each is
 // first checked on its own (kcal by its kJ figure, a nutrient by its portion column); those
@@ -363,12 +363,16 @@ void confirmDoubtful(NutritionFacts &f, const TableFacts &t, std::optional<Grams
                 return std::optional<std::vector<bool>>();
             const Sums two({&parts[others[1]], &parts[others[2]]});
             std::vector<bool> fits(parts[j].size(), false);
-            for (size_t r = 0; r < parts[j].size(); ++r)
+            // Its own reading, then the others until one fits: no more is asked of them.
+            for (size_t r = 0; r < parts[j].size(); ++r) {
                 for (const Part &s : one.all())
                     if (two.reaches(leastAtMost - parts[j][r].least - s.least, mostAtLeast - parts[j][r].most - s.most)) {
                         fits[r] = true;
                         break;
                     }
+                if (r > 0 && fits[r])
+                    break;
+            }
             return std::optional(fits);
         };
         bool anyFits = false, tried = true;
