@@ -1,6 +1,6 @@
 #include "scan/LabelReader.h"
 
-#include "platform/text/NumberReader.h"
+#include "scan/LabelConfirm.h"
 
 #include <QHash>
 #include <QMutex>
@@ -17,19 +17,40 @@ namespace scan::LabelReader {
 
 namespace {
 
-// Fullwidth (U+FF10-FF19) and Arabic-Indic (U+0660-0669) digits stand for doubtful ones: no
-// label read here prints them.
+// Fullwidth (U+FF10-FF19), Arabic-Indic (U+0660-0669) and Devanagari (U+0966-096F) digits
+// stand for doubtful ones: no label read here prints them.
 constexpr char16_t kOtherDigitZero = 0xFF10;
 constexpr char16_t kHowManyZero = 0x0660;
+constexpr char16_t kBothZero = 0x0966;
 
-// The piece's text with its doubtful digits marked, when its glyphs make up its text.
+// The zero of each form, by its doubt flags.
+char16_t zeroOf(unsigned doubt) {
+    using platform::vision::TextGlyph;
+    switch (doubt & (TextGlyph::WhichGlyph | TextGlyph::HowMany)) {
+    case TextGlyph::WhichGlyph:
+        return kOtherDigitZero;
+    case TextGlyph::HowMany:
+        return kHowManyZero;
+    default:
+        return kBothZero;
+    }
+}
+
+// The piece's text with its doubtful digits marked. When its glyphs do not make up its text the
+// recogniser told nothing of them: any digit of it may be another, or more or fewer.
 QString marked(const platform::vision::TextPiece &piece) {
+    using platform::vision::TextGlyph;
     QString joined, out;
     for (const auto &g : piece.glyphs) {
         joined += g.text;
         out += g.text.size() == 1 ? QString(doubtful(g.text[0], g.doubt)) : g.text;
     }
-    return joined == piece.text ? out : piece.text;
+    if (joined == piece.text)
+        return out;
+    out.clear();
+    for (const QChar c : piece.text)
+        out += doubtful(c, TextGlyph::WhichGlyph | TextGlyph::HowMany);
+    return out;
 }
 
 }  // namespace
@@ -38,18 +59,23 @@ QChar doubtful(QChar digit, unsigned doubt) {
     using platform::vision::TextGlyph;
     if (digit < QLatin1Char('0') || digit > QLatin1Char('9') || doubt == TextGlyph::Sure)
         return digit;
-    return QChar((doubt & TextGlyph::WhichGlyph ? kOtherDigitZero : kHowManyZero) + (digit.unicode() - u'0'));
+    return QChar(zeroOf(doubt) + (digit.unicode() - u'0'));
 }
 
 QChar plain(QChar c) {
-    for (const char16_t zero : {kOtherDigitZero, kHowManyZero})
+    for (const char16_t zero : {kOtherDigitZero, kHowManyZero, kBothZero})
         if (c.unicode() >= zero && c.unicode() <= zero + 9)
             return QChar(u'0' + (c.unicode() - zero));
     return c;
 }
 
-bool maybeOtherDigit(QChar c) {
-    return c.unicode() >= kOtherDigitZero && c.unicode() <= kOtherDigitZero + 9;
+unsigned doubtOf(QChar c) {
+    using platform::vision::TextGlyph;
+    for (const unsigned doubt : {unsigned(TextGlyph::WhichGlyph), unsigned(TextGlyph::HowMany),
+                                 unsigned(TextGlyph::WhichGlyph | TextGlyph::HowMany)})
+        if (c.unicode() >= zeroOf(doubt) && c.unicode() <= zeroOf(doubt) + 9)
+            return doubt;
+    return TextGlyph::Sure;
 }
 
 QStringList groupIntoRows(const QList<platform::vision::TextPiece> &pieces) {
@@ -134,8 +160,6 @@ qsizetype find(const QString &composedText, const QString &word) {
 bool containsAny(const QString &composedText, const QStringList &words) {
     return std::any_of(words.begin(), words.end(), [&](const QString &w) { return find(composedText, w) >= 0; });
 }
-
-constexpr double kMaxKcalPer100 = 900;  // pure fat
 
 // A space within a row: a figure belongs to the words of its own row, never to a unit or a
 // name on the next.
@@ -236,24 +260,6 @@ const QStringList &polyolWords() {
     static const QStringList w{QStringLiteral("polyol"), QStringLiteral("polyalcohol"),
                                QStringLiteral("polialcol"), QStringLiteral("mehrwertige alkohole")};
     return w;
-}
-
-// The text with its doubtful digits as plain ones, and whether it has any.
-QString plainText(const QString &text) {
-    QString out = text;
-    for (QChar &c : out)
-        c = LabelReader::plain(c);
-    return out;
-}
-
-bool hasDoubt(const QString &text) {
-    return std::any_of(text.begin(), text.end(), [](QChar c) { return LabelReader::plain(c) != c; });
-}
-
-std::optional<double> groupNumber(const QString &captured) {
-    QString text = plainText(captured);
-    text.replace(QLatin1Char(','), QLatin1Char('.'));
-    return platform::readNumber(text);
 }
 
 struct Found {
@@ -369,40 +375,9 @@ bool holds(const QString &text, const QString &pattern) {
     return matcher && matcher->find(status) && U_SUCCESS(status);
 }
 
-// A printed amount: the true value lies within `low`..`high`, by how it was rounded for
-// print ("7,5" stands for 7.45 to 7.55, "12" for 11.5 to 12.5, "<0,5" for 0 to 0.5).
-struct Amount {
-    double value = 0;
-    double low = 0, high = 0;
-};
-
-Amount amountOf(const QString &t, double value, bool below) {
-    const qsizetype separator = std::max(t.indexOf(QLatin1Char('.')), t.indexOf(QLatin1Char(',')));
-    const double half = 0.5 * std::pow(10.0, -double(separator < 0 ? 0 : t.size() - separator - 1));
-    if (below)
-        return {value, 0, value};
-    return {value, std::max(0.0, value - half), value + half};
-}
-
 Amount amountOf(const Found &number, bool below) {
-    return amountOf(number.text, number.value, below);
+    return LabelParser::amountOf(number.text, number.value, below);
 }
-
-struct Grams {
-    Amount amount;
-    double value = 0;
-    // Written as a whole number of two or more digits: "18g" may be a "1,8 g" whose comma
-    // the recogniser lost.
-    bool maybeLostComma = false;
-    // The same nutrient's figure in the next column (per portion), when one is printed there.
-    std::optional<Amount> portion;
-    // The figure as read, its doubtful digits marked; whether it was printed as "<"; whether
-    // the portion column's figure has a doubtful digit.
-    QString raw;
-    bool below = false;
-    bool portionDoubtful = false;
-    bool doubtful() const { return hasDoubt(raw); }
-};
 
 // The text's first gram figure ("<" included), when it is the text's first number.
 std::optional<Found> gramsAt(const QString &text, const Found &number) {
@@ -549,13 +524,6 @@ QStringList nutrientRows(const QStringList &rows) {
     return out;
 }
 
-// What protein, carbohydrates and fat give of a label's energy, in kcal, by the factors that
-// EU labelling counts them with (Regulation (EU) No 1169/2011, Annex XIV): 4 kcal for each
-// gram of protein and of carbohydrate, 9 for each gram of fat.
-constexpr double kcalPerGramProtein = 4;
-constexpr double kcalPerGramCarbs = 4;
-constexpr double kcalPerGramFat = 9;
-
 // The three figures' energy with each figure at the lowest, the read and the highest value
 // its print stands for ("7,5" for 7.45 to 7.55).
 struct MacroEnergy {
@@ -693,11 +661,6 @@ RowEnergy energyIn(const QString &row) {
     return out;
 }
 
-// How the portion column relates to the 100 g one: its share of 100 g, between low and high.
-struct Share {
-    double low = 0, high = 0;
-};
-
 // The share, from the energy figures of both columns (whole numbers, each rounded for print),
 // else from the serving size when the table gives it beside a 100 g column. The energy comes
 // first: a serving read as 100 g is most often the heading "100 g portion" of the columns.
@@ -765,26 +728,9 @@ bool agree(double kcal, double kj) {
     return std::fabs(kcal - expected) <= 0.05 * expected + 3;
 }
 
-// An energy figure as read: its value, and its text with its doubtful digits marked.
-struct EnergyFigure {
-    double value = 0;
-    QString raw;
-};
-
 std::optional<EnergyFigure> energyFigure(const std::optional<Found> &found) {
     return found ? std::optional(EnergyFigure{found->value, found->raw}) : std::nullopt;
 }
-
-// The label's energy: `kcal` as printed, else the kJ figure converted; `printed`, the kcal
-// figure it was read from, and `kj` the kJ figure beside it (the pair's, else the first).
-// `bothUnits`: the kcal figure was printed beside a kJ figure that agrees with it.
-struct Energy {
-    std::optional<double> kcal;
-    std::optional<EnergyFigure> printed, kj;
-    bool bothUnits = false;
-    // The figure the kcal comes from has a doubtful digit.
-    bool doubtful() const { return printed ? hasDoubt(printed->raw) : kj && hasDoubt(kj->raw); }
-};
 
 // Each unit's figures come from the first row that prints it, in the column of the 100 g
 // figures (`column`); a row with too few figures for that column gives none. A kcal figure
@@ -1019,147 +965,6 @@ void confirmWholeFigures(NutritionFacts &f, bool energyFromBothUnits, std::optio
         f.kcal.reset();
 }
 
-// A doubtful figure is shown only when the label confirms it: a check that its own reading
-// passes and every other reading it may stand for fails. The other readings: a digit that may
-// be another read as any other, or not there; a digit that may stand for more or fewer glyphs
-// read twice, or with a digit or a separator missed beside it, or a separator beside it that
-// is none; and a whole figure in a table that prints separators, with one missed between any
-// two of its digits. The checks: the energy in kJ against the kcal, the portion column, and
-// the energy the nutrients give against the printed one. The rows' own relations rule
-// readings out: no more than 100 g in 100 g, no more sugars than carbohydrate, no more
-// saturates than fat.
-
-// Whether the text is a figure as printed: "12", "0,5", never "05" or "1,".
-bool isFigure(const QString &t) {
-    static const QRegularExpression figure(QStringLiteral("^(?:0|[1-9]\\d*)(?:[.,]\\d+)?$"));
-    return figure.match(t).hasMatch();
-}
-
-// The digits a recogniser takes a printed digit for, or the other way round: closed loops and
-// curves for each other, strokes for strokes.
-QString lookAlikes(QChar digit) {
-    static const QStringList alike{QStringLiteral("689"), QStringLiteral("47"), QStringLiteral("37"),
-                                   QStringLiteral("2589"), QStringLiteral("19"), QStringLiteral("3689"),
-                                   QStringLiteral("058"), QStringLiteral("12"), QStringLiteral("03569"),
-                                   QStringLiteral("03458")};
-    return digit.isDigit() ? alike.value(digit.digitValue()) : QString();
-}
-
-// `whole`: an energy figure, never written with a separator; `separatorMissed`: a separator
-// may be missing between any two digits.
-QList<Amount> otherReadings(const QString &raw, bool below, bool whole, bool separatorMissed = false) {
-    const QString t = plainText(raw);
-    const auto isSeparatorAt = [&t](qsizetype i) {
-        return i >= 0 && i < t.size() && (t[i] == QLatin1Char(',') || t[i] == QLatin1Char('.'));
-    };
-    const bool separated = t.contains(QLatin1Char(',')) || t.contains(QLatin1Char('.'));
-    QStringList texts;
-    if (separatorMissed && !whole && !separated)
-        for (qsizetype i = 1; i < t.size(); ++i)
-            texts << t.left(i) + QLatin1Char(',') + t.mid(i);
-    for (qsizetype i = 0; i < raw.size(); ++i) {
-        if (LabelReader::plain(raw[i]) == raw[i])
-            continue;
-        texts << t.left(i) + t.mid(i + 1);
-        if (LabelReader::maybeOtherDigit(raw[i])) {
-            for (const QChar d : lookAlikes(t[i])) {
-                QString other = t;
-                other[i] = d;
-                texts << other;
-            }
-            continue;
-        }
-        for (char16_t d = u'0'; d <= u'9'; ++d)
-            texts << t.left(i) + QChar(d) + t.mid(i) << t.left(i + 1) + QChar(d) + t.mid(i + 1);
-        if (!whole && !separated)
-            texts << t.left(i) + QLatin1Char(',') + t.mid(i) << t.left(i + 1) + QLatin1Char(',') + t.mid(i + 1);
-        for (const qsizetype at : {i - 1, i + 1})
-            if (isSeparatorAt(at))
-                texts << t.left(at) + t.mid(at + 1);
-    }
-    QList<Amount> out;
-    QSet<QString> seen{t};
-    for (const QString &other : texts) {
-        if (seen.contains(other) || !isFigure(other))
-            continue;
-        seen.insert(other);
-        if (const auto value = groupNumber(other))
-            out << amountOf(other, *value, below);
-    }
-    return out;
-}
-
-Amount amountOf(const Grams &g) {
-    return g.amount;
-}
-
-Amount kcalAmount(double kcal) {
-    return {kcal, std::max(0.0, kcal - 0.5), kcal + 0.5};
-}
-
-// Each food energy source counts by EU labelling's factors (Regulation (EU) No 1169/2011,
-// Annex XIV), in kcal and kJ a gram: 17/4 for protein and carbohydrate, 37/9 for fat, 8/2 for
-// fibre. A food's kJ figure is its kcal figure times a ratio between fat's and carbohydrate's
-// (fibre only pulls it below 4.1 where it gives over a third of the energy), each figure
-// rounded to a whole number.
-constexpr double leastKjPerKcal = 4.1;
-constexpr double mostKjPerKcal = 4.26;
-constexpr double kcalPerGramFibre = 2;
-
-bool kjFits(const Amount &kcal, const Amount &kj) {
-    return kj.high >= leastKjPerKcal * kcal.low && kj.low <= mostKjPerKcal * kcal.high;
-}
-
-// The printed energy against what the listed sources give, with each figure at the least and
-// the most its print stands for: within 3 % and 1 kcal either way for energy counted from
-// unrounded figures or in kJ, and on the upper side the most that fibre left off the table
-// adds (15 g, 30 kcal) when no fibre is listed.
-constexpr double energyRoom = 0.03;
-constexpr double energyRoomKcal = 1;
-constexpr double unlistedFibreKcal = 30;
-
-struct Sources {
-    double least = 0, most = 0;
-};
-
-bool energyFits(const Amount &kcal, const Sources &e, bool fibreListed) {
-    return kcal.high >= e.least * (1 - energyRoom) - energyRoomKcal &&
-           kcal.low <= e.most * (1 + energyRoom) + energyRoomKcal + (fibreListed ? 0 : unlistedFibreKcal);
-}
-
-struct Check {
-    std::function<bool(const Amount &)> passes;
-};
-
-// Confirmed: the reading passes one of the checks and every other reading that the rows do not
-// rule out fails it.
-bool confirmed(const Amount &reading, const QList<Amount> &others, const std::function<bool(const Amount &)> &ruledOut,
-               const QList<std::function<bool(const Amount &)>> &checks) {
-    if (ruledOut(reading))
-        return false;
-    for (const auto &passes : checks) {
-        if (!passes(reading))
-            continue;
-        if (std::none_of(others.begin(), others.end(),
-                         [&](const Amount &o) { return !ruledOut(o) && passes(o); }))
-            return true;
-    }
-    return false;
-}
-
-// The rest of the table, as far as it bears on the figures in doubt.
-struct TableFacts {
-    Energy energy;
-    bool energyConfirms = false;  // the energy may confirm the figures (see parse)
-    bool per100 = true;
-    std::optional<Share> share;  // from figures without doubt
-    bool fibreListed = false;
-    std::optional<Grams> fibre, sugars, saturates;
-    bool otherSources = false;  // polyols or alcohol, counted otherwise
-    bool separators = false;    // a gram figure is printed with a decimal separator
-    bool twoColumns = false;    // rows print a figure per 100 g and one per portion
-};
-
 const QStringList &fibreWords() {
     static const QStringList w{QStringLiteral("fibre"), QStringLiteral("fiber"), QStringLiteral("vezel"),
                                QStringLiteral("ballaststoff"), QStringLiteral("fibra"), QStringLiteral("fibres")};
@@ -1177,183 +982,6 @@ const QStringList &saturateWords() {
 const QStringList &alcoholWords() {
     static const QStringList w{QStringLiteral("alcohol "), QStringLiteral("alkohol "), QStringLiteral("alcool")};
     return w;
-}
-
-std::optional<Grams> sureGrams(const QStringList &keywords, const QStringList &rows) {
-    auto g = gramsFound(keywords, rows, {});
-    return g && !g->doubtful() ? g : std::nullopt;
-}
-
-// At most this many combinations of the doubtful figures' readings are tried against the energy.
-constexpr qsizetype mostCombinations = 100000;
-
-// Leaves out the kcal and the three figures in doubt that the label does not confirm. Each is
-// first checked on its own (kcal by its kJ figure, a nutrient by its portion column); those
-// left are checked together against the energy: a figure's reading is confirmed when the
-// readings of all figures in doubt fit the energy as read, and none of the combinations that
-// fit has another reading for it.
-void confirmDoubtful(NutritionFacts &f, const TableFacts &t, std::optional<Grams> &protein,
-                     std::optional<Grams> &carbs, std::optional<Grams> &fat) {
-    std::array<std::optional<Grams> *, 3> macros{&protein, &carbs, &fat};
-    constexpr std::array<double, 3> factors{kcalPerGramProtein, kcalPerGramCarbs, kcalPerGramFat};
-    // A whole figure where the table prints separators may have lost its own; a row with one
-    // figure in a table of two columns may have lost the first.
-    const auto separatorMissed = [&t](const Grams &g) { return t.separators && g.maybeLostComma; };
-    const auto columnMissed = [&t](const Grams &g) { return t.twoColumns && !g.portion; };
-    const auto ruledOut = [&t](size_t j, const Amount &a) {
-        if (t.per100 && a.low > 100)
-            return true;
-        if (j == 1 && t.sugars && a.high < t.sugars->amount.low)
-            return true;
-        if (j == 2 && t.saturates && a.high < t.saturates->amount.low)
-            return true;
-        return false;
-    };
-
-    // Each figure's readings, its own first; figure 3 is the kcal, 4 the fibre. One reading:
-    // not in doubt.
-    std::array<QList<Amount>, 5> readings;
-    std::array<bool, 5> present{};
-    for (size_t j = 0; j < 3; ++j) {
-        if (!*macros[j])
-            continue;
-        const Grams &g = **macros[j];
-        present[j] = true;
-        readings[j] << g.amount;
-        if (!g.doubtful() && !separatorMissed(g) && !columnMissed(g))
-            continue;
-        // "<0,5 g", the threshold labels print for these three, read in doubt is still that.
-        if (g.below && g.value == 0.5 && !columnMissed(g))
-            continue;
-        QList<Amount> others = otherReadings(g.raw, g.below, false, separatorMissed(g));
-        if (columnMissed(g)) {
-            if (t.share && t.share->low > 0)
-                others << Amount{g.value / t.share->low, g.amount.low / t.share->high, g.amount.high / t.share->low};
-            else
-                others << Amount{-1, 0, 1000};  // any figure at all: nothing confirms it
-        }
-        for (const Amount &o : others)
-            if (!ruledOut(j, o))
-                readings[j] << o;
-        // In doubt with nothing else it could read: whatever it reads.
-        if (ruledOut(j, g.amount) || others.isEmpty())
-            readings[j] = {g.amount, Amount{-1, 0, 1000}};
-    }
-    if (f.kcal) {
-        present[3] = true;
-        const auto asKcal = [](const Amount &kj) {
-            return Amount{kj.value, kj.low / mostKjPerKcal, kj.high / leastKjPerKcal};
-        };
-        if (t.energy.printed) {
-            readings[3] << kcalAmount(t.energy.printed->value);
-            if (t.energy.doubtful())
-                for (const Amount &o : otherReadings(t.energy.printed->raw, false, true))
-                    if (!t.per100 || o.low <= kMaxKcalPer100)
-                        readings[3] << o;
-        } else {
-            readings[3] << asKcal(kcalAmount(t.energy.kj->value));
-            if (t.energy.doubtful())
-                for (const Amount &o : otherReadings(t.energy.kj->raw, false, true))
-                    readings[3] << asKcal(o);
-        }
-        // A kJ figure beside it that no kcal reading fits shows a digit lost in one or the
-        // other, however sure the recogniser was.
-        const bool kjDisagrees = t.energy.printed && t.energy.kj && !hasDoubt(t.energy.kj->raw) &&
-                                 std::none_of(readings[3].begin(), readings[3].end(), [&t](const Amount &kcal) {
-                                     return kjFits(kcal, kcalAmount(t.energy.kj->value));
-                                 });
-        if ((t.energy.doubtful() && readings[3].size() == 1) || kjDisagrees)
-            readings[3] << Amount{-1, 0, 1e6};
-        if (t.energy.printed && t.energy.kj && hasDoubt(t.energy.kj->raw) && !t.energy.doubtful() &&
-            !kjFits(readings[3].first(), kcalAmount(t.energy.kj->value)))
-            readings[3] << Amount{-1, 0, 1e6};
-    }
-    // Fibre counts with its readings when listed, as none when not (the energy allows for it).
-    if (t.fibre) {
-        present[4] = true;
-        readings[4] << t.fibre->amount;
-        if (t.fibre->doubtful())
-            readings[4] << otherReadings(t.fibre->raw, t.fibre->below, false);
-    } else if (!t.fibreListed) {
-        present[4] = true;
-        readings[4] << Amount{};
-    }
-    const auto sole = [&readings](size_t j) { readings[j] = {readings[j].first()}; };
-    const auto onlyOwnPasses = [&readings](size_t j, const std::function<bool(const Amount &)> &passes) {
-        return passes(readings[j].first()) &&
-               std::none_of(readings[j].begin() + 1, readings[j].end(), [&](const Amount &o) { return passes(o); });
-    };
-
-    // On their own: the kcal by the kJ figure beside it, a nutrient by its portion column.
-    if (present[3] && readings[3].size() > 1 && t.energy.printed && t.energy.kj) {
-        QList<Amount> kjs{kcalAmount(t.energy.kj->value)};
-        if (hasDoubt(t.energy.kj->raw))
-            kjs << otherReadings(t.energy.kj->raw, false, true);
-        bool fits = false, otherFits = false;
-        for (qsizetype i = 0; i < readings[3].size(); ++i)
-            for (const Amount &kj : kjs)
-                if (readings[3][i].value < 0 || kjFits(readings[3][i], kj)) {
-                    fits = true;
-                    otherFits = otherFits || i != 0;
-                }
-        if (fits && !otherFits)
-            sole(3);
-    }
-    for (size_t j = 0; j < 3; ++j) {
-        if (!present[j] || readings[j].size() == 1 || !t.share || !(*macros[j])->portion || (*macros[j])->portionDoubtful)
-            continue;
-        const Share share = *t.share;
-        const Amount portion = *(*macros[j])->portion;
-        if (onlyOwnPasses(j, [share, portion](const Amount &a) {
-                return a.low >= 0 && portion.high >= a.low * share.low - 1e-9 &&
-                       portion.low <= a.high * share.high + 1e-9;
-            }))
-            sole(j);
-    }
-
-    // Together, against the energy.
-    const bool energyCounts =
-        t.energyConfirms && !t.otherSources && std::all_of(present.begin(), present.end(), [](bool p) { return p; });
-    qsizetype combinations = 1;
-    for (const auto &r : readings)
-        combinations *= std::max<qsizetype>(1, r.size());
-    if (energyCounts && combinations > 1 && combinations <= mostCombinations) {
-        std::array<bool, 5> otherFits{};
-        bool anyFits = false;
-        std::array<qsizetype, 5> at{};
-        for (qsizetype n = 0; n < combinations; ++n) {
-            const Amount &fibre = readings[4][at[4]];
-            Sources e{kcalPerGramFibre * fibre.low, kcalPerGramFibre * fibre.high};
-            bool unknown = false;
-            for (size_t j = 0; j < 3; ++j) {
-                const Amount &a = readings[j][at[j]];
-                unknown = unknown || a.value < 0;
-                e.least += factors[j] * a.low;
-                e.most += factors[j] * a.high;
-            }
-            const Amount &kcal = readings[3][at[3]];
-            if (unknown || kcal.value < 0 || energyFits(kcal, e, t.fibreListed)) {
-                anyFits = true;
-                for (size_t j = 0; j < 5; ++j)
-                    otherFits[j] = otherFits[j] || at[j] != 0;
-            }
-            for (size_t j = 0; j < 5 && ++at[j] == readings[j].size(); ++j)
-                at[j] = 0;
-        }
-        for (size_t j = 0; j < 4; ++j)
-            if (anyFits && !otherFits[j])
-                sole(j);
-        // No reading of the figures fits the energy: the energy itself was misread, unless
-        // its kJ figure confirms it.
-        if (!anyFits && !t.energy.bothUnits)
-            readings[3] << Amount{-1, 0, 1e6};
-    }
-
-    for (size_t j = 0; j < 3; ++j)
-        if (present[j] && readings[j].size() > 1)
-            macros[j]->reset();
-    if (present[3] && readings[3].size() > 1)
-        f.kcal.reset();
 }
 
 }  // namespace

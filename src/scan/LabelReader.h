@@ -16,7 +16,9 @@ namespace scan::LabelReader {
 // The label's lines, top to bottom; empty when nothing is read. A digit the recogniser is in
 // doubt of comes in a form of its own, a digit still to the parser's patterns, which then take
 // the figure it is part of for doubtful: its fullwidth form ("\uFF17" for 7) when it may be
-// another digit, its Arabic-Indic one ("\u0667") when it may stand for more or fewer glyphs.
+// another digit, its Arabic-Indic one ("\u0667") when it may stand for more or fewer glyphs,
+// its Devanagari one ("\u096D") when both. Every digit of a piece whose glyphs the recogniser
+// did not tell apart is in doubt on both counts.
 QCoro::Task<QStringList> rows(Photo photo);
 
 // Pieces whose vertical centres lie within 0.6 x the median height (at least 0.004) of a
@@ -27,8 +29,8 @@ QStringList groupIntoRows(const QList<platform::vision::TextPiece> &pieces);
 // characters are returned as they are.
 QChar doubtful(QChar digit, unsigned doubt);
 QChar plain(QChar c);
-// Whether the character is a digit the recogniser was unsure which digit it is.
-bool maybeOtherDigit(QChar c);
+// The doubt (TextGlyph::Doubt flags) a digit's form stands for; Sure for any other character.
+unsigned doubtOf(QChar c);
 
 }  // namespace scan::LabelReader
 

@@ -10,7 +10,10 @@ using platform::vision::TextPiece;
 namespace {
 // A piece with its vertical centre, height and left edge, as the recogniser reports it.
 TextPiece piece(const char *text, double centre, double height, double left) {
-    return {QString::fromUtf8(text), QRectF(left, centre - height / 2, 0.2, height)};
+    TextPiece p{QString::fromUtf8(text), QRectF(left, centre - height / 2, 0.2, height)};
+    for (const QChar c : p.text)
+        p.glyphs.append({QString(c)});
+    return p;
 }
 
 QString opt(const std::optional<double> &v) {
@@ -19,14 +22,16 @@ QString opt(const std::optional<double> &v) {
 
 // The rows as the recogniser hands them on, a piece a word, each line below the one before;
 // a "?" after a glyph marks it as one that may be another, a "~" as one that may stand for
-// more or fewer glyphs.
+// more or fewer glyphs; a word that starts with "^" comes without its glyphs, as a piece the
+// recogniser did not split.
 QList<TextPiece> recognised(const QStringList &lines) {
     QList<TextPiece> pieces;
     for (qsizetype l = 0; l < lines.size(); ++l) {
         double left = 0.05;
         for (const QString &word : lines[l].split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
             TextPiece p{QString(), QRectF(left, 0.9 - 0.05 * double(l), 0.04, 0.02), {}};
-            for (const QChar c : word) {
+            const bool unsplit = word.startsWith(QLatin1Char('^'));
+            for (const QChar c : word.mid(unsplit ? 1 : 0)) {
                 if (c == QLatin1Char('?'))
                     p.glyphs.last().doubt |= TextGlyph::WhichGlyph;
                 else if (c == QLatin1Char('~'))
@@ -36,6 +41,8 @@ QList<TextPiece> recognised(const QStringList &lines) {
             }
             for (const auto &g : p.glyphs)
                 p.text += g.text;
+            if (unsplit)
+                p.glyphs.clear();
             pieces << p;
             left += 0.05;
         }
@@ -411,6 +418,74 @@ private slots:
         QTEST(opt(f.servingGrams), "serving");
         QCOMPARE(opt(f.kcal), QStringLiteral("250"));
         QCOMPARE(opt(f.fat), QStringLiteral("10"));
+    }
+
+    // Every reading a doubt leaves room for is tried, not only the digits that look alike: a
+    // wrong reading that fits the energy is shown only when no other reading fits it as well.
+    // Each table prints 19 g protein.
+    void everyReadingOfADoubtIsTried_data() {
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QString>("kcal");
+        QTest::addColumn<QString>("protein");
+        QTest::addColumn<QString>("carbs");
+        QTest::addColumn<QString>("fat");
+        const auto table = [](const char *energy, const char *protein, const char *fibre) {
+            QStringList t{QStringLiteral("Voedingswaarde per 100 g"), QString::fromUtf8(energy),
+                          QStringLiteral("Vetten 2 g"), QStringLiteral("Koolhydraten 30 g"),
+                          QString::fromUtf8(protein)};
+            if (*fibre)
+                t.insert(4, QString::fromUtf8(fibre));
+            return t;
+        };
+        // 17 g fits the energy within its rounding, 11 and 12 do not; 19 fits too.
+        QTest::newRow("a 9 read as 7") << table("Energie 920 kJ / 220 kcal", "Eiwitten 17? g", "Vezels 3 g")
+                                       << "220" << "-" << "30" << "2";
+        // No fibre listed leaves the energy 30 kcal of room: 9 g fits at its edge, 8 g does
+        // not; the missed "1" of 19 was never tried.
+        QTest::newRow("a glyph missed beside a digit that may be another")
+            << table("Energie 908 kJ / 217 kcal", "Eiwitten 9? g", "") << "217" << "-" << "30" << "2";
+        QTest::newRow("a digit in doubt on both counts")
+            << table("Energie 908 kJ / 217 kcal", "Eiwitten 9?~ g", "") << "217" << "-" << "30" << "2";
+        // Energy whose every reading leaves it unconfirmed still bounds the figures: 4,7 g fat
+        // and its portion's 1,2 g, both read without their comma, agree with each other but give
+        // more than any reading of the energy.
+        QTest::newRow("comma lost in both columns, energy in doubt")
+            << QStringList{QStringLiteral("Nutrition facts 100g per serving (25 g)"),
+                           QStringLiteral("Energy kcal/kJ 33?0/1?3?81 82/345"), QStringLiteral("Fat 47g 12g"),
+                           QStringLiteral("Carbohydrates 627 g 157 g"), QStringLiteral("Protein 6.7 g 17 g")}
+            << "-" << "-" << "-" << "-";
+        // What is confirmed still shows: 19 fits, 9 and 29 do not.
+        QTest::newRow("confirmed")
+            << table("Energie 920 kJ / 220 kcal", "Eiwitten 1?9 g", "Vezels 3 g") << "220" << "19" << "30" << "2";
+    }
+    void everyReadingOfADoubtIsTried() {
+        doubtfulFigures();  // read and compared the same way
+    }
+
+    // A figure stands without a check only where the recogniser told its glyphs apart and was
+    // sure of each; a piece it did not split may hold any misreading. Carbohydrate's row here
+    // is unreadable, so the energy checks nothing.
+    void sureOnlyWhereTheGlyphsAreKnown_data() {
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QString>("kcal");
+        QTest::addColumn<QString>("protein");
+        QTest::addColumn<QString>("carbs");
+        QTest::addColumn<QString>("fat");
+        const auto table = [](const char *energy, const char *fat, const char *carbs = "Koolhydraten ,g") {
+            return QStringList{QStringLiteral("Voedingswaarde per 100 g"), QString::fromUtf8(energy),
+                               QString::fromUtf8(fat), QString::fromUtf8(carbs), QStringLiteral("Eiwitten 8 g")};
+        };
+        const char *energy = "Energie 1799 kJ / 430 kcal";
+        QTest::newRow("split and sure") << table(energy, "Vetten 7,1 g") << "430" << "8" << "-" << "7.1";
+        // Printed 7,7 and 4,1; 41 g fat leaves room for the carbohydrate unread.
+        QTest::newRow("a digit of an unsplit piece") << table(energy, "Vetten ^7,1 g") << "430" << "8" << "-" << "-";
+        QTest::newRow("a comma lost in an unsplit piece") << table(energy, "Vetten ^41 g") << "430" << "8" << "-" << "-";
+        // Labels print "<0,5 g" (or "<1 g"), never "<0,9 g": the 5 was misread.
+        QTest::newRow("after a \"<\", a figure no label prints") << table(energy, "Vetten <0,9 g") << "430" << "8" << "-" << "-";
+        QTest::newRow("after a \"<\", the threshold") << table(energy, "Vetten <0,5 g") << "430" << "8" << "-" << "0.5";
+    }
+    void sureOnlyWhereTheGlyphsAreKnown() {
+        doubtfulFigures();  // read and compared the same way
     }
 
     void textIsComparedByMeaningNotByCodePoints() {

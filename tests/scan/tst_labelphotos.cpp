@@ -189,8 +189,10 @@ private:
             // A glyph Tesseract reads twice, a narrow "1" inside it: the 7 of the Dutch table's
             // "7,3 g" fat turned 2 degrees clockwise and blurred ("71,3 g", which also cost the
             // other three figures), and the 4 of the serif Italian table's "3,4 g" fat turned
-            // 3 degrees counter-clockwise and blurred, and 4 degrees clockwise ("3,14").
-            {kCleanFirst + 35, all},
+            // 3 degrees counter-clockwise and blurred, and 4 degrees clockwise ("3,14"). The
+            // Dutch table's 7 is in doubt besides, and its kcal printed once: 8,3 g fat fits the
+            // energy as well (and with 9,3 g, protein 1,0 g), so those two are rightly not shown.
+            {kCleanFirst + 35, {QStringLiteral("kcal"), QStringLiteral("carbs")}},
             {kCleanFirst + 115, all},
             {kCleanFirst + 120, all},
         };

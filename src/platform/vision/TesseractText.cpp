@@ -459,7 +459,8 @@ void twiceRead(Word &w, const cv::Mat &page, const DigitSize &size) {
         if (!isDigit(a) || !isDigit(b))
             continue;
         const bool aWider = a.box.width >= b.box.width;
-        const Symbol &wide = aWider ? a : b, &narrow = aWider ? b : a;
+        Symbol &wide = aWider ? a : b;
+        const Symbol &narrow = aWider ? b : a;
         const int overlap = std::min(a.box.br().x, b.box.br().x) - std::max(a.box.x, b.box.x);
         if (narrow.box.width <= 0 || overlap < kTwiceReadOverlap * narrow.box.width)
             continue;
@@ -473,6 +474,10 @@ void twiceRead(Word &w, const cv::Mat &page, const DigitSize &size) {
             b.doubt |= kHowMany;
             continue;
         }
+        // One glyph read as two different digits: which one it is stays in doubt, unless the
+        // narrow reading is a 1, which the stem of most digits reads as on its own.
+        if (a.text != b.text && (narrow.text != QLatin1String("1") || wide.text == QLatin1String("1")))
+            wide.doubt |= kWhichGlyph;
         w.symbols.erase(w.symbols.begin() + std::ptrdiff_t(aWider ? i : i - 1));
         rejoin(w);
         --i;
@@ -514,11 +519,17 @@ constexpr double kCommaBelow = 0.3;
 void unreadInk(std::vector<Word> &words, const cv::Mat &page, const DigitSize &size) {
     if (size.height <= 0 || size.width <= 0)
         return;
+    // A separator's box covers only the separator: Tesseract's box for a comma or a point at
+    // times takes in a glyph beside it ("11,7" read as "1,7", the second 1 in the comma's box).
     cv::Mat covered = cv::Mat::zeros(page.size(), CV_8UC1);
     const cv::Rect whole(0, 0, page.cols, page.rows);
+    std::vector<cv::Rect> separators;
     for (const Word &w : words)
         for (const Symbol &s : w.symbols)
-            covered(s.box & whole).setTo(255);
+            if (isSeparator(s))
+                separators.push_back(s.box & whole);
+            else
+                covered(s.box & whole).setTo(255);
     for (Word &w : words) {
         std::vector<Symbol *> digits;
         for (Symbol &s : w.symbols)
@@ -547,10 +558,16 @@ void unreadInk(std::vector<Word> &words, const cv::Mat &page, const DigitSize &s
                                stats.at<int>(i, cv::CC_STAT_WIDTH) >= kUnreadGlyphWidth * size.width;
             const bool separator = markTop >= kSeparatorTop * (bottom - top) &&
                                    stats.at<int>(i, cv::CC_STAT_AREA) >= kUnreadSeparatorArea * size.height * size.height;
-            if (!glyph && !separator)
-                continue;
             const int x0 = area.x + stats.at<int>(i, cv::CC_STAT_LEFT);
             const int x1 = x0 + stats.at<int>(i, cv::CC_STAT_WIDTH);
+            const cv::Rect mark(x0, area.y + stats.at<int>(i, cv::CC_STAT_TOP), x1 - x0, stats.at<int>(i, cv::CC_STAT_HEIGHT));
+            const bool readSeparator = std::any_of(separators.begin(), separators.end(),
+                                                   [&mark](const cv::Rect &r) {
+                                                       const cv::Rect near(r.x - 2, r.y - 2, r.width + 4, r.height + 4);
+                                                       return (mark & near) == mark;
+                                                   });
+            if (!glyph && (!separator || readSeparator))
+                continue;
             // The digits on either side of the mark, or the nearest one.
             Symbol *before = nullptr, *after = nullptr;
             for (Symbol *s : digits) {

@@ -1,0 +1,420 @@
+#include "scan/LabelConfirm.h"
+
+#include "platform/text/NumberReader.h"
+#include "scan/LabelReader.h"
+
+#include <QRegularExpression>
+#include <QSet>
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace scan::LabelParser {
+
+QString plainText(const QString &text) {
+    QString out = text;
+    for (QChar &c : out)
+        c = LabelReader::plain(c);
+    return out;
+}
+
+bool hasDoubt(const QString &text) {
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return LabelReader::plain(c) != c; });
+}
+
+std::optional<double> groupNumber(const QString &captured) {
+    QString text = plainText(captured);
+    text.replace(QLatin1Char(','), QLatin1Char('.'));
+    return platform::readNumber(text);
+}
+
+
+Amount amountOf(const QString &t, double value, bool below) {
+    const qsizetype separator = std::max(t.indexOf(QLatin1Char('.')), t.indexOf(QLatin1Char(',')));
+    const double half = 0.5 * std::pow(10.0, -double(separator < 0 ? 0 : t.size() - separator - 1));
+    if (below)
+        return {value, 0, value};
+    return {value, std::max(0.0, value - half), value + half};
+}
+
+// A doubtful figure is shown only when the label confirms it: a check that its own reading
+// passes and every other reading it may stand for fails. The other readings are all those the
+// doubt leaves room for, never only the likely ones: a digit that may be another read as any
+// of the ten (the recogniser's runner-up among them) or as a separator; any doubtful digit read
+// where it is not (read twice), or with a digit or a separator missed beside it; a digit that
+// may stand for more or fewer glyphs with a separator beside it that is none; and a whole
+// figure in a table that prints separators, with one missed between any two of its digits. The
+// checks: the energy in kJ against the kcal, the portion column, and the energy the nutrients
+// give against the printed one. The rows' own relations rule readings out: no more than 100 g
+// in 100 g, no more sugars than carbohydrate, no more saturates than fat.
+
+namespace {
+
+// Whether the text is a figure as printed: "12", "0,5", never "05" or "1,".
+bool isFigure(const QString &t) {
+    static const QRegularExpression figure(QStringLiteral("^(?:0|[1-9]\\d*)(?:[.,]\\d+)?$"));
+    return figure.match(t).hasMatch();
+}
+
+}  // namespace
+
+// `whole`: an energy figure, never written with a separator; `separatorMissed`: a separator
+// may be missing between any two digits.
+QList<Amount> otherReadings(const QString &raw, bool below, bool whole, bool separatorMissed) {
+    using platform::vision::TextGlyph;
+    const QString t = plainText(raw);
+    const auto isSeparatorAt = [&t](qsizetype i) {
+        return i >= 0 && i < t.size() && (t[i] == QLatin1Char(',') || t[i] == QLatin1Char('.'));
+    };
+    const bool mayAddSeparator = !whole && !t.contains(QLatin1Char(',')) && !t.contains(QLatin1Char('.'));
+    QStringList texts;
+    if (separatorMissed && mayAddSeparator)
+        for (qsizetype i = 1; i < t.size(); ++i)
+            texts << t.left(i) + QLatin1Char(',') + t.mid(i);
+    for (qsizetype i = 0; i < raw.size(); ++i) {
+        const unsigned doubt = LabelReader::doubtOf(raw[i]);
+        if (doubt == TextGlyph::Sure)
+            continue;
+        const bool which = doubt & TextGlyph::WhichGlyph;
+        texts << t.left(i) + t.mid(i + 1);
+        for (char16_t d = u'0'; d <= u'9'; ++d) {
+            texts << t.left(i) + QChar(d) + t.mid(i) << t.left(i + 1) + QChar(d) + t.mid(i + 1);
+            if (which)
+                texts << t.left(i) + QChar(d) + t.mid(i + 1);
+        }
+        if (mayAddSeparator) {
+            texts << t.left(i) + QLatin1Char(',') + t.mid(i) << t.left(i + 1) + QLatin1Char(',') + t.mid(i + 1);
+            if (which)
+                texts << t.left(i) + QLatin1Char(',') + t.mid(i + 1);
+        }
+        if (doubt & TextGlyph::HowMany)
+            for (const qsizetype at : {i - 1, i + 1})
+                if (isSeparatorAt(at))
+                    texts << t.left(at) + t.mid(at + 1);
+    }
+    QList<Amount> out;
+    QSet<QString> seen{t};
+    for (const QString &other : texts) {
+        if (seen.contains(other) || !isFigure(other))
+            continue;
+        seen.insert(other);
+        if (const auto value = groupNumber(other))
+            out << amountOf(other, *value, below);
+    }
+    return out;
+}
+
+namespace {
+
+Amount kcalAmount(double kcal) {
+    return {kcal, std::max(0.0, kcal - 0.5), kcal + 0.5};
+}
+
+// Each food energy source counts by EU labelling's factors (Regulation (EU) No 1169/2011,
+// Annex XIV), in kcal and kJ a gram: 17/4 for protein and carbohydrate, 37/9 for fat, 8/2 for
+// fibre. A food's kJ figure is its kcal figure times a ratio between fat's and carbohydrate's
+// (fibre only pulls it below 4.1 where it gives over a third of the energy), each figure
+// rounded to a whole number.
+constexpr double leastKjPerKcal = 4.1;
+constexpr double mostKjPerKcal = 4.26;
+constexpr double kcalPerGramFibre = 2;
+
+bool kjFits(const Amount &kcal, const Amount &kj) {
+    return kj.high >= leastKjPerKcal * kcal.low && kj.low <= mostKjPerKcal * kcal.high;
+}
+
+// The printed energy against what the listed sources give, with each figure at the least and
+// the most its print stands for: within 3 % and 1 kcal either way for energy counted from
+// unrounded figures or in kJ, and on the upper side the most that fibre left off the table
+// adds (15 g, 30 kcal) when no fibre is listed.
+constexpr double energyRoom = 0.03;
+constexpr double energyRoomKcal = 1;
+constexpr double unlistedFibreKcal = 30;
+
+// A reading's part in that check, made to add up: one reading of each figure fits when their
+// `least` parts come to at most energyRoomKcal (the least the sources give, less the most the
+// kcal stands for) and their `most` parts to at least minus that room and any unlisted fibre's
+// (the most they give, less the least the kcal stands for). A reading that may be any figure
+// has a part that always fits.
+struct Part {
+    double least = 0, most = 0;
+};
+constexpr double anyFigure = std::numeric_limits<double>::infinity();
+
+Part sourcePart(const Amount &a, double kcalPerGram) {
+    if (a.value < 0)
+        return {-anyFigure, anyFigure};
+    return {(1 - energyRoom) * kcalPerGram * a.low, (1 + energyRoom) * kcalPerGram * a.high};
+}
+
+Part kcalPart(const Amount &kcal) {
+    if (kcal.value < 0)
+        return {-anyFigure, anyFigure};
+    return {-kcal.high, -kcal.low};
+}
+
+// Every sum of one part of each list, sorted by `least`, with the largest `most` of any sum up to
+// each: whether some sum stays within a `least` and reaches a `most` is then one search.
+class Sums {
+public:
+    explicit Sums(const std::vector<const std::vector<Part> *> &lists) {
+        m_sums = {Part{}};
+        for (const auto *list : lists) {
+            std::vector<Part> next;
+            next.reserve(m_sums.size() * list->size());
+            for (const Part &s : m_sums)
+                for (const Part &p : *list)
+                    next.push_back({s.least + p.least, s.most + p.most});
+            m_sums.swap(next);
+        }
+        std::sort(m_sums.begin(), m_sums.end(), [](const Part &x, const Part &y) { return x.least < y.least; });
+        m_mostUpTo.reserve(m_sums.size());
+        for (const Part &s : m_sums)
+            m_mostUpTo.push_back(m_mostUpTo.empty() ? s.most : std::max(m_mostUpTo.back(), s.most));
+    }
+    const std::vector<Part> &all() const { return m_sums; }
+    bool reaches(double leastAtMost, double mostAtLeast) const {
+        const auto end = std::upper_bound(m_sums.begin(), m_sums.end(), leastAtMost,
+                                          [](double v, const Part &s) { return v < s.least; });
+        return end != m_sums.begin() && m_mostUpTo[size_t(end - m_sums.begin() - 1)] >= mostAtLeast;
+    }
+
+private:
+    std::vector<Part> m_sums;
+    std::vector<double> m_mostUpTo;
+};
+
+}  // namespace
+
+// Confirmed: the reading passes one of the checks and every other reading that the rows do not
+// rule out fails it.
+bool confirmed(const Amount &reading, const QList<Amount> &others, const std::function<bool(const Amount &)> &ruledOut,
+               const QList<std::function<bool(const Amount &)>> &checks) {
+    if (ruledOut(reading))
+        return false;
+    for (const auto &passes : checks) {
+        if (!passes(reading))
+            continue;
+        if (std::none_of(others.begin(), others.end(),
+                         [&](const Amount &o) { return !ruledOut(o) && passes(o); }))
+            return true;
+    }
+    return false;
+}
+
+// At most this many readings of a figure, times the sums of two others' readings, are tried
+// against the energy; beyond it (a label read as garble) nothing is confirmed by it.
+constexpr double mostTries = 1e6;
+
+// Leaves out the kcal and the three figures in doubt that the label does not confirm. Each is
+// first checked on its own (kcal by its kJ figure, a nutrient by its portion column); those
+// left are checked together against the energy: a figure's reading is confirmed when the
+// readings of all figures in doubt fit the energy as read, and none of the combinations that
+// fit has another reading for it.
+void confirmDoubtful(NutritionFacts &f, const TableFacts &t, std::optional<Grams> &protein,
+                     std::optional<Grams> &carbs, std::optional<Grams> &fat) {
+    std::array<std::optional<Grams> *, 3> macros{&protein, &carbs, &fat};
+    constexpr std::array<double, 3> factors{kcalPerGramProtein, kcalPerGramCarbs, kcalPerGramFat};
+    // A whole figure where the table prints separators may have lost its own; a row with one
+    // figure in a table of two columns may have lost the first.
+    const auto separatorMissed = [&t](const Grams &g) { return t.separators && g.maybeLostComma; };
+    const auto columnMissed = [&t](const Grams &g) { return t.twoColumns && !g.portion; };
+    const auto ruledOut = [&t](size_t j, const Amount &a) {
+        if (t.per100 && a.low > 100)
+            return true;
+        if (j == 1 && t.sugars && a.high < t.sugars->amount.low)
+            return true;
+        if (j == 2 && t.saturates && a.high < t.saturates->amount.low)
+            return true;
+        return false;
+    };
+
+    // Each figure's readings, its own first; figure 3 is the kcal, 4 the fibre. One reading:
+    // not in doubt.
+    std::array<QList<Amount>, 5> readings;
+    std::array<bool, 5> present{};
+    for (size_t j = 0; j < 3; ++j) {
+        if (!*macros[j])
+            continue;
+        const Grams &g = **macros[j];
+        present[j] = true;
+        readings[j] << g.amount;
+        // "<0,5 g" is the threshold labels print for these three ("<1 g" on some): any other
+        // figure after a "<" was misread, however sure the recogniser was of it.
+        const bool threshold = g.below && (g.value == 0.5 || g.value == 1);
+        if (!g.doubtful() && !separatorMissed(g) && !columnMissed(g) && (threshold || !g.below))
+            continue;
+        // "<0,5 g" read in doubt is still that.
+        if (g.below && g.value == 0.5 && !columnMissed(g))
+            continue;
+        QList<Amount> others = otherReadings(g.raw, g.below, false, separatorMissed(g));
+        if (g.below && !threshold)
+            others << Amount{0.5, 0, 0.5} << Amount{1, 0, 1};
+        if (columnMissed(g)) {
+            if (t.share && t.share->low > 0)
+                others << Amount{g.value / t.share->low, g.amount.low / t.share->high, g.amount.high / t.share->low};
+            else
+                others << Amount{-1, 0, 1000};  // any figure at all: nothing confirms it
+        }
+        for (const Amount &o : others)
+            if (!ruledOut(j, o))
+                readings[j] << o;
+        // In doubt with nothing else it could read: whatever it reads.
+        if (ruledOut(j, g.amount) || others.isEmpty())
+            readings[j] = {g.amount, Amount{-1, 0, 1000}};
+    }
+    if (f.kcal) {
+        present[3] = true;
+        const auto asKcal = [](const Amount &kj) {
+            return Amount{kj.value, kj.low / mostKjPerKcal, kj.high / leastKjPerKcal};
+        };
+        if (t.energy.printed) {
+            readings[3] << kcalAmount(t.energy.printed->value);
+            if (t.energy.doubtful())
+                for (const Amount &o : otherReadings(t.energy.printed->raw, false, true))
+                    if (!t.per100 || o.low <= kMaxKcalPer100)
+                        readings[3] << o;
+        } else {
+            readings[3] << asKcal(kcalAmount(t.energy.kj->value));
+            if (t.energy.doubtful())
+                for (const Amount &o : otherReadings(t.energy.kj->raw, false, true))
+                    readings[3] << asKcal(o);
+        }
+        // A kJ figure beside it that no kcal reading fits shows a digit lost in one or the
+        // other, however sure the recogniser was.
+        const bool kjDisagrees = t.energy.printed && t.energy.kj && !hasDoubt(t.energy.kj->raw) &&
+                                 std::none_of(readings[3].begin(), readings[3].end(), [&t](const Amount &kcal) {
+                                     return kjFits(kcal, kcalAmount(t.energy.kj->value));
+                                 });
+        if ((t.energy.doubtful() && readings[3].size() == 1) || kjDisagrees)
+            readings[3] << Amount{-1, 0, 1e6};
+        if (t.energy.printed && t.energy.kj && hasDoubt(t.energy.kj->raw) && !t.energy.doubtful() &&
+            !kjFits(readings[3].first(), kcalAmount(t.energy.kj->value)))
+            readings[3] << Amount{-1, 0, 1e6};
+    }
+    // Fibre counts with its readings when listed, as none when not (the energy allows for it).
+    if (t.fibre) {
+        present[4] = true;
+        readings[4] << t.fibre->amount;
+        if (t.fibre->doubtful())
+            readings[4] << otherReadings(t.fibre->raw, t.fibre->below, false);
+    } else if (!t.fibreListed) {
+        present[4] = true;
+        readings[4] << Amount{};
+    }
+    const auto sole = [&readings](size_t j) { readings[j] = {readings[j].first()}; };
+    const auto onlyOwnPasses = [&readings](size_t j, const std::function<bool(const Amount &)> &passes) {
+        return passes(readings[j].first()) &&
+               std::none_of(readings[j].begin() + 1, readings[j].end(), [&](const Amount &o) { return passes(o); });
+    };
+
+    // On their own: the kcal by the kJ figure beside it, a nutrient by its portion column.
+    if (present[3] && readings[3].size() > 1 && t.energy.printed && t.energy.kj) {
+        QList<Amount> kjs{kcalAmount(t.energy.kj->value)};
+        if (hasDoubt(t.energy.kj->raw))
+            kjs << otherReadings(t.energy.kj->raw, false, true);
+        bool fits = false, otherFits = false;
+        for (qsizetype i = 0; i < readings[3].size(); ++i)
+            for (const Amount &kj : kjs)
+                if (readings[3][i].value < 0 || kjFits(readings[3][i], kj)) {
+                    fits = true;
+                    otherFits = otherFits || i != 0;
+                }
+        if (fits && !otherFits)
+            sole(3);
+    }
+    for (size_t j = 0; j < 3; ++j) {
+        if (!present[j] || readings[j].size() == 1 || !t.share || !(*macros[j])->portion || (*macros[j])->portionDoubtful)
+            continue;
+        const Share share = *t.share;
+        const Amount portion = *(*macros[j])->portion;
+        if (onlyOwnPasses(j, [share, portion](const Amount &a) {
+                return a.low >= 0 && portion.high >= a.low * share.low - 1e-9 &&
+                       portion.low <= a.high * share.high + 1e-9;
+            }))
+            sole(j);
+    }
+
+    // Together, against the energy.
+    const bool energyCounts =
+        t.energyConfirms && !t.otherSources && std::all_of(present.begin(), present.end(), [](bool p) { return p; });
+    qsizetype combinations = 1;
+    for (const auto &r : readings)
+        combinations *= std::max<qsizetype>(1, r.size());
+    if (energyCounts && combinations > 1) {
+        std::array<std::vector<Part>, 5> parts;
+        for (size_t j = 0; j < 5; ++j)
+            for (const Amount &a : readings[j])
+                parts[j].push_back(j < 3 ? sourcePart(a, factors[j]) : j == 3 ? kcalPart(a) : sourcePart(a, kcalPerGramFibre));
+        const double leastAtMost = energyRoomKcal;
+        const double mostAtLeast = -energyRoomKcal - (t.fibreListed ? 0 : unlistedFibreKcal);
+        // Figure j's readings that fit with some reading of the four others, these split in two
+        // halves whose sums are met in the middle.
+        const auto fitting = [&](size_t j) {
+            std::vector<size_t> others;
+            for (size_t k = 0; k < 5; ++k)
+                if (k != j)
+                    others.push_back(k);
+            std::sort(others.begin(), others.end(), [&](size_t x, size_t y) { return parts[x].size() > parts[y].size(); });
+            const Sums one({&parts[others[0]], &parts[others[3]]});
+            if (double(one.all().size()) * double(parts[j].size()) > mostTries)
+                return std::optional<std::vector<bool>>();
+            const Sums two({&parts[others[1]], &parts[others[2]]});
+            std::vector<bool> fits(parts[j].size(), false);
+            // Its own reading, then the others until one fits: no more is asked of them.
+            for (size_t r = 0; r < parts[j].size(); ++r) {
+                for (const Part &s : one.all())
+                    if (two.reaches(leastAtMost - parts[j][r].least - s.least, mostAtLeast - parts[j][r].most - s.most)) {
+                        fits[r] = true;
+                        break;
+                    }
+                if (r > 0 && fits[r])
+                    break;
+            }
+            return std::optional(fits);
+        };
+        bool anyFits = false, tried = true;
+        std::array<bool, 5> otherFits{};
+        for (size_t j = 0; j < 4 && tried; ++j) {
+            const auto fits = fitting(j);
+            tried = bool(fits);
+            if (!fits)
+                break;
+            anyFits = anyFits || std::find(fits->begin(), fits->end(), true) != fits->end();
+            otherFits[j] = std::find(fits->begin() + 1, fits->end(), true) != fits->end();
+        }
+        for (size_t j = 0; j < 4 && tried; ++j)
+            if (anyFits && !otherFits[j])
+                sole(j);
+        // No reading of the figures fits the energy: the energy itself was misread, unless
+        // its kJ figure confirms it.
+        if (tried && !anyFits && !t.energy.bothUnits)
+            readings[3] << Amount{-1, 0, 1e6};
+    }
+
+    // An energy left out for doubt still bounds the figures: when they give more than any of
+    // its readings, one of them was misread (most often a comma lost in both columns, which
+    // then agree), and none is taken.
+    if (present[3] && readings[3].size() > 1) {
+        const bool bounded = std::none_of(readings[3].begin(), readings[3].end(), [](const Amount &a) { return a.value < 0; });
+        double most = 0, least = 0;
+        for (const Amount &kcal : readings[3])
+            most = std::max(most, kcal.high);
+        for (size_t j = 0; j < 3; ++j)
+            if (present[j])
+                least += factors[j] * readings[j].first().low;
+        if (bounded && (1 - energyRoom) * least - energyRoomKcal > most)
+            for (size_t j = 0; j < 3; ++j)
+                present[j] = false, macros[j]->reset();
+    }
+    for (size_t j = 0; j < 3; ++j)
+        if (present[j] && readings[j].size() > 1)
+            macros[j]->reset();
+    if (present[3] && readings[3].size() > 1)
+        f.kcal.reset();
+}
+
+
+}  // namespace scan::LabelParser

@@ -1,0 +1,107 @@
+#pragma once
+// What the label parser knows of a figure (its amount as printed, and whether the recogniser
+// was in doubt of a digit), and the checks a doubtful figure must pass to be shown
+// (LabelConfirm.cpp). Internal to the label reader.
+#include "scan/ScanTypes.h"
+
+#include <QList>
+#include <QString>
+#include <functional>
+#include <optional>
+
+namespace scan::LabelParser {
+
+inline constexpr double kMaxKcalPer100 = 900;  // pure fat
+
+// What protein, carbohydrates and fat give of a label's energy, in kcal, by the factors that
+// EU labelling counts them with (Regulation (EU) No 1169/2011, Annex XIV): 4 kcal for each
+// gram of protein and of carbohydrate, 9 for each gram of fat.
+inline constexpr double kcalPerGramProtein = 4;
+inline constexpr double kcalPerGramCarbs = 4;
+inline constexpr double kcalPerGramFat = 9;
+
+// The text with its doubtful digits as plain ones, and whether it has any.
+QString plainText(const QString &text);
+bool hasDoubt(const QString &text);
+// The figure's value, a comma read as a point.
+std::optional<double> groupNumber(const QString &captured);
+
+// A printed amount: the true value lies within `low`..`high`, by how it was rounded for
+// print ("7,5" stands for 7.45 to 7.55, "12" for 11.5 to 12.5, "<0,5" for 0 to 0.5).
+struct Amount {
+    double value = 0;
+    double low = 0, high = 0;
+};
+
+Amount amountOf(const QString &t, double value, bool below);
+
+struct Grams {
+    Amount amount;
+    double value = 0;
+    // Written as a whole number of two or more digits: "18g" may be a "1,8 g" whose comma
+    // the recogniser lost.
+    bool maybeLostComma = false;
+    // The same nutrient's figure in the next column (per portion), when one is printed there.
+    std::optional<Amount> portion;
+    // The figure as read, its doubtful digits marked; whether it was printed as "<"; whether
+    // the portion column's figure has a doubtful digit.
+    QString raw;
+    bool below = false;
+    bool portionDoubtful = false;
+    bool doubtful() const { return hasDoubt(raw); }
+};
+
+
+// How the portion column relates to the 100 g one: its share of 100 g, between low and high.
+struct Share {
+    double low = 0, high = 0;
+};
+
+
+// An energy figure as read: its value, and its text with its doubtful digits marked.
+struct EnergyFigure {
+    double value = 0;
+    QString raw;
+};
+
+
+// The label's energy: `kcal` as printed, else the kJ figure converted; `printed`, the kcal
+// figure it was read from, and `kj` the kJ figure beside it (the pair's, else the first).
+// `bothUnits`: the kcal figure was printed beside a kJ figure that agrees with it.
+struct Energy {
+    std::optional<double> kcal;
+    std::optional<EnergyFigure> printed, kj;
+    bool bothUnits = false;
+    // The figure the kcal comes from has a doubtful digit.
+    bool doubtful() const { return printed ? hasDoubt(printed->raw) : kj && hasDoubt(kj->raw); }
+};
+
+
+// The rest of the table, as far as it bears on the figures in doubt.
+struct TableFacts {
+    Energy energy;
+    bool energyConfirms = false;  // the energy may confirm the figures (see parse)
+    bool per100 = true;
+    std::optional<Share> share;  // from figures without doubt
+    bool fibreListed = false;
+    std::optional<Grams> fibre, sugars, saturates;
+    bool otherSources = false;  // polyols or alcohol, counted otherwise
+    bool separators = false;    // a gram figure is printed with a decimal separator
+    bool twoColumns = false;    // rows print a figure per 100 g and one per portion
+};
+
+
+// The other readings a figure as read may stand for. `whole`: an energy figure, never written
+// with a separator; `separatorMissed`: a separator may be missing between any two digits.
+QList<Amount> otherReadings(const QString &raw, bool below, bool whole, bool separatorMissed = false);
+
+// Confirmed: the reading passes one of the checks and every other reading that the rows do not
+// rule out fails it.
+bool confirmed(const Amount &reading, const QList<Amount> &others, const std::function<bool(const Amount &)> &ruledOut,
+               const QList<std::function<bool(const Amount &)>> &checks);
+
+// Leaves out the kcal and the three figures in doubt that the label does not confirm.
+void confirmDoubtful(NutritionFacts &f, const TableFacts &t, std::optional<Grams> &protein,
+                     std::optional<Grams> &carbs, std::optional<Grams> &fat);
+
+}  // namespace scan::LabelParser
