@@ -566,7 +566,9 @@ private slots:
                 food->addWater(250);
             } else if (auto *g = qobject_cast<gym::GymStore *>(store.get())) {
                 g->setLevel(gym::GymLevel::high);
-                QTest::qWait(lateMs * 2);  // the copy answers, and is merged
+                // The copy answered and was merged once the merged copy's write is under way;
+                // a fixed wait could outlast that write under load and see the mark gone.
+                QTRY_VERIFY_WITH_TIMEOUT(refusing->started() >= 2, patienceMs);
             } else {
                 auto *marks = static_cast<improvement::ImprovementStore *>(store.get());
                 marks->toggleDone(u"s-arm"_s);
