@@ -97,9 +97,13 @@ QQuickItem *GlideGuard::stopGlideAt(QQuickWindow *window, QPointF scenePoint) {
 bool GlideGuard::eventFilter(QObject *watched, QEvent *event) {
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
+        // Only the window's own presses: the ones Qt makes from a touch for an item are no
+        // QMouseEvent objects, so nothing is read of an event before the window is known.
         auto *window = qobject_cast<QQuickWindow *>(watched);
+        if (!window)
+            return false;
         auto *mouse = static_cast<QMouseEvent *>(event);
-        if (!window || mouse->button() != Qt::LeftButton)
+        if (mouse->button() != Qt::LeftButton)
             return false;
         QQuickItem *list = stopGlideAt(window, mouse->scenePosition());
         m_pressTaken = list;
