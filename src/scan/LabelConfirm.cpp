@@ -221,12 +221,18 @@ void confirmDoubtful(NutritionFacts &f, const TableFacts &t, std::optional<Grams
     // figure in a table of two columns may have lost the first.
     const auto separatorMissed = [&t](const Grams &g) { return t.separators && g.maybeLostComma; };
     const auto columnMissed = [&t](const Grams &g) { return t.twoColumns && !g.portion; };
-    const auto ruledOut = [&t](size_t j, const Amount &a) {
+    // A part bounds its whole only as it may have been printed: never a figure over 100 g in
+    // 100 g, nor a whole one that may have lost its separator ("394 g" sugars for 39,4).
+    const auto bound = [&t, &separatorMissed](const std::optional<Grams> &part) {
+        return part && !(t.per100 && part->value > 100) && !separatorMissed(*part) ? part : std::nullopt;
+    };
+    const std::optional<Grams> sugars = bound(t.sugars), saturates = bound(t.saturates);
+    const auto ruledOut = [&t, &sugars, &saturates](size_t j, const Amount &a) {
         if (t.per100 && a.low > 100)
             return true;
-        if (j == 1 && t.sugars && a.high < t.sugars->amount.low)
+        if (j == 1 && sugars && a.high < sugars->amount.low)
             return true;
-        if (j == 2 && t.saturates && a.high < t.saturates->amount.low)
+        if (j == 2 && saturates && a.high < saturates->amount.low)
             return true;
         return false;
     };

@@ -153,8 +153,21 @@ QString composed(const QString &text) {
     return U_SUCCESS(status) ? qtText(out) : text;
 }
 
+// The text with each accented letter as its base letter, one character for one: the recogniser
+// often gives a letter another accent than the printed one ("Matiéres" for "Matières").
+QString folded(const QString &text) {
+    QString out = text;
+    for (QChar &c : out)
+        if (c.unicode() >= 0xC0 && c.decompositionTag() == QChar::Canonical) {
+            const QString parts = c.decomposition();
+            if (!parts.isEmpty() && parts[0].unicode() < 0x80 && parts[0].isLetter())
+                c = parts[0];
+        }
+    return out;
+}
+
 qsizetype find(const QString &composedText, const QString &word) {
-    return composedText.indexOf(composed(word));
+    return folded(composedText).indexOf(folded(composed(word)));
 }
 
 bool containsAny(const QString &composedText, const QStringList &words) {
@@ -420,7 +433,8 @@ std::optional<Grams> gramsIn(const QString &tail, const QStringList &keywords, q
     QString rest = tail.mid(value->matchEnd);
     std::optional<Found> other;
     const auto next = match(rest, anyNumber);
-    if (next)
+    // A portion figure written "05" lost its comma: it neither confirms nor contradicts.
+    if (next && (column == 1 || !leadingZero(*next)))
         other = gramsAt(rest, *next);
     QString otherText = rest;
     if (column == 1) {
@@ -448,9 +462,10 @@ qsizetype keywordAt(const QString &composedText, const QString &keyword) {
     const qsizetype at = find(composedText, keyword);
     if (at < 0 || !fatWords().contains(keyword))
         return at;
-    const QString word = composed(keyword);
+    const QString word = folded(composed(keyword));
+    const QString text = folded(composedText);
     static const QStringList endings{QString(), QStringLiteral("s"), QStringLiteral("ten")};
-    for (qsizetype from = at; from >= 0; from = composedText.indexOf(word, from + 1)) {
+    for (qsizetype from = at; from >= 0; from = text.indexOf(word, from + 1)) {
         if (from > 0 && composedText[from - 1].isLetter())
             continue;
         const qsizetype after = from + word.size();

@@ -104,6 +104,25 @@ private slots:
             << rows({"Valeurs nutritionnelles pour 100 g", "Énergie 1800 kJ / 430 kcal", "Matières grasses 20 g",
                      "dont acides gras saturés 9 g", "Glucides 55 g", "Protéines 7 g"})
             << "430" << "7" << "55" << "20" << true << "-";
+        // The recogniser gives a letter another accent, or none: the name is still the fat's.
+        QTest::newRow("another accent")
+            << rows({"Informations nutritionnelles pour 100 g", "Énergie kcal/kJ 526/2201", "Matiéres grasses 26,3 g",
+                     "dont saturés 16 g", "Glucides 58,1 g", "Proteines 11 g"})
+            << "526" << "11" << "58.1" << "26.3" << true << "-";
+        // Every comma of the 100 g column lost in a narrow face, the energy in doubt: a whole
+        // figure the portion column does not bear out is no figure.
+        QTest::newRow("commas lost, energy in doubt")
+            << rows({"Nutrition information 100g per portion (20 g)", "Energy kJ/kcal 310/७४ 62/15",
+                     "Fat 16 g <०.５ g", "of which saturates<0.5 g <０.5g", "Carbohydrates 95 g 19 g",
+                     "-sugars 5４g 11g", "Protein 26 g 05 g", "Salt 24٦ g ٠.٤9 g"})
+            << "-" << "-" << "-" << "-" << true << "20";
+        // Sugars read "394 g" (39,4 lost its comma) bound no reading of the carbohydrate in
+        // doubt: its portion column confirms 55,2.
+        QTest::newRow("sugars that lost a comma")
+            << rows({"Typical values per 100 g per portion (20 g)", "Energy kJ/kcal 1824/436 365/87",
+                     "Total fat 23.7 g 4.7 g", "- saturates 10.6 g 2.1 g", "Carbohydrate \uff155.2 g 11.0 g",
+                     "- sugars 394 g 7.9 g", "Fibre 0.9 g <0.5 g", "Protein <0.5 g <0.5 g", "Salt 2.34 g 0.47 g"})
+            << "436" << "0.5" << "55.2" << "23.7" << true << "20";
         QTest::newRow("first column wins") << rows({"protein 8.5 g 4.2 g"}) << "-" << "8.5" << "-" << "-" << true << "-";
         QTest::newRow("less than") << rows({"Fat <0.5 g"}) << "-" << "-" << "-" << "0.5" << true << "-";
         QTest::newRow("grams spelt out") << rows({"Protein 8 grams", "Protein 9 g"}) << "-" << "9" << "-" << "-" << true << "-";

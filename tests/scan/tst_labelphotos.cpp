@@ -20,8 +20,8 @@ using namespace scan;
 
 class TstLabelPhotos : public QObject {
     Q_OBJECT
-    QTemporaryDir m_dir, m_tightDir;
-    QMap<int, QJsonObject> m_truth, m_tight;
+    QTemporaryDir m_dir, m_tightDir, m_layoutDir;
+    QMap<int, QJsonObject> m_truth, m_tight, m_layout;
 
 private slots:
     void initTestCase() {
@@ -55,6 +55,20 @@ private slots:
             m_tight[o.value(QLatin1String("file")).toString().mid(6, 3).toInt()] = o;
         }
         QCOMPARE(m_tight.size(), tightTable().size());
+
+        QStringList layouts{QStringLiteral(BRIMLOW_LAYOUT_CORPUS_SCRIPT), m_layoutDir.path(), QStringLiteral("--only")};
+        for (const auto &[index, why] : layoutTable())
+            layouts << QString::number(index);
+        make.start(QStringLiteral("/usr/bin/python3"), layouts);
+        QVERIFY(make.waitForFinished(300000));
+        QVERIFY2(make.exitCode() == 0, make.readAllStandardError().constData());
+        QFile layoutIndex(m_layoutDir.filePath(QStringLiteral("labels.json")));
+        QVERIFY(layoutIndex.open(QIODevice::ReadOnly));
+        for (const QJsonValue &v : QJsonDocument::fromJson(layoutIndex.readAll()).array()) {
+            const QJsonObject o = v.toObject();
+            m_layout[o.value(QLatin1String("file")).toString().mid(7, 3).toInt()] = o;
+        }
+        QCOMPARE(m_layout.size(), layoutTable().size());
     }
 
     // Tables whose figures today's reader got wrong: a comma lost in a figure ("15 g" for 1,5)
@@ -71,6 +85,28 @@ private slots:
             if (value)
                 QVERIFY2(qAbs(*value - read.truth.value(name).toDouble()) < 0.01,
                          qPrintable(QStringLiteral("%1 read as %2 in %3").arg(name).arg(*value).arg(read.seen)));
+    }
+
+    // Figures the recogniser read wrongly and was sure of, with no row left to check them by:
+    // a second reading must put them in doubt, so they are left empty or read right.
+    void layoutPhotos_data() {
+        QTest::addColumn<int>("index");
+        for (const auto &[index, why] : layoutTable())
+            QTest::addRow("%d %s", index, why) << index;
+    }
+    void layoutPhotos() {
+        QFETCH(int, index);
+        const Read read = readPhoto(m_layout.value(index), m_layoutDir);
+        const bool per100 = read.truth.value(QLatin1String("portion")).isNull() ||
+                            read.truth.value(QLatin1String("kcal")).isDouble();
+        for (const auto &[name, value] : read.values)
+            if (value) {
+                // A table printed per portion only is read per portion.
+                const QJsonValue printed = per100 ? read.truth.value(name)
+                                                  : read.truth.value(QLatin1String("portion")).toObject().value(name);
+                QVERIFY2(qAbs(*value - printed.toDouble()) < 0.01,
+                         qPrintable(QStringLiteral("%1 read as %2 in %3").arg(name).arg(*value).arg(read.seen)));
+            }
     }
 
     void photos_data() {
@@ -203,6 +239,13 @@ private:
             {107, "German, serif, protein 3,3 read as 33"},
             {131, "Italian, serif, protein 2,4 read as 24"},
             {143, "Spanish, serif, fat 7,1 read as 71, carbohydrate's first figure unread"},
+        };
+    }
+    static QList<std::pair<int, const char *>> layoutTable() {
+        return {
+            {49, "French, per piece, protein 2,5 read as 2,9"},
+            {51, "French, Inter Light, carbohydrate 58,1 read as 98,1, the fat's name with another accent"},
+            {153, "Italian, per portion, kcal 233 read as 239"},
         };
     }
     // The clean set: as many tables as there are languages (6), each in 26 photos (level and

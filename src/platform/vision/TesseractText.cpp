@@ -73,6 +73,9 @@ QByteArray dataPath() {
 
 // The label languages: English, Dutch, German, French, Italian, Spanish.
 constexpr const char *kLanguages = "eng+nld+deu+fra+ita+spa";
+// The model that reads every figure a second time: of the six, the one whose reading of a
+// figure alone agreed most often with right first readings, and put most wrong ones in doubt.
+constexpr const char *kCheckLanguage = "ita";
 // The prepared picture is handed over as if scanned at this resolution; it only tells
 // Tesseract the scale (our letters are already sized), and saves it guessing aloud.
 constexpr int kResolution = 300;
@@ -98,7 +101,7 @@ constexpr float kMinConfidence = 20;
 
 struct Engine {
     std::mutex mutex;  // one engine, one request at a time
-    std::unique_ptr<tesseract::TessBaseAPI> api;
+    std::unique_ptr<tesseract::TessBaseAPI> api, checker;
     bool failed = false;
 
     // Tesseract shares loaded dictionaries through a cache of its own, a static made when first
@@ -109,6 +112,8 @@ struct Engine {
 
     ~Engine() {
         std::lock_guard lock(mutex);
+        if (checker)
+            checker->End();
         if (api)
             api->End();  // frees the cached language data before the library checks for leaks
     }
@@ -133,7 +138,18 @@ struct Engine {
         // A nutrition table is cells of text, not paragraphs: every word is looked for on
         // its own, and the rows are built from the words' boxes.
         fresh->SetPageSegMode(tesseract::PSM_SPARSE_TEXT);
+        // The figures' second reader: another language's model, which errs on other glyphs.
+        auto second = std::make_unique<tesseract::TessBaseAPI>();
+        if (second->Init(path.constData(), kCheckLanguage, tesseract::OEM_DEFAULT, nullptr, 0, &names, &values,
+                         false) != 0) {
+            qCWarning(lcText, "vision: Tesseract could not load its language data from %s", path.constData());
+            fresh->End();
+            failed = true;
+            return nullptr;
+        }
+        second->SetPageSegMode(tesseract::PSM_SINGLE_BLOCK);
         api = std::move(fresh);
+        checker = std::move(second);
         return api.get();
     }
 };
@@ -607,7 +623,119 @@ void unsure(Word &w) {
     }
 }
 
-std::vector<Word> words(tesseract::TessBaseAPI *api, const cv::Mat &page) {
+// Every figure is read a second time, by another model, alone on a page of figures: a model
+// may read a glyph wrongly and be sure of it (a light "5" as "9"), but two models seldom make
+// the same mistake. Where the second reading has other digits, the first is in doubt: the
+// digits that differ (the other reading as their runner-up) when both have as many glyphs,
+// else every digit of it, in which glyph and in how many. A second reading with no digit in
+// it, or a letter in a digit's place, tells nothing of them.
+struct Run {
+    Word *word = nullptr;
+    size_t first = 0, last = 0;  // symbols, both digits
+    cv::Rect box;
+    int y = 0;                   // on the page of figures
+};
+
+void secondOpinion(std::vector<Word> &words, const cv::Mat &page, tesseract::TessBaseAPI *checker) {
+    if (!checker)
+        return;
+    std::vector<Run> runs;
+    for (Word &w : words) {
+        if (!w.glyphsKnown)
+            continue;
+        for (size_t i = 0; i < w.symbols.size(); ++i) {
+            if (!isDigit(w.symbols[i]))
+                continue;
+            size_t j = i;
+            while (j + 1 < w.symbols.size() && (isDigit(w.symbols[j + 1]) || isSeparator(w.symbols[j + 1])))
+                ++j;
+            while (!isDigit(w.symbols[j]))
+                --j;
+            cv::Rect box = w.symbols[i].box;
+            for (size_t k = i; k <= j; ++k)
+                box |= w.symbols[k].box;
+            box &= cv::Rect(0, 0, page.cols, page.rows);
+            if (!box.empty())
+                runs.push_back({&w, i, j, box, 0});
+            i = j;
+        }
+    }
+    if (runs.empty())
+        return;
+    // Each figure on a line of its own, only its own ink, a line's height apart.
+    int width = 0, height = 0;
+    for (Run &r : runs) {
+        const int pad = std::max(8, r.box.height);
+        width = std::max(width, r.box.width + 2 * pad);
+        r.y = height + pad;
+        height = r.y + r.box.height;
+    }
+    cv::Mat sheet(height + std::max(8, runs.back().box.height), width, CV_8UC1, cv::Scalar(255));
+    for (const Run &r : runs)
+        page(r.box).copyTo(sheet(cv::Rect(std::max(8, r.box.height), r.y, r.box.width, r.box.height)));
+    checker->SetImage(sheet.data, sheet.cols, sheet.rows, 1, int(sheet.step));
+    checker->SetSourceResolution(kResolution);
+    std::vector<QString> read(runs.size());
+    if (checker->Recognize(nullptr) == 0) {
+        std::unique_ptr<tesseract::ResultIterator> it(checker->GetIterator());
+        if (it && !it->Empty(tesseract::RIL_TEXTLINE))
+            do {
+                int l = 0, t = 0, r = 0, b = 0;
+                if (!it->BoundingBox(tesseract::RIL_TEXTLINE, &l, &t, &r, &b))
+                    continue;
+                const int middle = (t + b) / 2;
+                std::unique_ptr<char[]> text(it->GetUTF8Text(tesseract::RIL_TEXTLINE));
+                for (size_t k = 0; k < runs.size(); ++k) {
+                    const int pad = std::max(8, runs[k].box.height);
+                    if (middle >= runs[k].y - pad / 2 && middle < runs[k].y + runs[k].box.height + pad / 2) {
+                        read[k] += QString::fromUtf8(text ? text.get() : "");
+                        break;
+                    }
+                }
+            } while (it->Next(tesseract::RIL_TEXTLINE));
+    }
+    checker->Clear();
+    for (size_t k = 0; k < runs.size(); ++k) {
+        Run &run = runs[k];
+        std::vector<Symbol *> digits;
+        QString first;
+        for (size_t i = run.first; i <= run.last; ++i)
+            if (isDigit(run.word->symbols[i])) {
+                digits.push_back(&run.word->symbols[i]);
+                first += run.word->symbols[i].text;
+            }
+        // Glyph by glyph, separators and specks left out: a model reading a figure alone sees
+        // or misses a comma often, and the reader checks separators by the table itself.
+        QString second;
+        for (const QChar c : read[k])
+            if (c.isLetterOrNumber())
+                second += c;
+        // The ink of the "g" beside the figure: read as itself, or as a "9".
+        while (!second.isEmpty() && (second.back() == u'g' || second.back() == u'q'))
+            second.chop(1);
+        if (second.size() == first.size() + 1 && second.startsWith(first) && second.back() == u'9')
+            second.chop(1);
+        if (second == first || std::none_of(second.begin(), second.end(), [](QChar c) { return c.isDigit(); }))
+            continue;  // the same figure, or none at all: no opinion
+        qCDebug(lcText).noquote() << "second reading" << first << "as" << read[k].trimmed();
+        if (second.size() != first.size()) {
+            for (Symbol *d : digits)
+                d->doubt |= kWhichGlyph | kHowMany;
+            continue;
+        }
+        // A glyph read as a letter is no opinion on it.
+        for (size_t i = 0; i < digits.size(); ++i) {
+            const QChar other = second[qsizetype(i)];
+            if (!other.isDigit() || other == first[qsizetype(i)])
+                continue;
+            digits[i]->doubt |= kWhichGlyph;
+            digits[i]->runnerUp = other;
+            digits[i]->runnerUpConfidence = std::max(digits[i]->runnerUpConfidence, kCloseRunnerUp);
+        }
+    }
+}
+
+std::vector<Word> words(tesseract::TessBaseAPI *api, const cv::Mat &page, tesseract::TessBaseAPI *checker) {
     std::vector<Word> out;
     std::unique_ptr<tesseract::ResultIterator> it(api->GetIterator());
     if (!it || it->Empty(tesseract::RIL_SYMBOL))
@@ -672,6 +800,7 @@ std::vector<Word> words(tesseract::TessBaseAPI *api, const cv::Mat &page) {
         }
         previous = &w;
     }
+    secondOpinion(out, page, checker);
     if (lcText().isDebugEnabled())
         for (const Word &w : out) {
             QStringList glyphs;
@@ -724,7 +853,7 @@ public:
         QList<platform::vision::TextPiece> pieces;
         const double w = page.cols;
         const double h = page.rows;
-        for (const Word &word : words(api, page)) {
+        for (const Word &word : words(api, page, e.checker.get())) {
             if (word.confidence < kMinConfidence)
                 continue;
             const QString text = word.text.trimmed();

@@ -3,6 +3,11 @@
 in faces and light the other sets do not use. Made with Pillow, never by the reading code.
 
     make_layout_labels.py OUT [--per-group N] [--seed S] [--jobs J] [--only INDEX ...]
+                          [--faces REGULAR[,BOLD] ...]
+
+--faces sets every table, of every group, in the faces given instead (font files, a bold one
+for the headings after a comma): the same layouts, conditions and figures in faces no set
+uses, such as fonts-urw-base35's Nimbus Sans, Nimbus Sans Narrow or URW Bookman.
 
 Writes OUT/<name>.jpg and OUT/labels.json in make_labels.py's form. Each record's "variant"
 names its group:
@@ -250,18 +255,18 @@ def uneven(rng, img):
     return Image.composite(img, Image.new("RGB", (w, h), (0, 0, 0)), small.resize((w, h), Image.BILINEAR))
 
 
-def make(index, seed, font_list):
+def make(index, seed, font_list, faces=None):
     group = GROUPS[index % len(GROUPS)]
     rng = random.Random(seed * 1000003 + index)
     lang = LANGS[(index // len(GROUPS)) % len(LANGS)]
     indented = set()
     if group.startswith("face-"):
         face = group[len("face-"):]
-        pair = face_path(face)
+        pair = rng.choice(faces) if faces else face_path(face)
         header, rows, truth = make_labels.table(rng, lang)
         condition = CONDITIONS[(index // len(GROUPS)) % len(CONDITIONS)]
     else:
-        pair = rng.choice(font_list)
+        pair = rng.choice(faces or font_list)
         header, rows, truth, indented = layout_table(rng, lang, group)
         condition = rng.choice(["perspective", "none"])
 
@@ -310,11 +315,21 @@ def main():
     ap.add_argument("--seed", type=int, default=62)
     ap.add_argument("--jobs", type=int, default=1, help="photos made at once")
     ap.add_argument("--only", nargs="*", type=int, help="indices to make")
+    ap.add_argument("--faces", nargs="*", help="font files (REGULAR[,BOLD]) to set every table in")
     args = ap.parse_args()
     os.makedirs(args.out, exist_ok=True)
     font_list = make_labels.fonts()
+    faces = None
+    if args.faces:
+        faces = []
+        for given in args.faces:
+            regular, _, bold = given.partition(",")
+            for path in (regular, bold or regular):
+                if not os.path.exists(path):
+                    sys.exit(f"make_layout_labels: {path} missing")
+            faces.append((regular, bold or regular))
     wanted = args.only if args.only else list(range(args.per_group * len(GROUPS)))
-    make_labels.write_set(args.out, args.jobs, [(make, i, args.seed, font_list) for i in wanted])
+    make_labels.write_set(args.out, args.jobs, [(make, i, args.seed, font_list, faces) for i in wanted])
 
 
 if __name__ == "__main__":
