@@ -209,6 +209,11 @@ const QString hundredMisread = QStringLiteral("(?<![\\d.,])100(?:" SP "?[a-z]|9|
 const QString perWord = QStringLiteral("(?<!\\p{L})(?:per|pro|je|par|pour|por)(?!\\p{L})");
 const QString perAtEnd = QStringLiteral("(?<!\\p{L})(per|pro|je|par|pour|por)[^\\p{L}\\p{Nd}\\n]*$");
 const QString hundredAtEnd = QStringLiteral("(?<![\\d.,])100" SP "*$");
+// "Per" and a size whose unit was misread or lost ("Je 20 y", "Per 30"): a portion's heading.
+// Group 2: the unit, when read as a glyph the recogniser makes of a "g".
+const QString portionUnitMisread =
+    QStringLiteral("(?<!\\p{L})(?:per|pro|je|par|pour|por)" SP "*(\\d+(?:[.,]\\d+)?)(?:" SP "*(?:([gqy9])|\\p{L}))?"
+                   "(?![\\p{L}\\p{Nd}.,])");
 // A word that names a portion, where the column's heading does not say "per": "Portie (30 g)".
 const QString portionWord =
     QStringLiteral("(?<!\\p{L})(?:portie|portion|porzione|porción|porcion|ración|racion|serving)");
@@ -781,6 +786,15 @@ Energy energy(const QStringList &rows, qsizetype column) {
             if ((kcal = match(row, calorieRow)))
                 break;
         }
+    // Energy is printed whole ("1.046" at most groups thousands): a figure with one or two
+    // decimals is another row's.
+    for (std::optional<Found> *figure : {&kj, &kcal})
+        if (*figure) {
+            const QString t = plainText((*figure)->text);
+            const qsizetype separator = std::max(t.indexOf(QLatin1Char('.')), t.indexOf(QLatin1Char(',')));
+            if (separator >= 0 && t.size() - separator - 1 < 3)
+                figure->reset();
+        }
     Energy e;
     e.kj = energyFigure(kj);
     e.bothUnits = kcal && (fromPair || kj);
@@ -839,6 +853,19 @@ Columns columnsOf(const QStringList &rows, bool hundred) {
             if (!portionAt)
                 portionAt = h.start;
         }
+        // Its size stands where it was read without doubt and a "g" after it; a figure in doubt
+        // may be the 100 g heading's ("१००४" for "100g"), and is left to the rules above.
+        if (!c.portion)
+            for (const Hit &h : hits(text, portionUnitMisread)) {
+                const QString size = h.groups[0];
+                if (hasDoubt(size) || size.startsWith(QLatin1String("100")))
+                    continue;
+                c.portion = true;
+                if (!c.portionSize && h.groups.size() > 1 && !h.groups[1].isEmpty())
+                    c.portionSize = figureOf(h, 0);
+                if (!portionAt)
+                    portionAt = h.start;
+            }
         if (const QList<Hit> words = hits(text, portionWord); !portionAt && !words.isEmpty())
             portionAt = words[0].start;
         const QString plain = plainText(text);

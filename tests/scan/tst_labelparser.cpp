@@ -123,6 +123,9 @@ private slots:
                      "Total fat 23.7 g 4.7 g", "- saturates 10.6 g 2.1 g", "Carbohydrate \uff155.2 g 11.0 g",
                      "- sugars 394 g 7.9 g", "Fibre 0.9 g <0.5 g", "Protein <0.5 g <0.5 g", "Salt 2.34 g 0.47 g"})
             << "436" << "0.5" << "55.2" << "23.7" << true << "20";
+        // Energy is printed whole: "2,2" after a kcal heading is another row's figure.
+        QTest::newRow("energy with decimals")
+            << rows({"Nährwerte pro 100 g", "Energie (kcal) 2,2", "Fett 1,2 g"}) << "-" << "-" << "-" << "1.2" << true << "-";
         QTest::newRow("first column wins") << rows({"protein 8.5 g 4.2 g"}) << "-" << "8.5" << "-" << "-" << true << "-";
         QTest::newRow("less than") << rows({"Fat <0.5 g"}) << "-" << "-" << "-" << "0.5" << true << "-";
         QTest::newRow("grams spelt out") << rows({"Protein 8 grams", "Protein 9 g"}) << "-" << "9" << "-" << "-" << true << "-";
@@ -426,7 +429,12 @@ private slots:
             {"Per porzione", false, "-"},       {"per serving", false, "-"},      {"pro Portion", false, "-"},
             {"par portion", false, "-"},        {"por porción", false, "-"},      {"per portie", false, "-"},
             {"per stuk", false, "-"},           {"pro Stück", false, "-"},        {"Per 100 g Per biscuit", true, "-"},
-            {"Reference intake per day", true, "-"}};
+            {"Reference intake per day", true, "-"},
+            // The unit misread ("g" as "y" or "9") or lost: a portion all the same, its size told
+            // only where a unit was read after it.
+            {"Je 20 y", false, "20"},           {"Per 30", false, "-"},           {"Pro 25 9", false, "25"},
+            {"Je 20 x", false, "-"},
+            {"Je 1009", true, "-"},             {"Per 100 y", true, "-"}};
         for (const auto &[heading, per100, serving] : cases)
             QTest::newRow(heading) << QString::fromUtf8(heading) << per100 << serving;
     }
