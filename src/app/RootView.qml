@@ -63,10 +63,17 @@ Item {
         property bool building: false
 
 
-        // Drawn as one picture while it fades.
+        // Drawn as one picture while it fades. The picture is made (its first frame can be
+        // slow) before the fade starts: a running animation would have the window's thread
+        // wait for that frame.
         function fadeOut() {
             layer.enabled = true
-            fade.start()
+            frames.drawn.connect(function whenPictured() {
+                frames.drawn.disconnect(whenPictured)
+                if (page.leaving && !fade.running && page.opacity === 1)
+                    fade.start()
+            })
+            frames.waitUntilDrawn()
         }
         // Goes at once, or once the build under way has finished.
         function discard() {
