@@ -6,9 +6,10 @@ import Brimlow.Kit
 
 // A sample of every kind of drawing the screens after sign-in draw, and the switch to them:
 // each child is one step, shown for one frame by warmFirstDraws(). A kind appears in the
-// window and in a layer drawn at part opacity (the fading screen, a grab under a blur), as
-// each is its own kind to the renderer. Sizes are small: what is made ready does not depend
-// on them, and the steps stay cheap to draw.
+// window and in a layer (the fading screen, a grab under a bar's blur), as each is its own
+// kind to the renderer; the pages' looks come from the kit, so the samples are the kit's
+// own items. Texture sizes follow the real ones where the driver tells them apart (a side
+// of a power of two or not), other sizes are small.
 Item {
     id: samples
 
@@ -17,118 +18,117 @@ Item {
         id: step
         property Component kind
         visible: false
-        width: 48
-        height: 48
+        width: 390
+        height: 160
         Loader { sourceComponent: step.kind }
         Item {
-            width: 48
-            height: 48
+            width: 390
+            height: 160
             opacity: 0.5
             layer.enabled: true
             Loader { sourceComponent: step.kind }
         }
     }
 
-    Step {
-        kind: Item {
-            width: 40; height: 40
-            Rectangle { width: 40; height: 20; color: Theme.card }
-            Rectangle { y: 20; width: 40; height: 20; color: Qt.rgba(1, 1, 1, 0.18) }
+    // What the pages are made of, a part at a time, and as a page under a bar.
+    component Fills: Row {
+        spacing: 6
+        Rectangle { width: 40; height: 30; color: Theme.card }
+        Rectangle { width: 40; height: 30; color: Qt.rgba(1, 1, 1, 0.18) }
+        Surface { width: 40; height: 30 }
+        IconChip { systemName: "flame.fill"; size: 30 }
+        Chip { text: "AB"; size: 30 }
+        Badge { text: "3 picked" }
+        StreakBadge { days: 3 }
+    }
+    component Cards: Row {
+        spacing: 6
+        Card { width: 120; height: 50; SymbolLabel { symbol: "checkmark.circle.fill"; text: "Done" } }
+        PrimaryButton { width: 120; text: "Add" }
+        GradientRect { width: 40; height: 40; radius: 10 }
+        Item {
+            width: 60; height: 50
+            SoftShadow { anchors.fill: parent; margin: 12; blur: 8; radius: 10; color: Theme.accent2 }
         }
     }
-    Step {
-        kind: Item {
-            width: 40; height: 40
-            Rectangle { width: 40; height: 20; radius: 6; color: Theme.card; border.width: 1; border.color: Theme.line }
-            Rectangle { y: 20; width: 40; height: 20; radius: 6; color: Qt.rgba(1, 1, 1, 0.18) }
+    component Buttons: Row {
+        spacing: 6
+        SecondaryButton { text: "Later" }
+        DefaultButton { text: "Skip"; fontSize: Theme.LargeFootnote; fontWeight: Font.DemiBold }
+        HeroButton { text: "Roll" }
+        Symbol { name: "circle"; size: 22 }
+    }
+    component Texts: Row {
+        spacing: 6
+        SectionLabel { text: "SECTION" }
+        SubheadlineText { text: "Subheadline"; font.weight: Font.DemiBold }
+        FootnoteText { text: "Footnote"; opacity: 0.9 }
+        CaptionText { text: "Caption" }
+        Caption2Text { text: "Caption 2" }
+    }
+    component Dashes: Shape {
+        width: 100; height: 12
+        ShapePath {
+            strokeColor: Theme.line
+            strokeWidth: 1
+            strokeStyle: ShapePath.DashLine
+            fillColor: "transparent"
+            startX: 0; startY: 6
+            PathLine { x: 100; y: 6 }
         }
     }
-    Step {
-        kind: Column {
-            Text { text: "Ag"; color: Theme.text; font.pixelSize: Theme.Body; textFormat: Text.PlainText }
-            Text { text: "Ag"; color: Theme.text; opacity: 0.8; font.pixelSize: Theme.Title; font.weight: Font.Black; textFormat: Text.PlainText }
-        }
+    component Clipped: ListView {
+        width: 200; height: 30
+        clip: true
+        orientation: ListView.Horizontal
+        model: 3
+        delegate: Rectangle { width: 60; height: 30; radius: 12; color: Theme.card; border.width: 1; border.color: Theme.line }
     }
-    Step {
-        kind: Symbol { name: "circle" }
+    // The sign-in screen's spinner, also in the fading screen's picture.
+    component Spinner: BusyIndicator { width: 24; height: 24; padding: 0; running: true }
+    component Page: Column {
+        width: 390
+        spacing: 6
+        Fills {}
+        Cards {}
+        Buttons {}
+        Texts {}
+        Dashes {}
+        Clipped {}
     }
-    Step {
-        kind: GradientRect { width: 40; height: 40; radius: 10 }
-    }
-    Step {
-        kind: SoftShadow { width: 40; height: 40; margin: 10; blur: 6; radius: 6; color: Theme.accent2 }
-    }
-    Step {
-        kind: BusyIndicator { width: 24; height: 24; padding: 0; running: true }
-    }
-    Step {
-        kind: Shape {
-            width: 40; height: 40
-            ShapePath {
-                strokeColor: Theme.line
-                strokeWidth: 1
-                strokeStyle: ShapePath.DashLine
-                fillColor: Qt.rgba(1, 1, 1, 0.18)
-                startX: 2; startY: 2
-                PathLine { x: 38; y: 2 }
-                PathLine { x: 38; y: 38 }
-                PathLine { x: 2; y: 38 }
-                PathLine { x: 2; y: 2 }
-            }
-        }
-    }
-    // The blur of the bars over a page (TopBar).
+
+    Step { kind: Fills {} }
+    Step { kind: Cards {} }
+    Step { kind: Buttons {} }
+    Step { kind: Texts {} }
+    Step { kind: Dashes {} }
+    Step { kind: Clipped {} }
+    Step { kind: Spinner {} }
+    // A page under a tab screen's bar, which blurs it.
     Item {
         visible: false
-        width: 40
-        height: 40
-        Rectangle { id: page; width: 40; height: 40; color: Theme.card }
-        ShaderEffectSource {
-            id: grab
-            visible: false
-            width: 40
-            height: 40
-            sourceItem: page
-            textureSize: Qt.size(20, 20)
-            smooth: true
-        }
-        ShaderEffect {
-            id: across
-            visible: false
-            width: 40
-            height: 40
-            property var source: grab
-            property size delta: Qt.size(1 / 20, 0)
-            fragmentShader: "qrc:/Brimlow/Kit/shaders/blur.frag.qsb"
-        }
-        ShaderEffectSource {
-            id: acrossPass
-            visible: false
-            width: 40
-            height: 40
-            sourceItem: across
-            textureSize: Qt.size(20, 20)
-            smooth: true
-        }
-        ShaderEffect {
-            width: 40
-            height: 40
-            property var source: acrossPass
-            property size delta: Qt.size(0, 1 / 20)
-            fragmentShader: "qrc:/Brimlow/Kit/shaders/blur.frag.qsb"
+        width: 390
+        height: 200
+        Page { id: page }
+        TopBar {
+            width: 390
+            backdrop: page
+            icon: "house.fill"
+            title: "Title"
+            subtitle: "Subtitle"
         }
     }
-    // The blur under the starter picker's bar.
+    // The rows behind the starter picker's bar, grabbed and blurred.
     Item {
         visible: false
         width: 390
         height: 120
-        Rectangle { id: behind; width: 390; height: 300; color: Theme.card }
+        Page { id: behind }
         ShaderEffectSource {
             id: behindGrab
             anchors.fill: parent
             sourceItem: behind
-            sourceRect: Qt.rect(0, 180, 390, 120)
+            sourceRect: Qt.rect(0, 0, 390, 120)
             visible: false
         }
         FastBlur { anchors.fill: parent; source: behindGrab; radius: 48 }

@@ -63,17 +63,12 @@ Item {
         property bool building: false
 
 
-        // Drawn as one picture while it fades. The picture is made (its first frame can be
-        // slow) before the fade starts: a running animation would have the window's thread
-        // wait for that frame.
-        function fadeOut() {
+        // Drawn as one picture while it fades.
+        function picture() {
             layer.enabled = true
-            frames.drawn.connect(function whenPictured() {
-                frames.drawn.disconnect(whenPictured)
-                if (page.leaving && !fade.running && page.opacity === 1)
-                    fade.start()
-            })
-            frames.waitUntilDrawn()
+        }
+        function fadeOut() {
+            fade.start()
         }
         // Goes at once, or once the build under way has finished.
         function discard() {
@@ -232,10 +227,25 @@ Item {
             return
         }
         old.z = 1
+        // Once the next content has been drawn, the screen left becomes one picture, and fades
+        // once that has been drawn too: its first frame can be slow, and a running animation
+        // would have the window's thread wait for it.
+        _afterFrame(() => {
+            if (!old.leaving)
+                return
+            old.picture()
+            _afterFrame(() => {
+                if (old.leaving)
+                    old.fadeOut()
+            })
+        })
+    }
+
+    // Calls `then` once what was just shown has been drawn.
+    function _afterFrame(then) {
         frames.drawn.connect(function whenDrawn() {
             frames.drawn.disconnect(whenDrawn)
-            if (old.leaving)
-                old.fadeOut()
+            then()
         })
         frames.waitUntilDrawn()
     }

@@ -6,6 +6,7 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
+#include <QSGRendererInterface>
 #include <atomic>
 #include <memory>
 
@@ -108,6 +109,7 @@ namespace {
 class FirstDrawWarmer : public QObject {
 public:
     static constexpr const char *name = "appFirstDrawWarmer";
+    static constexpr const char *doneProperty = "_appFirstDrawsWarm";  // on the window
 
     FirstDrawWarmer(QQuickWindow *window, QQmlEngine *engine)
         : QObject(window), m_window(window),
@@ -184,10 +186,6 @@ private:
             f();
     }
 
-public:
-    static constexpr const char *doneProperty = "_appFirstDrawsWarm";
-
-private:
     QPointer<QQuickWindow> m_window;
     QQmlComponent m_component;
     QPointer<QQuickItem> m_samples;
@@ -202,7 +200,10 @@ private:
 }  // namespace
 
 void warmFirstDraws(QQuickWindow *window, QQmlEngine *engine, std::function<void()> done) {
-    if (!window || !engine || window->property(FirstDrawWarmer::doneProperty).toBool()) {
+    // The software renderer makes nothing ready ahead: it runs no shaders.
+    const bool software = window && window->rendererInterface()
+                          && window->rendererInterface()->graphicsApi() == QSGRendererInterface::Software;
+    if (!window || !engine || software || window->property(FirstDrawWarmer::doneProperty).toBool()) {
         if (done)
             done();
         return;
