@@ -179,6 +179,7 @@ std::unique_ptr<QQuickWindow> RootWindow::create(const AppObjects &objects) {
         qCWarning(lcApp, "Start-up: Main.qml is not a window");
         return nullptr;
     }
+    installTimedIncubation(m_engine, window);
     root.release();
     return std::unique_ptr<QQuickWindow>(window);
 }
@@ -303,7 +304,9 @@ bool AppStart::createWindow() {
             auth->takeUpAccountsMark();
     });
     platform::AfterFirstFrame::run([window = QPointer<QQuickWindow>(window), engine = m_engine.get()] {
-        kit::warmFontEngines([window, engine] { kit::warmGlyphCaches(window, engine); });
+        kit::warmFontEngines([window, engine] {
+            kit::warmGlyphCaches(window, engine, [window, engine] { warmFirstDraws(window, engine); });
+        });
     });
     releaseAfterFirstFrame(window);
     lock::AppInstance::raiseOnRequest(window);  // a second start, or "Open Tacklewise", brings it up

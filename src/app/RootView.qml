@@ -64,8 +64,10 @@ Item {
 
 
         // Drawn as one picture while it fades.
-        function fadeOut() {
+        function picture() {
             layer.enabled = true
+        }
+        function fadeOut() {
             fade.start()
         }
         // Goes at once, or once the build under way has finished.
@@ -225,10 +227,25 @@ Item {
             return
         }
         old.z = 1
+        // Once the next content has been drawn, the screen left becomes one picture, and fades
+        // once that has been drawn too: its first frame can be slow, and a running animation
+        // would have the window's thread wait for it.
+        _afterFrame(() => {
+            if (!old.leaving)
+                return
+            old.picture()
+            _afterFrame(() => {
+                if (old.leaving)
+                    old.fadeOut()
+            })
+        })
+    }
+
+    // Calls `then` once what was just shown has been drawn.
+    function _afterFrame(then) {
         frames.drawn.connect(function whenDrawn() {
             frames.drawn.disconnect(whenDrawn)
-            if (old.leaving)
-                old.fadeOut()
+            then()
         })
         frames.waitUntilDrawn()
     }

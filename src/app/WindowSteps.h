@@ -1,37 +1,58 @@
 #pragma once
 // Work spread over a window's frames without tying the window's thread to its render thread.
+#include <QElapsedTimer>
+#include <QPointer>
 #include <QQmlIncubationController>
 #include <QQmlParserStatus>
 #include <QQuickItem>
 #include <QTimer>
 #include <QtQml/qqmlregistration.h>
+#include <atomic>
+#include <functional>
 
 class QQmlEngine;
+class QQuickWindow;
 
 namespace app {
 
 // Makes what QML asks to make asynchronously (an incubated object, a Loader's `asynchronous`
 // content, a list's rows beyond the visible ones) a few milliseconds at a time, every 16 ms,
-// on the window's thread. The window's own controller makes a slice after each frame and asks
-// for a frame after each slice: with the threaded render loop, each such frame made the
-// window's thread wait for a render thread busy with a slow frame (a new screen's shaders).
+// on the window's thread. With a window, a slice waits until what the one before made has
+// been drawn: with the threaded render loop the window's thread hands each change to the
+// render thread and waits for it to take it, so a change made while the render thread draws a
+// slow frame (a new screen's first) would hold the window's thread until that frame is done.
+// The window's own controller makes a slice after each frame without that wait.
 class TimedIncubation : public QObject, public QQmlIncubationController {
     Q_OBJECT
 public:
     explicit TimedIncubation(QObject *parent = nullptr);
+    // The window whose frames the slices wait for (none: every 16 ms regardless).
+    void setWindow(QQuickWindow *window);
 
 protected:
     void incubatingObjectCountChanged(int count) override;
 
 private:
+    void slice();
+
+    // Idle: the render thread waits for changes; Asked: a slice's changes wait for their
+    // frame; Synced, Drawing: the render thread draws a frame (with the slice's changes).
+    enum Stage { Idle, Asked, Synced, Drawing };
     QTimer m_timer;
+    QPointer<QQuickWindow> m_window;
+    QMetaObject::Connection m_synced;
+    QMetaObject::Connection m_swapped;
+    std::atomic<int> m_stage{Idle};
+    QElapsedTimer m_waiting;  // since a slice first waited for the render thread
 };
 
-// Gives `engine` a TimedIncubation, which it owns, unless it has a controller already.
-void installTimedIncubation(QQmlEngine &engine);
+// Gives `engine` a TimedIncubation, which it owns, unless it has a controller already; with a
+// window, its slices follow that window's frames (a controller of this kind gets the window).
+void installTimedIncubation(QQmlEngine &engine, QQuickWindow *window = nullptr);
 
 // The same from QML, for an engine its host made plain (asynchronous work in an engine
-// without a controller is never made): `WindowIncubation {}`.
+// without a controller is never made): `WindowIncubation {}` in an item, whose window the
+// slices follow.
 class WindowIncubation : public QObject, public QQmlParserStatus {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
@@ -55,5 +76,14 @@ public:
 signals:
     void drawn();
 };
+
+// The render thread makes a kind of drawing (a material in a blend state, into the window or
+// into a layer) ready the first time a frame draws it: with a software GL driver that takes
+// 10-50 ms a kind, so a screen that brings many new kinds at once holds the render thread for
+// one long frame, and the window's thread with it as soon as it asks for the next frame. This
+// draws a sample of every kind the later screens and the switch to them draw (DrawSamples.qml),
+// out of sight, a step a frame, while the window has little else to draw; later frames find
+// them ready. Calls `done` when all are drawn, or at once when the window is gone.
+void warmFirstDraws(QQuickWindow *window, QQmlEngine *engine, std::function<void()> done = {});
 
 }  // namespace app

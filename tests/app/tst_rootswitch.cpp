@@ -2,11 +2,13 @@
 // frames and faded in over the one it replaces, and a fresh signed-in content per user id.
 #include "FakeCurrentUser.h"
 #include "app/AppStartup.h"
+#include "app/WindowSteps.h"
 #include "platform/AfterFirstFrame.h"
 #include "support/FakeLockState.h"
 #include "support/QmlTestHost.h"
 
 #include <QPointer>
+#include <QQmlComponent>
 #include <QQuickItem>
 #include <QtTest>
 
@@ -203,6 +205,25 @@ private slots:
         QVERIFY(third && third != second);
         QTRY_VERIFY(!second);
         QTRY_COMPARE(liveContents(), 1);
+    }
+
+    // The start's warm-up of what later screens draw: its samples make no error, are drawn
+    // out of sight and go again, whether the renderer has anything to make ready or not.
+    void firstDrawsLeaveNothingBehind() {
+        build();
+        QQmlComponent samples(host.engine(), QUrl(QStringLiteral("qrc:/Brimlow/App/DrawSamples.qml")));
+        std::unique_ptr<QObject> made(samples.create());
+        QVERIFY2(made, qPrintable(samples.errorString()));
+        made.reset();
+        QQuickItem *top = root->window()->contentItem();
+        const qsizetype items = top->childItems().size();
+        bool done = false;
+        app::warmFirstDraws(root->window(), host.engine(), [&done] { done = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(done, 20000);
+        QTRY_COMPARE(top->childItems().size(), items);
+        bool again = false;
+        app::warmFirstDraws(root->window(), host.engine(), [&again] { again = true; });
+        QVERIFY(again);  // once per window
     }
 
     void switchDuringAFadeSettlesOnTheLast() {
