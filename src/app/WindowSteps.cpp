@@ -1,6 +1,7 @@
 #include "app/WindowSteps.h"
 
 #include "app/Logging.h"
+#include "kit/Frames.h"
 
 #include <QPointer>
 #include <QQmlComponent>
@@ -105,41 +106,23 @@ void FrameWatch::waitUntilDrawn() {
 
 namespace {
 
-// Shows the samples' steps one at a time until a frame with it has been drawn.
-class FirstDrawWarmer : public QObject {
+// The samples' steps, one at a time, out of sight.
+class FirstDrawWarmer : public kit::DrawnOneAFrame {
 public:
     static constexpr const char *name = "appFirstDrawWarmer";
     static constexpr const char *doneProperty = "_appFirstDrawsWarm";  // on the window
 
     FirstDrawWarmer(QQuickWindow *window, QQmlEngine *engine)
-        : QObject(window), m_window(window),
+        : DrawnOneAFrame(window, name, doneProperty),
           m_component(engine, QUrl(QStringLiteral("qrc:/Brimlow/App/DrawSamples.qml")), QQmlComponent::Asynchronous) {
-        setObjectName(QLatin1String(name));
-        // Both on the render thread: the sync that takes the step into the scene, then the
-        // frame that drew it.
-        m_synced = connect(window, &QQuickWindow::beforeSynchronizing, this, [this] {
-            int shown = Shown;
-            m_stage.compare_exchange_strong(shown, Synced);
-        }, Qt::DirectConnection);
-        m_swapped = connect(window, &QQuickWindow::frameSwapped, this, [this] {
-            int synced = Synced;
-            if (m_stage.compare_exchange_strong(synced, Drawn))
-                QMetaObject::invokeMethod(this, &FirstDrawWarmer::next, Qt::QueuedConnection);
-        }, Qt::DirectConnection);
         if (m_component.isLoading())
             connect(&m_component, &QQmlComponent::statusChanged, this, &FirstDrawWarmer::start);
         else
             QMetaObject::invokeMethod(this, &FirstDrawWarmer::start, Qt::QueuedConnection);
     }
 
-    void whenDone(std::function<void()> done) {
-        if (done)
-            m_done.push_back(std::move(done));
-    }
 
 private:
-    enum Stage { Idle, Shown, Synced, Drawn };
-
     void start() {
         if (m_component.isLoading() || m_samples)
             return;
@@ -147,54 +130,27 @@ private:
             m_samples = qobject_cast<QQuickItem *>(m_component.create());
         if (!m_samples) {
             qCWarning(lcApp).noquote() << "First draws:" << m_component.errorString();
-            finish();
-            return;
+        } else {
+            // Out of sight: nothing culls it, so every step is drawn all the same.
+            m_samples->setPosition({-100000, -100000});
+            m_samples->setParentItem(m_window->contentItem());
+            for (QQuickItem *step : m_samples->childItems())
+                m_steps.append(step);
         }
-        // Out of sight: nothing culls it, so every step is drawn all the same.
-        m_samples->setPosition({-100000, -100000});
-        m_samples->setParentItem(m_window->contentItem());
-        for (QQuickItem *step : m_samples->childItems())
-            m_steps.append(step);
         next();
     }
 
-    void next() {
-        if (m_step)
-            delete m_step.data();
+    void allDrawn() override { delete m_samples.data(); }
+
+    QQuickItem *nextItem() override {
         while (!m_steps.isEmpty() && !m_steps.first())
             m_steps.removeFirst();
-        if (m_steps.isEmpty() || !m_window) {
-            finish();
-            return;
-        }
-        m_step = m_steps.takeFirst();
-        m_stage = Shown;
-        m_step->setVisible(true);
+        return m_steps.isEmpty() ? nullptr : m_steps.takeFirst().data();
     }
 
-    void finish() {
-        disconnect(m_synced);
-        disconnect(m_swapped);
-        m_stage = Idle;
-        delete m_samples.data();
-        if (m_window)
-            m_window->setProperty(doneProperty, true);
-        deleteLater();
-        const auto done = std::move(m_done);
-        m_done.clear();
-        for (const auto &f : done)
-            f();
-    }
-
-    QPointer<QQuickWindow> m_window;
     QQmlComponent m_component;
     QPointer<QQuickItem> m_samples;
     QList<QPointer<QQuickItem>> m_steps;
-    QPointer<QQuickItem> m_step;
-    std::atomic<int> m_stage{Idle};
-    QMetaObject::Connection m_synced;
-    QMetaObject::Connection m_swapped;
-    std::vector<std::function<void()>> m_done;
 };
 
 }  // namespace

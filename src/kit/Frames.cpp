@@ -58,14 +58,14 @@ QString iconCharacters() {
     return text;
 }
 
-// Shows one text per face out of sight until a frame with it has been drawn, then the next.
-class GlyphWarmer : public QObject {
+// One text per face, out of sight.
+class GlyphWarmer : public DrawnOneAFrame {
 public:
     static constexpr const char *name = "kitGlyphWarmer";
     static constexpr const char *doneProperty = "_kitGlyphsWarm";
 
-    GlyphWarmer(QQuickWindow *window, QQmlEngine *engine) : QObject(window), m_window(window), m_component(engine) {
-        setObjectName(QLatin1String(name));
+    GlyphWarmer(QQuickWindow *window, QQmlEngine *engine)
+        : DrawnOneAFrame(window, name, doneProperty), m_component(engine) {
         m_component.setData("import QtQuick\n"
                             "Text { x: -100000; y: -100000; textFormat: Text.PlainText; Accessible.ignored: true }",
                             QUrl());
@@ -79,78 +79,87 @@ public:
         QFont icon(symbolFontFamily());
         icon.setPixelSize(QGuiApplication::font().pixelSize());
         m_faces.push_back({icon, iconCharacters()});
-        // Both on the render thread: the sync that takes the text into the scene, then the
-        // frame that drew it.
-        connect(window, &QQuickWindow::beforeSynchronizing, this, [this] {
-            int shown = Shown;
-            m_stage.compare_exchange_strong(shown, Synced);
-        }, Qt::DirectConnection);
-        connect(window, &QQuickWindow::frameSwapped, this, [this] {
-            int synced = Synced;
-            if (m_stage.compare_exchange_strong(synced, Drawn))
-                QMetaObject::invokeMethod(this, &GlyphWarmer::next, Qt::QueuedConnection);
-        }, Qt::DirectConnection);
-    }
-    ~GlyphWarmer() override { delete m_item; }
-
-    void whenDone(std::function<void()> done) {
-        if (done)
-            m_done.push_back(std::move(done));
     }
 
-    void next() {
-        delete m_item;
-        m_item = nullptr;
-        if (!m_component.isReady()) {
-            qCWarning(lcKit) << "Glyph warm-up:" << m_component.errorString();
-            m_faces.clear();
-        }
-        if (m_faces.empty() || !m_window) {
-            finish();
-            return;
-        }
-        const Face face = m_faces.front();
-        m_faces.erase(m_faces.begin());
-        m_item = qobject_cast<QQuickItem *>(m_component.create());
-        if (!m_item) {
-            finish();
-            return;
-        }
-        m_item->setProperty("font", face.font);
-        m_item->setProperty("text", face.text);
-        m_stage = Shown;
-        m_item->setParentItem(m_window->contentItem());
-    }
+    using DrawnOneAFrame::next;
 
 private:
-    enum Stage { Idle, Shown, Synced, Drawn };
     struct Face {
         QFont font;
         QString text;
     };
 
-    void finish() {
-        m_stage = Idle;
-        delete m_item;
-        m_item = nullptr;
-        if (m_window)
-            m_window->setProperty(doneProperty, true);
-        deleteLater();
-        const auto done = std::move(m_done);
-        m_done.clear();
-        for (const auto &f : done)
-            f();
+    QQuickItem *nextItem() override {
+        if (!m_component.isReady()) {
+            qCWarning(lcKit) << "Glyph warm-up:" << m_component.errorString();
+            m_faces.clear();
+        }
+        if (m_faces.empty())
+            return nullptr;
+        const Face face = m_faces.front();
+        m_faces.erase(m_faces.begin());
+        auto *item = qobject_cast<QQuickItem *>(m_component.create());
+        if (!item)
+            return nullptr;
+        item->setProperty("font", face.font);
+        item->setProperty("text", face.text);
+        item->setParentItem(m_window->contentItem());
+        return item;
     }
 
-    QPointer<QQuickWindow> m_window;
     QQmlComponent m_component;
     std::vector<Face> m_faces;
-    QQuickItem *m_item = nullptr;
-    std::atomic<int> m_stage{Idle};
-    std::vector<std::function<void()>> m_done;
 };
 
 }  // namespace
+
+DrawnOneAFrame::DrawnOneAFrame(QQuickWindow *window, const char *name, const char *doneProperty)
+    : QObject(window), m_window(window), m_doneProperty(doneProperty) {
+    setObjectName(QLatin1String(name));
+    // Both on the render thread: the sync that takes the item into the scene, then the frame
+    // that drew it.
+    connect(window, &QQuickWindow::beforeSynchronizing, this, [this] {
+        int shown = Shown;
+        m_stage.compare_exchange_strong(shown, Synced);
+    }, Qt::DirectConnection);
+    connect(window, &QQuickWindow::frameSwapped, this, [this] {
+        int synced = Synced;
+        if (m_stage.compare_exchange_strong(synced, Drawn))
+            QMetaObject::invokeMethod(this, &DrawnOneAFrame::next, Qt::QueuedConnection);
+    }, Qt::DirectConnection);
+}
+
+DrawnOneAFrame::~DrawnOneAFrame() {
+    delete m_item.data();
+}
+
+void DrawnOneAFrame::whenDone(std::function<void()> done) {
+    if (done)
+        m_done.push_back(std::move(done));
+}
+
+void DrawnOneAFrame::next() {
+    delete m_item.data();
+    m_item = m_window ? nextItem() : nullptr;
+    if (!m_item) {
+        finish();
+        return;
+    }
+    m_stage = Shown;
+    m_item->setVisible(true);
+}
+
+void DrawnOneAFrame::finish() {
+    m_stage = Idle;
+    allDrawn();
+    if (m_window)
+        m_window->setProperty(m_doneProperty, true);
+    deleteLater();
+    const auto done = std::move(m_done);
+    m_done.clear();
+    for (const auto &f : done)
+        f();
+}
 
 void warmGlyphCaches(QQuickWindow *window, QQmlEngine *engine, std::function<void()> done) {
     if (!window || !engine || window->property(GlyphWarmer::doneProperty).toBool()) {

@@ -1,12 +1,50 @@
 #pragma once
 // How the window's frames follow a change: started at once, and drawn without first making the
 // glyphs of the screens' text.
+#include <QObject>
+#include <QPointer>
+#include <atomic>
 #include <functional>
+#include <vector>
 
 class QQmlEngine;
+class QQuickItem;
 class QQuickWindow;
 
 namespace kit {
+
+// Shows items one at a time, each until a frame with it has been drawn, then the next: what the
+// render thread does the first time it draws something (a glyph's upload, a driver's shader
+// build) spread over frames, a thing a frame. A subclass gives the items (nextItem()); each is
+// deleted once drawn. When there are none left, `doneProperty` is set on the window, the
+// waiting calls are called and the object goes. Lives as a child of the window, named `name`.
+class DrawnOneAFrame : public QObject {
+public:
+    // Adds a call for when all are drawn.
+    void whenDone(std::function<void()> done);
+
+protected:
+    DrawnOneAFrame(QQuickWindow *window, const char *name, const char *doneProperty);
+    ~DrawnOneAFrame() override;
+
+    // The next item to draw, shown and in the window's scene; null when there are no more.
+    virtual QQuickItem *nextItem() = 0;
+    // Deletes the item drawn and shows the next one.
+    void next();
+    // Called once all are drawn, before the waiting calls.
+    virtual void allDrawn() {}
+
+    QPointer<QQuickWindow> m_window;
+
+private:
+    enum Stage { Idle, Shown, Synced, Drawn };
+    void finish();
+
+    const char *m_doneProperty;
+    QPointer<QQuickItem> m_item;
+    std::atomic<int> m_stage{Idle};
+    std::vector<std::function<void()>> m_done;
+};
 
 // Qt's platform layer holds a requested frame back 5 ms to gather more changes into it; the
 // scene graph's render thread already paces the frames, so a tap or a keystroke is drawn at

@@ -633,7 +633,8 @@ struct Run {
     Word *word = nullptr;
     size_t first = 0, last = 0;  // symbols, both digits
     cv::Rect box;
-    int y = 0;                   // on the page of figures
+    int pad = 0;                 // white around it on the page of figures, a glyph's height
+    int y = 0;                   // on that page
 };
 
 void secondOpinion(std::vector<Word> &words, const cv::Mat &page, tesseract::TessBaseAPI *checker) {
@@ -656,7 +657,7 @@ void secondOpinion(std::vector<Word> &words, const cv::Mat &page, tesseract::Tes
                 box |= w.symbols[k].box;
             box &= cv::Rect(0, 0, page.cols, page.rows);
             if (!box.empty())
-                runs.push_back({&w, i, j, box, 0});
+                runs.push_back({&w, i, j, box, std::max(8, box.height), 0});
             i = j;
         }
     }
@@ -665,14 +666,13 @@ void secondOpinion(std::vector<Word> &words, const cv::Mat &page, tesseract::Tes
     // Each figure on a line of its own, only its own ink, a line's height apart.
     int width = 0, height = 0;
     for (Run &r : runs) {
-        const int pad = std::max(8, r.box.height);
-        width = std::max(width, r.box.width + 2 * pad);
-        r.y = height + pad;
+        width = std::max(width, r.box.width + 2 * r.pad);
+        r.y = height + r.pad;
         height = r.y + r.box.height;
     }
-    cv::Mat sheet(height + std::max(8, runs.back().box.height), width, CV_8UC1, cv::Scalar(255));
+    cv::Mat sheet(height + runs.back().pad, width, CV_8UC1, cv::Scalar(255));
     for (const Run &r : runs)
-        page(r.box).copyTo(sheet(cv::Rect(std::max(8, r.box.height), r.y, r.box.width, r.box.height)));
+        page(r.box).copyTo(sheet(cv::Rect(r.pad, r.y, r.box.width, r.box.height)));
     checker->SetImage(sheet.data, sheet.cols, sheet.rows, 1, int(sheet.step));
     checker->SetSourceResolution(kResolution);
     std::vector<QString> read(runs.size());
@@ -686,8 +686,8 @@ void secondOpinion(std::vector<Word> &words, const cv::Mat &page, tesseract::Tes
                 const int middle = (t + b) / 2;
                 std::unique_ptr<char[]> text(it->GetUTF8Text(tesseract::RIL_TEXTLINE));
                 for (size_t k = 0; k < runs.size(); ++k) {
-                    const int pad = std::max(8, runs[k].box.height);
-                    if (middle >= runs[k].y - pad / 2 && middle < runs[k].y + runs[k].box.height + pad / 2) {
+                    const Run &r = runs[k];
+                    if (middle >= r.y - r.pad / 2 && middle < r.y + r.box.height + r.pad / 2) {
                         read[k] += QString::fromUtf8(text ? text.get() : "");
                         break;
                     }
