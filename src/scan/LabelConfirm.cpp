@@ -1,7 +1,7 @@
 #include "scan/LabelConfirm.h"
 
 #include "platform/text/NumberReader.h"
-#include "scan/LabelReader.h"
+#include "scan/LabelRows.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -422,5 +422,165 @@ void confirmDoubtful(NutritionFacts &f, const TableFacts &t, std::optional<Grams
         f.kcal.reset();
 }
 
+
+// Checks of the figures against the energy, and of whole figures that may have lost a separator.
+
+namespace {
+
+// The three figures' energy with each figure at the lowest, the read and the highest value
+// its print stands for ("7,5" for 7.45 to 7.55).
+struct MacroEnergy {
+    double least = 0, read = 0, most = 0;
+};
+
+MacroEnergy macroEnergy(const std::optional<Grams> &protein, const std::optional<Grams> &carbs,
+                        const std::optional<Grams> &fat) {
+    MacroEnergy e;
+    for (const auto &[g, factor] : {std::pair{&protein, kcalPerGramProtein}, std::pair{&carbs, kcalPerGramCarbs},
+                                    std::pair{&fat, kcalPerGramFat}})
+        if (*g) {
+            e.least += factor * (*g)->amount.low;
+            e.read += factor * (*g)->value;
+            e.most += factor * (*g)->amount.high;
+        }
+    return e;
+}
+
+// A table per 100 g follows the EU rule, where fibre, alcohol and the like only add to the
+// energy: the three never give more than the printed kcal but for its rounding to a whole
+// number for print (half a kcal) and for energy worked out in kJ, where fat counts 37 kJ a
+// gram, 8.84 kcal, up to 2 % less than the 9 counted here (3 % leaves room to spare).
+constexpr double printedKcalRounding = 0.5;
+constexpr double kilojouleFatRoom = 1.03;
+// Any other table, and one that lists polyols (2.4 kcal a gram where they count among the
+// carbohydrates at 4), is held to a looser bound: 15 % for energy counted a little
+// differently (a US label counts its fibre among the carbohydrates) and 10 kcal for small
+// figures rounded for print (a US label rounds its calories to 5 or 10).
+constexpr double looseRoom = 1.15;
+constexpr double looseRoomKcal = 10;
+
+// Whether protein, carbohydrates and fat give no more than `kcal`, within the room above: when
+// they give more, a figure (or the energy) was misread.
+bool withinEnergy(double kcal, const MacroEnergy &e, bool europeanRule) {
+    if (europeanRule)
+        return e.least <= (kcal + printedKcalRounding) * kilojouleFatRoom;
+    return e.read <= kcal * looseRoom + looseRoomKcal;
+}
+
+}  // namespace
+
+// Protein, carbohydrates and fat give at most their own energy (withinEnergy): when they come
+// to more than the label's kcal, a figure was misread. Figures that may have lost their comma
+// go first (the one that alone explains it, else all of them); when the rest still does not
+// fit, nothing of the four is taken.
+//
+// True when the figures showed that a separator was lost: one of them alone explains it.
+bool checkEnergy(NutritionFacts &f, std::optional<Grams> &protein, std::optional<Grams> &carbs,
+                 std::optional<Grams> &fat, bool europeanRule) {
+    if (!f.kcal)
+        return false;
+    const double kcal = *f.kcal;
+    auto fits = [&] { return withinEnergy(kcal, macroEnergy(protein, carbs, fat), europeanRule); };
+    if (fits())
+        return false;
+    QList<std::optional<Grams> *> lostComma;
+    for (std::optional<Grams> *g : {&protein, &carbs, &fat})
+        if (*g && (*g)->maybeLostComma)
+            lostComma << g;
+    QList<std::optional<Grams> *> explains;
+    for (std::optional<Grams> *g : lostComma) {
+        const std::optional<Grams> kept = *g;
+        g->reset();
+        if (fits())
+            explains << g;
+        *g = kept;
+    }
+    if (explains.size() == 1) {
+        explains.first()->reset();
+        return true;
+    }
+    for (std::optional<Grams> *g : lostComma)
+        g->reset();
+    if (fits())
+        return false;
+    f.kcal.reset();
+    protein.reset();
+    carbs.reset();
+    fat.reset();
+    return false;
+}
+
+// A nutrient's figures in the two columns agree when some true values within their rounding
+// stand in the portion's share.
+bool columnsAgree(const Grams &g, const Share &share) {
+    if (!g.portion)
+        return true;
+    return g.portion->high >= g.amount.low * share.low - 1e-9 && g.portion->low <= g.amount.high * share.high + 1e-9;
+}
+
+// A figure as it would read had the recogniser kept a decimal separator it dropped: "18"
+// as 1.8 (by 10), "125" as 12.5 or 1.25 (by 10 or 100).
+Grams shifted(const Grams &g, double by) {
+    Grams s = g;
+    s.value /= by;
+    s.amount = {g.amount.value / by, g.amount.low / by, g.amount.high / by};
+    return s;
+}
+
+namespace {
+
+// Whether the printed energy and the three figures agree: they give no more than the energy
+// (withinEnergy), and not so much less that a large part of it is unaccounted for: fibre,
+// alcohol and the like add only a little, so at least 80 % of it, less 5 kcal for small
+// figures rounded for print.
+constexpr double leastAccountedShare = 0.8;
+constexpr double leastAccountedRoomKcal = 5;
+
+}  // namespace
+
+bool energyAgrees(double kcal, const std::optional<Grams> &protein, const std::optional<Grams> &carbs,
+                  const std::optional<Grams> &fat, bool europeanRule) {
+    const MacroEnergy e = macroEnergy(protein, carbs, fat);
+    return withinEnergy(kcal, e, europeanRule) && e.most >= kcal * leastAccountedShare - leastAccountedRoomKcal;
+}
+
+// Once a table has shown that separators were dropped, a whole figure of two or more digits
+// may be one that lost its own: it is kept only where something else on the label confirms
+// it as printed. Its portion column confirms it when it agrees with the figure as printed
+// and not with the figure shifted; the energy confirms the figures that agree with it when
+// shifting any one of them would break that agreement. Energy printed in kJ and kcal that
+// agree needs no more; energy printed once is confirmed by the figures in the same way.
+void confirmWholeFigures(NutritionFacts &f, bool energyFromBothUnits, std::optional<Grams> &protein,
+                         std::optional<Grams> &carbs, std::optional<Grams> &fat, const std::optional<Share> &share,
+                         bool europeanRule) {
+    const auto byColumn = [&share](const Grams &g) {
+        if (!share || !g.portion || g.portionDoubtful || !columnsAgree(g, *share))
+            return false;
+        return !columnsAgree(shifted(g, 10), *share) && (g.value < 100 || !columnsAgree(shifted(g, 100), *share));
+    };
+    const bool kcalSuspect = f.kcal && !energyFromBothUnits && *f.kcal >= 10 && *f.kcal == std::floor(*f.kcal);
+    // With a figure missing, the energy it would give is unknown and confirms none of the others:
+    // "11 g" for a printed "1,1 g" protein fits a 63 kcal table as well as any fat left unread.
+    const bool agree = f.kcal && protein && carbs && fat && energyAgrees(*f.kcal, protein, carbs, fat, europeanRule);
+    const bool kcalConfirmed = !kcalSuspect || (agree && !energyAgrees(*f.kcal / 10, protein, carbs, fat, europeanRule));
+    QList<std::optional<Grams> *> unconfirmed;
+    for (std::optional<Grams> *g : {&protein, &carbs, &fat}) {
+        if (!*g || !(*g)->maybeLostComma || byColumn(**g))
+            continue;
+        bool byEnergy = false;
+        if (agree && kcalConfirmed) {
+            const std::optional<Grams> kept = *g;
+            *g = shifted(*kept, 10);
+            byEnergy = !energyAgrees(*f.kcal, protein, carbs, fat, europeanRule);
+            *g = kept;
+        }
+        if (!byEnergy)
+            unconfirmed << g;
+    }
+    for (std::optional<Grams> *g : unconfirmed)
+        g->reset();
+    if (!kcalConfirmed)
+        f.kcal.reset();
+}
 
 }  // namespace scan::LabelParser

@@ -104,4 +104,26 @@ bool confirmed(const Amount &reading, const QList<Amount> &others, const std::fu
 void confirmDoubtful(NutritionFacts &f, const TableFacts &t, std::optional<Grams> &protein,
                      std::optional<Grams> &carbs, std::optional<Grams> &fat);
 
+// Protein, carbohydrates and fat against the label's kcal: when they give more, the figures that
+// may have lost a separator go first, else all four. True when one figure alone explained it.
+bool checkEnergy(NutritionFacts &f, std::optional<Grams> &protein, std::optional<Grams> &carbs,
+                 std::optional<Grams> &fat, bool europeanRule);
+
+// A nutrient's figures in the two columns agree when some true values within their rounding
+// stand in the portion's share.
+bool columnsAgree(const Grams &g, const Share &share);
+
+// A figure as it would read had the recogniser kept a decimal separator it dropped.
+Grams shifted(const Grams &g, double by);
+
+// The printed energy and the three figures agree: no more than it, and most of it accounted for.
+bool energyAgrees(double kcal, const std::optional<Grams> &protein, const std::optional<Grams> &carbs,
+                  const std::optional<Grams> &fat, bool europeanRule);
+
+// Once a table has shown that separators were dropped, whole figures are kept only where the
+// portion column or the energy confirms them as printed.
+void confirmWholeFigures(NutritionFacts &f, bool energyFromBothUnits, std::optional<Grams> &protein,
+                         std::optional<Grams> &carbs, std::optional<Grams> &fat, const std::optional<Share> &share,
+                         bool europeanRule);
+
 }  // namespace scan::LabelParser
