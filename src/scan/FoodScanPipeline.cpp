@@ -117,9 +117,8 @@ QCoro::Task<> analyze(QPointer<FoodScanModel> sheet, Photo photo, ScanMode mode,
             if (!current())
                 co_return;
             sheet->setWorkingText(ScanTexts::readingTable);
-            auto rowsTask = sources.readLabelRows(photo);
-            const QStringList rows = co_await std::move(rowsTask);
-            facts = sources.parseLabel(rows);
+            auto labelTask = sources.readLabel(photo);
+            facts = co_await std::move(labelTask);
         }
         std::optional<SourceFailure> labelError;
         if (!facts.hasNumbers() && key) {

@@ -31,8 +31,8 @@ struct ScanSources {
     std::function<std::optional<QString>()> savedKey;
     std::function<QCoro::Task<std::optional<QString>>(Photo)> findBarcode;
     std::function<QCoro::Task<ProductLookup>(QString code)> lookUpProduct;
-    std::function<QCoro::Task<QStringList>(Photo)> readLabelRows;
-    std::function<NutritionFacts(QStringList rows)> parseLabel;
+    // The label's table read and parsed, both off the window's thread.
+    std::function<QCoro::Task<NutritionFacts>(Photo)> readLabel;
     std::function<QCoro::Task<Attempt<NutritionFacts>>(QString key, Photo)> claudeLabel;
     std::function<QCoro::Task<Attempt<FoodEstimate>>(QString key, Photo, QString note)> claudeFood;
     std::function<QCoro::Task<Attempt<FoodEstimate>>(Photo, QString note,

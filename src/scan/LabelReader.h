@@ -16,5 +16,8 @@ namespace scan::LabelReader {
 // The label's lines, top to bottom; empty when nothing is read. Doubtful digits come in their
 // own forms (LabelRows.h).
 QCoro::Task<QStringList> rows(Photo photo);
+// The rows read and parsed where they are read, off the caller's thread: parsing a garbled
+// label takes a while, and the window must not wait for it.
+QCoro::Task<NutritionFacts> facts(Photo photo);
 
 }  // namespace scan::LabelReader

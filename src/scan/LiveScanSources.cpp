@@ -53,8 +53,7 @@ ScanSources FoodScanService::liveSources() {
     s.savedKey = &ClaudeCoach::savedKey;
     s.findBarcode = &BarcodeLookup::code;
     s.lookUpProduct = [](QString barcode) { return BarcodeLookup::lookUp(std::move(barcode)); };
-    s.readLabelRows = &LabelReader::rows;
-    s.parseLabel = [](QStringList rows) { return LabelParser::parse(rows); };
+    s.readLabel = &LabelReader::facts;
     s.claudeLabel = &claudeLabel;
     s.claudeFood = &claudeFood;
     s.server = &server;

@@ -320,8 +320,7 @@ private slots:
         ScanSources sources;
         sources.findBarcode = [](Photo) -> QCoro::Task<std::optional<QString>> { co_return QStringLiteral("4006381333931"); };
         sources.lookUpProduct = [](QString code) { return BarcodeLookup::lookUp(std::move(code), limit); };
-        sources.readLabelRows = [](Photo) -> QCoro::Task<QStringList> { co_return QStringList(); };
-        sources.parseLabel = [](QStringList) { return NutritionFacts(); };
+        sources.readLabel = [](Photo) -> QCoro::Task<NutritionFacts> { co_return NutritionFacts(); };
         FoodScanService service(sources, {});
         FoodScanModel sheet;
         sheet.setService(&service);

@@ -72,11 +72,10 @@ ScanSources scripted(const Script &s, QStringList *log) {
             co_return ProductLookup::found(*s.product);
         co_return ProductLookup{s.lookup, std::nullopt};
     };
-    src.readLabelRows = [log](Photo) -> QCoro::Task<QStringList> {
+    src.readLabel = [s, log](Photo) -> QCoro::Task<NutritionFacts> {
         log->append(QStringLiteral("rows"));
-        co_return QStringList{QStringLiteral("Energy")};
+        co_return s.parsed;
     };
-    src.parseLabel = [s](QStringList) { return s.parsed; };
     src.claudeLabel = [s, log](QString key, Photo) -> QCoro::Task<Attempt<NutritionFacts>> {
         log->append(QStringLiteral("claudeLabel ") + key);
         co_return *s.claudeLabel;
@@ -416,7 +415,7 @@ private slots:
         s.key = true;
         s.claudeLabel = Attempt<NutritionFacts>(facts(10, 1));
         ScanSources src = scripted(s, &log);
-        src.readLabelRows = [&gate](Photo) { return after(&gate, QStringList{}); };
+        src.readLabel = [&gate](Photo) { return after(&gate, NutritionFacts{}); };
         FoodScanService service(src, {});
         FoodScanModel sheet;
         sheet.setService(&service);

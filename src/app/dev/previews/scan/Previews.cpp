@@ -16,8 +16,7 @@ ScanSources idle() {
     s.savedKey = [] { return std::optional<QString>(); };
     s.findBarcode = [](Photo) -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; };
     s.lookUpProduct = [](QString) -> QCoro::Task<ProductLookup> { co_return ProductLookup{}; };
-    s.readLabelRows = [](Photo) -> QCoro::Task<QStringList> { co_return QStringList{}; };
-    s.parseLabel = [](QStringList) { return NutritionFacts{}; };
+    s.readLabel = [](Photo) -> QCoro::Task<NutritionFacts> { co_return NutritionFacts{}; };
     s.server = [](Photo, QString, std::function<void(platform::BackendJob::Stage)>) -> QCoro::Task<Attempt<FoodEstimate>> {
         co_return SourceFailure{};
     };
