@@ -52,6 +52,8 @@ Amount amountOf(const QString &t, double value, bool below) {
 
 namespace {
 
+constexpr qsizetype mostFigureDigits = 6;
+
 // Whether the text is a figure as printed: "12", "0,5", never "05" or "1,".
 bool isFigure(const QString &t) {
     static const QRegularExpression figure(QStringLiteral("^(?:0|[1-9]\\d*)(?:[.,]\\d+)?$"));
@@ -65,6 +67,10 @@ bool isFigure(const QString &t) {
 QList<Amount> otherReadings(const QString &raw, bool below, bool whole, bool separatorMissed) {
     using platform::vision::TextGlyph;
     const QString t = plainText(raw);
+    // No figure on a label has more digits than this; a longer run is a rule or a dotted
+    // leader read as digits, and may stand for any figure at all.
+    if (std::count_if(t.begin(), t.end(), [](QChar c) { return c.isDigit(); }) > mostFigureDigits)
+        return {Amount{-1, 0, 1e6}};
     const auto isSeparatorAt = [&t](qsizetype i) {
         return i >= 0 && i < t.size() && (t[i] == QLatin1Char(',') || t[i] == QLatin1Char('.'));
     };
@@ -258,11 +264,15 @@ void confirmDoubtful(NutritionFacts &f, const TableFacts &t, std::optional<Grams
         QList<Amount> others = otherReadings(g.raw, g.below, false, separatorMissed(g));
         if (g.below && !threshold)
             others << Amount{0.5, 0, 0.5} << Amount{1, 0, 1};
+        // The portion's figure, as read or as any other reading of it ("33 g" for its 3,3 g).
         if (columnMissed(g)) {
-            if (t.share && t.share->low > 0)
-                others << Amount{g.value / t.share->low, g.amount.low / t.share->high, g.amount.high / t.share->low};
-            else
+            if (t.share && t.share->low > 0) {
+                const QList<Amount> asRead = QList<Amount>{g.amount} + others;
+                for (const Amount &a : asRead)
+                    others << (a.value < 0 ? a : Amount{a.value / t.share->low, a.low / t.share->high, a.high / t.share->low});
+            } else {
                 others << Amount{-1, 0, 1000};  // any figure at all: nothing confirms it
+            }
         }
         for (const Amount &o : others)
             if (!ruledOut(j, o))
@@ -287,6 +297,15 @@ void confirmDoubtful(NutritionFacts &f, const TableFacts &t, std::optional<Grams
             if (t.energy.doubtful())
                 for (const Amount &o : otherReadings(t.energy.kj->raw, false, true))
                     readings[3] << asKcal(o);
+        }
+        // A figure that may be the portion's: the 100 g energy it would give is another reading.
+        if (t.energy.columnMissed) {
+            const QList<Amount> asRead = readings[3];
+            for (const Amount &a : asRead)
+                if (t.share && t.share->low > 0 && a.value >= 0)
+                    readings[3] << Amount{a.value / t.share->low, a.low / t.share->high, a.high / t.share->low};
+            if (!t.share || t.share->low <= 0)
+                readings[3] << Amount{-1, 0, 1e6};
         }
         // A kJ figure beside it that no kcal reading fits shows a digit lost in one or the
         // other, however sure the recogniser was.
@@ -317,7 +336,8 @@ void confirmDoubtful(NutritionFacts &f, const TableFacts &t, std::optional<Grams
     };
 
     // On their own: the kcal by the kJ figure beside it, a nutrient by its portion column.
-    if (present[3] && readings[3].size() > 1 && t.energy.printed && t.energy.kj) {
+    // A kJ figure of the same row stands in the same column: it cannot tell which.
+    if (present[3] && readings[3].size() > 1 && t.energy.printed && t.energy.kj && !t.energy.columnMissed) {
         QList<Amount> kjs{kcalAmount(t.energy.kj->value)};
         if (hasDoubt(t.energy.kj->raw))
             kjs << otherReadings(t.energy.kj->raw, false, true);
@@ -364,9 +384,13 @@ void confirmDoubtful(NutritionFacts &f, const TableFacts &t, std::optional<Grams
                 if (k != j)
                     others.push_back(k);
             std::sort(others.begin(), others.end(), [&](size_t x, size_t y) { return parts[x].size() > parts[y].size(); });
-            const Sums one({&parts[others[0]], &parts[others[3]]});
-            if (double(one.all().size()) * double(parts[j].size()) > mostTries)
+            // The work is bounded before it is done: both halves' sums, and the tries of the
+            // figure's readings against one.
+            const double oneSize = double(parts[others[0]].size()) * double(parts[others[3]].size());
+            const double twoSize = double(parts[others[1]].size()) * double(parts[others[2]].size());
+            if (oneSize * double(parts[j].size()) > mostTries || twoSize > mostTries)
                 return std::optional<std::vector<bool>>();
+            const Sums one({&parts[others[0]], &parts[others[3]]});
             const Sums two({&parts[others[1]], &parts[others[2]]});
             std::vector<bool> fits(parts[j].size(), false);
             // Its own reading, then the others until one fits: no more is asked of them.

@@ -72,6 +72,8 @@ struct Energy {
     std::optional<double> kcal;
     std::optional<EnergyFigure> printed, kj;
     bool bothUnits = false;
+    // Read from a row with fewer figures than the table has columns: it may be either's.
+    bool columnMissed = false;
     // The figure the kcal comes from has a doubtful digit.
     bool doubtful() const { return printed ? hasDoubt(printed->raw) : kj && hasDoubt(kj->raw); }
 };

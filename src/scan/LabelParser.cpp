@@ -64,10 +64,11 @@ bool containsAny(const QString &composedText, const QStringList &words) {
 #define NUMBER "(?<![\\d.,|!oli])(\\d+(?:[.,]\\d+)?)"
 const QString calorieRow = QStringLiteral("calori\\S*\\s*:?\\s*(\\d+(?:[.,]\\d+)?)");
 // Energy units as words of their own; a figure printed before its unit ("1046 kJ"); a bare
-// figure, which follows its unit ("kJ 1046 262"): no grams, millilitres or percentage.
+// figure, which follows its unit ("kJ 1046 262"): no percentage, and no word after it, which
+// is most often its own unit garbled ("kJ 310 Ke": 310 kcal), a gram or millilitre figure.
 const QString energyUnit = QStringLiteral("(?<!\\p{L})(kj|kcal)(?!\\p{L})");
 const QString figureThenUnit = QStringLiteral(NUMBER SP "*(kj|kcal)(?!\\p{L})");
-const QString bareFigure = QStringLiteral(NUMBER "(?!\\d|[.,]\\d|" SP "*(?:%|g(?!\\p{L})|ml|mg))");
+const QString bareFigure = QStringLiteral(NUMBER "(?!\\d|[.,]\\d|" SP "*(?:%|\\p{L}))");
 const QString slashedFigure = QStringLiteral("\\d" SP "*/|/" SP "*\\d");
 // Energy printed as pairs: "kJ/kcal 1046/250 262/63", units and figures in the same order; the
 // "kJ" of the pair may be misread ("kcal/k]"), the figures' agreement checks what it was.
@@ -136,6 +137,10 @@ const QString &portionHeading() {
 
 const QString gramValue = QStringLiteral("<?\\s*(\\d+(?:[.,]\\d+)?)\\s*(?:g|gr|gram)(?![a-z])");
 const QString anyNumber = QStringLiteral(NUMBER);
+// A figure of a column of amounts: a column of percentages (%RI) is none.
+const QString amountFigure = QStringLiteral(NUMBER "(?!\\d|[.,]\\d|" SP "*%)");
+// "1.046": energy with a point or comma for thousands, as de, fr, nl, it and es print it.
+const QString thousands = QStringLiteral("^\\d{1,3}[.,]\\d{3}$");
 const QString separatedGrams = QStringLiteral("\\d[.,]\\d+\\s*(?:g|gr|gram)(?![a-z])");
 // A figure the recogniser garbled into letters: "llg" for "11 g", "O,5 g", "l,2g".
 const QString garbledGrams = QStringLiteral("(?:^|\\s)(<?[0-9oli|!]*[oli|!][0-9oli|!]*(?:[.,][0-9oli|!]+)?\\s?g)(?![a-z])");
@@ -317,7 +322,11 @@ std::optional<Grams> gramsIn(const QString &tail, const QStringList &keywords, q
         return std::nullopt;
     QString valueText = tail;
     // The next figure on the line, when it is grams too, is the other column's.
+    // It ends where the line names something else: a paragraph's next nutrient is no column.
     QString rest = tail.mid(value->matchEnd);
+    for (const QString &w : otherLineWords() + skipWords() + proteinWords() + carbWords() + fatWords())
+        if (const qsizetype at = find(rest, w); at >= 0)
+            rest.truncate(at);
     std::optional<Found> other;
     const auto next = match(rest, anyNumber);
     // A portion figure written "05" lost its comma: it neither confirms nor contradicts.
@@ -366,10 +375,39 @@ qsizetype keywordAt(const QString &composedText, const QString &keyword) {
     return -1;
 }
 
+// A row's clauses: the row cut after a ";", "," or "." that a word follows, and before each skip
+// word. A paragraph ("fat 9.0 g, of which saturates 3.5 g; carbohydrate 31 g, ...") names
+// several nutrients on a line, and a skip word governs its own clause only.
+QStringList clausesOf(const QString &composedRow) {
+    static const QString clauseEnd = QStringLiteral("[;,.](?=[^\\S\\n]*\\p{L})");
+    QList<qsizetype> cuts;
+    for (const Hit &h : hits(composedRow, clauseEnd))
+        cuts << h.end;
+    const QString text = folded(composedRow);
+    for (const QString &w : skipWords()) {
+        const QString word = folded(composed(w));
+        for (qsizetype at = text.indexOf(word); at >= 0; at = text.indexOf(word, at + 1))
+            if (at > 0)
+                cuts << at;
+    }
+    std::sort(cuts.begin(), cuts.end());
+    QStringList out;
+    qsizetype from = 0;
+    for (const qsizetype cut : cuts)
+        if (cut > from) {
+            out << composedRow.mid(from, cut - from);
+            from = cut;
+        }
+    out << composedRow.mid(from);
+    return out;
+}
+
 std::optional<Grams> gramsFound(const QStringList &keywords, const QStringList &rows, const QStringList &skip,
                                 qsizetype column = 0) {
-    for (const QString &row : rows) {
-        const QString text = composed(row);
+    QStringList clauses;
+    for (const QString &row : rows)
+        clauses << clausesOf(composed(row));
+    for (const QString &text : clauses) {
         qsizetype at = -1;
         QString keyword;
         for (const QString &k : keywords) {
@@ -436,9 +474,17 @@ struct RowEnergy {
 
 RowEnergy energyIn(const QString &row) {
     RowEnergy out;
-    const auto add = [&out](const QString &unit, const std::optional<Found> &figure) {
-        if (figure)
-            (unit == QLatin1String("kcal") ? out.kcal : out.kj) << *figure;
+    const auto add = [&out](const QString &unit, std::optional<Found> figure) {
+        if (!figure)
+            return;
+        // Energy is printed whole: three digits after a separator are thousands.
+        if (holds(figure->text, thousands)) {
+            const qsizetype at = std::max(figure->text.indexOf(QLatin1Char('.')), figure->text.indexOf(QLatin1Char(',')));
+            figure->text.remove(at, 1);
+            figure->raw.remove(at, 1);
+            figure->value = groupNumber(figure->raw).value_or(figure->value);
+        }
+        (unit == QLatin1String("kcal") ? out.kcal : out.kj) << *figure;
     };
     const QList<Hit> pairs = hits(row, pairUnits);
     if (!pairs.isEmpty() && (pairs[0].groups[0] == QLatin1String("kcal")) != (pairs[0].groups[1] == QLatin1String("kcal"))) {
@@ -547,24 +593,29 @@ std::optional<EnergyFigure> energyFigure(const std::optional<Found> &found) {
 
 // Each unit's figures come from the first row that prints it, in the column of the 100 g
 // figures (`column`); a row with too few figures for that column gives none. A kcal figure
-// that disagrees with the kJ figure is another column's or misread, and neither is taken.
-Energy energy(const QStringList &rows, qsizetype column) {
+// that disagrees with the kJ figure is another column's or misread, and neither is taken. In a
+// table of two columns (`twoColumns`), a row with one figure may hold either column's (a bent
+// table puts the portion's energy on a row of its own): the figure is then `columnMissed`.
+Energy energy(const QStringList &rows, qsizetype column, bool twoColumns) {
     std::optional<Found> kj, kcal;
-    bool kjSeen = false, kcalSeen = false, fromPair = false;
+    bool kjSeen = false, kcalSeen = false, fromPair = false, kcalShort = false, kjShort = false;
     for (const QString &row : rows) {
         const RowEnergy r = energyIn(row);
         if (!kcalSeen && !r.kcal.isEmpty()) {
             kcalSeen = true;
             fromPair = r.pair;
+            kcalShort = twoColumns && r.kcal.size() < 2;
             if (column < r.kcal.size())
                 kcal = r.kcal[column];
             if (r.pair) {
                 kjSeen = true;
+                kjShort = twoColumns && r.kj.size() < 2;
                 kj = column < r.kj.size() ? std::optional(r.kj[column]) : std::nullopt;
             }
         }
         if (!kjSeen && !r.kj.isEmpty()) {
             kjSeen = true;
+            kjShort = twoColumns && r.kj.size() < 2;
             if (column < r.kj.size())
                 kj = r.kj[column];
         }
@@ -596,8 +647,10 @@ Energy energy(const QStringList &rows, qsizetype column) {
     if (kcal) {
         e.kcal = kcal->value;
         e.printed = energyFigure(kcal);
+        e.columnMissed = kcalShort;
     } else if (kj) {
         e.kcal = kcalFromKilojoules(kj->value);
+        e.columnMissed = kjShort;
     }
     return e;
 }
@@ -852,7 +905,13 @@ NutritionFacts parse(const QStringList &rows) {
         return f;
 
     const qsizetype column = columns.column;
-    const Energy read = energy(low, column);
+    // Two columns: rows other than the heading and the energy give two figures (a column of
+    // percentages is none).
+    int rowsOfTwo = 0;
+    for (const QString &row : low)
+        if (!containsAny(plainText(row), {QStringLiteral("100"), QStringLiteral("kj"), QStringLiteral("kcal")}))
+            rowsOfTwo += hits(row, amountFigure).size() >= 2 ? 1 : 0;
+    const Energy read = energy(low, column, rowsOfTwo >= 2);
     const bool energyFromBothUnits = read.bothUnits;
     f.kcal = read.kcal;
     const QStringList named = nutrientRows(low);
@@ -885,13 +944,8 @@ NutritionFacts parse(const QStringList &rows) {
     TableFacts table{read, energyConfirms, f.per100, share, containsAny(composedText, fibreWords()),
                      gramsFound(fibreWords(), named, {}, column), sure(sugarWords()), sure(saturateWords()),
                      containsAny(composedText, polyolWords()) || containsAny(composedText, alcoholWords())};
-    // Two columns: rows other than the heading and the energy give two figures.
-    int rowsOfTwo = 0;
-    for (const QString &row : low) {
+    for (const QString &row : low)
         table.separators = table.separators || holds(plainText(row), separatedGrams);
-        if (!containsAny(plainText(row), {QStringLiteral("100"), QStringLiteral("kj"), QStringLiteral("kcal")}))
-            rowsOfTwo += hits(row, anyNumber).size() >= 2 ? 1 : 0;
-    }
     table.twoColumns = rowsOfTwo >= 2;
     // Where separators are printed, a whole portion figure may have lost its own as the 100 g
     // figure did ("70 g" and "31 g" for 7,0 and 3,1): it agrees with either reading and

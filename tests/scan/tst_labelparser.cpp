@@ -1,6 +1,8 @@
 // Putting recognised text back into the label's lines, and reading the numbers out of them.
 #include <QtTest>
 
+#include <cmath>
+
 #include "scan/LabelReader.h"
 
 using namespace scan;
@@ -14,6 +16,24 @@ TextPiece piece(const char *text, double centre, double height, double left) {
     for (const QChar c : p.text)
         p.glyphs.append({QString(c)});
     return p;
+}
+
+QStringList texts(std::initializer_list<const char *> list) {
+    QStringList out;
+    for (const char *r : list)
+        out << QString::fromUtf8(r);
+    return out;
+}
+
+// The rows, and what parse() makes of them.
+void parseColumns() {
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QString>("kcal");
+    QTest::addColumn<QString>("protein");
+    QTest::addColumn<QString>("carbs");
+    QTest::addColumn<QString>("fat");
+    QTest::addColumn<bool>("per100");
+    QTest::addColumn<QString>("serving");
 }
 
 QString opt(const std::optional<double> &v) {
@@ -62,11 +82,27 @@ private slots:
                  (QStringList{QStringLiteral("Energy 250 kcal"), QStringLiteral("Protein 8 g")}));
         QCOMPARE(LabelReader::groupIntoRows({}), QStringList());
 
-        // A slanted line: each piece is close to its neighbour, but the third has drifted a
-        // whole tolerance (0.012) from the row's first piece and starts a row of its own.
+        // A slanted line: each piece is close to its neighbour, though the third has drifted a
+        // whole tolerance (0.012) from the first; a piece as far from its neighbour is not.
         const QList<TextPiece> slanted{piece("a", 0.500, 0.020, 0.1), piece("b", 0.494, 0.020, 0.3),
-                                       piece("c", 0.488, 0.020, 0.5)};
-        QCOMPARE(LabelReader::groupIntoRows(slanted), (QStringList{QStringLiteral("a b"), QStringLiteral("c")}));
+                                       piece("c", 0.488, 0.020, 0.5), piece("d", 0.476, 0.020, 0.7)};
+        QCOMPARE(LabelReader::groupIntoRows(slanted), (QStringList{QStringLiteral("a b c"), QStringLiteral("d")}));
+
+        // A table bowed round a bottle: each row rises 0.03 from its ends to its middle (a
+        // tenth of a table of ten rows), more than the tolerance, and is still one row.
+        QList<TextPiece> bowed;
+        QStringList lines;
+        for (int l = 0; l < 4; ++l) {
+            QStringList words;
+            for (int w = 0; w < 8; ++w) {
+                const double middle = 0.1 * (w + 1), bend = 1 - std::pow((middle - 0.45) / 0.45, 2);
+                const QByteArray word = QByteArray(1, char('a' + l)) + QByteArray::number(w);
+                bowed.prepend(piece(word.constData(), 0.8 - 0.04 * l + 0.03 * bend, 0.020, middle - 0.04));
+                words << QString::fromLatin1(word);
+            }
+            lines << words.join(QLatin1Char(' '));
+        }
+        QCOMPARE(LabelReader::groupIntoRows(bowed), lines);
 
         // Tiny text: the tolerance never falls below 0.004.
         const QList<TextPiece> tiny{piece("x", 0.5, 0.001, 0.1), piece("y", 0.5035, 0.001, 0.3)};
@@ -74,236 +110,224 @@ private slots:
     }
 
     void parse_data() {
-        QTest::addColumn<QStringList>("rows");
-        QTest::addColumn<QString>("kcal");
-        QTest::addColumn<QString>("protein");
-        QTest::addColumn<QString>("carbs");
-        QTest::addColumn<QString>("fat");
-        QTest::addColumn<bool>("per100");
-        QTest::addColumn<QString>("serving");
-        auto rows = [](std::initializer_list<const char *> list) {
-            QStringList out;
-            for (const char *r : list)
-                out << QString::fromUtf8(r);
-            return out;
-        };
+        parseColumns();
         QTest::newRow("nothing") << QStringList() << "-" << "-" << "-" << "-" << true << "-";
-        QTest::newRow("kcal after") << rows({"Energie 1046 kJ / 250 kcal"}) << "250" << "-" << "-" << "-" << true << "-";
-        QTest::newRow("kcal before") << rows({"Energy (kcal): 250"}) << "250" << "-" << "-" << "-" << true << "-";
-        QTest::newRow("US calories") << rows({"Calories from Fat 90", "Calories 250"}) << "250" << "-" << "-" << "-" << true << "-";
-        QTest::newRow("kJ only") << rows({"Energie 1046 kJ"}) << "250" << "-" << "-" << "-" << true << "-";
+        QTest::newRow("kcal after") << texts({"Energie 1046 kJ / 250 kcal"}) << "250" << "-" << "-" << "-" << true << "-";
+        QTest::newRow("kcal before") << texts({"Energy (kcal): 250"}) << "250" << "-" << "-" << "-" << true << "-";
+        QTest::newRow("US calories") << texts({"Calories from Fat 90", "Calories 250"}) << "250" << "-" << "-" << "-" << true << "-";
+        QTest::newRow("kJ only") << texts({"Energie 1046 kJ"}) << "250" << "-" << "-" << "-" << true << "-";
         QTest::newRow("Dutch table")
-            << rows({"Voedingswaarde per 100 g", "Energie 1046 kJ / 250 kcal", "Vetten 10 g", "waarvan verzadigd 4 g",
+            << texts({"Voedingswaarde per 100 g", "Energie 1046 kJ / 250 kcal", "Vetten 10 g", "waarvan verzadigd 4 g",
                      "Koolhydraten 30 g", "waarvan suikers 5 g", "Eiwitten 8,5 g", "per portie (30 g)"})
             << "250" << "8.5" << "30" << "10" << true << "30";
         QTest::newRow("German table")
-            << rows({"Nährwerte je 100 g", "Brennwert 1250 kJ / 300 kcal", "Fett 12 g", "davon gesättigte Fettsäuren 3 g",
+            << texts({"Nährwerte je 100 g", "Brennwert 1250 kJ / 300 kcal", "Fett 12 g", "davon gesättigte Fettsäuren 3 g",
                      "Kohlenhydrate 40 g", "EIWEISS 6 g"})
             << "300" << "6" << "40" << "12" << true << "-";
         QTest::newRow("French table")
-            << rows({"Valeurs nutritionnelles pour 100 g", "Énergie 1800 kJ / 430 kcal", "Matières grasses 20 g",
+            << texts({"Valeurs nutritionnelles pour 100 g", "Énergie 1800 kJ / 430 kcal", "Matières grasses 20 g",
                      "dont acides gras saturés 9 g", "Glucides 55 g", "Protéines 7 g"})
             << "430" << "7" << "55" << "20" << true << "-";
         // The recogniser gives a letter another accent, or none: the name is still the fat's.
         QTest::newRow("another accent")
-            << rows({"Informations nutritionnelles pour 100 g", "Énergie kcal/kJ 526/2201", "Matiéres grasses 26,3 g",
+            << texts({"Informations nutritionnelles pour 100 g", "Énergie kcal/kJ 526/2201", "Matiéres grasses 26,3 g",
                      "dont saturés 16 g", "Glucides 58,1 g", "Proteines 11 g"})
             << "526" << "11" << "58.1" << "26.3" << true << "-";
         // Every comma of the 100 g column lost in a narrow face, the energy in doubt: a whole
         // figure the portion column does not bear out is no figure.
         QTest::newRow("commas lost, energy in doubt")
-            << rows({"Nutrition information 100g per portion (20 g)", "Energy kJ/kcal 310/७४ 62/15",
+            << texts({"Nutrition information 100g per portion (20 g)", "Energy kJ/kcal 310/७४ 62/15",
                      "Fat 16 g <०.５ g", "of which saturates<0.5 g <０.5g", "Carbohydrates 95 g 19 g",
                      "-sugars 5４g 11g", "Protein 26 g 05 g", "Salt 24٦ g ٠.٤9 g"})
             << "-" << "-" << "-" << "-" << true << "20";
         // Sugars read "394 g" (39,4 lost its comma) bound no reading of the carbohydrate in
         // doubt: its portion column confirms 55,2.
         QTest::newRow("sugars that lost a comma")
-            << rows({"Typical values per 100 g per portion (20 g)", "Energy kJ/kcal 1824/436 365/87",
+            << texts({"Typical values per 100 g per portion (20 g)", "Energy kJ/kcal 1824/436 365/87",
                      "Total fat 23.7 g 4.7 g", "- saturates 10.6 g 2.1 g", "Carbohydrate \uff155.2 g 11.0 g",
                      "- sugars 394 g 7.9 g", "Fibre 0.9 g <0.5 g", "Protein <0.5 g <0.5 g", "Salt 2.34 g 0.47 g"})
             << "436" << "0.5" << "55.2" << "23.7" << true << "20";
         // Energy is printed whole: "2,2" after a kcal heading is another row's figure.
         QTest::newRow("energy with decimals")
-            << rows({"Nährwerte pro 100 g", "Energie (kcal) 2,2", "Fett 1,2 g"}) << "-" << "-" << "-" << "1.2" << true << "-";
-        QTest::newRow("first column wins") << rows({"protein 8.5 g 4.2 g"}) << "-" << "8.5" << "-" << "-" << true << "-";
-        QTest::newRow("less than") << rows({"Fat <0.5 g"}) << "-" << "-" << "-" << "0.5" << true << "-";
-        QTest::newRow("grams spelt out") << rows({"Protein 8 grams", "Protein 9 g"}) << "-" << "9" << "-" << "-" << true << "-";
+            << texts({"Nährwerte pro 100 g", "Energie (kcal) 2,2", "Fett 1,2 g"}) << "-" << "-" << "-" << "1.2" << true << "-";
+        QTest::newRow("first column wins") << texts({"protein 8.5 g 4.2 g"}) << "-" << "8.5" << "-" << "-" << true << "-";
+        QTest::newRow("less than") << texts({"Fat <0.5 g"}) << "-" << "-" << "-" << "0.5" << true << "-";
+        QTest::newRow("grams spelt out") << texts({"Protein 8 grams", "Protein 9 g"}) << "-" << "9" << "-" << "-" << true << "-";
         // Energy printed as a pair gives the pair's kcal, in either order; a kcal figure that
         // disagrees with the label's kJ is taken from nowhere.
-        QTest::newRow("kJ/kcal pair") << rows({"Energie kJ/kcal 1046/250 314/75"}) << "250" << "-" << "-" << "-" << true << "-";
-        QTest::newRow("kcal/kJ pair") << rows({"Energy kcal / kJ 250 / 1046"}) << "250" << "-" << "-" << "-" << true << "-";
-        QTest::newRow("pair misread") << rows({"Energie kJ/kcal 1046/25O"}) << "-" << "-" << "-" << "-" << true << "-";
-        QTest::newRow("kcal unit misread") << rows({"Energie 1046 kJ / 250 kcai 314 kJ / 75 kcal"})
+        QTest::newRow("kJ/kcal pair") << texts({"Energie kJ/kcal 1046/250 314/75"}) << "250" << "-" << "-" << "-" << true << "-";
+        QTest::newRow("kcal/kJ pair") << texts({"Energy kcal / kJ 250 / 1046"}) << "250" << "-" << "-" << "-" << true << "-";
+        QTest::newRow("pair misread") << texts({"Energie kJ/kcal 1046/25O"}) << "-" << "-" << "-" << "-" << true << "-";
+        QTest::newRow("kcal unit misread") << texts({"Energie 1046 kJ / 250 kcai 314 kJ / 75 kcal"})
                                            << "-" << "-" << "-" << "-" << true << "-";
-        QTest::newRow("digit read as letter") << rows({"Energie 1o46 kJ"}) << "-" << "-" << "-" << "-" << true << "-";
+        QTest::newRow("digit read as letter") << texts({"Energie 1o46 kJ"}) << "-" << "-" << "-" << "-" << true << "-";
         // The first number after the name is the value, or there is none: never the
         // portion column's figure behind a garbled one.
-        QTest::newRow("unit read as digit") << rows({"Kohlenhydrate 57,59 14,4 g"}) << "-" << "-" << "-" << "-" << true << "-";
-        QTest::newRow("unit read as letter") << rows({"Fett 64 y 16 g"}) << "-" << "-" << "-" << "-" << true << "-";
-        QTest::newRow("figure read as letters") << rows({"Protein llg 2,8 g", "Fat O,5g 0,1 g"})
+        QTest::newRow("unit read as digit") << texts({"Kohlenhydrate 57,59 14,4 g"}) << "-" << "-" << "-" << "-" << true << "-";
+        QTest::newRow("unit read as letter") << texts({"Fett 64 y 16 g"}) << "-" << "-" << "-" << "-" << true << "-";
+        QTest::newRow("figure read as letters") << texts({"Protein llg 2,8 g", "Fat O,5g 0,1 g"})
                                                 << "-" << "-" << "-" << "-" << true << "-";
-        QTest::newRow("two lines read as one") << rows({"Protéines dont sucres 3,2 g", "Glucides sel 1,1 g"})
+        QTest::newRow("two lines read as one") << texts({"Protéines dont sucres 3,2 g", "Glucides sel 1,1 g"})
                                                << "-" << "-" << "-" << "-" << true << "-";
         // A comma the recogniser lost: "06" is no number; figures that give more energy than
         // the label's kcal are not taken, those that may have lost their comma first.
-        QTest::newRow("leading zero") << rows({"Vet 06g 0,2 g"}) << "-" << "-" << "-" << "-" << true << "-";
-        QTest::newRow("lost comma") << rows({"Energie 264 kJ / 63 kcal", "Vet 48g", "Koolhydraten 0,9 g", "Eiwit 1,1 g"})
+        QTest::newRow("leading zero") << texts({"Vet 06g 0,2 g"}) << "-" << "-" << "-" << "-" << true << "-";
+        QTest::newRow("lost comma") << texts({"Energie 264 kJ / 63 kcal", "Vet 48g", "Koolhydraten 0,9 g", "Eiwit 1,1 g"})
                                     << "63" << "1.1" << "0.9" << "-" << true << "-";
-        QTest::newRow("nothing fits") << rows({"Energy 100 kcal", "Fat 9.5 g", "Carbohydrate 20.5 g", "Protein 8.1 g"})
+        QTest::newRow("nothing fits") << texts({"Energy 100 kcal", "Fat 9.5 g", "Carbohydrate 20.5 g", "Protein 8.1 g"})
                                       << "-" << "-" << "-" << "-" << true << "-";
         // Per 100 g the three give at most the printed energy, but for rounding: "11g" that
         // the portion column agrees with (both lost their comma) still does not fit 211 kcal.
         QTest::newRow("lost comma in both columns")
-            << rows({"Voedingswaarden per 100 g per portie van 125 g", "Energie kJ/kcal 883/211 1104/264",
+            << texts({"Voedingswaarden per 100 g per portie van 125 g", "Energie kJ/kcal 883/211 1104/264",
                      "Koolhydraten 47,3 g 59,1 g", "Eiwitten 11g 14g"})
             << "211" << "-" << "47.3" << "-" << true << "125";
         QTest::newRow("European rule, rounding allowed")
-            << rows({"per 100 g", "Energie 1431 kJ / 342 kcal", "Vet 10 g", "Koolhydraten 50 g", "Eiwit 12 g"})
+            << texts({"per 100 g", "Energie 1431 kJ / 342 kcal", "Vet 10 g", "Koolhydraten 50 g", "Eiwit 12 g"})
             << "342" << "12" << "50" << "10" << true << "-";
         QTest::newRow("polyols counted at less")
-            << rows({"per 100 g", "Energie 1833 kJ / 438 kcal", "Vet 30 g", "Koolhydraten 50 g", "waarvan polyolen 40 g",
+            << texts({"per 100 g", "Energie 1833 kJ / 438 kcal", "Vet 30 g", "Koolhydraten 50 g", "waarvan polyolen 40 g",
                      "Eiwit 8 g"})
             << "438" << "8" << "50" << "30" << true << "-";
         // The portion column is the 100 g column times the portion's share, as the serving size
         // or the energy figures of both columns tell it: a figure it contradicts is not taken.
         QTest::newRow("portion column disagrees")
-            << rows({"Voedingswaarde 100 g per portie van 25 g", "Vetten 4,8 g 1,2 g", "Eiwit 7,9 g 1,9 g"})
+            << texts({"Voedingswaarde 100 g per portie van 25 g", "Vetten 4,8 g 1,2 g", "Eiwit 7,9 g 1,9 g"})
             << "-" << "-" << "-" << "4.8" << true << "25";
         QTest::newRow("share from the energy pairs")
-            << rows({"Voedingswaarde 100 g per portie van 25 y", "Energie kJ/kcal 331/79 83/20", "Vetten 4,8 g 1,2 g",
+            << texts({"Voedingswaarde 100 g per portie van 25 y", "Energie kJ/kcal 331/79 83/20", "Vetten 4,8 g 1,2 g",
                      "Koolhydraten <0,5 g <0,5 g", "Eiwit 7,9 g 1,9 g"})
             << "79" << "-" << "0.5" << "4.8" << true << "-";
         QTest::newRow("share from the kJ column")
-            << rows({"pro 100 g pro Portion (609)", "Brennwert 1502 kJ / 359 kcal 901 kJ / 215 kcal", "Fett 33 g 2,0 g",
+            << texts({"pro 100 g pro Portion (609)", "Brennwert 1502 kJ / 359 kcal 901 kJ / 215 kcal", "Fett 33 g 2,0 g",
                      "Eiweiß 10 g 6,0 g"})
             << "359" << "10" << "-" << "-" << true << "-";
         QTest::newRow("heading read as a serving of 100 g")
-            << rows({"Voedingswaarden 100g portie (1 50 g)", "Energie kcal/kJ 322/1347 483/2020", "Vet 10,3 g 15,4 g",
+            << texts({"Voedingswaarden 100g portie (1 50 g)", "Energie kcal/kJ 322/1347 483/2020", "Vet 10,3 g 15,4 g",
                      "Koolhydraten 50,5 g 75,7 g", "Eiwit 61g 9,2 g"})
             << "322" << "-" << "50.5" << "10.3" << true << "100";
-        QTest::newRow("pair disagrees") << rows({"Energie kcal/kJ 13/1310"}) << "-" << "-" << "-" << "-" << true << "-";
-        QTest::newRow("later row still read") << rows({"Protein 64 y", "Protein 8 g"}) << "-" << "8" << "-" << "-" << true << "-";
+        QTest::newRow("pair disagrees") << texts({"Energie kcal/kJ 13/1310"}) << "-" << "-" << "-" << "-" << true << "-";
+        QTest::newRow("later row still read") << texts({"Protein 64 y", "Protein 8 g"}) << "-" << "8" << "-" << "-" << true << "-";
         // Per 100 g nothing holds more than 900 kcal or 100 g. Such a figure shows that the
         // recogniser drops separators, so the table's other whole figures ("12 g" may be 1,2)
         // count only where its energy or its portion column confirms them.
-        QTest::newRow("impossible per 100 g") << rows({"per 100 g", "Energy 1046", "kcal 1046", "Fat 105 g", "Protein 12 g"})
+        QTest::newRow("impossible per 100 g") << texts({"per 100 g", "Energy 1046", "kcal 1046", "Fat 105 g", "Protein 12 g"})
                                               << "-" << "-" << "-" << "-" << true << "-";
         QTest::newRow("separator lost, energy confirms")
-            << rows({"per 100 g", "Energie 1046 kJ / 250 kcal", "Vet 11 g", "waarvan verzadigd 06 g", "Koolhydraten 30 g",
+            << texts({"per 100 g", "Energie 1046 kJ / 250 kcal", "Vet 11 g", "waarvan verzadigd 06 g", "Koolhydraten 30 g",
                      "Eiwit 8,5 g"})
             << "250" << "8.5" << "30" << "11" << true << "-";
         // Shifting fat would leave most of 600 kcal unexplained; carbohydrates and protein
         // could be either.
         QTest::newRow("separator lost, energy confirms one")
-            << rows({"per 100 g", "Energie 2510 kJ / 600 kcal", "Vet 50 g", "waarvan verzadigd 06 g", "Koolhydraten 20 g",
+            << texts({"per 100 g", "Energie 2510 kJ / 600 kcal", "Vet 50 g", "waarvan verzadigd 06 g", "Koolhydraten 20 g",
                      "Eiwit 12 g"})
             << "600" << "-" << "-" << "50" << true << "-";
         QTest::newRow("separator lost, portion column confirms")
-            << rows({"Voedingswaarde per 100 g per portie van 25 g", "Vet 12 g 3,0 g", "waarvan verzadigd 06 g",
+            << texts({"Voedingswaarde per 100 g per portie van 25 g", "Vet 12 g 3,0 g", "waarvan verzadigd 06 g",
                      "Eiwit 18 g"})
             << "-" << "-" << "-" << "12" << true << "25";
         QTest::newRow("energy printed once, confirmed by the figures")
-            << rows({"per 100 g", "Energy 63 kcal", "Fat 0,2 g", "Carbohydrate 4,0 g", "Protein 11 g", "Salt 012 g"})
+            << texts({"per 100 g", "Energy 63 kcal", "Fat 0,2 g", "Carbohydrate 4,0 g", "Protein 11 g", "Salt 012 g"})
             << "63" << "11" << "4" << "0.2" << true << "-";
         QTest::newRow("energy printed once, nothing confirms")
-            << rows({"per 100 g", "Energy 63 kcal", "Fat 0,2 g", "Protein 1,1 g", "Salt 012 g"})
+            << texts({"per 100 g", "Energy 63 kcal", "Fat 0,2 g", "Protein 1,1 g", "Salt 012 g"})
             << "-" << "1.1" << "-" << "0.2" << true << "-";
         // With the fat unread, "11g" (a printed 1,1 g) fits 63 kcal as well as anything: the
         // energy confirms no figure while another is missing.
         QTest::newRow("separator lost, a figure unread")
-            << rows({"Nahrwerte je 100g", "Energie 264 kJ", "63 kcal", "Fett 489", "Kohlenhydrate 0,9 g", "Eiweiß 11g",
+            << texts({"Nahrwerte je 100g", "Energie 264 kJ", "63 kcal", "Fett 489", "Kohlenhydrate 0,9 g", "Eiweiß 11g",
                      "Salz 174 g"})
             << "63" << "-" << "0.9" << "-" << true << "-";
         // Energy printed once, a digit misread: the three figures account for half of it, and
         // nothing confirms the whole protein figure (1,0 in a table that prints separators).
         QTest::newRow("energy printed once, misread")
-            << rows({"Voedingswaarde per 100 g", "Energie (kcal) 213", "Vetten 7,3 g", "Koolhydraten <0,5 g", "Eiwit 10 g"})
+            << texts({"Voedingswaarde per 100 g", "Energie (kcal) 213", "Vetten 7,3 g", "Koolhydraten <0,5 g", "Eiwit 10 g"})
             << "-" << "-" << "0.5" << "7.3" << true << "-";
         QTest::newRow("energy printed once, figures agree")
-            << rows({"Voedingswaarde per 100 g", "Energie (kcal) 113", "Vetten 7,3 g", "Koolhydraten <0,5 g", "Eiwit 10 g"})
+            << texts({"Voedingswaarde per 100 g", "Energie (kcal) 113", "Vetten 7,3 g", "Koolhydraten <0,5 g", "Eiwit 10 g"})
             << "113" << "10" << "0.5" << "7.3" << true << "-";
         // The energy's unit printed before its figures, each unit on a row of its own: a figure
         // belongs to the unit on its row, and the kJ figure still checks the kcal.
-        QTest::newRow("unit first, two rows") << rows({"Energy kJ 1046 262", "kcal 250 63"})
+        QTest::newRow("unit first, two rows") << texts({"Energy kJ 1046 262", "kcal 250 63"})
                                               << "250" << "-" << "-" << "-" << true << "-";
-        QTest::newRow("unit first in brackets") << rows({"Energie (kJ) 1046 262", "Energie (kcal) 250 63"})
+        QTest::newRow("unit first in brackets") << texts({"Energie (kJ) 1046 262", "Energie (kcal) 250 63"})
                                                 << "250" << "-" << "-" << "-" << true << "-";
-        QTest::newRow("unit first, one column") << rows({"kJ 420", "kcal 100"})
+        QTest::newRow("unit first, one column") << texts({"kJ 420", "kcal 100"})
                                                 << "100" << "-" << "-" << "-" << true << "-";
-        QTest::newRow("unit first, kJ disagrees") << rows({"Energy kJ 1046 262", "kcal 205 63"})
+        QTest::newRow("unit first, kJ disagrees") << texts({"Energy kJ 1046 262", "kcal 205 63"})
                                                   << "-" << "-" << "-" << "-" << true << "-";
-        QTest::newRow("pair's kJ misread") << rows({"Energia kcal/k] 119/498"}) << "119" << "-" << "-" << "-" << true << "-";
-        QTest::newRow("pair's kJ misread, disagrees") << rows({"Energia kcal/k] 119/598"})
+        QTest::newRow("pair's kJ misread") << texts({"Energia kcal/k] 119/498"}) << "119" << "-" << "-" << "-" << true << "-";
+        QTest::newRow("pair's kJ misread, disagrees") << texts({"Energia kcal/k] 119/598"})
                                                       << "-" << "-" << "-" << "-" << true << "-";
-        QTest::newRow("figures paired under one unit") << rows({"Energia (kcal) 3/2 744"})
+        QTest::newRow("figures paired under one unit") << texts({"Energia (kcal) 3/2 744"})
                                                        << "-" << "-" << "-" << "-" << true << "-";
         // The portion's column printed first: the figures are taken from the 100 g column,
         // wherever its heading stands; a row with one figure could be either column's.
         QTest::newRow("portion column first")
-            << rows({"Per 45 g Per 100 g", "Energy 753 kJ / 180 kcal 1674 kJ / 400 kcal", "Fat 9,5 g 21 g",
+            << texts({"Per 45 g Per 100 g", "Energy 753 kJ / 180 kcal 1674 kJ / 400 kcal", "Fat 9,5 g 21 g",
                      "Carbohydrate 19,8 g 44 g", "Protein 3,2 g 7,1 g"})
             << "400" << "7.1" << "44" << "21" << true << "45";
         QTest::newRow("portion column first, unit first")
-            << rows({"Je Portion (45 g) je 100 g", "Brennwert kJ 753 1674", "kcal 180 400", "Fett 9,5 g 21 g",
+            << texts({"Je Portion (45 g) je 100 g", "Brennwert kJ 753 1674", "kcal 180 400", "Fett 9,5 g 21 g",
                      "Kohlenhydrate 19,8 g 44 g", "Eiweiß 7,1 g"})
             << "400" << "-" << "44" << "21" << true << "45";
         QTest::newRow("portion column first, pairs")
-            << rows({"Per bar (45 g) Per 100 g", "Energy kJ/kcal 753/180 1674/400", "Fat 9,5 g 21 g"})
+            << texts({"Per bar (45 g) Per 100 g", "Energy kJ/kcal 753/180 1674/400", "Fat 9,5 g 21 g"})
             << "400" << "-" << "-" << "21" << true << "45";
         QTest::newRow("100 g heading, its unit misread")
-            << rows({"Nutrition facts 100 y per serving (250 g)", "Energy 1167 kJ 2918 kJ", "279 kcal 698 kcal",
+            << texts({"Nutrition facts 100 y per serving (250 g)", "Energy 1167 kJ 2918 kJ", "279 kcal 698 kcal",
                      "Total fat 30.5 g 76 g", "Protein <0.5 g <0.5 g"})
             << "279" << "0.5" << "-" << "30.5" << true << "250";
         // Two columns whose order the headings do not tell (the 100 g heading misread, or the
         // heading split over two rows): no figure rather than one of a guessed basis.
         QTest::newRow("100 g heading unread")
-            << rows({"Per 45 g Per 1O0 g", "Energy 180 kcal 400 kcal", "Fat 9,5 g 21 g", "Protein 3,2 g 7,1 g"})
+            << texts({"Per 45 g Per 1O0 g", "Energy 180 kcal 400 kcal", "Fat 9,5 g 21 g", "Protein 3,2 g 7,1 g"})
             << "-" << "-" << "-" << "-" << false << "45";
         QTest::newRow("heading split over two rows")
-            << rows({"Per 45 g", "Per 100 g", "Fat 9,5 g 21 g", "Protein 3,2 g 7,1 g"})
+            << texts({"Per 45 g", "Per 100 g", "Fat 9,5 g 21 g", "Protein 3,2 g 7,1 g"})
             << "-" << "-" << "-" << "-" << true << "45";
         QTest::newRow("heading split over two rows, the energy tells")
-            << rows({"Per 45 g", "Per 100 g", "Energy 180 kcal 400 kcal", "Fat 9,5 g 21 g", "Protein 3,2 g 7,1 g"})
+            << texts({"Per 45 g", "Per 100 g", "Energy 180 kcal 400 kcal", "Fat 9,5 g 21 g", "Protein 3,2 g 7,1 g"})
             << "400" << "7.1" << "-" << "21" << true << "45";
         QTest::newRow("100 g heading split after its figure")
-            << rows({"Valeurs nutritionnelles 100", "g par portion (30 g)", "Energie (kcal) 318", "Lipides 12,5 g"})
+            << texts({"Valeurs nutritionnelles 100", "g par portion (30 g)", "Energie (kcal) 318", "Lipides 12,5 g"})
             << "318" << "-" << "-" << "12.5" << true << "30";
         QTest::newRow("column heading unreadable")
-            << rows({"Voedingswaarde Per Per100g", "Energie (kcal) 423 282", "Vetten 31 g 20 g", "Eiwit 18,6 g 12,4 g"})
+            << texts({"Voedingswaarde Per Per100g", "Energie (kcal) 423 282", "Vetten 31 g 20 g", "Eiwit 18,6 g 12,4 g"})
             << "-" << "-" << "-" << "-" << true << "-";
         QTest::newRow("portion heading split after its word")
-            << rows({"Nährwerte Pro |", "| Riegel |", "Brennwert (kcal) 86", "Fett 1,0 g"})
+            << texts({"Nährwerte Pro |", "| Riegel |", "Brennwert (kcal) 86", "Fett 1,0 g"})
             << "86" << "-" << "-" << "1" << false << "-";
         // Both columns lost their commas alike (7,0 and 3,1): the portion column agrees with
         // either reading and confirms neither.
         QTest::newRow("comma lost in both columns, portion first")
-            << rows({"Per 45g Per 100g", "Energy (kcal) 148 329", "Fat 14,1 g 31 g", "Carbohydrates 2.0 g 4.4 g",
+            << texts({"Per 45g Per 100g", "Energy (kcal) 148 329", "Fat 14,1 g 31 g", "Carbohydrates 2.0 g 4.4 g",
                      "Protein 31 g 70 g"})
             << "329" << "-" << "4.4" << "31" << true << "45";
         // A saturates line wrapped over two rows is one row, skipped as a whole: its second
         // half is never the fat row, nor is a fat word inside a longer word.
         QTest::newRow("saturates wrapped, Dutch")
-            << rows({"per 100 g", "Energie 1046 kJ / 250 kcal", "Vetten", "waarvan verzadigde", "vetzuren 9,6 g",
+            << texts({"per 100 g", "Energie 1046 kJ / 250 kcal", "Vetten", "waarvan verzadigde", "vetzuren 9,6 g",
                      "Koolhydraten 30,5 g", "Eiwit 8 g"})
             << "250" << "8" << "30.5" << "-" << true << "-";
         QTest::newRow("saturates wrapped, English")
-            << rows({"Fat", "of which saturates", "fatty acids 3,5 g", "Protein 8 g"})
+            << texts({"Fat", "of which saturates", "fatty acids 3,5 g", "Protein 8 g"})
             << "-" << "8" << "-" << "-" << true << "-";
         QTest::newRow("saturates wrapped, German")
-            << rows({"Fett", "davon gesättigte", "Fettsäuren 3,5 g"}) << "-" << "-" << "-" << "-" << true << "-";
+            << texts({"Fett", "davon gesättigte", "Fettsäuren 3,5 g"}) << "-" << "-" << "-" << "-" << true << "-";
         QTest::newRow("saturates wrapped before the fat word")
-            << rows({"Fat llg", "of which saturated", "fat 3,5 g"}) << "-" << "-" << "-" << "-" << true << "-";
+            << texts({"Fat llg", "of which saturated", "fat 3,5 g"}) << "-" << "-" << "-" << "-" << true << "-";
         // A sub-row without its figure does not swallow the next nutrient's row.
         QTest::newRow("sub-row over a new nutrient")
-            << rows({"Koolhydraten 30 g", "waarvan suikers", "Vetten 10 g"}) << "-" << "-" << "30" << "10" << true << "-";
-        QTest::newRow("more than 100 g") << rows({"Eiweiss 279g"}) << "-" << "-" << "-" << "-" << true << "-";
-        QTest::newRow("per serving may") << rows({"Serving size 400 g", "Carbohydrate 120 g"}) << "-" << "-" << "120" << "-" << false << "400";
-        QTest::newRow("serving only") << rows({"Serving size 30 g", "Calories 120"}) << "120" << "-" << "-" << "-" << false << "30";
-        QTest::newRow("serving 0") << rows({"serving 0 g"}) << "-" << "-" << "-" << "-" << true << "-";
-        QTest::newRow("serving after") << rows({"30 g portion"}) << "-" << "-" << "-" << "-" << false << "30";
+            << texts({"Koolhydraten 30 g", "waarvan suikers", "Vetten 10 g"}) << "-" << "-" << "30" << "10" << true << "-";
+        QTest::newRow("more than 100 g") << texts({"Eiweiss 279g"}) << "-" << "-" << "-" << "-" << true << "-";
+        QTest::newRow("per serving may") << texts({"Serving size 400 g", "Carbohydrate 120 g"}) << "-" << "-" << "120" << "-" << false << "400";
+        QTest::newRow("serving only") << texts({"Serving size 30 g", "Calories 120"}) << "120" << "-" << "-" << "-" << false << "30";
+        QTest::newRow("serving 0") << texts({"serving 0 g"}) << "-" << "-" << "-" << "-" << true << "-";
+        QTest::newRow("serving after") << texts({"30 g portion"}) << "-" << "-" << "-" << "-" << false << "30";
         // Infinity and NaN are not numbers, however they are written.
-        QTest::newRow("huge") << rows({QByteArray("Protein ").append(QByteArray(400, '9')).append(" g").constData()})
+        QTest::newRow("huge") << texts({QByteArray("Protein ").append(QByteArray(400, '9')).append(" g").constData()})
                               << "-" << "-" << "-" << "-" << true << "-";
     }
     void parse() {
@@ -514,6 +538,58 @@ private slots:
     void sureOnlyWhereTheGlyphsAreKnown() {
         doubtfulFigures();  // read and compared the same way
     }
+
+    // Rules that read a wrong figure as sure, each row as the recogniser gave it: an energy
+    // figure before a word, a row short of the table's columns, energy placed by its column.
+    void wrongFigures_data() {
+        parseColumns();
+        QTest::newRow("kJ figure before its garbled kcal")
+            << texts({"Nährwerte pro 100 g", "Energie Kj 310 Ke", "1297", "Fett 11 g", "Kohlenhydrate 45 g", "Eiweiß 8 g"})
+            << "-" << "8" << "45" << "11" << true << "-";
+        // The portion's 3,3 g, its comma lost, with the 100 g figure (11 g) unread: the
+        // saturates rule out 3,3 per 100 g, not 3,3 per portion.
+        QTest::newRow("one figure of two, the portion's")
+            << texts({"Valeurs nutritionnelles pour 100 g pour 1 portion (30 g)", "Matières grasses 33 g",
+                     "dont acides gras saturés 7,0 g 2,1 g", "Glucides 60,0 g 18,0 g", "Protéines 8,0 g 2,4 g"})
+            << "-" << "8" << "60" << "-" << true << "30";
+        // A bent table put the portion's energy on a row above the 100 g one's: kJ and kcal of
+        // that row agree, and still it may be either column's.
+        QTest::newRow("portion's energy on a row of its own")
+            << texts({"Nutrition information per 100 g per portion (50 g)", "750 kJ / 179 kcal",
+                     "Energy 1500 kJ / 358 kcal", "Fat 18 g 9,0 g", "Carbohydrate 40 g 20 g", "Protein 6,0 g 3,0 g"})
+            << "-" << "6" << "40" << "18" << true << "50";
+    }
+    void wrongFigures() { parse(); }
+
+    // Tables printed in ways that read nothing today: the paragraph form, one gram column beside
+    // a %RI column, thousands after a point.
+    void printedForms_data() {
+        parseColumns();
+        QTest::newRow("paragraph")
+            << texts({"Per 100 g: energy 1046 kJ / 250 kcal, fat 9.0 g, of which saturates 3.5 g;",
+                     "carbohydrate 31.0 g, of which sugars 12 g; protein 8.5 g, salt 0.50 g."})
+            << "250" << "8.5" << "31" << "9" << true << "-";
+        QTest::newRow("paragraph, Dutch")
+            << texts({"Voedingswaarde per 100 g: energie 1046 kJ / 250 kcal; vet 9,0 g waarvan verzadigde vetzuren 3,5 g;",
+                     "koolhydraten 31,0 g waarvan suikers 12 g; eiwitten 8,5 g; zout 0,50 g."})
+            << "250" << "8.5" << "31" << "9" << true << "-";
+        QTest::newRow("per 100 g and %RI")
+            << texts({"Typical values Per 100 g %RI*", "Energy 1046 kJ / 250 kcal 13 %", "Fat 9.0 g 13 %",
+                     "of which saturates 3.5 g 18 %", "Carbohydrate 31.0 g 12 %", "of which sugars 12 g 13 %",
+                     "Protein 8.5 g 17 %", "Salt 0.50 g 8 %"})
+            << "250" << "8.5" << "31" << "9" << true << "-";
+        QTest::newRow("portion and %RI")
+            << texts({"Per portion (30 g) %RI*", "Energy 314 kJ / 75 kcal 4 %", "Fat 2.7 g 4 %", "Carbohydrate 9.3 g 4 %",
+                     "Protein 2.6 g 5 %", "Salt 0.15 g 3 %"})
+            << "75" << "2.6" << "9.3" << "2.7" << false << "30";
+        QTest::newRow("thousands after a point")
+            << texts({"Nährwerte pro 100 g", "Energie 1.046 kJ / 250 kcal", "Fett 9,0 g", "Kohlenhydrate 31,0 g",
+                     "Eiweiß 8,5 g"})
+            << "250" << "8.5" << "31" << "9" << true << "-";
+        QTest::newRow("thousands after a point, kJ only")
+            << texts({"Valeur énergétique 1.046 kJ"}) << "250" << "-" << "-" << "-" << true << "-";
+    }
+    void printedForms() { parse(); }
 
     void textIsComparedByMeaningNotByCodePoints() {
         // "é" and "ï" written as a letter plus a combining mark still match the word lists.
