@@ -69,6 +69,7 @@ unsigned doubtOf(QChar c) {
 }
 
 QStringList groupIntoRows(const QList<platform::vision::TextPiece> &pieces) {
+    using platform::vision::TextPiece;
     if (pieces.isEmpty())
         return {};
     QList<double> heights;
@@ -78,23 +79,52 @@ QStringList groupIntoRows(const QList<platform::vision::TextPiece> &pieces) {
     const double median = heights[heights.size() / 2];
     const double tolerance = std::max(0.6 * median, 0.004);
 
-    auto centre = [](const platform::vision::TextPiece &p) { return p.box.y() + p.box.height() / 2; };
-    QList<platform::vision::TextPiece> sorted = pieces;
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [&](const auto &a, const auto &b) { return centre(a) > centre(b); });
-
-    QList<QList<platform::vision::TextPiece>> rows;
+    const auto centre = [](const TextPiece &p) { return p.box.y() + p.box.height() / 2; };
+    const auto middle = [](const TextPiece &p) { return p.box.x() + p.box.width() / 2; };
+    // Left to right, each piece joins the row whose last piece, its neighbour on the left, lies
+    // nearest its height, within the tolerance: a row follows its line where the table is bent
+    // round a bottle or the photo is tilted, not one straight band.
+    QList<TextPiece> sorted = pieces;
+    std::stable_sort(sorted.begin(), sorted.end(), [](const auto &a, const auto &b) { return a.box.x() < b.box.x(); });
+    QList<QList<TextPiece>> rows;
     for (const auto &piece : sorted) {
-        if (!rows.isEmpty() && std::fabs(centre(piece) - centre(rows.last().first())) < tolerance)
-            rows.last().append(piece);
+        qsizetype best = -1;
+        double bestDistance = tolerance;
+        for (qsizetype r = 0; r < rows.size(); ++r) {
+            const double distance = std::fabs(centre(piece) - centre(rows[r].last()));
+            if (distance < bestDistance) {
+                best = r;
+                bestDistance = distance;
+            }
+        }
+        if (best >= 0)
+            rows[best].append(piece);
         else
             rows.append({piece});
     }
+    // Top first: of two rows, the one whose piece is higher where they stand nearest across.
+    const auto above = [&](const QList<TextPiece> &a, const QList<TextPiece> &b) {
+        double across = -1, aCentre = 0, bCentre = 0;
+        for (const auto &p : a)
+            for (const auto &q : b)
+                if (const double d = std::fabs(middle(p) - middle(q)); across < 0 || d < across) {
+                    across = d;
+                    aCentre = centre(p);
+                    bCentre = centre(q);
+                }
+        return aCentre > bCentre;
+    };
+    QList<const QList<TextPiece> *> ordered;
+    for (const auto &row : rows) {
+        qsizetype at = 0;
+        while (at < ordered.size() && !above(row, *ordered[at]))
+            ++at;
+        ordered.insert(at, &row);
+    }
     QStringList out;
-    for (auto &row : rows) {
-        std::stable_sort(row.begin(), row.end(), [](const auto &a, const auto &b) { return a.box.x() < b.box.x(); });
+    for (const auto *row : ordered) {
         QStringList texts;
-        for (const auto &p : row)
+        for (const auto &p : *row)
             texts.append(marked(p));
         out.append(texts.join(QLatin1Char(' ')));
     }
