@@ -404,9 +404,16 @@ QStringList clausesOf(const QString &composedRow) {
 
 std::optional<Grams> gramsFound(const QStringList &keywords, const QStringList &rows, const QStringList &skip,
                                 qsizetype column = 0) {
+    // A paragraph wraps where it will: a clause that ends its row with no figure, after
+    // others on that row ("...; Protein" over "3.8 g; Salt..."), is read on with the next row's
+    // first clause.
     QStringList clauses;
-    for (const QString &row : rows)
-        clauses << clausesOf(composed(row));
+    for (qsizetype r = 0; r < rows.size(); ++r) {
+        QStringList own = clausesOf(composed(rows[r]));
+        if (own.size() > 1 && r + 1 < rows.size() && !holds(own.last(), anyNumber))
+            own.last() += QLatin1Char(' ') + clausesOf(composed(rows[r + 1])).first();
+        clauses << own;
+    }
     for (const QString &text : clauses) {
         qsizetype at = -1;
         QString keyword;

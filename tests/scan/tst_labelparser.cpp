@@ -573,6 +573,12 @@ private slots:
             << texts({"Voedingswaarde per 100 g: energie 1046 kJ / 250 kcal; vet 9,0 g waarvan verzadigde vetzuren 3,5 g;",
                      "koolhydraten 31,0 g waarvan suikers 12 g; eiwitten 8,5 g; zout 0,50 g."})
             << "250" << "8.5" << "31" << "9" << true << "-";
+        // Wrapped where the line ended: a name ends one row, its figure starts the next.
+        QTest::newRow("paragraph wrapped mid-clause")
+            << texts({"Nutrition information", "Per 100 g: Energy", "1833 kJ / 438 kcal; Total", "fat 18.0 g, of which",
+                      "saturates 4.6 g;", "Carbohydrate 61.4 g, of", "which sugars 19.8 g;", "Fibre 7.7 g; Protein",
+                      "3.8 g; Salt 0.62 g."})
+            << "438" << "3.8" << "61.4" << "18" << true << "-";
         QTest::newRow("per 100 g and %RI")
             << texts({"Typical values Per 100 g %RI*", "Energy 1046 kJ / 250 kcal 13 %", "Fat 9.0 g 13 %",
                      "of which saturates 3.5 g 18 %", "Carbohydrate 31.0 g 12 %", "of which sugars 12 g 13 %",
