@@ -675,6 +675,8 @@ struct Columns {
     std::optional<Found> portionSize;
     qsizetype column = 0;
     bool told = true;
+    // A portion's heading prints its size, and it could not be read ("Je 5٠ a", "Per 30").
+    bool sizeUnread = false;
 };
 
 Columns columnsOf(const QStringList &rows, bool hundred) {
@@ -711,11 +713,16 @@ Columns columnsOf(const QStringList &rows, bool hundred) {
         if (!c.portion)
             for (const Hit &h : hits(text, portionUnitMisread)) {
                 const QString size = h.groups[0];
-                if (hasDoubt(size) || size.startsWith(QLatin1String("100")))
+                const auto mayBeHundred = [&size] {
+                    const QList<Amount> readings = otherReadings(size, false, true);
+                    return std::any_of(readings.begin(), readings.end(), [](const Amount &a) { return a.value == 100; });
+                };
+                if (plainText(size).startsWith(QLatin1String("100")) || (hasDoubt(size) && mayBeHundred()))
                     continue;
                 c.portion = true;
-                if (!c.portionSize && h.groups.size() > 1 && !h.groups[1].isEmpty())
+                if (!c.portionSize && !hasDoubt(size) && h.groups.size() > 1 && !h.groups[1].isEmpty())
                     c.portionSize = figureOf(h, 0);
+                c.sizeUnread = c.sizeUnread || !c.portionSize;
                 if (!portionAt)
                     portionAt = h.start;
             }
@@ -893,6 +900,9 @@ NutritionFacts parse(const QStringList &rows) {
         f.servingGrams = serving->value;
     // Per 100 g when a column says so, or when nothing says the figures are a portion's.
     f.per100 = hundred || (!f.servingGrams && !columns.portion);
+    // Figures per portion of a size the label prints and the reading lost cannot be logged.
+    if (!f.per100 && !f.servingGrams && columns.sizeUnread)
+        return f;
     // Headings whose order cannot be read: the energy of both columns tells which is the
     // portion's, when its size is known.
     if (!columns.told && f.servingGrams && *f.servingGrams != 100)
@@ -904,9 +914,14 @@ NutritionFacts parse(const QStringList &rows) {
     // Figures in two columns, neither of them told to be per 100 g, or told in an order that
     // cannot be read: whichever column were taken, its basis would be a guess.
     static const QString gramFigure = QStringLiteral("\\d\\s*(?:g|q|gr|gram)(?![a-z])");
-    const auto twoGramColumns = std::count_if(low.begin(), low.end(), [](const QString &row) {
+    // A paragraph's row holds several clauses, each a figure of one column.
+    const auto figuresInAClause = [](const QString &row, const QString &figure) {
+        const QStringList clauses = clausesOf(composed(row));
+        return std::any_of(clauses.begin(), clauses.end(), [&figure](const QString &c) { return hits(c, figure).size() >= 2; });
+    };
+    const auto twoGramColumns = std::count_if(low.begin(), low.end(), [&figuresInAClause](const QString &row) {
         const QString plain = plainText(row);
-        return !plain.contains(QLatin1String("100")) && hits(plain, gramFigure).size() >= 2;
+        return !plain.contains(QLatin1String("100")) && figuresInAClause(plain, gramFigure);
     });
     if (twoGramColumns >= 2 && (!columns.told || (!hundred && !f.per100)))
         return f;
@@ -917,7 +932,7 @@ NutritionFacts parse(const QStringList &rows) {
     int rowsOfTwo = 0;
     for (const QString &row : low)
         if (!containsAny(plainText(row), {QStringLiteral("100"), QStringLiteral("kj"), QStringLiteral("kcal")}))
-            rowsOfTwo += hits(row, amountFigure).size() >= 2 ? 1 : 0;
+            rowsOfTwo += figuresInAClause(row, amountFigure) ? 1 : 0;
     const Energy read = energy(low, column, rowsOfTwo >= 2);
     const bool energyFromBothUnits = read.bothUnits;
     f.kcal = read.kcal;

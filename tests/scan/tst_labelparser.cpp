@@ -455,9 +455,10 @@ private slots:
             {"per stuk", false, "-"},           {"pro Stück", false, "-"},        {"Per 100 g Per biscuit", true, "-"},
             {"Reference intake per day", true, "-"},
             // The unit misread ("g" as "y" or "9") or lost: a portion all the same, its size told
-            // only where a unit was read after it.
+            // only where a unit was read after it; a size printed and lost, or in doubt (but for
+            // a "100" it may read), leaves the figures' basis untold, and none is shown.
             {"Je 20 y", false, "20"},           {"Per 30", false, "-"},           {"Pro 25 9", false, "25"},
-            {"Je 20 x", false, "-"},
+            {"Je 20 x", false, "-"},           {"Je 5\u0660 a", false, "-"},
             {"Je 1009", true, "-"},             {"Per 100 y", true, "-"}};
         for (const auto &[heading, per100, serving] : cases)
             QTest::newRow(heading) << QString::fromUtf8(heading) << per100 << serving;
@@ -467,8 +468,10 @@ private slots:
         const NutritionFacts f = LabelParser::parse({heading, QStringLiteral("Energy 250 kcal"), QStringLiteral("Fat 10 g")});
         QTEST(f.per100, "per100");
         QTEST(opt(f.servingGrams), "serving");
-        QCOMPARE(opt(f.kcal), QStringLiteral("250"));
-        QCOMPARE(opt(f.fat), QStringLiteral("10"));
+        const bool sizeLost = heading == QLatin1String("Per 30") || heading.startsWith(QLatin1String("Je 20 x")) ||
+                              heading.startsWith(QStringLiteral("Je 5\u0660"));
+        QCOMPARE(opt(f.kcal), sizeLost ? QStringLiteral("-") : QStringLiteral("250"));
+        QCOMPARE(opt(f.fat), sizeLost ? QStringLiteral("-") : QStringLiteral("10"));
     }
 
     // Every reading a doubt leaves room for is tried, not only the digits that look alike: a
@@ -570,10 +573,12 @@ private slots:
                      "carbohydrate 31.0 g, of which sugars 12 g; protein 8.5 g, salt 0.50 g."})
             << "250" << "8.5" << "31" << "9" << true << "-";
         QTest::newRow("paragraph, Dutch")
-            << texts({"Voedingswaarde per 100 g: energie 1046 kJ / 250 kcal; vet 9,0 g waarvan verzadigde vetzuren 3,5 g;",
-                     "koolhydraten 31,0 g waarvan suikers 12 g; eiwitten 8,5 g; zout 0,50 g."})
+            << texts({"Voedingswaarde per 100 g: energie 1046 kJ / 250 kcal;",
+                      "vet 9,0 g waarvan verzadigde vetzuren 3,5 g; koolhydraten 31,0 g",
+                      "waarvan suikers 12 g; eiwitten 8,5 g; zout 0,50 g."})
             << "250" << "8.5" << "31" << "9" << true << "-";
-        // Wrapped where the line ended: a name ends one row, its figure starts the next.
+        // Wrapped where the line ended: a name ends one row, its figure starts the next. A row
+        // of several clauses with a figure each is no row of two columns.
         QTest::newRow("paragraph wrapped mid-clause")
             << texts({"Nutrition information", "Per 100 g: Energy", "1833 kJ / 438 kcal; Total", "fat 18.0 g, of which",
                       "saturates 4.6 g;", "Carbohydrate 61.4 g, of", "which sugars 19.8 g;", "Fibre 7.7 g; Protein",
