@@ -933,7 +933,8 @@ NutritionFacts parse(const QStringList &rows) {
     for (const QString &row : low)
         if (!containsAny(plainText(row), {QStringLiteral("100"), QStringLiteral("kj"), QStringLiteral("kcal")}))
             rowsOfTwo += figuresInAClause(row, amountFigure) ? 1 : 0;
-    const Energy read = energy(low, column, rowsOfTwo >= 2);
+    // Energy's row may hold either column's figure only where the headings name both.
+    const Energy read = energy(low, column, rowsOfTwo >= 2 && hundred && columns.portion);
     const bool energyFromBothUnits = read.bothUnits;
     f.kcal = read.kcal;
     const QStringList named = nutrientRows(low);

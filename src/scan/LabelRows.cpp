@@ -81,9 +81,9 @@ QStringList groupIntoRows(const QList<platform::vision::TextPiece> &pieces) {
 
     const auto centre = [](const TextPiece &p) { return p.box.y() + p.box.height() / 2; };
     const auto middle = [](const TextPiece &p) { return p.box.x() + p.box.width() / 2; };
-    // Left to right, each piece joins the row whose last piece, its neighbour on the left, lies
-    // nearest its height, within the tolerance: a row follows its line where the table is bent
-    // round a bottle or the photo is tilted, not one straight band.
+    // Left to right, each piece joins the row whose first piece or last piece (its neighbour on
+    // the left) lies nearest its height, within the tolerance: a row follows its line where the
+    // table is bent round a bottle or the photo is tilted, not one straight band.
     QList<TextPiece> sorted = pieces;
     std::stable_sort(sorted.begin(), sorted.end(), [](const auto &a, const auto &b) { return a.box.x() < b.box.x(); });
     QList<QList<TextPiece>> rows;
@@ -91,7 +91,8 @@ QStringList groupIntoRows(const QList<platform::vision::TextPiece> &pieces) {
         qsizetype best = -1;
         double bestDistance = tolerance;
         for (qsizetype r = 0; r < rows.size(); ++r) {
-            const double distance = std::fabs(centre(piece) - centre(rows[r].last()));
+            const double distance = std::min(std::fabs(centre(piece) - centre(rows[r].first())),
+                                             std::fabs(centre(piece) - centre(rows[r].last())));
             if (distance < bestDistance) {
                 best = r;
                 bestDistance = distance;

@@ -104,6 +104,12 @@ private slots:
         }
         QCOMPARE(LabelReader::groupIntoRows(bowed), lines);
 
+        // A heading whose words stand a little below its first: each within the tolerance of
+        // the first piece, though not of its neighbour.
+        const QList<TextPiece> heading{piece("Nutrition", 0.800, 0.020, 0.05), piece("per", 0.790, 0.020, 0.30),
+                                       piece("portion", 0.8025, 0.020, 0.45)};
+        QCOMPARE(LabelReader::groupIntoRows(heading), QStringList{QStringLiteral("Nutrition per portion")});
+
         // Tiny text: the tolerance never falls below 0.004.
         const QList<TextPiece> tiny{piece("x", 0.5, 0.001, 0.1), piece("y", 0.5035, 0.001, 0.3)};
         QCOMPARE(LabelReader::groupIntoRows(tiny), QStringList{QStringLiteral("x y")});
@@ -563,6 +569,17 @@ private slots:
             << "-" << "6" << "40" << "18" << true << "50";
     }
     void wrongFigures() { parse(); }
+
+    // What those rules leave alone: a table headed per 100 g alone prints one energy column,
+    // however many figures its misread rows show; a row of the heading's two lines still joins.
+    void oneColumnKept_data() {
+        parseColumns();
+        QTest::newRow("per 100 g, rows read with two figures")
+            << texts({"Nutrition information per 100 g", "Energy kJ/kcal 1071/256", "Total fat 27.3 g",
+                      "- saturates 8 3 g", "Carbohydrates <0 5 g", "Salt 2.49"})
+            << "256" << "-" << "-" << "-" << true << "-";
+    }
+    void oneColumnKept() { parse(); }
 
     // Tables printed in ways that read nothing today: the paragraph form, one gram column beside
     // a %RI column, thousands after a point.
