@@ -52,7 +52,7 @@ Amount amountOf(const QString &t, double value, bool below) {
 
 namespace {
 
-constexpr qsizetype mostFigureDigits = 6;
+constexpr qsizetype mostFigureDigits = 5;
 
 // Whether the text is a figure as printed: "12", "0,5", never "05" or "1,".
 bool isFigure(const QString &t) {
@@ -67,7 +67,8 @@ bool isFigure(const QString &t) {
 QList<Amount> otherReadings(const QString &raw, bool below, bool whole, bool separatorMissed) {
     using platform::vision::TextGlyph;
     const QString t = plainText(raw);
-    // No figure on a label has more digits than this; a longer run is a rule or a dotted
+    // No figure on a label has more digits than this (10460 kJ would be a portion of 2500
+    // kcal); a longer run is a rule or a dotted
     // leader read as digits, and may stand for any figure at all.
     if (std::count_if(t.begin(), t.end(), [](QChar c) { return c.isDigit(); }) > mostFigureDigits)
         return {Amount{-1, 0, 1e6}};
