@@ -265,10 +265,11 @@ void confirmDoubtful(NutritionFacts &f, const TableFacts &t, std::optional<Grams
         QList<Amount> others = otherReadings(g.raw, g.below, false, separatorMissed(g));
         if (g.below && !threshold)
             others << Amount{0.5, 0, 0.5} << Amount{1, 0, 1};
-        // The portion's figure, as read or as any other reading of it ("33 g" for its 3,3 g).
+        // The portion's figure, as read or, where nothing of a second column was read, as any
+        // other reading of it ("33 g" for its 3,3 g).
         if (columnMissed(g)) {
             if (t.share && t.share->low > 0) {
-                const QList<Amount> asRead = QList<Amount>{g.amount} + others;
+                const QList<Amount> asRead = g.secondNumber ? QList<Amount>{g.amount} : QList<Amount>{g.amount} + others;
                 for (const Amount &a : asRead)
                     others << (a.value < 0 ? a : Amount{a.value / t.share->low, a.low / t.share->high, a.high / t.share->low});
             } else {

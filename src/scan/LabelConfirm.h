@@ -48,6 +48,9 @@ struct Grams {
     QString raw;
     bool below = false;
     bool portionDoubtful = false;
+    // A number follows the figure on its row, though not written as grams: the row has its
+    // second column, misread.
+    bool secondNumber = false;
     bool doubtful() const { return hasDoubt(raw); }
 };
 

@@ -345,6 +345,7 @@ std::optional<Grams> gramsIn(const QString &tail, const QStringList &keywords, q
             std::nullopt};
     g.raw = value->raw;
     g.below = isBelow(valueText, *value);
+    g.secondNumber = next.has_value();
     if (other) {
         g.portion = amountOf(*other, isBelow(otherText, *other));
         g.portionDoubtful = hasDoubt(other->raw);
