@@ -87,10 +87,11 @@ private slots:
         QVERIFY(cut.size() < saved.size());
         const auto user = LocalAccounts::registerAccount(QStringLiteral("a@b.co"), cut);  // as the earlier build did
         const AuthError wrong = AuthError::of(AuthError::WrongCredentials);
-        QCOMPARE(LocalAccounts::login(QStringLiteral("a@b.co"), saved + u'x').error(), wrong);
+        QCOMPARE(LocalAccounts::login(QStringLiteral("a@b.co"), u'x' + saved).error(), wrong);
         QCOMPARE(LocalAccounts::login(QStringLiteral("a@b.co"), saved).value(), user.value());
         QCOMPARE(LocalAccounts::login(QStringLiteral("a@b.co"), saved).value(), user.value());
         QCOMPARE(LocalAccounts::login(QStringLiteral("a@b.co"), cut).error(), wrong);
+        QCOMPARE(LocalAccounts::login(QStringLiteral("a@b.co"), saved + u'x').error(), wrong);
         // Held whole in the file now: the hash is the whole password's.
         const QJsonObject a = table().value(QStringLiteral("a@b.co")).toObject();
         const QByteArray salt = QByteArray::fromBase64(a.value(QStringLiteral("salt")).toString().toLatin1());

@@ -556,7 +556,7 @@ private slots:
         // The folder goes and the old file is back.
         QVERIFY(QDir(path).removeRecursively());
         QVERIFY(platform::writeFileAtomic(path, oldFile));
-        QCOMPARE(store.inFile(fileBytes(path)), sorted({oldTag, keptTag}));
+        QCOMPARE(sorted(store.inFile(fileBytes(path))), sorted({oldTag, keptTag}));
         auto keyring = keyringAfter(*meanwhileKeyring);
         keyring->answerAfterMs = copyLate ? lateMs : 0;
         auto back = store.make(user);

@@ -41,10 +41,10 @@ private slots:
     void failedSaveOnScreenIsFollowedByTheTruth() {
         platform::DocumentFile food(u"user-1"_s, u"tracker.json"_s, u"tracker."_s);
         platform::DocumentFile gym(u"user-1"_s, u"gym.json"_s, u"gym."_s);
+        QVERIFY(host.showQml("import QtQuick\nimport Brimlow.App\nItem { width: 390; height: 844; StoreProblemAlert {} }"));
         QVERIFY(QDir().mkpath(food.filePath()) && QDir().mkpath(gym.filePath()));
         QVERIFY(!food.write("{}"));
         QVERIFY(!gym.write("{}"));
-        QVERIFY(host.showQml("import QtQuick\nimport Brimlow.App\nItem { width: 390; height: 844; StoreProblemAlert {} }"));
         QTRY_VERIFY(alertShows(u"Couldn't save your changes"_s));
         QVERIFY(alert()->property("message").toString().contains(food.filePath()));
 
@@ -66,9 +66,9 @@ private slots:
     void failedSaveOnScreenIsWithdrawnWhenItHasNoTruth() {
         // A problem that is over, with nothing more to say, leaves the screen; the next shows.
         auto *problems = platform::StoreProblems::instance();
+        QVERIFY(host.showQml("import QtQuick\nimport Brimlow.App\nItem { width: 390; height: 844; StoreProblemAlert {} }"));
         problems->report(u"a"_s, u"First"_s, u"one"_s);
         problems->report(u"b"_s, u"Second"_s, u"two"_s);
-        QVERIFY(host.showQml("import QtQuick\nimport Brimlow.App\nItem { width: 390; height: 844; StoreProblemAlert {} }"));
         QTRY_VERIFY(alertShows(u"First"_s));
         problems->clear(u"a"_s);
         QTRY_VERIFY(alertShows(u"Second"_s));

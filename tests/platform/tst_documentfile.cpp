@@ -549,7 +549,7 @@ private slots:
         problems.acknowledgeShown(serial);
         QVERIFY(!problems.pending());
         // A new failure is told again.
-        QVERIFY(QDir().mkpath(file.filePath()));
+        QVERIFY(QFile::remove(file.filePath()) && QDir().mkpath(file.filePath()));
         QVERIFY(!file.write("ok 3"));
         QCOMPARE(problems.title(), QStringLiteral("Couldn't save your changes"));
         problems.acknowledge();
