@@ -196,7 +196,6 @@ Item {
                 PasswordField {
                     id: passwordField
                     objectName: "passwordField"
-                    choosing: !view.model.loginMode
                     placeholderText: "At least 6 characters"
                     text: view.model.password
                     onTextEdited: view.model.password = text

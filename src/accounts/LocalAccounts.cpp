@@ -8,6 +8,7 @@
 #include "platform/data/DocumentStoreProblems.h"
 #include "platform/data/UserFolder.h"
 #include "platform/secrets/Keychain.h"
+#include "platform/text/UserText.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -81,14 +82,21 @@ void AccountsTable::mergeCopy(Table &mine, const Table &copy) {
     }
 }
 
+void AccountsTable::joinFile(Table &kept, const Table &file) {
+    for (auto it = file.begin(); it != file.end(); ++it) {
+        if (!kept.contains(it.key()))
+            kept.insert(it.key(), it.value());
+    }
+}
+
 AccountsTable::AccountsTable(QObject *parent, bool forTheRun)
     : QObject(parent), m_file(platform::DocumentFile::At{LocalAccounts::filePath(), QString::fromLatin1(LocalAccounts::keychainAccount)}) {
     m_file.setOwnerTellsFailedWrites(true);  // a failed registration says so itself
     // An account made just before a quit must reach the copy at a later start if not at this one.
-    m_file.setMarkedUntilCopied(forTheRun);
+    m_file.copy().setMarkedUntilCopied(forTheRun);
     m_file.setCopyRecoveryText(QStringLiteral("Your accounts are back from the backup copy."));
     m_file.setNoCopyText(QStringLiteral("There is no backup copy, so no account on this computer can sign in."));
-    m_file.setRestoreEnded([this] { emit copyAnswered(); });
+    m_file.copy().setRestoreEnded([this] { emit copyAnswered(); });
     openTables().append(this);
 }
 
@@ -104,7 +112,7 @@ const Table &AccountsTable::open() {
     // Read afresh, but while the restoring mark stands (the copy has not answered, or does not
     // hold yet what was brought together with it): the table is then this run's, the file's
     // and what was saved since, and it is not brought together with the copy again.
-    if (m_file.restoreUnfinished())
+    if (m_file.copy().restoreUnfinished())
         return m_table;
     // The copy answers late: its accounts join the table, which goes back into the file at
     // once and then to the copy (with no copy, the table alone goes to the copy).
@@ -115,13 +123,22 @@ const Table &AccountsTable::open() {
             qCWarning(lcAccounts, "Accounts: the recovered accounts could not be written back: %s",
                       qPrintable(failed->description()));
     };
-    m_table = m_file.load<Table>(decode, decode, this, lateCopy).value_or(Table{});
-    if (m_file.loadedFromCopy() && !m_file.unreadable()) {
+    // The file, readable again, joins the table kept beside it while it was not: what was
+    // made or reset meanwhile stays as it was kept.
+    const auto fileBack = [this](Table &&file, const QJsonObject &) {
+        Table joined = m_table;
+        joinFile(joined, file);
+        if (const Status failed = save(joined))
+            qCWarning(lcAccounts, "Accounts: the accounts file could not be brought together with what was kept: %s",
+                      qPrintable(failed->description()));
+    };
+    m_table = m_file.load<Table>(decode, decode, {this, lateCopy, fileBack}).value_or(Table{});
+    if (m_file.copy().loadedFromCopy() && !m_file.unreadable()) {
         // Back in the file at once: the file is the primary copy.
         QString error;
         const QByteArray bytes = encode(m_table);
         if (m_file.write(bytes, &error))
-            m_file.mirror(bytes);  // the copy as it was: the mark goes once it is written
+            m_file.copy().mirror(bytes);  // the copy as it was: the mark goes once it is written
         else
             qCWarning(lcAccounts, "Accounts: the recovered accounts could not be written back: %s", qPrintable(error));
     }
@@ -135,18 +152,18 @@ Status AccountsTable::save(const Table &table) {
         return AuthError::storage(error);
     m_table = table;
     // The file is the primary copy; the keychain copy may fail without consequence. While the
-    // copy has not answered it is not written over (see DocumentFile::mirror()).
-    m_file.mirror(bytes);
+    // copy has not answered it is not written over (see KeychainCopy::mirror()).
+    m_file.copy().mirror(bytes);
     return std::nullopt;
 }
 
 bool AccountsTable::copyPending() {
     open();
-    return m_file.awaitingCopy();
+    return m_file.copy().awaitingCopy();
 }
 
 void AccountsTable::takeUpMark() {
-    if (m_file.markStoredNow())
+    if (m_file.copy().markStoredNow())
         open();
 }
 
@@ -258,14 +275,32 @@ Result<AppUser> AccountsTable::registerAccount(const QString &email, const QStri
     return AppUser{id, email, false};
 }
 
+namespace {
+// Earlier builds cut a password pasted at sign-up or at a reset to its first 128 user-perceived
+// characters and stored that; its user still has the whole one (a password manager's).
+constexpr qsizetype earlierPasswordCut = 128;
+}  // namespace
+
 Result<AppUser> AccountsTable::login(const QString &email, const QString &password) {
     const Table &table = open();
     const auto it = table.constFind(email);
     if (it == table.cend())
         return AuthError::of(AuthError::WrongCredentials);
-    if (!sameHash(LocalAccounts::pbkdf2(password, it->salt), it->hash))
+    const bool whole = sameHash(LocalAccounts::pbkdf2(password, it->salt), it->hash);
+    // A password longer than the earlier cut is also tried as that cut would have left it,
+    // whether or not it matched whole, so the time taken does not tell which one did.
+    const QString cut = platform::UserText::bounded(password, earlierPasswordCut);
+    const bool wasCut = cut.size() < password.size() && sameHash(LocalAccounts::pbkdf2(cut, it->salt), it->hash);
+    if (!whole && !wasCut)
         return AuthError::of(AuthError::WrongCredentials);
-    return AppUser{it->id, email, false};
+    const AppUser user{it->id, email, false};
+    if (!whole) {
+        // From now on the account holds the password as its user typed it.
+        if (const auto rehashed = setPassword(email, password); !rehashed)
+            qCWarning(lcAccounts, "Accounts: a password an earlier build cut could not be stored whole: %s",
+                      qPrintable(rehashed.error().description()));
+    }
+    return user;
 }
 
 bool AccountsTable::exists(const QString &email) {

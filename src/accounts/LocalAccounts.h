@@ -54,6 +54,9 @@ public:
     // `mine`'s (changed here since, a new password say); with another account, the copy's,
     // whose data it is. Run again on its own result, it gives the same.
     static void mergeCopy(Table &mine, const Table &copy);
+    // The file, readable again, brought into what was kept beside it while it was not: its
+    // accounts that were not kept join; a kept one (made or reset meanwhile) stays.
+    static void joinFile(Table &kept, const Table &file);
     static std::optional<Table> decode(const QByteArray &bytes);
     static QByteArray encode(const Table &table);
 

@@ -6,14 +6,14 @@ import Brimlow.Platform.Text
 // per UTF-16 unit (an emoji gave two), so its text is drawn transparent and the dots, the
 // caret and the selection are drawn here, counted in user-perceived characters.
 //
-// A password being chosen (sign-up, a new one) is held to the length limit; one being entered
-// is taken whole, however long it was made: the limit came after some were.
+// A password is used exactly as typed: every password field (log-in, sign-up, a new one) has
+// the same bound, far above any password, and a paste longer than that is refused whole,
+// never cut.
 FieldInput {
     id: field
-    property bool choosing: true
     echoMode: TextInput.Password
-    // Entering: a bound no paste reaches, low enough for the limiter's counting.
-    maxCharacters: choosing ? TextLimits.password : 100000000
+    maxCharacters: TextLimits.password
+    refusesLonger: true
     color: "transparent"
     selectionColor: "transparent"
     selectedTextColor: "transparent"

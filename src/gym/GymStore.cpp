@@ -94,11 +94,19 @@ GymStore::GymStore(const QString &userID, QObject *parent)
     // and a level chosen meanwhile.
     const auto lateCopy = [this](std::optional<GymData> &&copy) {
         if (copy)
-            mergeCopy(m_data, std::move(*copy), m_file.mergeNote());
+            mergeCopy(m_data, std::move(*copy), m_file.copy().mergeNote());
         emit dataChanged();
         save();
     };
-    if (std::optional<GymData> loaded = m_file.load<GymData>(GymData::decode, GymData::decode, this, lateCopy))
+    // The file, readable again, joins what was done while it was not: as a copy would, by what
+    // was noted meanwhile (a level chosen then stays).
+    const auto fileBack = [this](GymData &&file, const QJsonObject &meanwhile) {
+        mergeCopy(m_data, std::move(file), meanwhile);
+        emit dataChanged();
+        save();
+    };
+    if (std::optional<GymData> loaded =
+            m_file.load<GymData>(GymData::decode, GymData::decode, {this, lateCopy, fileBack}))
         m_data = std::move(*loaded);
 }
 
@@ -128,7 +136,7 @@ void GymStore::mergeCopy(GymData &mine, GymData &&copy, const QJsonObject &note)
 void GymStore::setLevel(GymLevel level) {
     m_data.level = level;
     // Kept with the mark, not in memory only: a merge in a later run keeps the choice too.
-    m_file.editRestoringNote([](QJsonObject &note) { note.insert(levelChosenKey, true); });
+    m_file.noteChange([](QJsonObject &note) { note.insert(levelChosenKey, true); });
     emit dataChanged();
     save();
 }
@@ -197,7 +205,7 @@ void GymStore::save() {
     }
     // The keychain copy is written even when the file could not be.
     m_file.write(*bytes);
-    m_file.mirror(*bytes);
+    m_file.copy().mirror(*bytes);
 }
 
 }  // namespace gym

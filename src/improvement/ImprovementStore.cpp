@@ -126,12 +126,19 @@ ImprovementStore::ImprovementStore(const QString &userID, QObject *parent)
     // meanwhile keeps its date).
     const auto lateCopy = [this](std::optional<ImprovementData> &&copy) {
         if (copy)
-            mergeCopy(m_data, *copy, m_file.mergeNote());
+            mergeCopy(m_data, *copy, m_file.copy().mergeNote());
+        emit dataChanged();
+        save();
+    };
+    // The file, readable again, joins what was marked while it was not (a mark taken away
+    // meanwhile stays away).
+    const auto fileBack = [this](ImprovementData &&file, const QJsonObject &meanwhile) {
+        mergeCopy(m_data, file, meanwhile);
         emit dataChanged();
         save();
     };
     if (std::optional<ImprovementData> loaded =
-            m_file.load<ImprovementData>(ImprovementData::decode, fromMirror, this, lateCopy))
+            m_file.load<ImprovementData>(ImprovementData::decode, fromMirror, {this, lateCopy, fileBack}))
         m_data = std::move(*loaded);
 }
 
@@ -156,7 +163,7 @@ void ImprovementStore::toggleDone(const QString &skillID) {
     if (!unmarked)
         m_data.done.insert(skillID, platform::Timestamp::now());
     // A mark taken away while the copy may still hold it stays away at a later merge.
-    m_file.editRestoringNote([&](QJsonObject &note) {
+    m_file.noteChange([&](QJsonObject &note) {
         QJsonArray list;
         for (const QJsonValue &id : note.value(unmarkedKey).toArray()) {
             if (id != QJsonValue(skillID))
@@ -185,7 +192,7 @@ void ImprovementStore::save() {
     else
         m_file.reportUnsaved(QStringLiteral("The skill progress holds a value that can't be stored"));
     if (const std::optional<QByteArray> marks = encodeDoneMarks(m_data.done))
-        m_file.mirror(*marks);
+        m_file.copy().mirror(*marks);
 }
 
 }  // namespace improvement

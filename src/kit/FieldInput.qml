@@ -10,6 +10,8 @@ import Brimlow.Platform.Text
 T.TextField {
     id: input
     property alias maxCharacters: limiter.maximum
+    // Refuses an edit that does not fit instead of cutting it (a password).
+    property alias refusesLonger: limiter.refusesLonger
     padding: 14
     rightPadding: 14 + (lengthHint.visible ? lengthHint.implicitWidth + 8 : 0)
     Layout.fillWidth: true

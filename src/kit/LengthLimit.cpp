@@ -39,6 +39,13 @@ void LengthLimit::setMaximum(int maximum) {
     emit hintChanged();
 }
 
+void LengthLimit::setRefusesLonger(bool refuses) {
+    if (refuses == m_refusesLonger)
+        return;
+    m_refusesLonger = refuses;
+    emit refusesLongerChanged();
+}
+
 QString LengthLimit::text() const {
     return m_target ? m_target->property("text").toString() : QString();
 }
@@ -46,6 +53,8 @@ QString LengthLimit::text() const {
 QString LengthLimit::hint() const {
     if (m_target && m_target->property("readOnly").toBool())
         return {};  // a text to copy, not to type
+    if (m_refused)
+        return tr("Not pasted: over %1 characters").arg(m_maximum);
     if (m_cut)
         return tr("Cut to %1 characters").arg(m_maximum);
     if (m_count * 5 >= m_maximum * 4)
@@ -58,6 +67,14 @@ void LengthLimit::setCut(bool cut) {
         return;
     m_cut = cut;
     emit cutChanged();
+}
+
+void LengthLimit::setRefused(bool refused) {
+    if (refused == m_refused)
+        return;
+    m_refused = refused;
+    emit cutChanged();
+    emit hintChanged();
 }
 
 bool LengthLimit::over(const QString &text) const {
@@ -74,8 +91,10 @@ void LengthLimit::recount() {
 }
 
 void LengthLimit::onTextChanged() {
-    if (!m_cutting)
+    if (!m_cutting) {
         setCut(false);
+        setRefused(false);
+    }
     const QString now = text();
     // Only the user's edits are cut, and they reach a control that has the focus. One that
     // leaves more than the limit is cut before it is counted, so a long text is never walked
@@ -98,7 +117,17 @@ void LengthLimit::applyLimit() {
         return;
     const QString now = text();
     const platform::UserText::Fitted fitted = platform::UserText::fit(m_before, now, m_maximum);
-    if (fitted.cut) {
+    if (fitted.cut && m_refusesLonger) {
+        // The edit goes whole: the text is as it was, the caret where the edit began.
+        qsizetype same = 0;
+        while (same < m_before.size() && same < now.size() && m_before[same] == now[same])
+            ++same;
+        m_cutting = true;
+        m_target->setProperty("text", m_before);
+        m_target->setProperty("cursorPosition", int(same));
+        m_cutting = false;
+        setRefused(lostSeveral(now.mid(fitted.removeFrom, fitted.removeTo - fitted.removeFrom)));
+    } else if (fitted.cut) {
         m_cutting = true;
         QMetaObject::invokeMethod(m_target, "remove", Q_ARG(int, int(fitted.removeFrom)), Q_ARG(int, int(fitted.removeTo)));
         m_cutting = false;
@@ -135,6 +164,11 @@ bool LengthLimit::pasteCut() {
     // Only a cut inside the paste is made here; anything else goes the usual way.
     if (!fitted.cut || fitted.removeFrom < start || fitted.removeTo != start + paste.size())
         return false;
+    if (m_refusesLonger) {
+        // Not taken at all: what is there stays, and the hint says why.
+        setRefused(true);
+        return true;
+    }
     // Committed as typed text: it takes the selection's place and counts as the user's edit.
     QInputMethodEvent commit;
     commit.setCommitString(paste.left(fitted.removeFrom - start));

@@ -20,10 +20,15 @@ TrackerStore::TrackerStore(const QString &userID, QObject *parent)
     // A copy the keyring answers for late joins what was logged meanwhile.
     const auto lateCopy = [this](std::optional<DayMap> &&copy) {
         if (copy)
-            m_days = mergeCopy(m_days, std::move(*copy), m_file.mergeNote());
+            m_days = mergeCopy(m_days, std::move(*copy), m_file.copy().mergeNote());
         save();
     };
-    if (std::optional<DayMap> loaded = m_file.load<DayMap>(decodeDays, decodeDays, this, lateCopy))
+    // The file, readable again, joins what was logged while it was not.
+    const auto fileBack = [this](DayMap &&file, const QJsonObject &meanwhile) {
+        m_days = joinFile(m_days, std::move(file), meanwhile);
+        save();
+    };
+    if (std::optional<DayMap> loaded = m_file.load<DayMap>(decodeDays, decodeDays, {this, lateCopy, fileBack}))
         m_days = std::move(*loaded);  // loading does not prune
 }
 
@@ -72,10 +77,21 @@ DayMap TrackerStore::mergeCopy(const DayMap &mine, DayMap copy, const QJsonObjec
     return copy;
 }
 
+DayMap TrackerStore::joinFile(const DayMap &kept, DayMap file, const QJsonObject &meanwhile) {
+    DayMap joined = mergeCopy(kept, std::move(file), meanwhile);
+    // The file's water and what was added meanwhile; never less than was kept, which may have
+    // started from a copy newer than the file.
+    for (auto it = kept.constBegin(); it != kept.constEnd(); ++it) {
+        qint64 &water = joined[it.key()].waterMl;
+        water = std::max(water, it->waterMl);
+    }
+    return joined;
+}
+
 void TrackerStore::noteWater(const QString &day, qint64 added) {
     if (added == 0)
         return;
-    m_file.editRestoringNote([&](QJsonObject &note) {
+    m_file.noteChange([&](QJsonObject &note) {
         QJsonObject water = note.value(waterKey).toObject();
         // Both within a day's water either way, so the sum cannot overflow.
         water.insert(day, double(noteMl(water.value(day)) + noteMl(double(added))));
@@ -84,7 +100,7 @@ void TrackerStore::noteWater(const QString &day, qint64 added) {
 }
 
 void TrackerStore::noteRemoved(const QUuid &id) {
-    m_file.editRestoringNote([&](QJsonObject &note) {
+    m_file.noteChange([&](QJsonObject &note) {
         platform::KeychainCopy::noteId(note, removedKey, id);
     });
 }
@@ -161,7 +177,7 @@ void TrackerStore::save() {
         return;
     }
     m_file.write(*bytes);  // a failure is told by the file; the copy below still follows the log
-    m_file.mirror(*bytes);
+    m_file.copy().mirror(*bytes);
 }
 
 }  // namespace nutrition

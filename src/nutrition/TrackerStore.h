@@ -56,6 +56,11 @@ public:
     // again on its own result, in this run or a later one, it gives the same: entries come
     // together by their ids, and a day's water is the copy's and what was added since.
     static DayMap mergeCopy(const DayMap &mine, DayMap copy, const QJsonObject &note);
+    // Brings the file, readable again, together with what was kept beside it while it was not
+    // (`kept`), by `meanwhile` (what was done meanwhile, as the note above): entries by their
+    // ids, those removed meanwhile staying away, and a day's water the file's and what was
+    // added meanwhile, never less than was kept. Run once a return of the file (see DocumentFile::write).
+    static DayMap joinFile(const DayMap &kept, DayMap file, const QJsonObject &meanwhile);
 
 signals:
     void daysChanged();

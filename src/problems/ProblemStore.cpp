@@ -135,7 +135,7 @@ ProblemStore::ProblemStore(const QString &userID, QObject *parent)
     // (a damaged file to set aside, the keychain copy) takes the usual road.
     std::optional<EarlyRead> early = takePreload(m_file.filePath());
     if (early && early->document && early->stamp.size >= 0 && early->stamp == stampOf(m_file.filePath())
-        && !m_file.markStoredNow() && !QFileInfo::exists(m_file.keptPath())) {
+        && !m_file.copy().markStoredNow() && !QFileInfo::exists(m_file.keptPath())) {
         m_file.removeStaleTemporaries();
         m_data = std::move(*early->document);
         notify(All);
@@ -149,11 +149,17 @@ ProblemStore::ProblemStore(const QString &userID, QObject *parent)
             save();  // the copy is written from what the store holds
             return;
         }
-        mergeCopy(m_data, std::move(*copy), m_file.mergeNote());
+        mergeCopy(m_data, std::move(*copy), m_file.copy().mergeNote());
         commit(All);
         emit copyRestored();
     };
-    if (std::optional<UserData> loaded = m_file.load<UserData>(decode, decode, this, lateCopy)) {
+    // The file, readable again, joins what was done while it was not, as a copy would (what
+    // was deleted meanwhile stays deleted).
+    const auto fileBack = [this](UserData &&file, const QJsonObject &meanwhile) {
+        mergeCopy(m_data, std::move(file), meanwhile);
+        commit(All);
+    };
+    if (std::optional<UserData> loaded = m_file.load<UserData>(decode, decode, {this, lateCopy, fileBack})) {
         m_data = std::move(*loaded);
         notify(All);
     }
@@ -192,11 +198,11 @@ void ProblemStore::mergeCopy(UserData &mine, UserData &&copy, const QJsonObject 
 }
 
 void ProblemStore::noteDeleted(const QUuid &id) {
-    m_file.editRestoringNote([&](QJsonObject &note) { platform::KeychainCopy::noteId(note, deletedKey, id); });
+    m_file.noteChange([&](QJsonObject &note) { platform::KeychainCopy::noteId(note, deletedKey, id); });
 }
 
 void ProblemStore::noteSavingsDeleted(bool deletedNow) {
-    m_file.editRestoringNote([&](QJsonObject &note) {
+    m_file.noteChange([&](QJsonObject &note) {
         if (deletedNow)
             note.insert(savingsDeletedKey, true);
         else
@@ -257,7 +263,7 @@ void ProblemStore::save() {
         std::fprintf(stdout, "Save failed: %s\n", qPrintable(error));
         std::fflush(stdout);
     }
-    m_file.mirror(*bytes);
+    m_file.copy().mirror(*bytes);
 }
 
 ProblemSection *ProblemStore::section(const QUuid &id) {

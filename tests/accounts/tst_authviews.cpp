@@ -272,35 +272,76 @@ private slots:
         QCOMPARE(button->mapToItem(view, QPointF()).y(), withNote);
     }
 
-    // A password is limited where it is chosen, not where it is entered: a long one made
-    // before the limit still signs in, pasted whole into the log-in field.
-    void longPasswordIsCutOnlyWhereChosen_data() {
-        QTest::addColumn<bool>("login");
-        QTest::addColumn<int>("kept");
-        QTest::newRow("log in") << true << 300;
-        QTest::newRow("create account") << false << int(platform::UserText::maxPassword);
-    }
-    void longPasswordIsCutOnlyWhereChosen() {
-        QFETCH(bool, login);
-        QFETCH(int, kept);
-        const QString password = QStringLiteral("pA55-").repeated(60);
-        QVERIFY(LocalAccounts::registerAccount(QStringLiteral("ann@b.co"), password));
+    // A password is used exactly as typed: a password manager's 200 characters pasted at
+    // sign-up make the account, and the same paste signs in.
+    void longPastedPasswordSignsUpThenIn() {
+        const QString password = QStringLiteral("pA55-").repeated(40);
         AuthService auth(std::nullopt);
-        QQuickItem *view = host.show(QStringLiteral("AuthView.qml"), {{"auth", QVariant::fromValue(&auth)}, {"lock", QVariant::fromValue<platform::LockState *>(nullptr)}});
-        QVERIFY(view);
-        auto *model = modelOf<SignInModel>(view);
-        model->setMode(login ? SignInModel::Login : SignInModel::Register);
-        model->setEmail(QStringLiteral("ann@b.co"));
-        QQuickItem *field = child(view, "passwordField");
-        field->forceActiveFocus();
-        QGuiApplication::clipboard()->setText(password);
+        for (const bool login : {false, true}) {
+            QQuickItem *view = host.show(QStringLiteral("AuthView.qml"), {{"auth", QVariant::fromValue(&auth)}, {"lock", QVariant::fromValue<platform::LockState *>(nullptr)}});
+            QVERIFY(view);
+            auto *model = modelOf<SignInModel>(view);
+            model->setMode(login ? SignInModel::Login : SignInModel::Register);
+            model->setEmail(QStringLiteral("ann@b.co"));
+            QGuiApplication::clipboard()->setText(password);
+            for (const char *name : {"passwordField", "confirmField"}) {
+                if (login && QByteArray(name) == "confirmField")
+                    continue;
+                QQuickItem *field = child(view, name);
+                field->forceActiveFocus();
+                QTest::keyClick(host.window.get(), Qt::Key_V, Qt::ControlModifier);
+                QTRY_COMPARE(field->property("text").toString(), password);
+            }
+            QCOMPARE(model->password(), password);
+            host.tap(child(view, "submitButton"));
+            QTRY_COMPARE(auth.user().email, QStringLiteral("ann@b.co"));
+            auth.logout();
+        }
+    }
+
+    // Every password field has the same bound, far above any password; a longer paste is
+    // refused whole with a word on why, never cut.
+    void pasteOverTheBoundIsRefused_data() {
+        QTest::addColumn<QString>("view");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("log in") << "AuthView.qml" << "passwordField";
+        QTest::newRow("create account") << "AuthView.qml" << "confirmField";
+        QTest::newRow("new password") << "ResetPasswordView.qml" << "newPasswordField";
+    }
+    void pasteOverTheBoundIsRefused() {
+        QFETCH(QString, view);
+        QFETCH(QString, field);
+        AuthService auth(std::nullopt);
+        QQuickItem *root = view == u"AuthView.qml"
+                               ? host.show(view, {{"auth", QVariant::fromValue(&auth)}, {"lock", QVariant::fromValue<platform::LockState *>(nullptr)}})
+                               : host.show(view, {{"auth", QVariant::fromValue(&auth)}, {"initialEmail", QStringLiteral("a@b.co")}});
+        QVERIFY(root);
+        if (field == u"confirmField")
+            modelOf<SignInModel>(root)->setMode(SignInModel::Register);
+        else if (auto *model = qobject_cast<SignInModel *>(modelOf<QObject>(root)))
+            model->setMode(SignInModel::Login);
+        else
+            modelOf<ResetPasswordModel>(root)->showCodeStepForPreview(QStringLiteral("a@b.co"));
+        host.drawFrame();
+        QQuickItem *input = child(root, field.toLatin1().constData());
+        QVERIFY(input);
+        input->forceActiveFocus();
+        const int bound = int(platform::UserText::maxPassword);
+        QVERIFY(bound >= 1024);
+        QGuiApplication::clipboard()->setText(QStringLiteral("ab"));
         QTest::keyClick(host.window.get(), Qt::Key_V, Qt::ControlModifier);
-        QTRY_COMPARE(field->property("text").toString().size(), kept);
-        QCOMPARE(model->password(), password.left(kept));
-        if (!login)
-            return;
-        host.tap(child(view, "submitButton"));
-        QTRY_COMPARE(auth.user().email, QStringLiteral("ann@b.co"));
+        QTRY_COMPARE(input->property("text").toString(), QStringLiteral("ab"));
+        QGuiApplication::clipboard()->setText(QStringLiteral("x").repeated(bound - 1));
+        QTest::keyClick(host.window.get(), Qt::Key_V, Qt::ControlModifier);
+        host.drawFrame();
+        QCOMPARE(input->property("text").toString(), QStringLiteral("ab"));
+        auto *hint = input->findChild<QQuickItem *>(QStringLiteral("lengthHint"));
+        QVERIFY(hint);
+        QCOMPARE(hint->property("text").toString(), QStringLiteral("Not pasted: over %1 characters").arg(bound));
+        // What fits is taken whole.
+        QGuiApplication::clipboard()->setText(QStringLiteral("x").repeated(bound - 2));
+        QTest::keyClick(host.window.get(), Qt::Key_V, Qt::ControlModifier);
+        QTRY_COMPARE(input->property("text").toString().size(), bound);
     }
 
     // A code pasted from the mail, with what the mail put around and between its digits,

@@ -5,6 +5,7 @@
 #include "platform/data/DocumentStoreProblems.h"
 #include "support/StoreProblemsReset.h"
 #include "support/UnreadableFile.h"
+#include "platform/text/UserText.h"
 
 #include <QDir>
 #include <QFile>
@@ -70,6 +71,31 @@ private slots:
         // No normalisation: a precomposed and a decomposed "é" are different passwords.
         LocalAccounts::registerAccount(QStringLiteral("e@b.co"), QStringLiteral("caf\u00e9!!"));
         QVERIFY(!LocalAccounts::login(QStringLiteral("e@b.co"), QStringLiteral("cafe\u0301!!")));
+    }
+
+    // An earlier build cut a pasted password to its first 128 characters (an emoji counting
+    // one) at sign-up or a reset and stored that: its user signs in with the whole password
+    // they saved, which the account holds from then on. The cut one is no password of theirs.
+    void aPasswordAnEarlierBuildCutStillSignsIn_data() {
+        QTest::addColumn<QString>("saved");
+        QTest::newRow("200 characters") << QStringLiteral("pA55-").repeated(40);
+        QTest::newRow("emoji across the cut") << QStringLiteral("\U0001F44D\U0001F3FDx").repeated(70);
+    }
+    void aPasswordAnEarlierBuildCutStillSignsIn() {
+        QFETCH(QString, saved);
+        const QString cut = platform::UserText::bounded(saved, 128);
+        QVERIFY(cut.size() < saved.size());
+        const auto user = LocalAccounts::registerAccount(QStringLiteral("a@b.co"), cut);  // as the earlier build did
+        const AuthError wrong = AuthError::of(AuthError::WrongCredentials);
+        QCOMPARE(LocalAccounts::login(QStringLiteral("a@b.co"), u'x' + saved).error(), wrong);
+        QCOMPARE(LocalAccounts::login(QStringLiteral("a@b.co"), saved).value(), user.value());
+        QCOMPARE(LocalAccounts::login(QStringLiteral("a@b.co"), saved).value(), user.value());
+        QCOMPARE(LocalAccounts::login(QStringLiteral("a@b.co"), cut).error(), wrong);
+        QCOMPARE(LocalAccounts::login(QStringLiteral("a@b.co"), saved + u'x').error(), wrong);
+        // Held whole in the file now: the hash is the whole password's.
+        const QJsonObject a = table().value(QStringLiteral("a@b.co")).toObject();
+        const QByteArray salt = QByteArray::fromBase64(a.value(QStringLiteral("salt")).toString().toLatin1());
+        QCOMPARE(QByteArray::fromBase64(a.value(QStringLiteral("hash")).toString().toLatin1()), LocalAccounts::pbkdf2(saved, salt));
     }
 
     void registeringTwiceChangesNothing() {
@@ -209,7 +235,7 @@ private slots:
         platform::Keychain::flush();
         const QByteArray copied = env.keychain->items.value(QStringLiteral("backup.accounts"));
         QVERIFY(copied != copy);
-        QVERIFY(AccountsTable::decode(platform::DocumentFile::copyBody(copied))->contains(QStringLiteral("c@b.co")));
+        QVERIFY(AccountsTable::decode(platform::KeychainCopy::copyBody(copied))->contains(QStringLiteral("c@b.co")));
         QCOMPARE(told->title(), QStringLiteral("A data file couldn't be read"));
         QVERIFY2(told->message().contains(LocalAccounts::filePath()), qPrintable(told->message()));
         told->acknowledge();

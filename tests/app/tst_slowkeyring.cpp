@@ -74,7 +74,7 @@ struct StoreKind {
 
 // A copy's document, without the owner it carries.
 QByteArray body(const QByteArray &copy) {
-    return platform::DocumentFile::copyBody(copy);
+    return platform::KeychainCopy::copyBody(copy);
 }
 
 QStringList sorted(QStringList list) {
@@ -435,7 +435,7 @@ private slots:
         // (A copy taken up at the load, with nothing saved since, is in the file once the
         // store next saves.)
         if (doing == FolderInPlace && adds)
-            QCOMPARE(sorted(store.inFile(fileBytes(path + u".kept"_s))), expected);
+            QCOMPARE(sorted(store.inFile(body(fileBytes(path + u".kept"_s)))), expected);
         else if (doing != FolderInPlace && QFileInfo::exists(path))
             QCOMPARE(sorted(store.inFile(fileBytes(path))), expected);
         else if (doing != FolderInPlace)
@@ -459,6 +459,125 @@ private slots:
         platform::Keychain::setBackend(restarted);
         shown = store.make(user);
         QCOMPARE(sorted(store.shown(shown.get())), sorted(expected + QStringList{laterTag}));
+    }
+
+    // A folder stood in the file's place for a run, in which the user added, took away, added
+    // water, chose a level or took a mark away (kept beside the file, and in the copy); then
+    // the file came back as it was (a backup restored, a disk that answers again). The next
+    // start shows what was done meanwhile, and so do the file and the copy; nothing is kept
+    // beside any more, and so again at the start after.
+    void fileBackBesideWhatWasKept_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("copyLate");
+        for (const char *kind : {"problems", "food", "gym", "improvement", "accounts"}) {
+            QTest::addRow("%s", kind) << QString::fromLatin1(kind) << false;
+            QTest::addRow("%s, copy late at the return", kind) << QString::fromLatin1(kind) << true;
+        }
+    }
+    void fileBackBesideWhatWasKept() {
+        QFETCH(QString, kind);
+        QFETCH(bool, copyLate);
+        const StoreKind store = storeKind(kind);
+        const QString user = u"user-k"_s;
+        const auto [oldTag, newTag] = oldAndNewTags(kind);
+        const QString keptTag = tagOf(kind, u"later"_s);
+        // What else the user sees: the day's water, the level.
+        auto more = [&](QObject *o) -> QString {
+            if (auto *food = qobject_cast<nutrition::TrackerStore *>(o))
+                return u"water "_s + QString::number(food->today().waterMl);
+            if (auto *g = qobject_cast<gym::GymStore *>(o))
+                return u"level "_s + QString::number(g->levelRank());
+            return {};
+        };
+        auto moreIn = [&](const QByteArray &bytes) -> QString {
+            if (kind == u"food"_s) {
+                const auto days = nutrition::decodeDays(bytes);
+                qint64 ml = 0;
+                for (const auto &day : days.value_or(nutrition::DayMap()))
+                    ml += day.waterMl;
+                return u"water "_s + QString::number(ml);
+            }
+            if (kind == u"gym"_s) {
+                const auto d = gym::GymData::decode(bytes);
+                return d ? u"level "_s + QString::number(int(d->level)) : QString();
+            }
+            return {};
+        };
+
+        // An earlier run: the old record and the kept one (and 500 ml) in the file and its copy.
+        std::shared_ptr<platform::InMemoryKeychain> fast;
+        const QString path = earlierRun(store, user, oldTag, fast);
+        {
+            auto again = store.make(user);
+            store.add(again.get(), keptTag);
+            if (auto *food = qobject_cast<nutrition::TrackerStore *>(again.get()))
+                food->addWater(500);
+        }
+        platform::Keychain::flush();
+        const QByteArray oldFile = fileBytes(path);
+        QVERIFY(!oldFile.isEmpty());
+        testsupport::forgetStoreProblems();
+
+        // A folder stands in its place for a run: the user adds, takes the old record away
+        // (where the store can), adds 500 ml or picks another level.
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QDir().mkpath(path));
+        const auto meanwhileKeyring = keyringAfter(*fast);
+        QStringList expected{newTag, keptTag};
+        QString expectedMore = kind == u"food"_s ? u"water 1000"_s : kind == u"gym"_s ? u"level 2"_s : QString();
+        {
+            auto meanwhile = store.make(user);
+            QTRY_COMPARE_WITH_TIMEOUT(sorted(store.shown(meanwhile.get())), sorted({oldTag, keptTag}), patienceMs);
+            store.add(meanwhile.get(), newTag);
+            if (auto *p = qobject_cast<problems::ProblemStore *>(meanwhile.get())) {
+                for (const auto &s : p->data().sections)
+                    if (s.name == oldTag)
+                        p->deleteSection(s.id);
+            } else if (auto *food = qobject_cast<nutrition::TrackerStore *>(meanwhile.get())) {
+                for (const auto &e : food->today().entries)
+                    if (e.name == oldTag)
+                        food->remove(e.id);
+                food->addWater(500);
+            } else if (auto *g = qobject_cast<gym::GymStore *>(meanwhile.get())) {
+                g->setLevel(gym::GymLevel::high);
+                expected << oldTag;
+            } else if (auto *marks = qobject_cast<improvement::ImprovementStore *>(meanwhile.get())) {
+                marks->toggleDone(oldTag);
+            } else {
+                expected << oldTag;
+            }
+            QCOMPARE(sorted(store.shown(meanwhile.get())), sorted(expected));
+            QCOMPARE(more(meanwhile.get()), expectedMore);
+        }
+        platform::Keychain::flush();
+        QVERIFY(QFileInfo::exists(path + u".kept"_s));
+        testsupport::forgetStoreProblems();
+
+        // The folder goes and the old file is back.
+        QVERIFY(QDir(path).removeRecursively());
+        QVERIFY(platform::writeFileAtomic(path, oldFile));
+        QCOMPARE(sorted(store.inFile(fileBytes(path))), sorted({oldTag, keptTag}));
+        auto keyring = keyringAfter(*meanwhileKeyring);
+        keyring->answerAfterMs = copyLate ? lateMs : 0;
+        auto back = store.make(user);
+        QCOMPARE(sorted(store.shown(back.get())), sorted(expected));
+        QCOMPARE(more(back.get()), expectedMore);
+        QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(path + u".kept"_s), patienceMs);
+        QCOMPARE(sorted(store.shown(back.get())), sorted(expected));
+        QCOMPARE(more(back.get()), expectedMore);
+        QCOMPARE(sorted(store.inFile(fileBytes(path))), sorted(expected));
+        QCOMPARE(moreIn(fileBytes(path)), expectedMore);
+        back.reset();
+        platform::Keychain::flush();
+        QCOMPARE(sorted(store.inCopy(keyring->items.value(store.account(user)))), sorted(expected));
+        QCOMPARE(moreIn(body(keyring->items.value(store.account(user)))), expectedMore);
+
+        // And the start after shows the same.
+        keyringAfter(*keyring);
+        auto after = store.make(user);
+        QCOMPARE(sorted(store.shown(after.get())), sorted(expected));
+        QCOMPARE(more(after.get()), expectedMore);
+        testsupport::forgetStoreProblems();
     }
 
     // A restore ends when the copy holds what was brought together: while that copy is not

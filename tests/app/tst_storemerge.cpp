@@ -150,6 +150,28 @@ private slots:
             });
     }
 
+    // The file back beside what was kept while it could not be read: what was done meanwhile
+    // stays, whatever the kept document started from.
+    void foodLogFileBack() {
+        using nutrition::DayMap;
+        const QString removed1 = idOf(1).toString(QUuid::WithoutBraces).toUpper();
+        const QList<Case<DayMap>> cases{
+            {"kept from the file's copy: 500 ml added, an entry removed", {{day1, dayOf({2}, 1000)}},
+             {{day1, dayOf({1}, 500)}}, QJsonObject{{u"water"_s, QJsonObject{{day1, 500}}}, {u"removed"_s, QJsonArray{removed1}}},
+             {{day1, dayOf({2}, 1000)}}},
+            {"kept started empty", {{day1, dayOf({2}, 250)}}, {{day1, dayOf({1}, 500)}}, water({{day1, 250}}),
+             {{day1, dayOf({1, 2}, 750)}}},
+            {"kept from a copy newer than the file", {{day1, dayOf({1, 2}, 1250)}}, {{day1, dayOf({1}, 500)}},
+             water({{day1, 500}}), {{day1, dayOf({1, 2}, 1250)}}},
+            {"water taken away meanwhile", {{day1, dayOf({1}, 250)}}, {{day1, dayOf({1}, 500)}}, water({{day1, -250}}),
+             {{day1, dayOf({1}, 250)}}},
+            {"a day only the file has", {{day2, dayOf({3}, 250)}}, {{day1, dayOf({1}, 500)}}, water({{day2, 250}}),
+             {{day1, dayOf({1}, 500)}, {day2, dayOf({3}, 250)}}},
+        };
+        for (const auto &c : cases)
+            QVERIFY2(nutrition::TrackerStore::joinFile(c.mine, c.copy, c.note) == c.expected, c.name);
+    }
+
     void gym() {
         using gym::GymData;
         using gym::GymLevel;

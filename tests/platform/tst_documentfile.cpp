@@ -233,7 +233,7 @@ private slots:
         // the document took up (or found absent), follows them.
         QVERIFY(file.write("ok new"));
         file.reportUnsaved(QStringLiteral("encoding failed"));
-        file.mirror("ok new");
+        file.copy().mirror("ok new");
         QVERIFY(testsupport::stillUnreadable(file.filePath(), unreadable));
         QCOMPARE(readFile(file.keptPath()), std::optional<QByteArray>("ok new"));
         Keychain::flush();
@@ -287,34 +287,34 @@ private slots:
         const auto takeCopy = [&](std::optional<QByteArray> &&bytes) {
             late = bytes;
             QVERIFY(doc->write("ok merged"));
-            doc->mirror("ok merged");
+            doc->copy().mirror("ok merged");
         };
-        QCOMPARE(doc->load<QByteArray>(decode, decode, &store, takeCopy), std::nullopt);
-        QVERIFY(doc->awaitingCopy());
+        QCOMPARE(doc->load<QByteArray>(decode, decode, {&store, takeCopy}), std::nullopt);
+        QVERIFY(doc->copy().awaitingCopy());
         if (saveMeanwhile) {
             QVERIFY(doc->write("ok meanwhile"));
-            doc->mirror("ok meanwhile");
+            doc->copy().mirror("ok meanwhile");
             Keychain::flush();
-            QVERIFY(doc->markStoredNow());
+            QVERIFY(doc->copy().markStoredNow());
             // A later start, before the keyring answers, restores too.
             DocumentFile again(user, QStringLiteral("data.json"), QStringLiteral("problems."));
             QObject other;
-            QCOMPARE(again.load<QByteArray>(decode, decode, &other, [](std::optional<QByteArray> &&) {}), QByteArray("ok meanwhile"));
-            QVERIFY(again.awaitingCopy());
+            QCOMPARE(again.load<QByteArray>(decode, decode, {&other, [](std::optional<QByteArray> &&) {}}), QByteArray("ok meanwhile"));
+            QVERIFY(again.copy().awaitingCopy());
         }
         QCOMPARE(keychain->items.value(doc->mirrorAccount()), copy);
 
         keychain->unlock();
-        QTRY_VERIFY(!doc->awaitingCopy());
+        QTRY_VERIFY(!doc->copy().awaitingCopy());
         Keychain::flush();
         QCOMPARE(late.has_value(), taken);
         if (taken)
             QCOMPARE(*late, copy);
-        QVERIFY(!doc->markStoredNow());
+        QVERIFY(!doc->copy().markStoredNow());
         QCOMPARE(keychain->items.value(doc->mirrorAccount()),
                  taken ? QByteArray("ok merged") : saveMeanwhile ? QByteArray("ok meanwhile") : copy);
         // Later saves: the copy follows them.
-        doc->mirror("ok later");
+        doc->copy().mirror("ok later");
         Keychain::flush();
         QCOMPARE(keychain->items.value(doc->mirrorAccount()), QByteArray("ok later"));
         if (!file.isEmpty()) {
@@ -343,25 +343,25 @@ private slots:
         const auto takeCopy = [&](std::optional<QByteArray> &&bytes) {
             late = bytes;
             QVERIFY(doc.write("ok merged"));
-            doc.mirror("ok merged");
+            doc.copy().mirror("ok merged");
         };
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("did not decode; kept as")));
-        QCOMPARE(doc.load<QByteArray>(decode, decode, &store, takeCopy), std::nullopt);
-        QVERIFY(doc.awaitingCopy());
+        QCOMPARE(doc.load<QByteArray>(decode, decode, {&store, takeCopy}), std::nullopt);
+        QVERIFY(doc.copy().awaitingCopy());
         QVERIFY(doc.write("ok meanwhile"));
-        doc.mirror("ok meanwhile");
+        doc.copy().mirror("ok meanwhile");
         QTRY_VERIFY(problems.pending());
         QVERIFY2(problems.message().contains(QStringLiteral("couldn't read the backup copy yet"))
                      && !problems.message().contains(QStringLiteral("no backup copy")),
                  qPrintable(problems.message()));
         Keychain::flush();
         QCOMPARE(failing->items.value(doc.mirrorAccount()), QByteArray("ok copy"));
-        QVERIFY(doc.markStoredNow());
+        QVERIFY(doc.copy().markStoredNow());
 
         QTRY_COMPARE_WITH_TIMEOUT(late, std::optional<QByteArray>("ok copy"), 10000);
         Keychain::flush();
         QCOMPARE(failing->items.value(doc.mirrorAccount()), QByteArray("ok merged"));
-        QVERIFY(!doc.markStoredNow());
+        QVERIFY(!doc.copy().markStoredNow());
     }
 
     // A run with no keyring cannot say there is no copy (the keyring may only be away this
@@ -376,15 +376,15 @@ private slots:
         QVERIFY(writeFileAtomic(doc.filePath() + QStringLiteral(".restoring"), mark));
         std::optional<std::optional<QByteArray>> late;
         const auto takeCopy = [&](std::optional<QByteArray> &&bytes) { late = bytes; };
-        QCOMPARE(doc.load<QByteArray>(decode, decode, &store, takeCopy), std::optional<QByteArray>("ok saved while restoring"));
+        QCOMPARE(doc.load<QByteArray>(decode, decode, {&store, takeCopy}), std::optional<QByteArray>("ok saved while restoring"));
         QTRY_VERIFY(problems.pending());
         QCOMPARE(problems.title(), QStringLiteral("No backup copies are kept"));
-        QVERIFY(!doc.awaitingCopy());
-        QVERIFY(doc.restoreUnfinished());
+        QVERIFY(!doc.copy().awaitingCopy());
+        QVERIFY(doc.copy().restoreUnfinished());
         QVERIFY(!late);
-        doc.editRestoringNote([](QJsonObject &note) { note.insert(QStringLiteral("water"), 7); });
+        doc.copy().editRestoringNote([](QJsonObject &note) { note.insert(QStringLiteral("water"), 7); });
         QVERIFY(doc.write("ok later"));
-        doc.mirror("ok later");
+        doc.copy().mirror("ok later");
         Keychain::flush();
         QCOMPARE(doc.readFile(), std::optional<QByteArray>("ok later"));
         QCOMPARE(readFile(doc.filePath() + QStringLiteral(".restoring")),
@@ -394,9 +394,9 @@ private slots:
         QVERIFY(QFile::remove(doc.filePath()));
         QVERIFY(QFile::remove(doc.filePath() + QStringLiteral(".restoring")));
         DocumentFile fresh(user, QStringLiteral("data.json"), QStringLiteral("problems."));
-        QCOMPARE(fresh.load<QByteArray>(decode, decode, &store, takeCopy), std::nullopt);
+        QCOMPARE(fresh.load<QByteArray>(decode, decode, {&store, takeCopy}), std::nullopt);
         QVERIFY(fresh.write("ok first"));
-        QVERIFY(fresh.markStoredNow());
+        QVERIFY(fresh.copy().markStoredNow());
     }
 
     // What a merge needs to give again what it gave (water added meanwhile, say) is kept with
@@ -411,28 +411,148 @@ private slots:
             DocumentFile first(user, QStringLiteral("data.json"), QStringLiteral("problems."));
             QVERIFY(writeFileAtomic(first.filePath(), "damaged"));
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("did not decode; kept as")));
-            first.load<QByteArray>(decode, decode, &store, [](std::optional<QByteArray> &&) { QFAIL("a closed document took the copy"); });
-            QVERIFY(first.restoreUnfinished());
-            first.setRestoringNote(note);
+            first.load<QByteArray>(decode, decode, {&store, [](std::optional<QByteArray> &&) { QFAIL("a closed document took the copy"); }});
+            QVERIFY(first.copy().restoreUnfinished());
+            first.copy().setRestoringNote(note);
             QVERIFY(first.write("ok meanwhile"));
         }
         DocumentFile again(user, QStringLiteral("data.json"), QStringLiteral("problems."));
         QJsonObject seen;
         const auto takeCopy = [&](std::optional<QByteArray> &&) {
-            seen = again.restoringNote();
+            seen = again.copy().restoringNote();
             QVERIFY(again.write("ok merged"));
-            again.mirror("ok merged");
+            again.copy().mirror("ok merged");
         };
-        QCOMPARE(again.load<QByteArray>(decode, decode, &store, takeCopy), QByteArray("ok meanwhile"));
-        QCOMPARE(again.restoringNote(), note);
+        QCOMPARE(again.load<QByteArray>(decode, decode, {&store, takeCopy}), QByteArray("ok meanwhile"));
+        QCOMPARE(again.copy().restoringNote(), note);
         keychain->unlock();
-        QTRY_VERIFY(!again.awaitingCopy());
+        QTRY_VERIFY(!again.copy().awaitingCopy());
         Keychain::flush();
         QCOMPARE(seen, note);
-        QVERIFY(!again.markStoredNow());
-        QVERIFY(again.restoringNote().isEmpty());
-        again.setRestoringNote(note);  // no mark: nothing to keep it for
-        QVERIFY(again.restoringNote().isEmpty());
+        QVERIFY(!again.copy().markStoredNow());
+        QVERIFY(again.copy().restoringNote().isEmpty());
+        again.copy().setRestoringNote(note);  // no mark: nothing to keep it for
+        QVERIFY(again.copy().restoringNote().isEmpty());
+    }
+
+    // What was kept beside a file is read at a later start, and the user hears of it: the
+    // file still cannot be read (changes still go beside it), the file is damaged now (set
+    // aside, the kept changes shown in its place), or what was kept does not decode (set
+    // aside too, and said to be what held the changes).
+    void keptBesideIsTold_data() {
+        QTest::addColumn<QByteArray>("file");  // "folder": a folder in its place
+        QTest::addColumn<QByteArray>("kept");
+        QTest::addColumn<QByteArray>("loaded");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QStringList>("said");
+        QTest::newRow("file still unreadable") << QByteArray("folder") << QByteArray("ok kept") << QByteArray("ok kept")
+                                               << QStringLiteral("A data file couldn't be read")
+                                               << QStringList{QStringLiteral("The changes kept beside it while it couldn't be read are shown meanwhile"),
+                                                              QStringLiteral("changes made meanwhile are saved beside it, in ")};
+        QTest::newRow("file damaged now") << QByteArray("damaged") << QByteArray("ok kept") << QByteArray("ok kept")
+                                          << QStringLiteral("A data file was damaged")
+                                          << QStringList{QStringLiteral("The changes kept beside it while it couldn't be read are shown in its place"),
+                                                         QStringLiteral("data.json.damaged")};
+        QTest::newRow("kept does not decode") << QByteArray("ok file") << QByteArray("bad") << QByteArray("ok file")
+                                              << QStringLiteral("A data file was damaged")
+                                              << QStringList{QStringLiteral("data.json.kept couldn't be read"),
+                                                             QStringLiteral("It held the changes made while data.json couldn't be read"),
+                                                             QStringLiteral("data.json.kept.damaged")};
+    }
+    void keptBesideIsTold() {
+        QFETCH(QByteArray, file);
+        QFETCH(QByteArray, kept);
+        QFETCH(QByteArray, loaded);
+        QFETCH(QString, title);
+        QFETCH(QStringList, said);
+        DocumentFile doc(user, QStringLiteral("data.json"), QStringLiteral("problems."));
+        QVERIFY(file == "folder" ? QDir().mkpath(doc.filePath()) : writeFileAtomic(doc.filePath(), file));
+        QVERIFY(writeFileAtomic(doc.keptPath(), kept));
+        QCOMPARE(doc.load<QByteArray>(decode, decode), std::optional<QByteArray>(loaded));
+        QVERIFY(problems.pending());
+        QCOMPARE(problems.title(), title);
+        for (const QString &part : said)
+            QVERIFY2(problems.message().contains(part), qPrintable(problems.message()));
+        problems.acknowledge();
+        QVERIFY(!problems.pending());
+    }
+
+    // The file is readable again beside what was kept while it was not: the owner brings it in
+    // (once), and the file then holds both. Should the file become unreadable again during
+    // that save and come back as it was, it is not brought in a second time.
+    void fileBackIsBroughtInOnce() {
+        QObject store;
+        DocumentFile doc(user, QStringLiteral("data.json"), QStringLiteral("problems."));
+        QVERIFY(writeFileAtomic(doc.filePath(), "ok file"));
+        // Kept with what was done meanwhile, as a save beside the file writes it.
+        const QJsonObject meanwhile{{QStringLiteral("water"), 500}};
+        QVERIFY(writeFileAtomic(doc.keptPath(), KeychainCopy::stamped("{\"ok\":\"kept\"}", QString(),
+                                                                       {{QStringLiteral("meanwhile"), meanwhile}})));
+        const auto decodeJson = [](const QByteArray &bytes) {
+            return bytes.startsWith("ok") || bytes.startsWith("{\"ok") ? std::optional<QByteArray>(bytes) : std::nullopt;
+        };
+        int joins = 0;
+        auto join = [&](QByteArray &&file, const QJsonObject &noted) {
+            ++joins;
+            QCOMPARE(file, QByteArray("ok file"));
+            QCOMPARE(noted, meanwhile);
+            // The file turns into a folder just as the joined document is saved.
+            QVERIFY(QFile::remove(doc.filePath()) && QDir().mkpath(doc.filePath()));
+            QVERIFY(!doc.write("{\"ok\":\"joined\"}"));
+        };
+        QCOMPARE(doc.load<QByteArray>(decodeJson, decodeJson, {&store, {}, join}), std::optional<QByteArray>("{\"ok\":\"kept\"}"));
+        // Until the owner has brought the file in, saves go beside it.
+        QVERIFY(doc.write("{\"ok\":\"kept more\"}"));
+        QCOMPARE(read(doc.filePath()), QByteArray("ok file"));
+        QTRY_COMPARE(joins, 1);
+        problems.acknowledge();
+
+        // The file comes back as it was: what was saved beside it holds it already.
+        QVERIFY(QDir(doc.filePath()).removeRecursively());
+        QVERIFY(writeFileAtomic(doc.filePath(), "ok file"));
+        DocumentFile again(user, QStringLiteral("data.json"), QStringLiteral("problems."));
+        QCOMPARE(again.load<QByteArray>(decodeJson, decodeJson, {&store, {}, join}), std::optional<QByteArray>("{\"ok\":\"joined\"}"));
+        QVERIFY(again.write("{\"ok\":\"joined\"}"));
+        QCOMPARE(read(again.filePath()), QByteArray("{\"ok\":\"joined\"}"));
+        QVERIFY(!QFileInfo::exists(again.keptPath()));
+        QTest::qWait(50);
+        QCOMPARE(joins, 1);
+    }
+
+    // A failed save is told; when a later one works, what was said is no longer true: on
+    // screen, it is followed by the truth; not yet shown, it is withdrawn.
+    void failedSaveToldIsFollowedByTheTruth_data() {
+        QTest::addColumn<bool>("onScreen");
+        QTest::newRow("on screen") << true;
+        QTest::newRow("not yet shown") << false;
+    }
+    void failedSaveToldIsFollowedByTheTruth() {
+        QFETCH(bool, onScreen);
+        DocumentFile file(user, QStringLiteral("data.json"), QStringLiteral("problems."));
+        QVERIFY(QDir().mkpath(file.filePath()));
+        QVERIFY(!file.write("ok 1"));
+        QCOMPARE(problems.title(), QStringLiteral("Couldn't save your changes"));
+        const int serial = problems.serial();
+        if (onScreen)
+            problems.shown(serial);
+        QSignalSpy changed(&problems, &StoreProblems::changed);
+        QVERIFY(QDir(file.filePath()).removeRecursively());
+        QVERIFY(file.write("ok 2"));
+        QCOMPARE(changed.size(), 1);
+        if (!onScreen) {
+            QVERIFY(!problems.pending());
+            return;
+        }
+        QCOMPARE(problems.serial(), serial);
+        QCOMPARE(problems.title(), QStringLiteral("Your changes are saved"));
+        QVERIFY2(problems.message().contains(file.filePath()), qPrintable(problems.message()));
+        problems.acknowledgeShown(serial);
+        QVERIFY(!problems.pending());
+        // A new failure is told again.
+        QVERIFY(QFile::remove(file.filePath()) && QDir().mkpath(file.filePath()));
+        QVERIFY(!file.write("ok 3"));
+        QCOMPARE(problems.title(), QStringLiteral("Couldn't save your changes"));
+        problems.acknowledge();
     }
 
     // The same file damaged twice in one run is told twice, each with where it is kept.
@@ -471,8 +591,8 @@ private slots:
             for (const QString &owner : {QStringLiteral("a \"quoted\" id"), QString()}) {
                 for (const QJsonObject &held : {QJsonObject(), merged}) {
                     const QByteArray copy = KeychainCopy::stamped(bytes, owner, held);
-                    QCOMPARE(DocumentFile::copyBody(copy), bytes);
-                    QCOMPARE(DocumentFile::copyOwner(copy),
+                    QCOMPARE(KeychainCopy::copyBody(copy), bytes);
+                    QCOMPARE(KeychainCopy::copyOwner(copy),
                              bytes.startsWith('{') && !owner.isEmpty() ? std::optional<QString>(owner) : std::nullopt);
                     QCOMPARE(KeychainCopy::copyMerged(copy), bytes.startsWith('{') ? held : QJsonObject());
                 }
@@ -489,9 +609,9 @@ private slots:
         QCOMPARE(problems.pending(), !taken);
         if (!taken)
             QCOMPARE(problems.title(), QStringLiteral("A backup copy belongs to another account"));
-        file.mirror(R"({"ok":[3]})");
+        file.copy().mirror(R"({"ok":[3]})");
         Keychain::flush();
-        QCOMPARE(DocumentFile::copyOwner(keychain->items.value(file.mirrorAccount())), std::optional<QString>(user));
+        QCOMPARE(KeychainCopy::copyOwner(keychain->items.value(file.mirrorAccount())), std::optional<QString>(user));
     }
 
     // Records come together by their ids: the store's own stand, the copy's others are added.

@@ -67,7 +67,7 @@ struct StoreFixture {
     // The document a keychain copy holds (without the owner it carries).
     std::optional<QByteArray> mirror(const QString &account) const {
         return keychain->items.contains(account)
-                   ? std::optional<QByteArray>(platform::DocumentFile::copyBody(keychain->items.value(account)))
+                   ? std::optional<QByteArray>(platform::KeychainCopy::copyBody(keychain->items.value(account)))
                    : std::nullopt;
     }
 };

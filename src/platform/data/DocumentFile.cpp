@@ -7,6 +7,7 @@
 #include "platform/secrets/Keychain.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -112,6 +113,74 @@ void DocumentFile::removeStaleTemporaries() const {
 }
 
 
+void DocumentFile::noteChange(const std::function<void(QJsonObject &)> &edit) {
+    m_copy.editRestoringNote(edit);
+    if (m_keptUnmerged || unreadable())
+        edit(m_keptNote);
+}
+
+namespace {
+// What a .kept file carries ahead of the document's own members, in a copy's stamp (see
+// KeychainCopy::stamped).
+const QString meanwhileKey = QStringLiteral("meanwhile");
+const QString joinedKey = QStringLiteral("joined");
+}  // namespace
+
+QByteArray DocumentFile::fileHash(const QByteArray &bytes) {
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+}
+
+std::optional<DocumentFile::Kept> DocumentFile::readKept() {
+    m_keptNote = {};
+    m_joinedFile.clear();
+    m_keptUnmerged = false;
+    const std::optional<QByteArray> bytes = keptPath().isEmpty() ? std::nullopt : platform::readFile(keptPath());
+    if (!bytes)
+        return std::nullopt;
+    const QJsonObject stamp = KeychainCopy::copyMerged(*bytes);
+    Kept kept{KeychainCopy::copyBody(*bytes), stamp.value(meanwhileKey).toObject(), stamp.value(joinedKey).toString().toLatin1()};
+    m_keptNote = kept.meanwhile;
+    return kept;
+}
+
+DocumentFile::KeptIs DocumentFile::keptAgainst(const Kept &kept, bool fileRead, const QByteArray &fileBytes) {
+    if (!fileRead) {
+        // Still the newest the user has; said, so that they know where their changes go.
+        const QString shown = QStringLiteral("The changes kept beside it while it couldn't be read are shown");
+        m_told = true;
+        if (unreadable())
+            StoreProblems::instance()->reportUnreadable(
+                m_filePath, m_unreadableReason, shown + QStringLiteral(" meanwhile."),
+                false, keptChangesText());
+        else if (m_damaged)
+            StoreProblems::instance()->reportDamaged(m_filePath, m_setAsidePath, shown + QStringLiteral(" in its place."));
+        else
+            m_told = false;  // gone: the next save puts them in its place
+        return KeptIs::Newest;
+    }
+    if (fileBytes == kept.body) {
+        // A save of the joined document reached the file; only the leftover went unremoved.
+        QFile::remove(keptPath());
+        m_keptNote = {};
+        return KeptIs::InFile;
+    }
+    // The file was brought in before, and the save that writes it cut short.
+    if (!kept.joined.isEmpty() && kept.joined == fileHash(fileBytes))
+        return KeptIs::Newest;
+    qCInfo(lcStore, "%s can be read again; what was kept beside it while it could not is brought together with it",
+           qPrintable(m_filePath));
+    return KeptIs::ToJoin;
+}
+
+bool DocumentFile::writeBeside(const QByteArray &bytes, QString *why) {
+    QJsonObject stamp;
+    if (!m_keptNote.isEmpty())
+        stamp.insert(meanwhileKey, m_keptNote);
+    if (!m_joinedFile.isEmpty())
+        stamp.insert(joinedKey, QString::fromLatin1(m_joinedFile));
+    return writeFileAtomic(keptPath(), KeychainCopy::stamped(bytes, QString(), stamp), why);
+}
+
 bool DocumentFile::write(const QByteArray &bytes, QString *error) {
     // While the file cannot be read, nothing goes over it: the bytes are kept beside it, where
     // the next load finds them; so too while the file holds what they do not yet.
@@ -128,14 +197,25 @@ bool DocumentFile::write(const QByteArray &bytes, QString *error) {
         // Written without it, a start after a quit would take the document alone and write
         // over the copy it has not read.
         why = QStringLiteral("The mark that keeps the backup copy from being written over couldn't be saved");
-    else
-        written = writeFileAtomic(beside ? keptPath() : m_filePath, bytes, &why);
+    else if (beside)
+        written = writeBeside(bytes, &why);
+    else {
+        // The file just brought in: first beside it, saying so, so that a start after a quit
+        // between the two writes does not bring it in twice (water counted twice).
+        if (!m_joinedFile.isEmpty() && !writeBeside(bytes, &why))
+            qCWarning(lcStore, "%s could not be written: %s", qPrintable(keptPath()), qPrintable(why));
+        written = writeFileAtomic(m_filePath, bytes, &why);
+    }
     m_copy.documentWritten(written);
     if (written) {
-        StoreProblems::instance()->clear(QStringLiteral("save:") + m_filePath);
+        StoreProblems::instance()->clear(QStringLiteral("save:") + m_filePath, savedTitle(), savedText());
         // What was kept beside is in the file now.
-        if (!beside && !m_keptUnmerged && QFileInfo::exists(keptPath()))
-            QFile::remove(keptPath());
+        if (!beside) {
+            if (QFileInfo::exists(keptPath()))
+                QFile::remove(keptPath());
+            m_keptNote = {};
+            m_joinedFile.clear();
+        }
         return true;
     }
     if (!m_ownerTellsFailedWrites)
@@ -143,6 +223,21 @@ bool DocumentFile::write(const QByteArray &bytes, QString *error) {
     if (error)
         *error = why;
     return false;
+}
+
+QString DocumentFile::savedTitle() {
+    return QStringLiteral("Your changes are saved");
+}
+
+QString DocumentFile::savedText() const {
+    return QStringLiteral("The changes that couldn't be saved before are saved to %1 now.")
+        .arg(m_filePath.isEmpty() ? QStringLiteral("your data folder") : m_filePath);
+}
+
+QString DocumentFile::keptChangesText() const {
+    return QStringLiteral("Nothing is saved over the file; changes made meanwhile are saved beside it, "
+                          "in %1, so they are back after a restart too.")
+        .arg(keptPath());
 }
 
 void DocumentFile::reportUnsaved(const QString &reason) {
@@ -184,10 +279,7 @@ void DocumentFile::reportLoadProblem(Meanwhile meanwhile) {
         }
         // Changes made meanwhile are kept beside the file (see write()), which a later start
         // reads while the file still cannot be.
-        const QString changes = QStringLiteral("Nothing is saved over the file; changes made meanwhile are saved beside it, "
-                                               "in %1, so they are back after a restart too.")
-                                    .arg(keptPath());
-        problems->reportUnreadable(m_filePath, m_unreadableReason, instead, update, changes);
+        problems->reportUnreadable(m_filePath, m_unreadableReason, instead, update, keptChangesText());
         return;
     }
     switch (meanwhile) {
@@ -226,6 +318,11 @@ QString DocumentFile::restoringText() {
 void DocumentFile::setKeptAside() {
     const QString path = setAsideDamaged(keptPath());
     qCWarning(lcStore, "%s did not decode; kept as %s", qPrintable(keptPath()), qPrintable(path));
+    m_keptNote = {};
+    StoreProblems::instance()->reportDamaged(
+        keptPath(), path,
+        QStringLiteral("It held the changes made while %1 couldn't be read, so they are not shown.")
+            .arg(QFileInfo(m_filePath).fileName()));
 }
 
 void DocumentFile::setAside() {

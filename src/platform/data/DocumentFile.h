@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace platform {
 
@@ -41,20 +42,35 @@ public:
     QString filePath() const { return m_filePath; }  // empty likewise
     QString mirrorAccount() const { return m_copy.account(); }
 
+    // What an owner does when something it has not seen yet joins what it holds. Each runs
+    // on `context`'s thread, after load() has returned, at most once a load; both may run, in
+    // either order. This is the one place where a store's merges are chosen:
+    template <typename T>
+    struct Joins {
+        QObject *context = nullptr;
+        // The keychain copy answered late (see KeychainCopy::load): bring it together with what
+        // the store holds, by copy().mergeNote() (what was done since the restore began), and
+        // save. Absent: the keyring holds none; save what the store holds, which becomes it.
+        std::function<void(std::optional<T> &&)> copy;
+        // The file is readable again, and what was saved beside it while it was not (load()
+        // returned that) holds what the file does not: bring the file in by `meanwhile`, what
+        // was done while the file could not be read (see noteChange()), so that nothing done
+        // meanwhile is undone, and save. Without it the kept document stays beside the file.
+        std::function<void(T &&file, const QJsonObject &meanwhile)> file;
+    };
+
     // The read order of every store: the file; when it is missing or cannot be read, or when
     // it was read but does not decode (or is too large to be read), the keychain copy (decoded
     // with decodeMirror; see KeychainCopy::load for when it is read and taken). A file that
     // does not decode is first moved aside, so that the next save cannot destroy what it
     // held; a file that cannot be read is never written over while this store lives: what is
-    // saved meanwhile goes beside it (keptPath()), which a later load reads in its place.
-    // Either is told to the user, with what is shown instead: the copy, or nothing. Leftovers
-    // of saves cut short are removed. Absent when nothing decodes; the store then starts from
-    // its defaults. `takeCopy`: see KeychainCopy::load; it also hears the file, when the file
-    // can be read again beside what was kept (that is then the document, the file joins it).
+    // saved meanwhile goes beside it (keptPath()), which a later load reads in its place (and
+    // brings the file in through `joins.file` once the file can be read again). Each is told
+    // to the user, with what is shown instead. Leftovers of saves cut short are removed.
+    // Absent when nothing decodes; the store then starts from its defaults.
     template <typename T>
     std::optional<T> load(const std::function<std::optional<T>(const QByteArray &)> &decodeFile,
-                          const std::function<std::optional<T>(const QByteArray &)> &decodeMirror,
-                          QObject *context = nullptr, std::function<void(std::optional<T> &&)> takeCopy = {}) {
+                          const std::function<std::optional<T>(const QByteArray &)> &decodeMirror, Joins<T> joins = {}) {
         removeStaleTemporaries();
         FileRead read = readFileForLoad();
         std::optional<T> doc;
@@ -62,26 +78,36 @@ public:
             doc = decodeFile(read.bytes);
         if (!doc && (read.status == FileRead::Read || read.status == FileRead::TooLarge))
             setAside();
-        read = {};  // the file's bytes are not needed any more
-        if (std::optional<T> kept = readKept<T>(decodeFile)) {
-            // Saved while the file could not be read: the newest the user has.
-            if (doc && context && takeCopy) {
-                m_keptUnmerged = true;
-                QMetaObject::invokeMethod(
-                    context, [this, takeCopy, file = std::move(*doc), life = std::weak_ptr<bool>(m_life)]() mutable {
-                        if (!life.lock())
-                            return;
-                        m_keptUnmerged = false;  // the owner's save below holds both
-                        takeCopy(std::move(file));
-                    },
-                    Qt::QueuedConnection);
-            } else if (doc) {
-                m_keptUnmerged = true;  // a later load brings them together
-                return m_copy.load(std::move(doc), m_damaged, decodeMirror, context, std::move(takeCopy));
+        const QByteArray fileBytes = doc ? std::exchange(read.bytes, {}) : QByteArray();
+        read = {};
+        if (std::optional<Kept> kept = readKept()) {
+            if (std::optional<T> keptDoc = decodeFile(kept->body)) {
+                switch (keptAgainst(*kept, doc.has_value(), fileBytes)) {
+                case KeptIs::Newest: break;
+                case KeptIs::InFile: keptDoc = std::move(doc); break;  // .kept has gone
+                case KeptIs::ToJoin:
+                    m_keptUnmerged = true;  // written beside the file until the file is in
+                    if (joins.context && joins.file) {
+                        QMetaObject::invokeMethod(
+                            joins.context,
+                            [this, join = joins.file, file = std::move(*doc), joined = fileHash(fileBytes),
+                             life = std::weak_ptr<bool>(m_life)]() mutable {
+                                if (!life.lock())
+                                    return;
+                                m_keptUnmerged = false;
+                                m_joinedFile = joined;  // the save below writes the file (see write())
+                                join(std::move(file), m_keptNote);
+                            },
+                            Qt::QueuedConnection);
+                    }
+                    break;
+                }
+                doc = std::move(keptDoc);
+            } else {
+                setKeptAside();  // never removed unread by the next save
             }
-            doc = std::move(kept);
         }
-        return m_copy.load(std::move(doc), m_damaged || unreadable(), decodeMirror, context, std::move(takeCopy));
+        return m_copy.load(std::move(doc), m_damaged || unreadable(), decodeMirror, joins.context, std::move(joins.copy));
     }
 
     // Brings `copy`'s records into `mine` by their ids: a record `mine` holds stays as it is,
@@ -99,17 +125,13 @@ public:
         mine = std::move(merged);
     }
 
-    // The copy's state and note (see KeychainCopy).
-    bool awaitingCopy() const { return m_copy.awaitingCopy(); }
-    bool loadedFromCopy() const { return m_copy.loadedFromCopy(); }
-    bool restoreUnfinished() const { return m_copy.restoreUnfinished(); }
-    QJsonObject restoringNote() const { return m_copy.restoringNote(); }
-    void setRestoringNote(const QJsonObject &note) { m_copy.setRestoringNote(note); }
-    void editRestoringNote(const std::function<void(QJsonObject &)> &edit) { m_copy.editRestoringNote(edit); }
-    QJsonObject mergeNote() const { return m_copy.mergeNote(); }
-    // The restoring mark is stored beside the file now: a document saved while restoring, and
-    // not yet brought together with its copy, is there.
-    bool markStoredNow() const { return m_copy.markStoredNow(); }
+    // The document's keychain copy, its restoring mark and note (see KeychainCopy).
+    KeychainCopy &copy() { return m_copy; }
+    const KeychainCopy &copy() const { return m_copy; }
+    // Notes what a merge must know of a change (an id taken away, water added, a level
+    // chosen): in the restoring note while the restore is unfinished, and beside the file
+    // while saves go there (see Joins::file). Owners note before they save.
+    void noteChange(const std::function<void(QJsonObject &)> &edit);
     // Where what is saved while the file cannot be read is kept: beside it.
     QString keptPath() const { return m_filePath.isEmpty() ? QString() : m_filePath + QStringLiteral(".kept"); }
 
@@ -121,12 +143,6 @@ public:
     // For an owner that tells a failed write itself (as an error of the step that failed):
     // the user is then not told that the change stays in the app.
     void setOwnerTellsFailedWrites(bool owner) { m_ownerTellsFailedWrites = owner; }
-    // For a document whose loss is dear and whose saves are few (the accounts table): every
-    // write leaves the restoring mark until a copy sent after it is written, so that a quit
-    // before the keyring took that copy leaves the next start to bring file and copy together.
-    void setMarkedUntilCopied(bool marked) { m_copy.setMarkedUntilCopied(marked); }
-    // Heard whenever a restore ends (the copy taken, none there, or no keyring at all).
-    void setRestoreEnded(std::function<void()> ended) { m_copy.setRestoreEnded(std::move(ended)); }
 
     // Removes the temporary files of saves that a kill cut short.
     void removeStaleTemporaries() const;
@@ -140,11 +156,6 @@ public:
     bool write(const QByteArray &bytes, QString *error = nullptr);
     // For a store whose document could not even be encoded: told like a failed write.
     void reportUnsaved(const QString &reason);
-    // Queues the keychain copy (see KeychainCopy::mirror); never waits for the keyring.
-    void mirror(const QByteArray &bytes) { m_copy.mirror(bytes); }
-    // What a copy carries beside the document (see KeychainCopy::stamped).
-    static QByteArray copyBody(const QByteArray &copy) { return KeychainCopy::copyBody(copy); }
-    static std::optional<QString> copyOwner(const QByteArray &copy) { return KeychainCopy::copyOwner(copy); }
     // Path the damaged file was moved to at the last load, or empty.
     QString setAsidePath() const { return m_setAsidePath; }
     // The file was there at the last load but could not be read: nothing is saved.
@@ -161,14 +172,21 @@ private:
     static QString restoringText();
     static QString noKeyringText();
     static QString copyFailedText();
-    template <typename T>
-    std::optional<T> readKept(const std::function<std::optional<T>(const QByteArray &)> &decode) {
-        const std::optional<QByteArray> bytes = keptPath().isEmpty() ? std::nullopt : platform::readFile(keptPath());
-        std::optional<T> kept = bytes ? decode(*bytes) : std::nullopt;
-        if (bytes && !kept)
-            setKeptAside();  // never removed unread by the next save
-        return kept;
-    }
+    static QString savedTitle();
+    QString savedText() const;
+    QString keptChangesText() const;
+    // What was saved beside the file: the document's bytes, what was done meanwhile, and
+    // the hash of a file already brought in (see write()).
+    struct Kept {
+        QByteArray body;
+        QJsonObject meanwhile;
+        QByteArray joined;
+    };
+    std::optional<Kept> readKept();
+    enum class KeptIs { Newest, InFile, ToJoin };
+    KeptIs keptAgainst(const Kept &kept, bool fileRead, const QByteArray &fileBytes);
+    static QByteArray fileHash(const QByteArray &bytes);
+    bool writeBeside(const QByteArray &bytes, QString *why);
     void setKeptAside();
     // The document's queued work (a file to bring together) ends with it.
     std::shared_ptr<bool> m_life = std::make_shared<bool>(true);
@@ -176,7 +194,9 @@ private:
     bool m_keptInPlace = false;  // ... and could not be moved aside
     bool m_told = false;         // the load's problem was told
     bool m_ownerTellsFailedWrites = false;
-    bool m_keptUnmerged = false;  // the kept bytes hold what the document does not yet
+    bool m_keptUnmerged = false;  // the kept bytes hold what the file does not yet
+    QJsonObject m_keptNote;       // what was done while saves went beside the file
+    QByteArray m_joinedFile;      // the hash of the file just brought in, until the file holds it
     QString m_unreadableReason;  // the file could not be read at the last load: why
     QString m_folder;
     QString m_filePath;

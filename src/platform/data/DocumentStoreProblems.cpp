@@ -36,17 +36,47 @@ void StoreProblems::report(const QString &key, const QString &title, const QStri
     if (m_told.contains(key))
         return;
     m_told.insert(key);
-    m_queue.append({key, title, message});
+    m_queue.append({key, title, message, ++m_serials});
     if (m_queue.size() == 1)
         emit changed();
 }
 
-void StoreProblems::clear(const QString &key) {
+void StoreProblems::clear(const QString &key, const QString &title, const QString &message) {
     if (QThread::currentThread() != thread()) {
-        QMetaObject::invokeMethod(this, [this, key] { clear(key); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this, key, title, message] { clear(key, title, message); }, Qt::QueuedConnection);
         return;
     }
     m_told.remove(key);
+    const QString first = this->key();
+    const int firstSerial = serial();
+    for (qsizetype i = m_queue.size() - 1; i >= 0; --i) {
+        Problem &p = m_queue[i];
+        if (p.key != key)
+            continue;
+        if (p.shown && !title.isEmpty()) {
+            // Followed by the truth in its place, under a key of its own: a new failure is
+            // told again.
+            p = {key + QStringLiteral(":over"), title, message, p.serial, true};
+        } else {
+            m_queue.removeAt(i);
+        }
+    }
+    if (this->key() != first || serial() != firstSerial || (firstSerial && this->key() != first))
+        emit changed();
+}
+
+void StoreProblems::shown(int serial) {
+    for (Problem &p : m_queue) {
+        if (p.serial == serial)
+            p.shown = true;
+    }
+}
+
+void StoreProblems::acknowledgeShown(int serial) {
+    if (pending() && m_queue.first().serial == serial)
+        acknowledge();
+    else
+        m_queue.removeIf([serial](const Problem &p) { return p.serial == serial; });
 }
 
 void StoreProblems::reportUnreadable(const QString &path, const QString &reason, const QString &meanwhile, bool update,

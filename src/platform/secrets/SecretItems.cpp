@@ -67,6 +67,11 @@ struct Kept {
     SecretCollection *keyring = nullptr;
     std::map<std::string, SecretItem *> items;  // account: its Base64 item
 
+    Kept() = default;
+    Kept(const Kept &) = delete;
+    Kept &operator=(const Kept &) = delete;
+    ~Kept() { forgetAll(); }  // the keychain's thread ends: what it kept open goes with it
+
     void forgetItem(const std::string &account) {
         if (const auto it = items.find(account); it != items.end()) {
             g_object_unref(it->second);

@@ -13,7 +13,9 @@ class QJSEngine;
 namespace platform::UserText {
 
 inline constexpr qsizetype maxEmail = 254;     // the longest address mail can deliver to
-inline constexpr qsizetype maxPassword = 128;
+// Far above any password (a password manager's longest): it bounds a paste's cost, and a
+// longer one is refused, never cut (a password is used exactly as typed).
+inline constexpr qsizetype maxPassword = 4096;
 inline constexpr qsizetype maxName = 60;       // a section, a savings goal
 inline constexpr qsizetype maxTitle = 100;     // a personal goal, a food
 inline constexpr qsizetype maxProblem = 500;   // one problem, and the draft that adds them
