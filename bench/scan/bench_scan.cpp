@@ -268,6 +268,8 @@ void labelCorpus(int runs, LabelSet set = LabelSet::Corpus) {
     // The clean set by turn and blur: a turned photo should read as well as the level one.
     QMap<std::pair<int, bool>, Scores> byTurn;
     QMap<QString, Scores> byCondition;
+    // The form set's groups, its sharp photos apart from the soft ones.
+    QMap<QString, Scores> bySharpness;
     QList<double> times, bigTimes, cliTimes;
     for (const QJsonValue &v : photos) {
         const QJsonObject truth = v.toObject();
@@ -298,6 +300,9 @@ void labelCorpus(int runs, LabelSet set = LabelSet::Corpus) {
         byVariant[variant].add(truth, facts, rows);
         if (truth.contains(QLatin1String("condition")))
             byCondition[truth.value(QLatin1String("condition")).toString()].add(truth, facts, rows);
+        if (truth.contains(QLatin1String("sharp")))
+            bySharpness[variant + (truth.value(QLatin1String("sharp")).toBool() ? QLatin1String(" sharp") : QLatin1String(" soft"))]
+                .add(truth, facts, rows);
         if (variant == QLatin1String("clean"))
             byTurn[{truth.value(QLatin1String("angle")).toInt(), truth.value(QLatin1String("blur")).toBool()}].add(
                 truth, facts, rows);
@@ -317,6 +322,8 @@ void labelCorpus(int runs, LabelSet set = LabelSet::Corpus) {
         std::printf("  %-10s %-7s %s\n", "", qPrintable(it.key()), qPrintable(it.value().all.text()));
     for (auto it = byCondition.cbegin(); it != byCondition.cend(); ++it)
         std::printf("  %-10s %-7s %s\n", "light", qPrintable(it.key()), qPrintable(it.value().all.text()));
+    for (auto it = bySharpness.cbegin(); it != bySharpness.cend(); ++it)
+        std::printf("  %-10s %-18s %s\n", "", qPrintable(it.key()), qPrintable(it.value().all.text()));
     for (auto it = byTurn.cbegin(); it != byTurn.cend(); ++it)
         std::printf("  %-10s %+2d deg %-7s %s\n", "clean", it.key().first, it.key().second ? "blurred" : "sharp",
                     qPrintable(it.value().all.text()));
