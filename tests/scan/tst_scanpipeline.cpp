@@ -26,6 +26,8 @@ struct Script {
     QList<Stage> stages;
     std::optional<Attempt<FoodEstimate>> server;
     std::optional<FoodEstimate> guess;
+    // No usable text recogniser on this computer: no rows, whatever the photo.
+    bool noReader = false;
 };
 
 NutritionFacts facts(std::optional<double> kcal, std::optional<double> protein, bool barcode = false) {
@@ -72,10 +74,11 @@ ScanSources scripted(const Script &s, QStringList *log) {
             co_return ProductLookup::found(*s.product);
         co_return ProductLookup{s.lookup, std::nullopt};
     };
-    src.readLabelRows = [log](Photo) -> QCoro::Task<QStringList> {
+    src.readLabelRows = [s, log](Photo) -> QCoro::Task<QStringList> {
         log->append(QStringLiteral("rows"));
-        co_return QStringList{QStringLiteral("Energy")};
+        co_return s.noReader ? QStringList{} : QStringList{QStringLiteral("Energy")};
     };
+    src.labelUnreadable = [s] { return s.noReader; };
     src.parseLabel = [s](QStringList) { return s.parsed; };
     src.claudeLabel = [s, log](QString key, Photo) -> QCoro::Task<Attempt<NutritionFacts>> {
         log->append(QStringLiteral("claudeLabel ") + key);
@@ -193,6 +196,21 @@ private slots:
         s.parsed = facts(std::nullopt, std::nullopt);  // carbs and fat only
         QTest::newRow("carbs and fat only, no key") << L << s << QStringList{"key", "barcode", "rows"}
                                                     << QStringList{reading} << failed << ScanTexts::labelFailed;
+        // With nothing that can read a label, a sharper photo cannot help: the sheet says so,
+        // unless the lookup is what failed.
+        s.noReader = true;
+        QTest::newRow("no text recogniser") << L << s << QStringList{"key", "barcode", "rows"} << QStringList{reading}
+                                            << failed << ScanTexts::labelUnreadable;
+        s.code = QStringLiteral("8710398527141");
+        QTest::newRow("no text recogniser, code without values") << L << s
+            << QStringList{"key", "barcode", "product", "rows"} << QStringList{looking, reading} << failed
+            << ScanTexts::barcodeUnknownUnreadable(QStringLiteral("8710398527141"));
+        s.lookup = ProductLookup::Offline;
+        QTest::newRow("no text recogniser, no connection") << L << s
+            << QStringList{"key", "barcode", "product", "rows"} << QStringList{looking, reading} << failed
+            << QStringLiteral("No internet. Barcode 8710398527141 is looked up online, so connect and try again.");
+        s = {};
+        s.parsed = facts(std::nullopt, std::nullopt);
         s.key = true;
         s.claudeLabel = Attempt<NutritionFacts>(facts(0, 0));
         QTest::newRow("Claude reads 0 kcal and 0 g protein") << L << s
