@@ -33,11 +33,15 @@ constexpr float kSureUpright = 4;
 // The band read: this many letters high (about four rows of a table). Read upright with at
 // least kReadsUpright mean confidence (0-100), the page is upright: upright bands read 66-90,
 // upside-down ones 29-44. Otherwise it is read turned too, which must beat the upright reading
-// by kTurnMargin to turn the page.
+// by kTurnMargin to turn the page. A narrow band of two rows is read first, a quarter of the
+// work, and where it reads upright with kSmallReadsUpright the page is taken as upright.
 constexpr double kBandLetters = 12;
 constexpr int kBandMaxWidth = 2400;
 constexpr int kReadsUpright = 65;
 constexpr int kTurnMargin = 15;
+constexpr double kSmallBandLetters = 6;
+constexpr int kSmallBandMaxWidth = 1200;
+constexpr int kSmallReadsUpright = 75;
 
 PIX *binary(const cv::Mat &grey, double reduce) {
     cv::Mat small;
@@ -147,23 +151,28 @@ bool upsideDown(const cv::Mat &page, double letter, tesseract::TessBaseAPI *read
     }
     if (!reader)
         return false;
-    // The band with the most ink, across the page's middle at most kBandMaxWidth wide.
-    const int height = std::min(page.rows, std::max(8, int(std::lround(kBandLetters * letter))));
     cv::Mat ink;
     cv::threshold(page, ink, 128, 1, cv::THRESH_BINARY_INV);
     cv::Mat rows;
     cv::reduce(ink, rows, 1, cv::REDUCE_SUM, CV_32S);
-    long sum = 0, best = -1;
-    int top = 0;
-    for (int y = 0; y < page.rows; ++y) {
-        sum += rows.at<int>(y);
-        if (y >= height)
-            sum -= rows.at<int>(y - height);
-        if (y >= height - 1 && sum > best)
-            best = sum, top = y - height + 1;
-    }
-    const int width = std::min(page.cols, kBandMaxWidth);
-    const cv::Mat band = page(cv::Rect((page.cols - width) / 2, top, width, height)).clone();
+    // The band `letters` high with the most ink, across the page's middle at most `maxWidth` wide.
+    const auto inkiest = [&](double letters, int maxWidth) {
+        const int height = std::min(page.rows, std::max(8, int(std::lround(letters * letter))));
+        long sum = 0, best = -1;
+        int top = 0;
+        for (int y = 0; y < page.rows; ++y) {
+            sum += rows.at<int>(y);
+            if (y >= height)
+                sum -= rows.at<int>(y - height);
+            if (y >= height - 1 && sum > best)
+                best = sum, top = y - height + 1;
+        }
+        const int width = std::min(page.cols, maxWidth);
+        return page(cv::Rect((page.cols - width) / 2, top, width, height)).clone();
+    };
+    if (meanConfidence(inkiest(kSmallBandLetters, kSmallBandMaxWidth), reader) >= kSmallReadsUpright)
+        return false;
+    const cv::Mat band = inkiest(kBandLetters, kBandMaxWidth);
     const int upright = meanConfidence(band, reader);
     if (upright >= kReadsUpright)
         return false;
