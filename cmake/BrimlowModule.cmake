@@ -93,7 +93,8 @@ file(CONFIGURE OUTPUT ${BRIMLOW_APP_BUILD_ID_SOURCE} CONTENT
 const char *platform::buildId() { return \"${BRIMLOW_BUILD_ID}\"; }
 ")
 file(CONFIGURE OUTPUT ${BRIMLOW_MODULE_BUILD_ID_SOURCE} CONTENT
-"extern \"C\" __attribute__((visibility(\"default\"))) const char *brimlow_module_build_id() { return \"${BRIMLOW_BUILD_ID}\"; }
+"#include \"platform/ModuleLoader.h\"
+BRIMLOW_MODULE_BUILD_NOTE(\"${BRIMLOW_BUILD_ID}\")
 ")
 
 # A module loaded on first use, as a Qt plug-in (see src/platform/ModuleLoader.h).

@@ -15,10 +15,17 @@
 //                                     a wrapped saturates row, new faces and light), scored by
 //                                     layout and condition; BRIMLOW_LAYOUT_CORPUS names one made
 //                                     before
-//   bench_scan --first-label [ms]     a session's first label, in a process of its own: the
+//   bench_scan --forms                the form set alone (make_form_labels.py: tables turned in
+//                                     the photo, light print on dark, the paragraph form, a %RI
+//                                     column, dotted kJ, bowed rows), scored by group, its sharp
+//                                     and soft photos apart; BRIMLOW_FORM_CORPUS names one made
+//                                     before
+//   bench_scan --first-label [ms] [turn]
+//                                     a session's first label, in a process of its own: the
 //                                     engine starts loading as the sheet opens in label mode,
 //                                     the 4000 x 3000 photo comes ms later (1500 by default; -1:
-//                                     no load started before the photo)
+//                                     no load started before the photo), turned by `turn`
+//                                     degrees clockwise (90, 180, 270; none by default)
 #define ZX_USE_UTF8 1
 #include <QBuffer>
 #include <QCoreApplication>
@@ -196,18 +203,20 @@ struct Scores {
     }
 };
 
-enum class LabelSet { Corpus, Tight, Layouts };
+enum class LabelSet { Corpus, Tight, Layouts, Forms };
 
 // A set's photos, or only those of the given indices.
 QString corpusDir(QTemporaryDir &made, const QStringList &only = {}, LabelSet set = LabelSet::Corpus) {
     const char *variable = set == LabelSet::Tight     ? "BRIMLOW_TIGHT_CORPUS"
                            : set == LabelSet::Layouts ? "BRIMLOW_LAYOUT_CORPUS"
+                           : set == LabelSet::Forms   ? "BRIMLOW_FORM_CORPUS"
                                                       : "BRIMLOW_LABEL_CORPUS";
     const QString given = qEnvironmentVariable(variable);
     if (only.isEmpty() && !given.isEmpty() && QFile::exists(given + QStringLiteral("/labels.json")))
         return given;
     const QString script = set == LabelSet::Tight     ? QStringLiteral(BRIMLOW_TIGHT_CORPUS_SCRIPT)
                            : set == LabelSet::Layouts ? QStringLiteral(BRIMLOW_LAYOUT_CORPUS_SCRIPT)
+                           : set == LabelSet::Forms   ? QStringLiteral(BRIMLOW_FORM_CORPUS_SCRIPT)
                                                       : QStringLiteral(BRIMLOW_LABEL_CORPUS_SCRIPT);
     QStringList args{script, made.path(), QStringLiteral("--jobs"), QStringLiteral("2")};
     if (!only.isEmpty())
@@ -268,6 +277,8 @@ void labelCorpus(int runs, LabelSet set = LabelSet::Corpus) {
     // The clean set by turn and blur: a turned photo should read as well as the level one.
     QMap<std::pair<int, bool>, Scores> byTurn;
     QMap<QString, Scores> byCondition;
+    // The form set's groups, its sharp photos apart from the soft ones.
+    QMap<QString, Scores> bySharpness;
     QList<double> times, bigTimes, cliTimes;
     for (const QJsonValue &v : photos) {
         const QJsonObject truth = v.toObject();
@@ -298,6 +309,9 @@ void labelCorpus(int runs, LabelSet set = LabelSet::Corpus) {
         byVariant[variant].add(truth, facts, rows);
         if (truth.contains(QLatin1String("condition")))
             byCondition[truth.value(QLatin1String("condition")).toString()].add(truth, facts, rows);
+        if (truth.contains(QLatin1String("sharp")))
+            bySharpness[variant + (truth.value(QLatin1String("sharp")).toBool() ? QLatin1String(" sharp") : QLatin1String(" soft"))]
+                .add(truth, facts, rows);
         if (variant == QLatin1String("clean"))
             byTurn[{truth.value(QLatin1String("angle")).toInt(), truth.value(QLatin1String("blur")).toBool()}].add(
                 truth, facts, rows);
@@ -310,13 +324,18 @@ void labelCorpus(int runs, LabelSet set = LabelSet::Corpus) {
         cliTimes << t.nsecsElapsed() / 1e6;
         cli.add(truth, LabelParser::parse(cliRows), cliRows);
     }
-    const char *setName = tight ? "tight label set" : set == LabelSet::Layouts ? "label layout set" : "label corpus";
+    const char *setName = tight                     ? "tight label set"
+                          : set == LabelSet::Layouts ? "label layout set"
+                          : set == LabelSet::Forms   ? "label form set"
+                                                     : "label corpus";
     std::printf("%s, %d photos (right / wrong / empty per value):\n", setName, int(photos.size()));
     ours.print("ours");
     for (auto it = byVariant.cbegin(); it != byVariant.cend(); ++it)
         std::printf("  %-10s %-7s %s\n", "", qPrintable(it.key()), qPrintable(it.value().all.text()));
     for (auto it = byCondition.cbegin(); it != byCondition.cend(); ++it)
         std::printf("  %-10s %-7s %s\n", "light", qPrintable(it.key()), qPrintable(it.value().all.text()));
+    for (auto it = bySharpness.cbegin(); it != bySharpness.cend(); ++it)
+        std::printf("  %-10s %-18s %s\n", "", qPrintable(it.key()), qPrintable(it.value().all.text()));
     for (auto it = byTurn.cbegin(); it != byTurn.cend(); ++it)
         std::printf("  %-10s %+2d deg %-7s %s\n", "clean", it.key().first, it.key().second ? "blurred" : "sharp",
                     qPrintable(it.value().all.text()));
@@ -346,7 +365,7 @@ void labelCorpus(int runs, LabelSet set = LabelSet::Corpus) {
 // A session's first label, as the user meets it: the sheet opens in label mode and starts the
 // engine's load; the photo is taken `delayMs` later and read. The figure is the wait from
 // the photo to its facts. The photo is one of the corpus's 4000 x 3000 ones.
-void firstLabel(int delayMs) {
+void firstLabel(int delayMs, int turn) {
     QTemporaryDir made;
     const QString dir = corpusDir(made, {QStringLiteral("68")});
     if (dir.isEmpty())
@@ -356,7 +375,13 @@ void firstLabel(int delayMs) {
     const QJsonObject truth = QJsonDocument::fromJson(index.readAll()).array().first().toObject();
     QFile file(dir + QLatin1Char('/') + truth.value(QLatin1String("file")).toString());
     file.open(QIODevice::ReadOnly);
-    const Photo photo = Photo::fromBytes(file.readAll());
+    QByteArray bytes = file.readAll();
+    if (turn) {
+        // The pack held sideways or upside down: the pixels turned, no EXIF turn to tell.
+        QImage image = QImage::fromData(bytes).transformed(QTransform().rotate(turn));
+        bytes = encode(image);
+    }
+    const Photo photo = Photo::fromBytes(bytes);
 
     const long before = residentKb();
     if (delayMs >= 0) {
@@ -376,6 +401,10 @@ void firstLabel(int delayMs) {
     }
     std::printf("first label of a session, photo %d ms after the sheet opened: %.1f ms, +%ld MB resident (%d values)\n",
                 delayMs, wait, (residentKb() - before) / 1024, read);
+    // The same photo read again, as every later label of the session is.
+    const double again = timeMs(7, [&] { LabelParser::parse(QCoro::waitFor(LabelReader::rows(photo))); });
+    std::printf("the same 4000 x 3000 label%s read again, median of 7: %.1f ms\n",
+                turn ? qPrintable(QStringLiteral(" turned %1 degrees").arg(turn)) : "", again);
     bench::summaryRow(QStringLiteral("first label of a session, photo %1 s after the sheet opened").arg(delayMs / 1000.0),
                       QStringLiteral("<= 1000 ms"), wait, wait, "ms", bench::Judged::Worst, 1000);
 }
@@ -386,12 +415,16 @@ int main(int argc, char **argv) {
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     if (args.value(0) == QLatin1String("--first-label")) {
-        firstLabel(args.size() > 1 ? args[1].toInt() : 1500);
+        firstLabel(args.size() > 1 ? args[1].toInt() : 1500, args.size() > 2 ? args[2].toInt() : 0);
         return 0;
     }
     const int runs = !args.isEmpty() && args[0].toInt() > 0 ? args[0].toInt() : 9;
     if (args.contains(QLatin1String("--tight"))) {
         labelCorpus(runs, LabelSet::Tight);
+        return 0;
+    }
+    if (args.contains(QLatin1String("--forms"))) {
+        labelCorpus(runs, LabelSet::Forms);
         return 0;
     }
     if (args.contains(QLatin1String("--layouts"))) {

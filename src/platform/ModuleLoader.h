@@ -18,12 +18,27 @@
 // A module is looked for installed, under ../lib/brimlow from the app's folder, then at the
 // path the build gives (`builtPath`, from $<TARGET_FILE:...>, for tests run from the tree).
 // Only the file of that exact name is opened (a "libbrimlow_text.so.avx2" beside it is never
-// taken for it), and only a module of this build is used: each carries its build's id
-// (brimlow_module_build_id(), compiled in by brimlow_add_plugin), and one whose id is not the
-// app's, or that has none, is refused with a warning, as it may hold other code behind the
-// same interface. The file a module was loaded from is logged once (brimlow.modules, info).
+// taken for it), and only a module of this build is used: each carries its build's id in an
+// ELF note (BRIMLOW_MODULE_BUILD_NOTE, compiled in by brimlow_add_plugin), read from the file
+// before it is opened, and one whose id is not the app's, or that has none, is refused with a
+// warning and never opened: it may hold other code behind the same interface, and opening it
+// would run its initialisers and those of the libraries it pulls in. The file a module was
+// loaded from is logged once (brimlow.modules, info).
 #include <QObject>
 #include <QString>
+
+// The note that carries a module's build id: section ".note.brimlow.build", an ELF note of
+// name "Brimlow" and type 1 whose text is the id. One line in one source of the module.
+#define BRIMLOW_MODULE_BUILD_NOTE(ID)                                                          \
+    namespace {                                                                                \
+    struct BrimlowBuildNote {                                                                  \
+        unsigned nameSize, idSize, type;                                                       \
+        char name[8];                                                                          \
+        char id[(sizeof(ID) + 3) / 4 * 4];                                                     \
+    };                                                                                         \
+    __attribute__((section(".note.brimlow.build"), used, aligned(4))) const BrimlowBuildNote \
+        brimlowBuildNote = {8, sizeof(ID), 1, "Brimlow", ID};                                  \
+    }
 
 namespace platform {
 

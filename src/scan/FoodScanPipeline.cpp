@@ -15,6 +15,12 @@ QString ScanTexts::barcodeUnknown(const QString &code) {
                           "on, with good light.");
 }
 
+QString ScanTexts::barcodeUnknownUnreadable(const QString &code) {
+    return QStringLiteral("Open Food Facts has no nutrition values for barcode ") + code +
+           QStringLiteral(", and nutrition labels can't be read on this computer: its text recognition is missing or "
+                          "broken. Use Custom.");
+}
+
 QString ScanTexts::barcodeOffline(const QString &code) {
     return QStringLiteral("No internet. Barcode ") + code +
            QStringLiteral(" is looked up online, so connect and try again.");
@@ -119,6 +125,9 @@ QCoro::Task<> analyze(QPointer<FoodScanModel> sheet, Photo photo, ScanMode mode,
             sheet->setWorkingText(ScanTexts::readingTable);
             auto labelTask = sources.readLabel(photo);
             facts = co_await std::move(labelTask);
+            // Nothing read because nothing here can read: say so, not that the photo is poor.
+            if (!facts.hasNumbers() && !lookupUnreached && sources.labelUnreadable && sources.labelUnreadable())
+                fixedFailure = code ? ScanTexts::barcodeUnknownUnreadable(*code) : ScanTexts::labelUnreadable;
         }
         std::optional<SourceFailure> labelError;
         if (!facts.hasNumbers() && key) {

@@ -41,11 +41,18 @@ struct ScanSources {
     std::function<QCoro::Task<std::optional<FoodEstimate>>(Photo)> guess;
     // Gets the label reader ready before a label is taken; may be empty.
     std::function<void()> prepareLabel;
+    // Whether no label can be read on this computer (no usable text recogniser); may be empty.
+    std::function<bool()> labelUnreadable;
 };
 
 namespace ScanTexts {
 inline const QString labelFailed = QStringLiteral(
     "Couldn't find a barcode or read the nutrition table. Take a sharper photo, straight on, with good light.");
+// No usable text recogniser: a better photo cannot help.
+inline const QString labelUnreadable = QStringLiteral(
+    "Couldn't find a barcode, and nutrition labels can't be read on this computer: its text recognition is "
+    "missing or broken. Photograph the barcode, or use Custom.");
+QString barcodeUnknownUnreadable(const QString &code);
 inline const QString claudeFailed = QStringLiteral("Something went wrong. Try again.");
 inline const QString claudeNotFood = QStringLiteral("That doesn't look like food. Try another photo.");
 inline const QString serverNotFood = QStringLiteral(

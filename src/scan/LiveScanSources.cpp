@@ -59,6 +59,7 @@ ScanSources FoodScanService::liveSources() {
     s.server = &server;
     s.guess = &FoodGuesser::guess;
     s.prepareLabel = &platform::vision::prepareText;
+    s.labelUnreadable = &platform::vision::textUnusable;
     return s;
 }
 

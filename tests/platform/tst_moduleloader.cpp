@@ -64,7 +64,8 @@ private slots:
     }
 
     // A module with the right interface from another build, or from one that gave it no id, is
-    // refused: it may hold other code behind the same interface.
+    // refused before it is opened: it may hold other code behind the same interface, and none
+    // of it runs (the foreign module's initialiser would leave a mark) nor stays mapped.
     void otherBuildRefused_data() {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("id");
@@ -82,6 +83,8 @@ private slots:
                                                          QRegularExpression::escape(QString::fromLatin1(platform::buildId())))));
         const QByteArray built = path.toUtf8();
         QVERIFY(!platform::loadPlugin<FixtureModule>("test", QFileInfo(path).fileName(), built.constData()));
+        QVERIFY(!qEnvironmentVariableIsSet("BRIMLOW_FOREIGN_MODULE_RAN"));
+        QVERIFY(!dlopen(built.constData(), RTLD_NOW | RTLD_NOLOAD));
     }
 
     // Each failure gives nothing, with a warning that names who asked and what was wrong.

@@ -4,7 +4,9 @@
 // the clean set, clean tables in every language turned by up to 6 degrees either way, sharp
 // and lightly blurred. A value read is the printed per-100 g value or nothing: never the
 // portion column's, another row's or a kJ figure. Tables printed tight (make_tight_labels.py:
-// condensed fonts, digits set so close they touch) likewise read right or not at all.
+// condensed fonts, digits set so close they touch) likewise read right or not at all, and so
+// do tables held sideways or upside down and light print on a dark ground
+// (make_form_labels.py), which must be read.
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -20,8 +22,8 @@ using namespace scan;
 
 class TstLabelPhotos : public QObject {
     Q_OBJECT
-    QTemporaryDir m_dir, m_tightDir, m_layoutDir;
-    QMap<int, QJsonObject> m_truth, m_tight, m_layout;
+    QTemporaryDir m_dir, m_tightDir, m_layoutDir, m_formDir;
+    QMap<int, QJsonObject> m_truth, m_tight, m_layout, m_form;
 
 private slots:
     void initTestCase() {
@@ -69,6 +71,43 @@ private slots:
             m_layout[o.value(QLatin1String("file")).toString().mid(7, 3).toInt()] = o;
         }
         QCOMPARE(m_layout.size(), layoutTable().size());
+
+        QStringList forms{QStringLiteral(BRIMLOW_FORM_CORPUS_SCRIPT), m_formDir.path(), QStringLiteral("--only")};
+        for (const auto &[index, mustRead, why] : formTable())
+            forms << QString::number(index);
+        make.start(QStringLiteral("/usr/bin/python3"), forms);
+        QVERIFY(make.waitForFinished(300000));
+        QVERIFY2(make.exitCode() == 0, make.readAllStandardError().constData());
+        QFile formIndex(m_formDir.filePath(QStringLiteral("labels.json")));
+        QVERIFY(formIndex.open(QIODevice::ReadOnly));
+        for (const QJsonValue &v : QJsonDocument::fromJson(formIndex.readAll()).array()) {
+            const QJsonObject o = v.toObject();
+            m_form[o.value(QLatin1String("file")).toString().mid(5, 3).toInt()] = o;
+        }
+        QCOMPARE(m_form.size(), formTable().size());
+    }
+
+    // Tables the reader found nothing in: turned a quarter or a half in the photo (no EXIF
+    // tag), and light print on a dark or coloured ground. Now read upright and dark on light.
+    void formPhotos_data() {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QStringList>("mustRead");
+        for (const auto &[index, mustRead, why] : formTable())
+            QTest::addRow("%d %s", index, why) << index << mustRead;
+    }
+    void formPhotos() {
+        QFETCH(int, index);
+        QFETCH(QStringList, mustRead);
+        const Read read = readPhoto(m_form.value(index), m_formDir);
+        for (const auto &[name, value] : read.values) {
+            const double printed = read.truth.value(name).toDouble();
+            if (value)
+                QVERIFY2(qAbs(*value - printed) < 0.01,
+                         qPrintable(QStringLiteral("%1 read as %2, printed %3 in %4").arg(name).arg(*value).arg(printed)
+                                        .arg(read.seen)));
+            else
+                QVERIFY2(!mustRead.contains(name), qPrintable(name + QStringLiteral(" not read: ") + read.seen));
+        }
     }
 
     // Tables whose figures today's reader got wrong: a comma lost in a figure ("15 g" for 1,5)
@@ -246,6 +285,19 @@ private:
             {49, "French, per piece, protein 2,5 read as 2,9"},
             {51, "French, Inter Light, carbohydrate 58,1 read as 98,1, the fat's name with another accent"},
             {153, "Italian, per portion, kcal 233 read as 239"},
+        };
+    }
+    // Photos of the form set (seed 68, sharp ones), and the values each must read.
+    static QList<std::tuple<int, QStringList, const char *>> formTable() {
+        const QStringList all{QStringLiteral("kcal"), QStringLiteral("protein"), QStringLiteral("carbs"),
+                              QStringLiteral("fat")};
+        return {
+            {10, all, "Dutch, turned 90 degrees"},
+            {11, all, "Dutch, upside down"},
+            {12, all, "Dutch, turned 270 degrees"},
+            {23, all, "German, light print on dark"},
+            {53, all, "Spanish, light print on dark"},
+            {34, {QStringLiteral("kcal"), QStringLiteral("protein"), QStringLiteral("carbs")}, "French, light print on a tint"},
         };
     }
     // The clean set: as many tables as there are languages (6), each in 26 photos (level and

@@ -26,6 +26,8 @@ struct Script {
     QList<Stage> stages;
     std::optional<Attempt<FoodEstimate>> server;
     std::optional<FoodEstimate> guess;
+    // No usable text recogniser on this computer: no rows, whatever the photo.
+    bool noReader = false;
 };
 
 NutritionFacts facts(std::optional<double> kcal, std::optional<double> protein, bool barcode = false) {
@@ -74,8 +76,9 @@ ScanSources scripted(const Script &s, QStringList *log) {
     };
     src.readLabel = [s, log](Photo) -> QCoro::Task<NutritionFacts> {
         log->append(QStringLiteral("rows"));
-        co_return s.parsed;
+        co_return s.noReader ? NutritionFacts() : s.parsed;
     };
+    src.labelUnreadable = [s] { return s.noReader; };
     src.claudeLabel = [s, log](QString key, Photo) -> QCoro::Task<Attempt<NutritionFacts>> {
         log->append(QStringLiteral("claudeLabel ") + key);
         co_return *s.claudeLabel;
@@ -192,6 +195,21 @@ private slots:
         s.parsed = facts(std::nullopt, std::nullopt);  // carbs and fat only
         QTest::newRow("carbs and fat only, no key") << L << s << QStringList{"key", "barcode", "rows"}
                                                     << QStringList{reading} << failed << ScanTexts::labelFailed;
+        // With nothing that can read a label, a sharper photo cannot help: the sheet says so,
+        // unless the lookup is what failed.
+        s.noReader = true;
+        QTest::newRow("no text recogniser") << L << s << QStringList{"key", "barcode", "rows"} << QStringList{reading}
+                                            << failed << ScanTexts::labelUnreadable;
+        s.code = QStringLiteral("8710398527141");
+        QTest::newRow("no text recogniser, code without values") << L << s
+            << QStringList{"key", "barcode", "product", "rows"} << QStringList{looking, reading} << failed
+            << ScanTexts::barcodeUnknownUnreadable(QStringLiteral("8710398527141"));
+        s.lookup = ProductLookup::Offline;
+        QTest::newRow("no text recogniser, no connection") << L << s
+            << QStringList{"key", "barcode", "product", "rows"} << QStringList{looking, reading} << failed
+            << QStringLiteral("No internet. Barcode 8710398527141 is looked up online, so connect and try again.");
+        s = {};
+        s.parsed = facts(std::nullopt, std::nullopt);
         s.key = true;
         s.claudeLabel = Attempt<NutritionFacts>(facts(0, 0));
         QTest::newRow("Claude reads 0 kcal and 0 g protein") << L << s

@@ -47,23 +47,24 @@ QImage barcodePhoto(ZXing::BarcodeFormat format, const std::string &content) {
     return photo;
 }
 
-// A nutrition table in black on white, as a 2200-pixel-wide photo; a ruled one has a frame
-// and a rule close under each line, as most printed tables do (the reader takes rules out,
-// and must leave the letters that hang down to them).
-QImage tablePhoto(const QList<QPair<QString, QString>> &lines, bool ruled) {
+// A nutrition table in black on white (or in `ink` on `ground`), as a 2200-pixel-wide photo; a
+// ruled one has a frame and a rule close under each line, as most printed tables do (the reader
+// takes rules out, and must leave the letters that hang down to them).
+QImage tablePhoto(const QList<QPair<QString, QString>> &lines, bool ruled, QColor ink = Qt::black,
+                  QColor ground = Qt::white) {
     QImage photo(1600, 120 + 110 * int(lines.size()), QImage::Format_RGB32);
-    photo.fill(Qt::white);
+    photo.fill(ground);
     QPainter p(&photo);
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPixelSize(54);
     p.setFont(font);
-    p.setPen(Qt::black);
+    p.setPen(ink);
     int y = 120;
     for (const auto &[left, right] : lines) {
         p.drawText(80, y, left);
         p.drawText(1050, y, right);
         if (ruled)
-            p.fillRect(60, y + 18, 1480, 3, Qt::black);
+            p.fillRect(60, y + 18, 1480, 3, ink);
         y += 110;
     }
     if (ruled)
@@ -118,8 +119,10 @@ private slots:
 
     void labels_data() {
         QTest::addColumn<QList<QPair<QString, QString>>>("lines");
-        QTest::addColumn<int>("orientation");
+        QTest::addColumn<int>("orientation");  // 6: an EXIF tag turns it; 90, 180, 270: turned, no tag
         QTest::addColumn<bool>("ruled");
+        QTest::addColumn<QColor>("ink");
+        QTest::addColumn<QColor>("ground");
         QTest::addColumn<double>("kcal");
         QTest::addColumn<double>("protein");
         QTest::addColumn<double>("carbs");
@@ -131,33 +134,51 @@ private slots:
                                     {QStringLiteral("waarvan verzadigd"), QStringLiteral("4 g")},
                                     {QStringLiteral("Koolhydraten"), QStringLiteral("30 g")},
                                     {QStringLiteral("Eiwitten"), QStringLiteral("8,5 g")}}
-                               << 0 << false << 250.0 << 8.5 << 30.0 << 10.0;
+                               << 0 << false << QColor(Qt::black) << QColor(Qt::white) << 250.0 << 8.5 << 30.0 << 10.0;
         QTest::newRow("German, sideways") << L{{QStringLiteral("Nährwerte"), QStringLiteral("je 100 g")},
                                                {QStringLiteral("Brennwert"), QStringLiteral("1500 kJ / 359 kcal")},
                                                {QStringLiteral("Fett"), QStringLiteral("12 g")},
                                                {QStringLiteral("davon gesättigte"), QStringLiteral("3 g")},
                                                {QStringLiteral("Kohlenhydrate"), QStringLiteral("45 g")},
                                                {QStringLiteral("Eiweiß"), QStringLiteral("14 g")}}
-                                          << 6 << false << 359.0 << 14.0 << 45.0 << 12.0;
+                                          << 6 << false << QColor(Qt::black) << QColor(Qt::white) << 359.0 << 14.0
+                                          << 45.0 << 12.0;
         QTest::newRow("French, ruled") << L{{QStringLiteral("Valeurs moyennes"), QStringLiteral("pour 100 g")},
                                      {QStringLiteral("Énergie"), QStringLiteral("1800 kJ / 430 kcal")},
                                      {QStringLiteral("Lipides"), QStringLiteral("20 g")},
                                      {QStringLiteral("dont saturés"), QStringLiteral("9 g")},
                                      {QStringLiteral("Glucides"), QStringLiteral("55  g")},
                                      {QStringLiteral("Protéines"), QStringLiteral("7,0  g")}}
-                                << 0 << true << 430.0 << 7.0 << 55.0 << 20.0;
+                                << 0 << true << QColor(Qt::black) << QColor(Qt::white) << 430.0 << 7.0 << 55.0 << 20.0;
+        // The pack held sideways or upside down, the photo with no tag to say so; light print
+        // on a dark or coloured ground.
+        const L dutch{{QStringLiteral("Voedingswaarde"), QStringLiteral("per 100 g")},
+                      {QStringLiteral("Energie"), QStringLiteral("1046 kJ / 250 kcal")},
+                      {QStringLiteral("Vetten"), QStringLiteral("10 g")},
+                      {QStringLiteral("waarvan verzadigd"), QStringLiteral("4 g")},
+                      {QStringLiteral("Koolhydraten"), QStringLiteral("30 g")},
+                      {QStringLiteral("Eiwitten"), QStringLiteral("8,5 g")}};
+        for (const int turn : {90, 180, 270})
+            QTest::addRow("Dutch, turned %d degrees, no tag", turn)
+                << dutch << turn << (turn == 270) << QColor(Qt::black) << QColor(Qt::white) << 250.0 << 8.5 << 30.0 << 10.0;
+        QTest::newRow("Dutch, white on black") << dutch << 0 << true << QColor(Qt::white) << QColor(20, 20, 20) << 250.0
+                                               << 8.5 << 30.0 << 10.0;
+        QTest::newRow("Dutch, cream on green, upside down") << dutch << 180 << false << QColor(250, 245, 215)
+                                                            << QColor(20, 95, 50) << 250.0 << 8.5 << 30.0 << 10.0;
     }
     void labels() {
         using Lines = QList<QPair<QString, QString>>;
         QFETCH(Lines, lines);
         QFETCH(int, orientation);
         QFETCH(bool, ruled);
-        QImage photo = tablePhoto(lines, ruled);
+        QFETCH(QColor, ink);
+        QFETCH(QColor, ground);
+        QImage photo = tablePhoto(lines, ruled, ink, ground);
         QByteArray bytes;
         if (orientation == 6)  // stored turned a quarter to the left; the tag turns it back
             bytes = scantest::withOrientation(scantest::jpegBytes(photo.transformed(QTransform().rotate(-90))), 6);
         else
-            bytes = scantest::jpegBytes(photo);
+            bytes = scantest::jpegBytes(photo.transformed(QTransform().rotate(orientation)));
         const QStringList rows = await(LabelReader::rows(Photo::fromBytes(bytes)));
         const NutritionFacts f = LabelParser::parse(rows);
         const QString seen = rows.join(QLatin1String(" | "));

@@ -4,10 +4,13 @@
 //
 // A phone's recogniser hands back pieces of text with boxes, read off an upright, level
 // picture whatever the photo was like. Tesseract reads best from level lines of text of a
-// certain size on an even background, so the picture is prepared first: the light is
-// evened out, the text is found, the picture is cut to it, turned level and scaled so its
-// letters have the size Tesseract was trained on. The pieces are Tesseract's words with their
+// certain size on an even background, so the picture is prepared first: light print on a
+// dark ground is made dark on light, the light is evened out, the text is found, the picture
+// is turned a quarter where its lines run up and down, cut to the text, turned level and
+// scaled so its letters have the size Tesseract was trained on, and turned round where it
+// stands upside down (PageTurn.h). The pieces are Tesseract's words with their
 // boxes in that prepared picture; its own line guesses are not used.
+#include "platform/vision/PageTurn.h"
 #include "platform/vision/VisionModules.h"
 
 #include <QImage>
@@ -285,14 +288,34 @@ void removeRules(cv::Mat &page, double letter) {
     page.setTo(255, rules);
 }
 
-// The picture cut to its text, turned level and scaled for Tesseract.
-cv::Mat prepared(const QImage &image) {
-    const cv::Mat grey = greyOf(image);
-    const cv::Mat even = evenLight(grey);
+std::vector<cv::Rect> boxesOf(const std::vector<Mark> &ms) {
+    std::vector<cv::Rect> out;
+    for (const Mark &m : ms)
+        out.push_back(m.box);
+    return out;
+}
+
+// The picture cut to its text, dark print on light, its lines across, turned level and scaled
+// for Tesseract; `*pageLetter` the letters' height on it. Whether it stands upside down is
+// told once the engine is there (page::upsideDown).
+cv::Mat prepared(const QImage &image, double *pageLetter) {
+    cv::Mat grey = greyOf(image);
+    if (platform::vision::page::lightPrint(grey))
+        cv::bitwise_not(grey, grey);
+    cv::Mat even = evenLight(grey);
     double letter = 0;
-    const std::vector<Mark> ms = marks(even, &letter);
+    std::vector<Mark> ms = marks(even, &letter);
+    *pageLetter = letter;
     if (ms.empty())
         return even;
+    if (platform::vision::page::linesRunDown(boxesOf(ms))) {
+        // A quarter turn either way: the upside-down test settles which.
+        cv::rotate(even, even, cv::ROTATE_90_CLOCKWISE);
+        ms = marks(even, &letter);
+        *pageLetter = letter;
+        if (ms.empty())
+            return even;
+    }
 
     // The text's extent, without the few stray marks farthest out (package edges, specks),
     // and with a margin of a few letters.
@@ -326,6 +349,7 @@ cv::Mat prepared(const QImage &image) {
     cv::warpAffine(even, out, m, cv::Size(std::max(w, 1), std::max(h, 1)), scale < 1 ? cv::INTER_AREA : cv::INTER_CUBIC,
                    cv::BORDER_CONSTANT, cv::Scalar(255));
     removeRules(out, letter * scale);
+    *pageLetter = letter * scale;
     return out;
 }
 
@@ -834,7 +858,8 @@ public:
     std::optional<QList<platform::vision::TextPiece>> recognize(const QImage &image) override {
         if (image.isNull() || image.width() < 3 || image.height() < 3)
             return std::nullopt;
-        const cv::Mat page = prepared(image);
+        double letter = 0;
+        cv::Mat page = prepared(image, &letter);
         if (page.cols < 3 || page.rows < 3)
             return std::nullopt;
         CLocaleHere c;
@@ -844,6 +869,8 @@ public:
         tesseract::TessBaseAPI *api = e.get();
         if (!api)
             return std::nullopt;
+        if (platform::vision::page::upsideDown(page, letter, e.checker.get()))
+            cv::rotate(page, page, cv::ROTATE_180);
         api->SetImage(page.data, page.cols, page.rows, 1, int(page.step));
         api->SetSourceResolution(kResolution);
         if (api->Recognize(nullptr) != 0) {

@@ -16,6 +16,7 @@ namespace platform::vision {
 namespace {
 
 std::atomic<bool> g_barcodesLoaded{false}, g_textLoaded{false}, g_classifierLoaded{false};
+std::atomic<bool> g_textUnusable{false};
 
 // Loads a module once; null, after a warning, when it is missing.
 template <class Module>
@@ -55,9 +56,16 @@ class ModuleText : public TextRecognizer {
 public:
     std::optional<QList<TextPiece>> recognize(const QImage &image) override {
         TextModule *m = textModule();
+        if (!m)
+            g_textUnusable = true;
         if (!m || image.isNull())
             return std::nullopt;
-        return m->recognize(image);
+        auto pieces = m->recognize(image);
+        // The module answers nothing for a picture of at least 3 x 3 only when its engine
+        // cannot run.
+        if (!pieces && image.width() >= 3 && image.height() >= 3)
+            g_textUnusable = true;
+        return pieces;
     }
 };
 
@@ -137,6 +145,7 @@ void prepareText() {
 bool barcodesLoaded() { return g_barcodesLoaded; }
 bool textLoaded() { return g_textLoaded; }
 bool classifierLoaded() { return g_classifierLoaded; }
+bool textUnusable() { return g_textUnusable; }
 
 ClassifierFiles classifierFiles() {
     const AppConfig &config = Config::get();

@@ -67,6 +67,11 @@ bool barcodesLoaded();
 bool textLoaded();
 bool classifierLoaded();
 
+// Whether a text request found no usable recogniser: no text module, one of another build, or
+// an engine that could not start (its language data missing). Labels cannot be read here then,
+// whatever the photo.
+bool textUnusable();
+
 // The classifier model: an ImageNet-style ONNX file and its label list (one label per line,
 // in the model's output order), from the configuration ("classifierModel" and
 // "classifierLabels", or BRIMLOW_CLASSIFIER_MODEL and BRIMLOW_CLASSIFIER_LABELS); empty
