@@ -4,7 +4,8 @@
 // the clean set, clean tables in every language turned by up to 6 degrees either way, sharp
 // and lightly blurred. A value read is the printed per-100 g value or nothing: never the
 // portion column's, another row's or a kJ figure. Tables printed tight (make_tight_labels.py:
-// condensed fonts, digits set so close they touch) likewise read right or not at all.
+// condensed fonts, digits set so close they touch) likewise read right or not at all, and so
+// do tables of figures whose digits touch (make_tight_labels.py --touching: 7.7, 4.1, 11, 41).
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -20,8 +21,8 @@ using namespace scan;
 
 class TstLabelPhotos : public QObject {
     Q_OBJECT
-    QTemporaryDir m_dir, m_tightDir, m_layoutDir;
-    QMap<int, QJsonObject> m_truth, m_tight, m_layout;
+    QTemporaryDir m_dir, m_tightDir, m_layoutDir, m_touchingDir;
+    QMap<int, QJsonObject> m_truth, m_tight, m_layout, m_touching;
 
 private slots:
     void initTestCase() {
@@ -69,6 +70,45 @@ private slots:
             m_layout[o.value(QLatin1String("file")).toString().mid(7, 3).toInt()] = o;
         }
         QCOMPARE(m_layout.size(), layoutTable().size());
+
+        QStringList touching{QStringLiteral(BRIMLOW_TIGHT_CORPUS_SCRIPT), m_touchingDir.path(),
+                             QStringLiteral("--touching"), QStringLiteral("--only")};
+        for (const Touching &t : touchingTable())
+            touching << QString::number(t.index);
+        make.start(QStringLiteral("/usr/bin/python3"), touching);
+        QVERIFY(make.waitForFinished(300000));
+        QVERIFY2(make.exitCode() == 0, make.readAllStandardError().constData());
+        QFile touchingIndex(m_touchingDir.filePath(QStringLiteral("labels.json")));
+        QVERIFY(touchingIndex.open(QIODevice::ReadOnly));
+        for (const QJsonValue &v : QJsonDocument::fromJson(touchingIndex.readAll()).array()) {
+            const QJsonObject o = v.toObject();
+            m_touching[o.value(QLatin1String("file")).toString().mid(6, 3).toInt()] = o;
+        }
+        QCOMPARE(m_touching.size(), touchingTable().size());
+    }
+
+    // Figures whose digits touch: a glyph read as another digit than its twins elsewhere in the
+    // table, or a point lost between two digits that stand apart, is never shown; a figure the
+    // second reading disagrees with but the table's own ink settles is shown.
+    void touchingPhotos_data() {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QStringList>("mustRead");
+        for (const Touching &t : touchingTable())
+            QTest::addRow("%d %s", t.index, t.why) << t.index << t.mustRead;
+    }
+    void touchingPhotos() {
+        QFETCH(int, index);
+        QFETCH(QStringList, mustRead);
+        const Read read = readPhoto(m_touching.value(index), m_touchingDir);
+        for (const auto &[name, value] : read.values) {
+            const double printed = read.truth.value(name).toDouble();
+            if (value)
+                QVERIFY2(qAbs(*value - printed) < 0.01,
+                         qPrintable(QStringLiteral("%1 read as %2, printed %3 in %4").arg(name).arg(*value).arg(printed)
+                                        .arg(read.seen)));
+            else
+                QVERIFY2(!mustRead.contains(name), qPrintable(name + QStringLiteral(" not read: ") + read.seen));
+        }
     }
 
     // Tables whose figures today's reader got wrong: a comma lost in a figure ("15 g" for 1,5)
@@ -246,6 +286,22 @@ private:
             {49, "French, per piece, protein 2,5 read as 2,9"},
             {51, "French, Inter Light, carbohydrate 58,1 read as 98,1, the fat's name with another accent"},
             {153, "Italian, per portion, kcal 233 read as 239"},
+        };
+    }
+    struct Touching {
+        int index;
+        const char *why;
+        QStringList mustRead;
+    };
+    static QList<Touching> touchingTable() {
+        const QStringList none;
+        return {
+            {7, "narrow bold, tracking -3, protein 7.1 read 71 (the point in the 1's box)", none},
+            {11, "sans bold, tracking -3, fat and protein 1.1 read 11", none},
+            {186, "narrow bold, tracking -2, fat 1.4 read 14 (the 4's box over the 1 and the point)", none},
+            {128, "sans bold, carbohydrate 7.7: the second reading takes the second 7 for a 1, its twins do not",
+             {QStringLiteral("carbs")}},
+            {99, "German, condensed bold, tracking -3, fat 7,7 likewise", {QStringLiteral("fat")}},
         };
     }
     // The clean set: as many tables as there are languages (6), each in 26 photos (level and
