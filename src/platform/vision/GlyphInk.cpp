@@ -274,7 +274,7 @@ std::vector<bool> separatorGaps(const std::vector<InkDigit> &glyphs) {
         if (straight.empty())
             continue;
         // The straight step: the lower quarter of those read, as a column may have lost more
-        // separators than it kept.
+        // separators than it kept (none read at all: the step a separator would make).
         std::sort(straight.begin(), straight.end());
         const double together = straight[straight.size() / 4];
         const double apart = across.empty() ? kLostSeparator * together

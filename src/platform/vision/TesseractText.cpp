@@ -738,6 +738,18 @@ void secondOpinion(std::vector<Word> &words, const cv::Mat &page, tesseract::Tes
             second.chop(1);
         if (second.size() == first.size() + 1 && second.startsWith(first) && second.back() == u'9')
             second.chop(1);
+        // A slash the first reading saw beside the figure ("385/92"), whose edge its box took
+        // in: read by the second as a 1 or an l.
+        const auto slash = [&run](size_t i) {
+            return i < run.word->symbols.size() && run.word->symbols[i].text == QLatin1String("/");
+        };
+        const auto stroke = [](QChar c) { return c == u'1' || c == u'l' || c == u'I'; };
+        if (second.size() == first.size() + 1 && second.endsWith(first) && stroke(second.front()) &&
+            run.first > 0 && slash(run.first - 1))
+            second.remove(0, 1);
+        else if (second.size() == first.size() + 1 && second.startsWith(first) && stroke(second.back()) &&
+                 slash(run.last + 1))
+            second.chop(1);
         // None at all is no opinion; a glyph read as a letter is none on that glyph.
         const bool opinion = std::any_of(second.begin(), second.end(), [](QChar c) { return c.isDigit(); });
         if (opinion && second != first)
@@ -781,7 +793,10 @@ void secondOpinion(std::vector<Word> &words, const cv::Mat &page, tesseract::Tes
     const std::vector<bool> apart = lostSeparators(page, glyphs);
     for (size_t g = 0; g < glyphs.size(); ++g) {
         Symbol &s = *symbols[g];
-        if (apart[g])
+        // A figure in brackets is a portion's size ("(40 g)"), printed whole.
+        const Run &run = runs[size_t(glyphs[g].figure)];
+        const bool bracketed = run.first > 0 && run.word->symbols[run.first - 1].text == QLatin1String("(");
+        if (apart[g] && !bracketed)
             s.doubt |= kHowMany;
         if (!isDigit(s))
             continue;
