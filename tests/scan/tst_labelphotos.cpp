@@ -6,7 +6,8 @@
 // portion column's, another row's or a kJ figure. Tables printed tight (make_tight_labels.py:
 // condensed fonts, digits set so close they touch) likewise read right or not at all, and so
 // do tables held sideways or upside down and light print on a dark ground
-// (make_form_labels.py), which must be read.
+// (make_form_labels.py), which must be read, and tables of figures whose digits touch
+// (make_tight_labels.py --touching: 7.7, 4.1, 11, 41).
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -22,8 +23,8 @@ using namespace scan;
 
 class TstLabelPhotos : public QObject {
     Q_OBJECT
-    QTemporaryDir m_dir, m_tightDir, m_layoutDir, m_formDir;
-    QMap<int, QJsonObject> m_truth, m_tight, m_layout, m_form;
+    QTemporaryDir m_dir, m_tightDir, m_layoutDir, m_formDir, m_touchingDir;
+    QMap<int, QJsonObject> m_truth, m_tight, m_layout, m_form, m_touching;
 
 private slots:
     void initTestCase() {
@@ -85,6 +86,20 @@ private slots:
             m_form[o.value(QLatin1String("file")).toString().mid(5, 3).toInt()] = o;
         }
         QCOMPARE(m_form.size(), formTable().size());
+        QStringList touching{QStringLiteral(BRIMLOW_TIGHT_CORPUS_SCRIPT), m_touchingDir.path(),
+                             QStringLiteral("--touching"), QStringLiteral("--only")};
+        for (const Touching &t : touchingTable())
+            touching << QString::number(t.index);
+        make.start(QStringLiteral("/usr/bin/python3"), touching);
+        QVERIFY(make.waitForFinished(300000));
+        QVERIFY2(make.exitCode() == 0, make.readAllStandardError().constData());
+        QFile touchingIndex(m_touchingDir.filePath(QStringLiteral("labels.json")));
+        QVERIFY(touchingIndex.open(QIODevice::ReadOnly));
+        for (const QJsonValue &v : QJsonDocument::fromJson(touchingIndex.readAll()).array()) {
+            const QJsonObject o = v.toObject();
+            m_touching[o.value(QLatin1String("file")).toString().mid(6, 3).toInt()] = o;
+        }
+        QCOMPARE(m_touching.size(), touchingTable().size());
     }
 
     // Tables the reader found nothing in: turned a quarter or a half in the photo (no EXIF
@@ -99,15 +114,23 @@ private slots:
         QFETCH(int, index);
         QFETCH(QStringList, mustRead);
         const Read read = readPhoto(m_form.value(index), m_formDir);
-        for (const auto &[name, value] : read.values) {
-            const double printed = read.truth.value(name).toDouble();
-            if (value)
-                QVERIFY2(qAbs(*value - printed) < 0.01,
-                         qPrintable(QStringLiteral("%1 read as %2, printed %3 in %4").arg(name).arg(*value).arg(printed)
-                                        .arg(read.seen)));
-            else
-                QVERIFY2(!mustRead.contains(name), qPrintable(name + QStringLiteral(" not read: ") + read.seen));
-        }
+        readRightOrNot(read, mustRead);
+    }
+
+    // Figures whose digits touch: a glyph read as another digit than its twins elsewhere in the
+    // table, or a point lost between two digits that stand apart, is never shown; a figure the
+    // second reading disagrees with but the table's own ink settles is shown.
+    void touchingPhotos_data() {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QStringList>("mustRead");
+        for (const Touching &t : touchingTable())
+            QTest::addRow("%d %s", t.index, t.why) << t.index << t.mustRead;
+    }
+    void touchingPhotos() {
+        QFETCH(int, index);
+        QFETCH(QStringList, mustRead);
+        const Read read = readPhoto(m_touching.value(index), m_touchingDir);
+        readRightOrNot(read, mustRead);
     }
 
     // Tables whose figures today's reader got wrong: a comma lost in a figure ("15 g" for 1,5)
@@ -158,15 +181,7 @@ private slots:
         QFETCH(int, index);
         QFETCH(QStringList, mustRead);
         const Read read = readPhoto(index);
-        for (const auto &[name, value] : read.values) {
-            const double printed = read.truth.value(name).toDouble();
-            if (value)
-                QVERIFY2(qAbs(*value - printed) < 0.01,
-                         qPrintable(QStringLiteral("%1 read as %2, printed %3 in %4").arg(name).arg(*value).arg(printed)
-                                        .arg(read.seen)));
-            else
-                QVERIFY2(!mustRead.contains(name), qPrintable(name + QStringLiteral(" not read: ") + read.seen));
-        }
+        readRightOrNot(read, mustRead);
     }
 
     // Every photo of the clean set: no value read wrong, and the turned photos read as well as
@@ -298,6 +313,34 @@ private:
             {23, all, "German, light print on dark"},
             {53, all, "Spanish, light print on dark"},
             {34, {QStringLiteral("kcal"), QStringLiteral("protein"), QStringLiteral("carbs")}, "French, light print on a tint"},
+        };
+    }
+    // Every value read is the printed one, and those in mustRead are read.
+    static void readRightOrNot(const Read &read, const QStringList &mustRead) {
+        for (const auto &[name, value] : read.values) {
+            const double printed = read.truth.value(name).toDouble();
+            if (value)
+                QVERIFY2(qAbs(*value - printed) < 0.01,
+                         qPrintable(QStringLiteral("%1 read as %2, printed %3 in %4").arg(name).arg(*value).arg(printed)
+                                        .arg(read.seen)));
+            else
+                QVERIFY2(!mustRead.contains(name), qPrintable(name + QStringLiteral(" not read: ") + read.seen));
+        }
+    }
+    struct Touching {
+        int index;
+        const char *why;
+        QStringList mustRead;
+    };
+    static QList<Touching> touchingTable() {
+        const QStringList none;
+        return {
+            {7, "narrow bold, tracking -3, protein 7.1 read 71 (the point in the 1's box)", none},
+            {11, "sans bold, tracking -3, fat and protein 1.1 read 11", none},
+            {186, "narrow bold, tracking -2, fat 1.4 read 14 (the 4's box over the 1 and the point)", none},
+            {128, "sans bold, carbohydrate 7.7: the second reading takes the second 7 for a 1, its twins do not",
+             {QStringLiteral("carbs")}},
+            {99, "German, condensed bold, tracking -3, fat 7,7 likewise", {QStringLiteral("fat")}},
         };
     }
     // The clean set: as many tables as there are languages (6), each in 26 photos (level and

@@ -10,6 +10,7 @@
 // scaled so its letters have the size Tesseract was trained on, and turned round where it
 // stands upside down (PageTurn.h). The pieces are Tesseract's words with their
 // boxes in that prepared picture; its own line guesses are not used.
+#include "platform/vision/GlyphInk.h"
 #include "platform/vision/PageTurn.h"
 #include "platform/vision/VisionModules.h"
 
@@ -41,6 +42,10 @@
 // run on the calling thread alone (two threads on two cores were no quicker, for twice the
 // CPU). OpenMP is already loaded with Qt, so its limits from the environment come too late.
 extern "C" void omp_set_max_active_levels(int);
+
+using platform::vision::GlyphInk;
+using platform::vision::InkDigit;
+using platform::vision::lostSeparators;
 
 namespace {
 
@@ -650,9 +655,13 @@ void unsure(Word &w) {
 // Every figure is read a second time, by another model, alone on a page of figures: a model
 // may read a glyph wrongly and be sure of it (a light "5" as "9"), but two models seldom make
 // the same mistake. Where the second reading has other digits, the first is in doubt: the
-// digits that differ (the other reading as their runner-up) when both have as many glyphs,
-// else every digit of it, in which glyph and in how many. A second reading with no digit in
-// it, or a letter in a digit's place, tells nothing of them.
+// digits that differ when both have as many glyphs, else every digit of it, in which glyph and
+// in how many; unless the table's own ink settles the first reading (GlyphInk.h): the second
+// model reads narrow and touching glyphs worse than the first. A second reading with no digit
+// in it, or a letter in a digit's place, tells nothing of them. The ink besides puts in doubt a
+// digit read otherwise than its twins, and a figure whose digits stand as far apart as its
+// column's do across a separator. The other reading is not kept as a runner-up: every digit a
+// doubt leaves room for is tried alike.
 struct Run {
     Word *word = nullptr;
     size_t first = 0, last = 0;  // symbols, both digits
@@ -719,43 +728,109 @@ void secondOpinion(std::vector<Word> &words, const cv::Mat &page, tesseract::Tes
             } while (it->Next(tesseract::RIL_TEXTLINE));
     }
     checker->Clear();
+    // The figures' digits and separators, with what the second reading made of each digit.
+    std::vector<InkDigit> glyphs;
+    std::vector<Symbol *> symbols;
+    std::vector<bool> counted(runs.size(), false);  // the second reading has more or fewer digits
     for (size_t k = 0; k < runs.size(); ++k) {
         Run &run = runs[k];
-        std::vector<Symbol *> digits;
         QString first;
         for (size_t i = run.first; i <= run.last; ++i)
-            if (isDigit(run.word->symbols[i])) {
-                digits.push_back(&run.word->symbols[i]);
+            if (isDigit(run.word->symbols[i]))
                 first += run.word->symbols[i].text;
-            }
         // Glyph by glyph, separators and specks left out: a model reading a figure alone sees
-        // or misses a comma often, and the reader checks separators by the table itself.
+        // or misses a comma often, and the reader checks separators by the table itself. A
+        // figure's box may take in a neighbour's ink (a slash and the next figure, a unit): what
+        // follows a blank or a slash once as many glyphs as the first reading's are read is not
+        // the figure's.
+        // Where it sees a separator that the first reading has not, one may have been lost.
         QString second;
-        for (const QChar c : read[k])
-            if (c.isLetterOrNumber())
+        std::vector<bool> separatorAfter;  // of each of its glyphs
+        for (const QChar c : read[k].trimmed()) {
+            if ((c.isSpace() || c == u'/') && second.size() >= first.size())
+                break;
+            if (c.isLetterOrNumber()) {
                 second += c;
-        // The ink of the "g" beside the figure: read as itself, or as a "9".
-        while (!second.isEmpty() && (second.back() == u'g' || second.back() == u'q'))
+                separatorAfter.push_back(false);
+            } else if ((c == u'.' || c == u',') && !separatorAfter.empty()) {
+                separatorAfter.back() = true;
+            }
+        }
+        // The ink of the "g" beside the figure: read as itself, or as a "9" (a letter in the
+        // first reading's "9" is no opinion on it).
+        while (second.size() > first.size() && (second.back() == u'g' || second.back() == u'q'))
             second.chop(1);
         if (second.size() == first.size() + 1 && second.startsWith(first) && second.back() == u'9')
             second.chop(1);
-        if (second == first || std::none_of(second.begin(), second.end(), [](QChar c) { return c.isDigit(); }))
-            continue;  // the same figure, or none at all: no opinion
-        qCDebug(lcText).noquote() << "second reading" << first << "as" << read[k].trimmed();
-        if (second.size() != first.size()) {
-            for (Symbol *d : digits)
-                d->doubt |= kWhichGlyph | kHowMany;
-            continue;
-        }
-        // A glyph read as a letter is no opinion on it.
-        for (size_t i = 0; i < digits.size(); ++i) {
-            const QChar other = second[qsizetype(i)];
-            if (!other.isDigit() || other == first[qsizetype(i)])
+        // A slash the first reading saw beside the figure ("385/92"), whose edge its box took
+        // in: read by the second as a 1 or an l.
+        const auto slash = [&run](size_t i) {
+            return i < run.word->symbols.size() && run.word->symbols[i].text == QLatin1String("/");
+        };
+        const auto stroke = [](QChar c) { return c == u'1' || c == u'l' || c == u'I'; };
+        if (second.size() == first.size() + 1 && second.endsWith(first) && stroke(second.front()) &&
+            run.first > 0 && slash(run.first - 1))
+            second.remove(0, 1);
+        else if (second.size() == first.size() + 1 && second.startsWith(first) && stroke(second.back()) &&
+                 slash(run.last + 1))
+            second.chop(1);
+        // None at all is no opinion; a glyph read as a letter is none on that glyph.
+        const bool opinion = std::any_of(second.begin(), second.end(), [](QChar c) { return c.isDigit(); });
+        if (opinion && second != first)
+            qCDebug(lcText).noquote() << "second reading" << first << "as" << read[k].trimmed();
+        counted[k] = opinion && second.size() != first.size();
+        qsizetype at = 0;
+        for (size_t i = run.first; i <= run.last; ++i) {
+            Symbol &s = run.word->symbols[i];
+            if (!isDigit(s) && !isSeparator(s))
                 continue;
-            digits[i]->doubt |= kWhichGlyph;
-            digits[i]->runnerUp = other;
-            digits[i]->runnerUpConfidence = std::max(digits[i]->runnerUpConfidence, kCloseRunnerUp);
+            QChar other;
+            if (isDigit(s) && opinion && !counted[k]) {
+                if (second[at].isDigit())
+                    other = second[at];
+                if (at > 0 && separatorAfter[size_t(at - 1)] && isDigit(run.word->symbols[i - 1])) {
+                    s.doubt |= kHowMany;
+                    run.word->symbols[i - 1].doubt |= kHowMany;
+                }
+            }
+            at += isDigit(s) ? 1 : 0;
+            glyphs.push_back({s.box, s.text[0], other, int(k)});
+            symbols.push_back(&s);
         }
+    }
+    // Where the two readings differ, the first is in doubt, unless the ink settles it: the
+    // table's other glyphs drawn alike are all read as the first reading has it, one of them by
+    // both readings.
+    std::vector<InkDigit> digits;
+    std::vector<size_t> digitOf(glyphs.size(), 0);
+    for (size_t g = 0; g < glyphs.size(); ++g)
+        if (isDigit(*symbols[g])) {
+            digitOf[g] = digits.size();
+            digits.push_back(glyphs[g]);
+        }
+    const GlyphInk ink(page, digits);
+    std::vector<bool> runSettled(runs.size(), true);
+    for (size_t g = 0; g < glyphs.size(); ++g)
+        if (isDigit(*symbols[g]) && !ink.settled(digitOf[g]))
+            runSettled[size_t(glyphs[g].figure)] = false;
+    const std::vector<bool> unlike = ink.unlikeItsTwins();
+    const std::vector<bool> apart = lostSeparators(page, glyphs);
+    for (size_t g = 0; g < glyphs.size(); ++g) {
+        Symbol &s = *symbols[g];
+        // A figure in brackets is a portion's size ("(40 g)"), printed whole.
+        const Run &run = runs[size_t(glyphs[g].figure)];
+        const bool bracketed = run.first > 0 && run.word->symbols[run.first - 1].text == QLatin1String("(");
+        if (apart[g] && !bracketed)
+            s.doubt |= kHowMany;
+        if (!isDigit(s))
+            continue;
+        const size_t k = size_t(glyphs[g].figure);
+        if (unlike[digitOf[g]])
+            s.doubt |= kWhichGlyph;
+        if (counted[k] && !runSettled[k])
+            s.doubt |= kWhichGlyph | kHowMany;
+        else if (!glyphs[g].second.isNull() && glyphs[g].second != glyphs[g].first && !ink.settled(digitOf[g]))
+            s.doubt |= kWhichGlyph;
     }
 }
 
