@@ -15,7 +15,8 @@ import Brimlow.App
 // The signed-in shell for one user: the user's session (their stores), the four tabs, and
 // the covers and the proof sheet that the popup router opens. Built anew for every user id.
 //
-// Tab pages are built when first shown. Cover and sheet contents are created when they
+// Tab pages are built when first shown (a tab the user opens shows its page's header at once
+// and the page once it is made; see ShellPage). Cover and sheet contents are created when they
 // open and close themselves with a `dismiss()` signal.
 Item {
     id: shell
@@ -31,7 +32,7 @@ Item {
     // Whole: its first tab and the cover it opened as it appeared are there. The root switch
     // shows the shell only then, so it comes in as the screen the user lands on.
     readonly property bool ready: covers.ready && pages.children[shell.tab] !== undefined
-                                  && [Loader.Ready, Loader.Error].includes(pages.children[shell.tab].status)
+                                  && pages.children[shell.tab].filled
 
     // The tracker on the gym and improvement tabs opens the food scan sheet for "Scan label" and
     // "Photo of food"; a scan runs on in the session's service after its sheet has gone. Its
@@ -78,6 +79,9 @@ Item {
         covers.presentInPlace = false
     }
 
+    // A tab's page made between frames even where the host's engine is plain.
+    WindowIncubation {}
+
     Rectangle { anchors.fill: parent; color: Theme.bg }
 
     ColumnLayout {
@@ -92,6 +96,7 @@ Item {
             ShellPage {
                 objectName: "page0"
                 current: pages.currentIndex === 0
+                header: ({ icon: "house.fill", title: "Steadfell", subtitle: "Zezid Or Arizi" })
                 // Reads the file's ids from a component: unqualified to qmllint 6.4 (.qmllint.ini).
                 sourceComponent: TacklewiseView {
                     store: userSession.problems // qmllint disable unqualified
@@ -107,6 +112,7 @@ Item {
             ShellPage {
                 objectName: "page1"
                 current: pages.currentIndex === 1
+                header: ({ icon: "dumbbell.fill", title: "Home Gym", subtitle: "Calisthenics at home" })
                 pageSource: "qrc:/Brimlow/Gym/HomeGymView.qml"
                 pageProperties: () => ({ store: userSession.gym, tracker: userSession.tracker,
                                          scanSheet: shell.scanSheet() })
@@ -114,6 +120,8 @@ Item {
             ShellPage {
                 objectName: "page2"
                 current: pages.currentIndex === 2
+                header: ({ icon: "brain.head.profile", title: "Improvement",
+                           subtitle: "Mind \u00B7 Social \u00B7 Defense \u00B7 Food" })
                 pageSource: "qrc:/Brimlow/App/ImprovementTab.qml"
                 pageProperties: () => ({ improvement: userSession.improvement, problems: userSession.problems,
                                          tracker: userSession.tracker, scanSheet: shell.scanSheet() })
@@ -121,6 +129,7 @@ Item {
             ShellPage {
                 objectName: "page3"
                 current: pages.currentIndex === 3
+                header: ({ icon: "person.fill", title: "Profile", subtitle: shell.auth.user.email })
                 // By file: the profile reaches the proof log and its video player.
                 pageSource: "qrc:/Brimlow/Profile/ProfileView.qml"
                 pageProperties: ({ auth: shell.auth, store: userSession.problems, lock: shell.lock })

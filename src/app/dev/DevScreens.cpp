@@ -54,6 +54,11 @@ QVariantMap shellWithSavings(const DevScreenContext &c) {
 void openImprovementTab(QObject *shell) {
     shell->setProperty("tab", 2);
 }
+// A tab opened after the shell is made between frames: the shot waits for its page.
+bool improvementTabFilled(QObject *shell) {
+    const QObject *page = shell->findChild<QObject *>(QStringLiteral("page2"));
+    return page && page->property("filled").toBool();
+}
 // The window as it starts after the problems file was found damaged with no copy to fall
 // back on: the alert that says so, over the first screen.
 QVariantMap damagedStore(const DevScreenContext &c) {
@@ -108,7 +113,8 @@ const std::vector<DevScreen> &devScreens() {
         {"store-problem", "qrc:/Brimlow/App/Main.qml", damagedStore},
         {"gallery", "qrc:/Brimlow/Dev/Gallery.qml", none},
         {"shell", "qrc:/Brimlow/App/MainTabView.qml", shell},
-        {"shell-improvement", "qrc:/Brimlow/App/MainTabView.qml", shellWithSavings, openImprovementTab},
+        {"shell-improvement", "qrc:/Brimlow/App/MainTabView.qml", shellWithSavings, openImprovementTab,
+         improvementTabFilled},
         {"message", "qrc:/Brimlow/Goals/DailyMessageView.qml", longMessage},  // shoot with --delay 3000
         {"signin", "qrc:/Brimlow/Accounts/AuthView.qml", [](const DevScreenContext &c) { return accounts::Previews::signIn(c.objects.auth, c.objects.lock, c.owner, accounts::Previews::Plain); }},
         {"signin-login", "qrc:/Brimlow/Accounts/AuthView.qml", [](const DevScreenContext &c) { return accounts::Previews::signIn(c.objects.auth, c.objects.lock, c.owner, accounts::Previews::Login | accounts::Previews::WithError); }},
