@@ -36,17 +36,28 @@ Item {
 
     // The tracker on the gym and improvement tabs opens the food scan sheet for "Scan label" and
     // "Photo of food"; a scan runs on in the session's service after its sheet has gone. Its
-    // maker is made by file when such a tab is first built, so the sheet (and its photo picker)
-    // compiles then, not at start-up.
+    // maker is made by file when such a tab is first opened, compiled on the loader's thread
+    // (the sheet and its photo picker with it) while the tab is made, not at start-up and not
+    // within the tap; the tab gets the sheet once it is there (null until then).
     property QtObject _scanSheetMaker: null
-    function scanSheet() {
-        if (!_scanSheetMaker) {
-            const maker = Qt.createComponent("qrc:/Brimlow/App/ScanSheetMaker.qml")
-            _scanSheetMaker = maker.createObject(shell, { service: userSession.foodScans })
+    property bool _makingScanSheet: false
+    readonly property Component scanSheet: _scanSheetMaker ? _scanSheetMaker.sheet : null
+    function prepareScanSheet() {
+        if (_makingScanSheet)
+            return
+        _makingScanSheet = true
+        const maker = Qt.createComponent("qrc:/Brimlow/App/ScanSheetMaker.qml", Component.Asynchronous)
+        const make = () => {
+            if (maker.status === Component.Loading)
+                return
+            maker.statusChanged.disconnect(make)
+            _scanSheetMaker = maker.status === Component.Ready
+                    ? maker.createObject(shell, { service: userSession.foodScans }) : null
             if (!_scanSheetMaker)
                 console.warn("Shell: no food scan sheet:", maker.errorString())
         }
-        return _scanSheetMaker ? _scanSheetMaker.sheet : null
+        maker.statusChanged.connect(make)
+        make()
     }
     readonly property UserSession session: userSession
     readonly property PopupRouter router: popupRouter
@@ -114,8 +125,12 @@ Item {
                 current: pages.currentIndex === 1
                 header: ({ icon: "dumbbell.fill", title: "Home Gym", subtitle: "Calisthenics at home" })
                 pageSource: "qrc:/Brimlow/Gym/HomeGymView.qml"
-                pageProperties: () => ({ store: userSession.gym, tracker: userSession.tracker,
-                                         scanSheet: shell.scanSheet() })
+                pageProperties: () => {
+                    shell.prepareScanSheet()
+                    return { store: userSession.gym, tracker: userSession.tracker }
+                }
+                // The view is loaded by file, so its property is not known here.
+                onLoaded: item.scanSheet = Qt.binding(() => shell.scanSheet) // qmllint disable type
             }
             ShellPage {
                 objectName: "page2"
@@ -123,8 +138,12 @@ Item {
                 header: ({ icon: "brain.head.profile", title: "Improvement",
                            subtitle: "Mind \u00B7 Social \u00B7 Defense \u00B7 Food" })
                 pageSource: "qrc:/Brimlow/App/ImprovementTab.qml"
-                pageProperties: () => ({ improvement: userSession.improvement, problems: userSession.problems,
-                                         tracker: userSession.tracker, scanSheet: shell.scanSheet() })
+                pageProperties: () => {
+                    shell.prepareScanSheet()
+                    return { improvement: userSession.improvement, problems: userSession.problems,
+                             tracker: userSession.tracker }
+                }
+                onLoaded: item.scanSheet = Qt.binding(() => shell.scanSheet) // qmllint disable type
             }
             ShellPage {
                 objectName: "page3"

@@ -365,6 +365,9 @@ private slots:
         QTRY_VERIFY(page(tab));
         QTRY_VERIFY(loader->property("filled").toBool());
         QTRY_VERIFY(!header || !header->isVisible());
+        // The tabs with the food tracker get its scan sheet, made after the tap.
+        if (page(tab)->metaObject()->indexOfProperty("scanSheet") >= 0)
+            QTRY_VERIFY(page(tab)->property("scanSheet").value<QObject *>());
         // The page's own bar: the one without a parent bar, at the top.
         QQuickItem *bar = nullptr;
         QList<QQuickItem *> all;
