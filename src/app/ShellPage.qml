@@ -1,5 +1,6 @@
 import QtQuick
 import Brimlow.Kit
+import Brimlow.App
 
 // One page of the shell's tabs: built the first time its tab is shown, then kept. A page given
 // as `pageSource` (a file, with `pageProperties` as its initial properties) is also compiled
@@ -19,9 +20,19 @@ Loader {
     property bool current: false
     // {icon, title, subtitle} of the page's bar, shown until the page is there.
     property var header: null
-    // The page is there (or could not be made); until then its header stands in for it.
-    readonly property bool filled: status === Loader.Ready || status === Loader.Error
+    // The page is there (or could not be made); until then its header stands in for it. A page
+    // made between frames is laid out at its size as it completes, and a text that wraps anew
+    // lays out its column again in the frame after: it comes in once two frames have been
+    // drawn with it in place, so that its first frame on show is its final one.
+    readonly property bool filled: status === Loader.Error
+                                   || (status === Loader.Ready && (!asynchronous || _framesDrawn >= 2))
     property bool _shellUp: false
+    property int _framesDrawn: 0
+    onStatusChanged: if (status === Loader.Ready && asynchronous) frames.waitUntilDrawn()
+    FrameWatch {
+        id: frames
+        onDrawn: if (++page._framesDrawn < 2) waitUntilDrawn()
+    }
     onCurrentChanged: if (current) open()
     Component.onCompleted: {
         if (current)
