@@ -29,7 +29,8 @@ Item {
         opacity: inLayer ? 0.5 : 1
         layer.enabled: inLayer
         Loader {
-            active: step.visible || samples.all
+            // Reads the file's ids from a component: unqualified to qmllint 6.4 (.qmllint.ini).
+            active: step.visible || samples.all // qmllint disable unqualified
             sourceComponent: step.kind
         }
     }
@@ -96,7 +97,7 @@ Item {
         width: 390
         spacing: 6
         Repeater {
-            model: samples.kinds
+            model: samples.kinds // qmllint disable unqualified
             Loader { required property Component modelData; sourceComponent: modelData }
         }
     }
@@ -106,8 +107,8 @@ Item {
         model: samples.kinds.length * 2
         Step {
             required property int index
-            kind: samples.kinds[index % samples.kinds.length]
-            inLayer: index >= samples.kinds.length
+            kind: samples.kinds[index % samples.kinds.length] // qmllint disable unqualified
+            inLayer: index >= samples.kinds.length // qmllint disable unqualified
         }
     }
     // A page under a tab screen's bar, which blurs it: every kind is ready by now, so this

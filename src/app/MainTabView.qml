@@ -41,7 +41,7 @@ Item {
     // within the tap; the tab gets the sheet once it is there (null until then).
     property QtObject _scanSheetMaker: null
     property bool _makingScanSheet: false
-    readonly property Component scanSheet: _scanSheetMaker ? _scanSheetMaker.sheet : null
+    property Component scanSheet: null
     function prepareScanSheet() {
         if (_makingScanSheet)
             return
@@ -55,6 +55,8 @@ Item {
                     ? maker.createObject(shell, { service: userSession.foodScans }) : null
             if (!_scanSheetMaker)
                 console.warn("Shell: no food scan sheet:", maker.errorString())
+            else
+                scanSheet = _scanSheetMaker.sheet
         }
         maker.statusChanged.connect(make)
         make()

@@ -57,6 +57,8 @@ Loader {
         anchors.fill: parent
         z: 1
         active: page.asynchronous && page.active && !page.filled
+        // Reads the file's ids from a component: unqualified to qmllint 6.4 (.qmllint.ini).
+        // qmllint disable unqualified
         sourceComponent: Rectangle {
             color: Theme.bg
             TopBar {
@@ -68,5 +70,6 @@ Loader {
                 subtitle: page.header ? page.header.subtitle : ""
             }
         }
+        // qmllint enable unqualified
     }
 }
