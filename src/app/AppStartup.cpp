@@ -303,9 +303,17 @@ bool AppStart::createWindow() {
         if (auth)
             auth->takeUpAccountsMark();
     });
-    platform::AfterFirstFrame::run([window = QPointer<QQuickWindow>(window), engine = m_engine.get()] {
-        kit::warmFontEngines([window, engine] {
-            kit::warmGlyphCaches(window, engine, [window, engine] { warmFirstDraws(window, engine); });
+    // While a sign-in is still to come, the kinds of drawing of the screens after it too (where
+    // that pays: see warmFirstDraws); a restored session has drawn them already.
+    const QPointer<accounts::AuthService> auth(objects.auth);
+    const bool signInToCome = objects.auth->userId().isEmpty();
+    platform::AfterFirstFrame::run([window = QPointer<QQuickWindow>(window), engine = m_engine.get(), auth,
+                                    signInToCome] {
+        kit::warmFontEngines([window, engine, auth, signInToCome] {
+            kit::warmGlyphCaches(window, engine, [window, engine, auth, signInToCome] {
+                if (signInToCome)
+                    warmFirstDraws(window, engine, [auth] { return auth && auth->userId().isEmpty(); });
+            });
         });
     });
     releaseAfterFirstFrame(window);

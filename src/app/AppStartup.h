@@ -30,7 +30,8 @@
 // 10. RootWindow::create()   the window, from 6's compilation, with 8's objects.
 // 11. the first frame        reported when asked (BRIMLOW_REPORT_FIRST_FRAME; a development
 //                            build's probe first, setFirstFrameProbe), then the held work
-//                            released and the later screens' fonts and glyphs warmed.
+//                            released and the later screens' fonts and glyphs warmed (and,
+//                            signed out on a CPU rasteriser, their kinds of drawing).
 #include "kit/Symbols.h"
 
 #include <QObject>

@@ -15,7 +15,8 @@ import Brimlow.App
 // The signed-in shell for one user: the user's session (their stores), the four tabs, and
 // the covers and the proof sheet that the popup router opens. Built anew for every user id.
 //
-// Tab pages are built when first shown. Cover and sheet contents are created when they
+// Tab pages are built when first shown (a tab the user opens shows its page's header at once
+// and the page once it is made; see ShellPage). Cover and sheet contents are created when they
 // open and close themselves with a `dismiss()` signal.
 Item {
     id: shell
@@ -31,21 +32,34 @@ Item {
     // Whole: its first tab and the cover it opened as it appeared are there. The root switch
     // shows the shell only then, so it comes in as the screen the user lands on.
     readonly property bool ready: covers.ready && pages.children[shell.tab] !== undefined
-                                  && [Loader.Ready, Loader.Error].includes(pages.children[shell.tab].status)
+                                  && pages.children[shell.tab].filled
 
     // The tracker on the gym and improvement tabs opens the food scan sheet for "Scan label" and
     // "Photo of food"; a scan runs on in the session's service after its sheet has gone. Its
-    // maker is made by file when such a tab is first built, so the sheet (and its photo picker)
-    // compiles then, not at start-up.
+    // maker is made by file when such a tab is first opened, compiled on the loader's thread
+    // (the sheet and its photo picker with it) while the tab is made, not at start-up and not
+    // within the tap; the tab gets the sheet once it is there (null until then).
     property QtObject _scanSheetMaker: null
-    function scanSheet() {
-        if (!_scanSheetMaker) {
-            const maker = Qt.createComponent("qrc:/Brimlow/App/ScanSheetMaker.qml")
-            _scanSheetMaker = maker.createObject(shell, { service: userSession.foodScans })
+    property bool _makingScanSheet: false
+    property Component scanSheet: null
+    function prepareScanSheet() {
+        if (_makingScanSheet)
+            return
+        _makingScanSheet = true
+        const maker = Qt.createComponent("qrc:/Brimlow/App/ScanSheetMaker.qml", Component.Asynchronous)
+        const make = () => {
+            if (maker.status === Component.Loading)
+                return
+            maker.statusChanged.disconnect(make)
+            _scanSheetMaker = maker.status === Component.Ready
+                    ? maker.createObject(shell, { service: userSession.foodScans }) : null
             if (!_scanSheetMaker)
                 console.warn("Shell: no food scan sheet:", maker.errorString())
+            else
+                scanSheet = _scanSheetMaker.sheet
         }
-        return _scanSheetMaker ? _scanSheetMaker.sheet : null
+        maker.statusChanged.connect(make)
+        make()
     }
     readonly property UserSession session: userSession
     readonly property PopupRouter router: popupRouter
@@ -78,6 +92,9 @@ Item {
         covers.presentInPlace = false
     }
 
+    // A tab's page made between frames even where the host's engine is plain.
+    WindowIncubation {}
+
     Rectangle { anchors.fill: parent; color: Theme.bg }
 
     ColumnLayout {
@@ -92,6 +109,7 @@ Item {
             ShellPage {
                 objectName: "page0"
                 current: pages.currentIndex === 0
+                header: ({ icon: "house.fill", title: "Steadfell", subtitle: "Zezid Or Arizi" })
                 // Reads the file's ids from a component: unqualified to qmllint 6.4 (.qmllint.ini).
                 sourceComponent: TacklewiseView {
                     store: userSession.problems // qmllint disable unqualified
@@ -107,20 +125,32 @@ Item {
             ShellPage {
                 objectName: "page1"
                 current: pages.currentIndex === 1
+                header: ({ icon: "dumbbell.fill", title: "Home Gym", subtitle: "Calisthenics at home" })
                 pageSource: "qrc:/Brimlow/Gym/HomeGymView.qml"
-                pageProperties: () => ({ store: userSession.gym, tracker: userSession.tracker,
-                                         scanSheet: shell.scanSheet() })
+                pageProperties: () => {
+                    shell.prepareScanSheet()
+                    return { store: userSession.gym, tracker: userSession.tracker }
+                }
+                // The view is loaded by file, so its property is not known here.
+                onLoaded: item.scanSheet = Qt.binding(() => shell.scanSheet) // qmllint disable type
             }
             ShellPage {
                 objectName: "page2"
                 current: pages.currentIndex === 2
+                header: ({ icon: "brain.head.profile", title: "Improvement",
+                           subtitle: "Mind \u00B7 Social \u00B7 Defense \u00B7 Food" })
                 pageSource: "qrc:/Brimlow/App/ImprovementTab.qml"
-                pageProperties: () => ({ improvement: userSession.improvement, problems: userSession.problems,
-                                         tracker: userSession.tracker, scanSheet: shell.scanSheet() })
+                pageProperties: () => {
+                    shell.prepareScanSheet()
+                    return { improvement: userSession.improvement, problems: userSession.problems,
+                             tracker: userSession.tracker }
+                }
+                onLoaded: item.scanSheet = Qt.binding(() => shell.scanSheet) // qmllint disable type
             }
             ShellPage {
                 objectName: "page3"
                 current: pages.currentIndex === 3
+                header: ({ icon: "person.fill", title: "Profile", subtitle: shell.auth.user.email })
                 // By file: the profile reaches the proof log and its video player.
                 pageSource: "qrc:/Brimlow/Profile/ProfileView.qml"
                 pageProperties: ({ auth: shell.auth, store: userSession.problems, lock: shell.lock })

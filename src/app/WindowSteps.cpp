@@ -3,9 +3,14 @@
 #include "app/Logging.h"
 #include "kit/Frames.h"
 
+#include <QColor>
+#include <QJSValue>
 #include <QPointer>
+#include <QSet>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 #include <atomic>
@@ -106,69 +111,227 @@ void FrameWatch::waitUntilDrawn() {
 
 namespace {
 
-// The samples' steps, one at a time, out of sight.
+// The samples' steps, one at a time, out of sight, each once the window has had no input for a
+// while; none once they are no longer wanted.
 class FirstDrawWarmer : public kit::DrawnOneAFrame {
 public:
     static constexpr const char *name = "appFirstDrawWarmer";
     static constexpr const char *doneProperty = "_appFirstDrawsWarm";  // on the window
 
-    FirstDrawWarmer(QQuickWindow *window, QQmlEngine *engine)
-        : DrawnOneAFrame(window, name, doneProperty),
-          m_component(engine, QUrl(QStringLiteral("qrc:/Brimlow/App/DrawSamples.qml")), QQmlComponent::Asynchronous) {
+    FirstDrawWarmer(QQuickWindow *window, QQmlEngine *engine, std::function<bool()> wanted)
+        : DrawnOneAFrame(window, name, doneProperty), m_wanted(std::move(wanted)),
+          m_component(engine, QUrl(QStringLiteral("qrc:/Brimlow/App/DrawSamples.qml")), QQmlComponent::Asynchronous),
+          m_grab(engine) {
+        m_grab.setData("import QtQuick\n"
+                       "ShaderEffectSource { x: -100000; y: -100000; live: false; Accessible.ignored: true }",
+                       QUrl());
+        m_sinceInput.start();
+        window->installEventFilter(this);
         if (m_component.isLoading())
             connect(&m_component, &QQmlComponent::statusChanged, this, &FirstDrawWarmer::start);
         else
             QMetaObject::invokeMethod(this, &FirstDrawWarmer::start, Qt::QueuedConnection);
     }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::InputMethod:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseMove:
+        case QEvent::Wheel:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+            m_sinceInput.start();
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
 
 private:
     void start() {
         if (m_component.isLoading() || m_samples)
             return;
-        if (m_window && m_component.isReady())
+        if (m_window && m_component.isReady() && wanted())
             m_samples = qobject_cast<QQuickItem *>(m_component.create());
         if (!m_samples) {
-            qCWarning(lcApp).noquote() << "First draws:" << m_component.errorString();
+            if (m_component.isError())
+                qCWarning(lcApp).noquote() << "First draws:" << m_component.errorString();
         } else {
             // Out of sight: nothing culls it, so every step is drawn all the same.
             m_samples->setPosition({-100000, -100000});
             m_samples->setParentItem(m_window->contentItem());
             for (QQuickItem *step : m_samples->childItems())
-                m_steps.append(step);
+                if (step->objectName() == QLatin1String("drawSample"))
+                    m_steps.append(step);
         }
         next();
     }
 
-    void allDrawn() override { delete m_samples.data(); }
+    bool wanted() const { return !m_wanted || m_wanted(); }
+
+    void allDrawn() override {
+        m_window->removeEventFilter(this);
+        delete m_samples.data();
+    }
+
+    int msUntilNext() override {
+        if (m_steps.isEmpty() || !wanted())
+            return 0;
+        return int(std::max<qint64>(0, quietBeforeSampleMs - m_sinceInput.elapsed()));
+    }
 
     QQuickItem *nextItem() override {
+        if (!wanted()) {
+            m_steps.clear();
+            m_screen.clear();
+            m_screenTaken = true;
+        }
         while (!m_steps.isEmpty() && !m_steps.first())
             m_steps.removeFirst();
-        return m_steps.isEmpty() ? nullptr : m_steps.takeFirst().data();
+        if (!m_steps.isEmpty())
+            return m_steps.takeFirst().data();
+        if (!m_screenTaken)
+            takeScreen();
+        while (!m_screen.isEmpty()) {
+            QPointer<QQuickItem> source = m_screen.takeFirst();
+            if (!source || !source->isVisible() || source->width() < 1 || source->height() < 1)
+                continue;
+            auto *grab = qobject_cast<QQuickItem *>(m_grab.create());
+            if (!grab)
+                break;
+            grab->setProperty("sourceItem", QVariant::fromValue(source.data()));
+            grab->setSize(source->size());
+            grab->setParentItem(m_window->contentItem());
+            return grab;
+        }
+        return nullptr;
     }
 
+    // The screen on show, as the switch's fade draws it: one item of each kind, then the whole.
+    void takeScreen() {
+        m_screenTaken = true;
+        if (!m_grab.isReady()) {
+            qCWarning(lcApp).noquote() << "First draws:" << m_grab.errorString();
+            return;
+        }
+        QQuickItem *shown = nullptr;
+        QList<QQuickItem *> pending{m_window->contentItem()};
+        while (!pending.isEmpty() && !shown) {
+            QQuickItem *item = pending.takeFirst();
+            if (item->metaObject()->indexOfProperty("currentContent") >= 0)
+                shown = item->property("currentContent").value<QQuickItem *>();
+            pending += item->childItems();
+        }
+        if (!shown || !shown->parentItem())
+            return;
+        QSet<QString> kinds;
+        pending = {shown};
+        while (!pending.isEmpty()) {
+            QQuickItem *item = pending.takeFirst();
+            if (!item->isVisible())
+                continue;
+            if (const QString kind = drawingKind(item); !kind.isEmpty() && !kinds.contains(kind)) {
+                kinds.insert(kind);
+                m_screen.append(item);
+            }
+            pending += item->childItems();
+        }
+        m_screen.append(shown->parentItem());  // the page the fade draws
+    }
+
+    std::function<bool()> m_wanted;
     QQmlComponent m_component;
+    QQmlComponent m_grab;
     QPointer<QQuickItem> m_samples;
     QList<QPointer<QQuickItem>> m_steps;
+    QList<QPointer<QQuickItem>> m_screen;
+    bool m_screenTaken = false;
+
+    QElapsedTimer m_sinceInput;
 };
 
-}  // namespace
-
-void warmFirstDraws(QQuickWindow *window, QQmlEngine *engine, std::function<void()> done) {
-    // The software renderer makes nothing ready ahead: it runs no shaders.
-    const bool software = window && window->rendererInterface()
-                          && window->rendererInterface()->graphicsApi() == QSGRendererInterface::Software;
-    if (!window || !engine || software || window->property(FirstDrawWarmer::doneProperty).toBool()) {
-        if (done)
-            done();
-        return;
-    }
+void startWarmer(QQuickWindow *window, QQmlEngine *engine, std::function<bool()> wanted, std::function<void()> done) {
     auto *warmer = static_cast<FirstDrawWarmer *>(
         window->findChild<QObject *>(QLatin1String(FirstDrawWarmer::name), Qt::FindDirectChildrenOnly));
     if (!warmer)
-        warmer = new FirstDrawWarmer(window, engine);
+        warmer = new FirstDrawWarmer(window, engine, std::move(wanted));
     warmer->whenDone(std::move(done));
+}
+
+}  // namespace
+
+QString drawingKind(QQuickItem *item) {
+    if (!(item->flags() & QQuickItem::ItemHasContents))
+        return {};
+    const QMetaObject *mo = item->metaObject();
+    while (mo->superClass() && QByteArray(mo->className()).contains("_QML"))
+        mo = mo->superClass();
+    QString kind = QString::fromLatin1(mo->className());
+    if (kind == QLatin1String("QQuickRectangle")) {
+        // Smoothed edges blend; otherwise a rectangle blends only where it lets through what
+        // lies beneath.
+        qreal opacity = 1;
+        for (const QQuickItem *i = item; i; i = i->parentItem())
+            opacity *= i->opacity();
+        const QJSValue gradient = item->property("gradient").value<QJSValue>();
+        const bool translucent = opacity < 1 || item->property("color").value<QColor>().alpha() < 255
+                                 || (!gradient.isUndefined() && !gradient.isNull());
+        kind += item->antialiasing() ? QLatin1String(" smooth")
+                                     : translucent ? QLatin1String(" translucent") : QLatin1String(" opaque");
+    } else if (kind == QLatin1String("QQuickShaderEffect")) {
+        kind += QLatin1Char(' ') + item->property("fragmentShader").toUrl().toString();
+    }
+    return kind;
+}
+
+bool isCpuRasteriser(const QByteArray &glRenderer) {
+    // Mesa's llvmpipe and softpipe (also as "Gallium ... on llvmpipe"), its older swrast and
+    // SWR, and Google's SwiftShader.
+    const QByteArray r = glRenderer.toLower();
+    for (const char *name : {"llvmpipe", "softpipe", "swrast", "software rasterizer", "swr ", "swiftshader"})
+        if (r.contains(name))
+            return true;
+    return false;
+}
+
+void warmFirstDraws(QQuickWindow *window, QQmlEngine *engine, std::function<bool()> wanted,
+                    std::function<void()> done) {
+    const auto finish = [done = std::move(done)] {
+        if (done)
+            done();
+    };
+    // Only GL drivers are asked what they are; Qt's software back end runs no shaders.
+    const bool opengl = window && window->rendererInterface()
+                        && window->rendererInterface()->graphicsApi() == QSGRendererInterface::OpenGL;
+    if (!opengl || !engine || window->property(FirstDrawWarmer::doneProperty).toBool() || (wanted && !wanted())) {
+        finish();
+        return;
+    }
+    // The driver's name, read on the render thread in its next frame (its context current).
+    QPointer<QQuickWindow> w(window);
+    auto asked = std::make_shared<std::atomic<bool>>(false);
+    QObject::connect(window, &QQuickWindow::beforeRendering, window, [=] {
+        if (asked->exchange(true))
+            return;
+        QByteArray renderer;
+        if (QOpenGLContext *context = QOpenGLContext::currentContext())
+            renderer = reinterpret_cast<const char *>(context->functions()->glGetString(GL_RENDERER));
+        QMetaObject::invokeMethod(w, [=] {
+            qCDebug(lcApp).noquote() << "First draws: renderer" << renderer;
+            if (w && isCpuRasteriser(renderer) && (!wanted || wanted()))
+                startWarmer(w, engine, wanted, finish);
+            else
+                finish();
+        }, Qt::QueuedConnection);
+    }, Qt::ConnectionType(Qt::DirectConnection | Qt::SingleShotConnection));
+    window->update();
 }
 
 }  // namespace app

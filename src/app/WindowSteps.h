@@ -78,12 +78,30 @@ signals:
 };
 
 // The render thread makes a kind of drawing (a material in a blend state, into the window or
-// into a layer) ready the first time a frame draws it: with a software GL driver that takes
+// into a layer) ready the first time a frame draws it. A GPU driver builds one in a few
+// milliseconds; a rasteriser that runs on the CPU (Mesa's llvmpipe) compiles code for it,
 // 10-50 ms a kind, so a screen that brings many new kinds at once holds the render thread for
-// one long frame, and the window's thread with it as soon as it asks for the next frame. This
-// draws a sample of every kind the later screens and the switch to them draw (DrawSamples.qml),
-// out of sight, a step a frame, while the window has little else to draw; later frames find
-// them ready. Calls `done` when all are drawn, or at once when the window is gone.
-void warmFirstDraws(QQuickWindow *window, QQmlEngine *engine, std::function<void()> done = {});
+// one long frame, and the window's thread with it as soon as it asks for the next frame. On
+// such a rasteriser, while `wanted()` holds (a switch to those screens still to come), this
+// draws a sample of every kind the later screens and the switch to them draw
+// (DrawSamples.qml), then each kind the screen on show draws, into a texture as the switch's
+// fade draws it (one item of the screen for each kind, then the whole screen), out of sight,
+// one kind a frame, each only once the window has had no
+// input for a while, so a keystroke or a tap never waits for more than one kind; it stops
+// once `wanted()` no longer holds. Calls `done` when all are drawn or it stopped, or at once
+// where nothing is to be gained (another rasteriser, Qt's software back end, no window).
+void warmFirstDraws(QQuickWindow *window, QQmlEngine *engine, std::function<bool()> wanted,
+                    std::function<void()> done = {});
+
+// The kind of drawing the renderer makes ready for `item`'s own content, by the Qt class that
+// draws it (a rectangle's smoothed edges or blending, an effect's shader); empty for an item
+// that draws nothing itself.
+QString drawingKind(QQuickItem *item);
+
+// Whether a GL_RENDERER string names a rasteriser that runs on the CPU.
+bool isCpuRasteriser(const QByteArray &glRenderer);
+
+// How long the window must have had no input before the next sample is drawn.
+constexpr int quietBeforeSampleMs = 400;
 
 }  // namespace app

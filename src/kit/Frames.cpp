@@ -140,6 +140,20 @@ void DrawnOneAFrame::whenDone(std::function<void()> done) {
 
 void DrawnOneAFrame::next() {
     delete m_item.data();
+    m_stage = Idle;
+    showNext();
+}
+
+void DrawnOneAFrame::showNext() {
+    if (const int wait = m_window ? msUntilNext() : 0; wait > 0) {
+        if (!m_wait) {
+            m_wait = new QTimer(this);
+            m_wait->setSingleShot(true);
+            connect(m_wait, &QTimer::timeout, this, &DrawnOneAFrame::showNext);
+        }
+        m_wait->start(wait);
+        return;
+    }
     m_item = m_window ? nextItem() : nullptr;
     if (!m_item) {
         finish();

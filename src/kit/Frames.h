@@ -3,6 +3,7 @@
 // glyphs of the screens' text.
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 #include <atomic>
 #include <functional>
 #include <vector>
@@ -18,6 +19,8 @@ namespace kit {
 // build) spread over frames, a thing a frame. A subclass gives the items (nextItem()); each is
 // deleted once drawn. When there are none left, `doneProperty` is set on the window, the
 // waiting calls are called and the object goes. Lives as a child of the window, named `name`.
+// A subclass may hold the next item back a while (msUntilNext()), so that it is drawn when
+// nothing else is.
 class DrawnOneAFrame : public QObject {
 public:
     // Adds a call for when all are drawn.
@@ -33,17 +36,21 @@ protected:
     void next();
     // Called once all are drawn, before the waiting calls.
     virtual void allDrawn() {}
+    // How long to wait before the next item is asked for; 0: at once. Asked again after the wait.
+    virtual int msUntilNext() { return 0; }
 
     QPointer<QQuickWindow> m_window;
 
 private:
     enum Stage { Idle, Shown, Synced, Drawn };
     void finish();
+    void showNext();
 
     const char *m_doneProperty;
     QPointer<QQuickItem> m_item;
     std::atomic<int> m_stage{Idle};
     std::vector<std::function<void()>> m_done;
+    QTimer *m_wait = nullptr;
 };
 
 // Qt's platform layer holds a requested frame back 5 ms to gather more changes into it; the

@@ -207,23 +207,46 @@ private slots:
         QTRY_COMPARE(liveContents(), 1);
     }
 
-    // The start's warm-up of what later screens draw: its samples make no error, are drawn
-    // out of sight and go again, whether the renderer has anything to make ready or not.
+    // The start's warm-up of what later screens draw: its samples, every one made, load
+    // without an error; the warm-up leaves nothing behind, and runs once per window.
     void firstDrawsLeaveNothingBehind() {
         build();
         QQmlComponent samples(host.engine(), QUrl(QStringLiteral("qrc:/Brimlow/App/DrawSamples.qml")));
-        std::unique_ptr<QObject> made(samples.create());
+        std::unique_ptr<QObject> made(samples.createWithInitialProperties({{QStringLiteral("all"), true}}));
         QVERIFY2(made, qPrintable(samples.errorString()));
         made.reset();
         QQuickItem *top = root->window()->contentItem();
         const qsizetype items = top->childItems().size();
         bool done = false;
-        app::warmFirstDraws(root->window(), host.engine(), [&done] { done = true; });
+        app::warmFirstDraws(root->window(), host.engine(), {}, [&done] { done = true; });
         QTRY_VERIFY_WITH_TIMEOUT(done, 20000);
         QTRY_COMPARE(top->childItems().size(), items);
         bool again = false;
-        app::warmFirstDraws(root->window(), host.engine(), [&again] { again = true; });
-        QVERIFY(again);  // once per window
+        app::warmFirstDraws(root->window(), host.engine(), {}, [&again] { again = true; });
+        QVERIFY(again);
+    }
+
+    // Only a rasteriser that runs on the CPU gains from drawing ahead: a GPU whose driver
+    // names LLVM (its shader compiler) is no such one.
+    void cpuRasterisersByName() {
+        QFETCH(QByteArray, renderer);
+        QFETCH(bool, cpu);
+        QCOMPARE(app::isCpuRasteriser(renderer), cpu);
+    }
+    void cpuRasterisersByName_data() {
+        QTest::addColumn<QByteArray>("renderer");
+        QTest::addColumn<bool>("cpu");
+        QTest::newRow("llvmpipe") << QByteArray("llvmpipe (LLVM 15.0.6, 256 bits)") << true;
+        QTest::newRow("gallium llvmpipe") << QByteArray("Gallium 0.4 on llvmpipe (LLVM 3.4, 128 bits)") << true;
+        QTest::newRow("softpipe") << QByteArray("softpipe") << true;
+        QTest::newRow("swrast") << QByteArray("Software Rasterizer") << true;
+        QTest::newRow("SwiftShader") << QByteArray("Google SwiftShader") << true;
+        QTest::newRow("radeon") << QByteArray("AMD Radeon RX 580 Series (polaris10, LLVM 15.0.6, DRM 3.49, 6.1.0-13-amd64)") << false;
+        QTest::newRow("intel") << QByteArray("Mesa Intel(R) UHD Graphics 620 (KBL GT2)") << false;
+        QTest::newRow("nvidia") << QByteArray("NVIDIA GeForce GTX 1060 6GB/PCIe/SSE2") << false;
+        QTest::newRow("vmware") << QByteArray("SVGA3D; build: RELEASE;  LLVM;") << false;
+        QTest::newRow("virgl") << QByteArray("virgl (Mesa Intel(R) Xe Graphics (TGL GT2))") << false;
+        QTest::newRow("unknown") << QByteArray() << false;
     }
 
     void switchDuringAFadeSettlesOnTheLast() {

@@ -7,6 +7,7 @@
 #include "app/PopupRouter.h"
 #include "app/ScenePhase.h"
 #include "app/UserSession.h"
+#include "app/WindowSteps.h"
 #include "nutrition/TrackerStore.h"
 #include "improvement/ImprovementStore.h"
 #include "problems/ProblemsPath.h"
@@ -14,6 +15,7 @@
 #include "support/QmlTestHost.h"
 
 #include <QImage>
+#include <QQmlComponent>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QQuickItem>
@@ -41,6 +43,26 @@ QQuickItem *findNamed(QQuickItem *root, const QString &name) {
         if (item->objectName() == name)
             return item;
     return nullptr;
+}
+
+// The kinds of drawing the renderer tells apart that `root` and the items under it draw (see
+// app::drawingKind), and the layers and clips. Only items on show count,
+// unless `hidden` too.
+QSet<QString> drawingKinds(QQuickItem *root, bool hidden = false) {
+    QList<QQuickItem *> all;
+    collect(root, all);
+    QSet<QString> kinds;
+    for (QQuickItem *item : std::as_const(all)) {
+        if (!hidden && !item->isVisible())
+            continue;
+        if (const QString kind = app::drawingKind(item); !kind.isEmpty())
+            kinds << kind;
+        if (item->property("layer").value<QObject *>()->property("enabled").toBool())
+            kinds << QStringLiteral("layer");
+        if (item->clip())
+            kinds << QStringLiteral("clip");
+    }
+    return kinds;
 }
 
 QList<QQuickItem *> textsOf(QQuickItem *root) {
@@ -305,7 +327,7 @@ private slots:
         QVERIFY(gymTab);
         host.tap(gymTab);
         QTRY_COMPARE(shell->property("tab").toInt(), 1);
-        QVERIFY(page(1));
+        QTRY_VERIFY(page(1));
         QVERIFY(page(0) && page(3));  // built pages are kept
 
         // The profile's log out asks first, then reaches the sign-in service.
@@ -318,6 +340,80 @@ private slots:
         QVERIFY(host.waitOpened(QStringLiteral("logoutConfirm")));
         host.tap(confirm);
         QTRY_COMPARE(auth->logouts, 1);
+    }
+
+    // A tab's first visit answers the tap at once: its page's header on the screen's
+    // background, the same as the page's own bar, until the page is made between frames and
+    // takes its place.
+    void tabAnswersBeforeItsPageIsMade() {
+        QFETCH(int, tab);
+        prepareUser(true, false);
+        ShellFixture::setMessageDue(false);
+        auth->setUser({userId, QStringLiteral("sam@example.com"), false});
+        build();
+        waitOutCovers();
+        QQuickItem *loader = findNamed(shell, QStringLiteral("page%1").arg(tab));
+        QVERIFY(loader);
+        host.tap(findNamed(shell, QStringLiteral("tab%1").arg(tab)));
+        QCOMPARE(shell->property("tab").toInt(), tab);
+        QVERIFY2(!page(tab), "the page was made within the tap");
+        QPointer<QQuickItem> header = findNamed(loader, QStringLiteral("pageHeader"));
+        QVERIFY(header && header->isVisible());
+        QStringList shown;
+        for (const char *p : {"icon", "title", "subtitle"})
+            shown << header->property(p).toString();
+        QTRY_VERIFY(page(tab));
+        QTRY_VERIFY(loader->property("filled").toBool());
+        QTRY_VERIFY(!header || !header->isVisible());
+        // The tabs with the food tracker get its scan sheet, made after the tap.
+        if (page(tab)->metaObject()->indexOfProperty("scanSheet") >= 0)
+            QTRY_VERIFY(page(tab)->property("scanSheet").value<QObject *>());
+        // The page's own bar: the one without a parent bar, at the top.
+        QQuickItem *bar = nullptr;
+        QList<QQuickItem *> all;
+        collect(page(tab), all);
+        for (QQuickItem *item : std::as_const(all))
+            if (!bar && item->metaObject()->indexOfProperty("backdrop") >= 0 && item->isVisible())
+                bar = item;
+        QVERIFY(bar);
+        QCOMPARE(shown, (QStringList{bar->property("icon").toString(), bar->property("title").toString(),
+                                     bar->property("subtitle").toString()}));
+    }
+    void tabAnswersBeforeItsPageIsMade_data() {
+        QTest::addColumn<int>("tab");
+        QTest::newRow("Home Gym") << 1;
+        QTest::newRow("Improvement") << 2;
+        QTest::newRow("Profile") << 3;
+    }
+
+    // What the screens landed on after a sign-in draw, a new user's starter picker over the
+    // shell and a returning user's first tab, is among the samples the start draws ahead
+    // (DrawSamples.qml): a kind they lack would make the switch's first frame slow again.
+    void landedScreensDrawNoKindTheSamplesLack() {
+        QFETCH(bool, returning);
+        if (returning)
+            prepareUser(true, true);
+        ShellFixture::setMessageDue(false);
+        build();
+        waitOutCovers();
+        QCOMPARE(bool(cover()), !returning);
+        QmlTestHost::settle(host.window.get());
+        const QSet<QString> landed = drawingKinds(host.window->contentItem());
+
+        QQmlComponent component(host.engine(), QUrl(QStringLiteral("qrc:/Brimlow/App/DrawSamples.qml")));
+        std::unique_ptr<QObject> made(component.createWithInitialProperties({{QStringLiteral("all"), true}}));
+        QVERIFY2(made, qPrintable(component.errorString()));
+        auto *samples = qobject_cast<QQuickItem *>(made.get());
+        samples->setParentItem(host.window->contentItem());
+        const QSet<QString> sampled = drawingKinds(samples, true);
+        QStringList missing = (landed - sampled).values();
+        missing.sort();
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QStringLiteral(", "))));
+    }
+    void landedScreensDrawNoKindTheSamplesLack_data() {
+        QTest::addColumn<bool>("returning");
+        QTest::newRow("new user") << false;
+        QTest::newRow("returning user") << true;
     }
 
     // The improvement tab carries the goal cards of the session's problems store, between its

@@ -51,8 +51,16 @@ QVariantMap shellWithSavings(const DevScreenContext &c) {
     store.checkInSavings(true);
     return props;
 }
-void openImprovementTab(QObject *shell) {
-    shell->setProperty("tab", 2);
+// The shell with tab `tab` opened after it started: the page is made between frames, and the
+// shot waits for it.
+std::function<void(QObject *)> openTab(int tab) {
+    return [tab](QObject *shell) { shell->setProperty("tab", tab); };
+}
+std::function<bool(QObject *)> tabFilled(int tab) {
+    return [tab](QObject *shell) {
+        const QObject *page = shell->findChild<QObject *>(QStringLiteral("page%1").arg(tab));
+        return page && page->property("filled").toBool();
+    };
 }
 // The window as it starts after the problems file was found damaged with no copy to fall
 // back on: the alert that says so, over the first screen.
@@ -108,7 +116,9 @@ const std::vector<DevScreen> &devScreens() {
         {"store-problem", "qrc:/Brimlow/App/Main.qml", damagedStore},
         {"gallery", "qrc:/Brimlow/Dev/Gallery.qml", none},
         {"shell", "qrc:/Brimlow/App/MainTabView.qml", shell},
-        {"shell-improvement", "qrc:/Brimlow/App/MainTabView.qml", shellWithSavings, openImprovementTab},
+        {"shell-gym", "qrc:/Brimlow/App/MainTabView.qml", shell, openTab(1), tabFilled(1)},
+        {"shell-improvement", "qrc:/Brimlow/App/MainTabView.qml", shellWithSavings, openTab(2), tabFilled(2)},
+        {"shell-profile", "qrc:/Brimlow/App/MainTabView.qml", shell, openTab(3), tabFilled(3)},
         {"message", "qrc:/Brimlow/Goals/DailyMessageView.qml", longMessage},  // shoot with --delay 3000
         {"signin", "qrc:/Brimlow/Accounts/AuthView.qml", [](const DevScreenContext &c) { return accounts::Previews::signIn(c.objects.auth, c.objects.lock, c.owner, accounts::Previews::Plain); }},
         {"signin-login", "qrc:/Brimlow/Accounts/AuthView.qml", [](const DevScreenContext &c) { return accounts::Previews::signIn(c.objects.auth, c.objects.lock, c.owner, accounts::Previews::Login | accounts::Previews::WithError); }},
