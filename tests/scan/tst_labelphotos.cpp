@@ -28,77 +28,20 @@ class TstLabelPhotos : public QObject {
 
 private slots:
     void initTestCase() {
-        QStringList args{QStringLiteral(BRIMLOW_LABEL_CORPUS_SCRIPT), m_dir.path(), QStringLiteral("--jobs"),
-                         QStringLiteral("2"), QStringLiteral("--only")};
-        for (const int i : photoIndices())
-            args << QString::number(i);
-        QProcess make;
-        make.start(QStringLiteral("/usr/bin/python3"), args);
-        QVERIFY(make.waitForFinished(300000));
-        QVERIFY2(make.exitCode() == 0, make.readAllStandardError().constData());
-        QFile index(m_dir.filePath(QStringLiteral("labels.json")));
-        QVERIFY(index.open(QIODevice::ReadOnly));
-        const QJsonArray photos = QJsonDocument::fromJson(index.readAll()).array();
-        for (const QJsonValue &v : photos) {
-            const QJsonObject o = v.toObject();
-            m_truth[o.value(QLatin1String("file")).toString().mid(6, 3).toInt()] = o;
-        }
+        makeSet(QStringLiteral(BRIMLOW_LABEL_CORPUS_SCRIPT), m_dir, {QStringLiteral("--jobs"), QStringLiteral("2")},
+                photoIndices(), m_truth);
         QCOMPARE(m_truth.size(), photoIndices().size());
-
-        QStringList tight{QStringLiteral(BRIMLOW_TIGHT_CORPUS_SCRIPT), m_tightDir.path(), QStringLiteral("--only")};
-        for (const auto &[index, why] : tightTable())
-            tight << QString::number(index);
-        make.start(QStringLiteral("/usr/bin/python3"), tight);
-        QVERIFY(make.waitForFinished(300000));
-        QVERIFY2(make.exitCode() == 0, make.readAllStandardError().constData());
-        QFile tightIndex(m_tightDir.filePath(QStringLiteral("labels.json")));
-        QVERIFY(tightIndex.open(QIODevice::ReadOnly));
-        for (const QJsonValue &v : QJsonDocument::fromJson(tightIndex.readAll()).array()) {
-            const QJsonObject o = v.toObject();
-            m_tight[o.value(QLatin1String("file")).toString().mid(6, 3).toInt()] = o;
-        }
+        makeSet(QStringLiteral(BRIMLOW_TIGHT_CORPUS_SCRIPT), m_tightDir, {}, indicesOf(tightTable()), m_tight);
         QCOMPARE(m_tight.size(), tightTable().size());
-
-        QStringList layouts{QStringLiteral(BRIMLOW_LAYOUT_CORPUS_SCRIPT), m_layoutDir.path(), QStringLiteral("--only")};
-        for (const auto &[index, why] : layoutTable())
-            layouts << QString::number(index);
-        make.start(QStringLiteral("/usr/bin/python3"), layouts);
-        QVERIFY(make.waitForFinished(300000));
-        QVERIFY2(make.exitCode() == 0, make.readAllStandardError().constData());
-        QFile layoutIndex(m_layoutDir.filePath(QStringLiteral("labels.json")));
-        QVERIFY(layoutIndex.open(QIODevice::ReadOnly));
-        for (const QJsonValue &v : QJsonDocument::fromJson(layoutIndex.readAll()).array()) {
-            const QJsonObject o = v.toObject();
-            m_layout[o.value(QLatin1String("file")).toString().mid(7, 3).toInt()] = o;
-        }
+        makeSet(QStringLiteral(BRIMLOW_LAYOUT_CORPUS_SCRIPT), m_layoutDir, {}, indicesOf(layoutTable()), m_layout);
         QCOMPARE(m_layout.size(), layoutTable().size());
-
-        QStringList forms{QStringLiteral(BRIMLOW_FORM_CORPUS_SCRIPT), m_formDir.path(), QStringLiteral("--only")};
-        for (const auto &[index, mustRead, why] : formTable())
-            forms << QString::number(index);
-        make.start(QStringLiteral("/usr/bin/python3"), forms);
-        QVERIFY(make.waitForFinished(300000));
-        QVERIFY2(make.exitCode() == 0, make.readAllStandardError().constData());
-        QFile formIndex(m_formDir.filePath(QStringLiteral("labels.json")));
-        QVERIFY(formIndex.open(QIODevice::ReadOnly));
-        for (const QJsonValue &v : QJsonDocument::fromJson(formIndex.readAll()).array()) {
-            const QJsonObject o = v.toObject();
-            m_form[o.value(QLatin1String("file")).toString().mid(5, 3).toInt()] = o;
-        }
+        makeSet(QStringLiteral(BRIMLOW_FORM_CORPUS_SCRIPT), m_formDir, {}, indicesOf(formTable()), m_form);
         QCOMPARE(m_form.size(), formTable().size());
-        QStringList touching{QStringLiteral(BRIMLOW_TIGHT_CORPUS_SCRIPT), m_touchingDir.path(),
-                             QStringLiteral("--touching"), QStringLiteral("--only")};
+        QList<int> touching;
         for (const Touching &t : touchingTable())
-            touching << QString::number(t.index);
-        make.start(QStringLiteral("/usr/bin/python3"), touching);
-        QVERIFY(make.waitForFinished(300000));
-        QVERIFY2(make.exitCode() == 0, make.readAllStandardError().constData());
-        QFile touchingIndex(m_touchingDir.filePath(QStringLiteral("labels.json")));
-        QVERIFY(touchingIndex.open(QIODevice::ReadOnly));
-        for (const QJsonValue &v : QJsonDocument::fromJson(touchingIndex.readAll()).array()) {
-            const QJsonObject o = v.toObject();
-            m_touching[o.value(QLatin1String("file")).toString().mid(6, 3).toInt()] = o;
-        }
+            touching << t.index;
+        makeSet(QStringLiteral(BRIMLOW_TIGHT_CORPUS_SCRIPT), m_touchingDir, {QStringLiteral("--touching")}, touching,
+                m_touching);
         QCOMPARE(m_touching.size(), touchingTable().size());
     }
 
@@ -314,6 +257,33 @@ private:
             {53, all, "Spanish, light print on dark"},
             {34, {QStringLiteral("kcal"), QStringLiteral("protein"), QStringLiteral("carbs")}, "French, light print on a tint"},
         };
+    }
+    // Makes the photos of the given indices with a generator script and keeps each one's truth
+    // by its index (the number after the file name's first dash).
+    static void makeSet(const QString &script, const QTemporaryDir &dir, const QStringList &options,
+                        const QList<int> &indices, QMap<int, QJsonObject> &truth) {
+        QStringList args{script, dir.path()};
+        args << options << QStringLiteral("--only");
+        for (const int i : indices)
+            args << QString::number(i);
+        QProcess make;
+        make.start(QStringLiteral("/usr/bin/python3"), args);
+        QVERIFY(make.waitForFinished(300000));
+        QVERIFY2(make.exitCode() == 0, make.readAllStandardError().constData());
+        QFile index(dir.filePath(QStringLiteral("labels.json")));
+        QVERIFY(index.open(QIODevice::ReadOnly));
+        for (const QJsonValue &v : QJsonDocument::fromJson(index.readAll()).array()) {
+            const QJsonObject o = v.toObject();
+            truth[o.value(QLatin1String("file")).toString().section(QLatin1Char('-'), 1, 1).toInt()] = o;
+        }
+    }
+    // The indices of a table whose rows start with one.
+    template <typename Table>
+    static QList<int> indicesOf(const Table &table) {
+        QList<int> indices;
+        for (const auto &row : table)
+            indices << std::get<0>(row);
+        return indices;
     }
     // Every value read is the printed one, and those in mustRead are read.
     static void readRightOrNot(const Read &read, const QStringList &mustRead) {

@@ -138,6 +138,25 @@ def values(rng):
                 fibre=rng.uniform(0, 8), protein=protein, salt=rng.uniform(0.01, 2.5))
 
 
+def energy_rows(rng, w, kj, kcal, pj, pk, both):
+    """The energy's rows in one of the forms packs print it (per 100 g, and per portion when both)."""
+    rows = []
+    energy = rng.choice(["slash", "two", "pair", "pair_kcal_first", "kcal_only"])
+    e = rng.choice(w["energy"])
+    if energy == "slash":
+        rows.append((e, f"{kj} kJ / {kcal} kcal", f"{pj} kJ / {pk} kcal" if both else None))
+    elif energy == "two":
+        rows.append((e, f"{kj} kJ", f"{pj} kJ" if both else None))
+        rows.append(("", f"{kcal} kcal", f"{pk} kcal" if both else None))
+    elif energy == "pair":
+        rows.append((f"{e} kJ/kcal", f"{kj}/{kcal}", f"{pj}/{pk}" if both else None))
+    elif energy == "pair_kcal_first":
+        rows.append((f"{e} kcal/kJ", f"{kcal}/{kj}", f"{pk}/{pj}" if both else None))
+    else:
+        rows.append((f"{e} (kcal)", f"{kcal}", f"{pk}" if both else None))
+    return rows
+
+
 def table(rng, lang):
     """The printed lines of one table: (name, per-100 g text, per-portion text or None), and the
     truth: the per-100 g values, and "portion" (the portion column's values) and "serving" (its
@@ -164,19 +183,7 @@ def table(rng, lang):
     kcal = round(9 * v["fat"] + 4 * v["carbs"] + 4 * v["protein"] + 2 * v["fibre"])
     kj = round(kcal * 4.184)
     pk, pj = round(kcal * f), round(kj * f)
-    energy = rng.choice(["slash", "two", "pair", "pair_kcal_first", "kcal_only"])
-    e = rng.choice(w["energy"])
-    if energy == "slash":
-        rows.append((e, f"{kj} kJ / {kcal} kcal", f"{pj} kJ / {pk} kcal" if both else None))
-    elif energy == "two":
-        rows.append((e, f"{kj} kJ", f"{pj} kJ" if both else None))
-        rows.append(("", f"{kcal} kcal", f"{pk} kcal" if both else None))
-    elif energy == "pair":
-        rows.append((f"{e} kJ/kcal", f"{kj}/{kcal}", f"{pj}/{pk}" if both else None))
-    elif energy == "pair_kcal_first":
-        rows.append((f"{e} kcal/kJ", f"{kcal}/{kj}", f"{pk}/{pj}" if both else None))
-    else:
-        rows.append((f"{e} (kcal)", f"{kcal}", f"{pk}" if both else None))
+    rows += energy_rows(rng, w, kj, kcal, pj, pk, both)
     row("fat", rng.choice(w["fat"]))
     rows.append((rng.choice(w["sat"]), grams(v["sat"], comma, rng)[0], grams(v["sat"] * f, comma, rng)[0] if both else None))
     row("carbs", rng.choice(w["carbs"]))

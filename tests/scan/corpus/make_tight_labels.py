@@ -140,19 +140,7 @@ def touching_table(rng, lang):
     def row(name, text):
         rows.append((name, shown(text) + " g", in_portion(text) + " g" if both else None))
 
-    energy = rng.choice(["slash", "two", "pair", "pair_kcal_first", "kcal_only"])
-    e = rng.choice(w["energy"])
-    if energy == "slash":
-        rows.append((e, f"{kj} kJ / {kcal} kcal", f"{pj} kJ / {pk} kcal" if both else None))
-    elif energy == "two":
-        rows.append((e, f"{kj} kJ", f"{pj} kJ" if both else None))
-        rows.append(("", f"{kcal} kcal", f"{pk} kcal" if both else None))
-    elif energy == "pair":
-        rows.append((f"{e} kJ/kcal", f"{kj}/{kcal}", f"{pj}/{pk}" if both else None))
-    elif energy == "pair_kcal_first":
-        rows.append((f"{e} kcal/kJ", f"{kcal}/{kj}", f"{pk}/{pj}" if both else None))
-    else:
-        rows.append((f"{e} (kcal)", f"{kcal}", f"{pk}" if both else None))
+    rows += make_labels.energy_rows(rng, w, kj, kcal, pj, pk, both)
     row(rng.choice(w["fat"]), fat)
     row(rng.choice(w["sat"]), part(fat))
     row(rng.choice(w["carbs"]), carbs)
