@@ -530,9 +530,13 @@ private slots:
             QTRY_COMPARE_WITH_TIMEOUT(sorted(store.shown(meanwhile.get())), sorted({oldTag, keptTag}), patienceMs);
             store.add(meanwhile.get(), newTag);
             if (auto *p = qobject_cast<problems::ProblemStore *>(meanwhile.get())) {
+                // The ids first: a deletion changes the sections being walked.
+                QList<QUuid> gone;
                 for (const auto &s : p->data().sections)
                     if (s.name == oldTag)
-                        p->deleteSection(s.id);
+                        gone << s.id;
+                for (const QUuid &id : gone)
+                    p->deleteSection(id);
             } else if (auto *food = qobject_cast<nutrition::TrackerStore *>(meanwhile.get())) {
                 for (const auto &e : food->today().entries)
                     if (e.name == oldTag)
