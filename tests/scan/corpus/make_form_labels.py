@@ -5,6 +5,10 @@ one column of grams beside a %RI column, kJ with a dot for thousands, and rows b
 bottle. Made with Pillow, never by the reading code; the faces are ones no other set uses.
 
     make_form_labels.py OUT [--per-group N] [--seed S] [--jobs J] [--only INDEX ...]
+                        [--faces REGULAR[,BOLD] ...]
+
+--faces sets every table in the faces given instead (font files, a bold one for the headings
+after a comma), to try the same groups in faces the reader has never been tried on.
 
 Writes OUT/<name>.jpg and OUT/labels.json in make_labels.py's form. Each record's "variant"
 names its group:
@@ -312,9 +316,10 @@ def main():
     ap.add_argument("--seed", type=int, default=68)
     ap.add_argument("--jobs", type=int, default=1, help="photos made at once")
     ap.add_argument("--only", nargs="*", type=int, help="indices to make")
+    ap.add_argument("--faces", nargs="*", help="font files (REGULAR[,BOLD]) to set every table in")
     args = ap.parse_args()
     os.makedirs(args.out, exist_ok=True)
-    faces = face_paths()
+    faces = make_labels.face_pairs(args.faces, "make_form_labels") if args.faces else face_paths()
     wanted = args.only if args.only else list(range(args.per_group * len(GROUPS)))
     make_labels.write_set(args.out, args.jobs, [(make, i, args.seed, faces) for i in wanted])
 

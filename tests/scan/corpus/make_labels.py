@@ -511,6 +511,18 @@ def main():
     write_set(args.out, args.jobs, [(make_clean if i >= CLEAN_FIRST else make, i, args.seed, font_list) for i in wanted])
 
 
+def face_pairs(given, tool):
+    """--faces arguments (REGULAR[,BOLD] font files) as (regular, heading) pairs."""
+    pairs = []
+    for one in given:
+        regular, _, bold = one.partition(",")
+        for path in (regular, bold or regular):
+            if not os.path.exists(path):
+                sys.exit(f"{tool}: {path} missing")
+        pairs.append((regular, bold or regular))
+    return pairs
+
+
 def write_set(out, jobs, calls):
     """Makes the photos, each by a call (function, arguments...) that gives (name, JPEG data,
     record), `jobs` at once, and writes them and labels.json to `out`."""

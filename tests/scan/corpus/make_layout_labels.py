@@ -319,15 +319,7 @@ def main():
     args = ap.parse_args()
     os.makedirs(args.out, exist_ok=True)
     font_list = make_labels.fonts()
-    faces = None
-    if args.faces:
-        faces = []
-        for given in args.faces:
-            regular, _, bold = given.partition(",")
-            for path in (regular, bold or regular):
-                if not os.path.exists(path):
-                    sys.exit(f"make_layout_labels: {path} missing")
-            faces.append((regular, bold or regular))
+    faces = make_labels.face_pairs(args.faces, "make_layout_labels") if args.faces else None
     wanted = args.only if args.only else list(range(args.per_group * len(GROUPS)))
     make_labels.write_set(args.out, args.jobs, [(make, i, args.seed, font_list, faces) for i in wanted])
 
