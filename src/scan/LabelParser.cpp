@@ -95,7 +95,7 @@ const QString hundredAtEnd = QStringLiteral("(?<![\\d.,])100" SP "*$");
 // "Per" and a size whose unit was misread or lost ("Je 20 y", "Per 30"): a portion's heading.
 // Group 2: the unit, when read as a glyph the recogniser makes of a "g".
 const QString portionUnitMisread =
-    QStringLiteral("(?<!\\p{L})(?:per|pro|je|par|pour|por)" SP "*(\\d+(?:[.,]\\d+)?)(?:" SP "*(?:([gqy9])|\\p{L}))?"
+    QStringLiteral("(?<!\\p{L})(?:per|pro|je|par|pour|por)" SP "*(\\d+(?:[.,]\\d+)?)(?:" SP "*(?:([gqy9a])|\\p{L}))?"
                    "(?![\\p{L}\\p{Nd}.,])");
 // A word that names a portion, where the column's heading does not say "per": "Portie (30 g)".
 const QString portionWord =
@@ -135,13 +135,14 @@ const QString &portionHeading() {
     return pattern;
 }
 
-const QString gramValue = QStringLiteral("<?\\s*(\\d+(?:[.,]\\d+)?)\\s*(?:g|gr|gram)(?![a-z])");
+// Its "g" is often read "q", and in some faces "a".
+const QString gramValue = QStringLiteral("<?\\s*(\\d+(?:[.,]\\d+)?)\\s*(?:g|gr|gram|q|a)(?![a-z])");
 const QString anyNumber = QStringLiteral(NUMBER);
 // A figure of a column of amounts: a column of percentages (%RI) is none.
 const QString amountFigure = QStringLiteral(NUMBER "(?!\\d|[.,]\\d|" SP "*%)");
 // "1.046": energy with a point or comma for thousands, as de, fr, nl, it and es print it.
 const QString thousands = QStringLiteral("^\\d{1,3}[.,]\\d{3}$");
-const QString separatedGrams = QStringLiteral("\\d[.,]\\d+\\s*(?:g|gr|gram)(?![a-z])");
+const QString separatedGrams = QStringLiteral("\\d[.,]\\d+\\s*(?:g|gr|gram|q|a)(?![a-z])");
 // A figure the recogniser garbled into letters: "llg" for "11 g", "O,5 g", "l,2g".
 const QString garbledGrams = QStringLiteral("(?:^|\\s)(<?[0-9oli|!]*[oli|!][0-9oli|!]*(?:[.,][0-9oli|!]+)?\\s?g)(?![a-z])");
 #undef NUMBER
@@ -776,7 +777,7 @@ Columns columnsOf(const QStringList &rows, bool hundred) {
 // printed. A gram figure written with a leading zero ("06 g"), in any column of a nutrient's
 // line; per 100 g, a nutrient's figure in the 100 g column (`column`) above 100 g.
 bool impossibleFigureIn(const QStringList &rows, bool per100, qsizetype column) {
-    static const QString gramFigure = QStringLiteral("(?<![\\d.,])(\\d+)(?:[.,]\\d+)?\\s*(?:g|gr|gram)(?![a-z])");
+    static const QString gramFigure = QStringLiteral("(?<![\\d.,])(\\d+)(?:[.,]\\d+)?\\s*(?:g|gr|gram|q|a)(?![a-z])");
     QStringList nutrientWords = proteinWords() + carbWords() + fatWords();
     for (const QString &w : otherLineWords() + skipWords())
         if (!w.startsWith(QLatin1String("energ")) && w != QLatin1String("brennwert") && w != QLatin1String("kcal") &&

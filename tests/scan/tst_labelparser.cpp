@@ -104,6 +104,34 @@ private slots:
         }
         QCOMPARE(LabelReader::groupIntoRows(bowed), lines);
 
+        // Bowed further, with each name a word's width at the left and its figures from the
+        // middle: the name stands lower than its figures by more than the tolerance (0.018),
+        // and rows follow the bend the figures' own neighbours show.
+        const QStringList names{QStringLiteral("Energy"), QStringLiteral("Fat"), QStringLiteral("Saturates"),
+                                QStringLiteral("Carbohydrate"), QStringLiteral("Sugars"), QStringLiteral("Protein")};
+        QList<TextPiece> bent;
+        QStringList bentLines;
+        const auto drop = [](double x) { return 0.06 * (1 - std::pow((x - 0.5) / 0.5, 2)); };
+        const auto boxed = [](const QString &text, double left, double bottom, double width) {
+            TextPiece p{text, QRectF(left, bottom, width, 0.03), {}};
+            for (const QChar c : text)
+                p.glyphs.append({QString(c)});
+            return p;
+        };
+        for (qsizetype l = 0; l < names.size(); ++l) {
+            const double line = 0.8 - 0.08 * double(l);
+            bent << boxed(names[l], 0.05, line + drop(0.1) - 0.015, 0.1);
+            QStringList words{names[l]};
+            for (int c = 0; c < 3; ++c) {
+                const QString figure = QString::number(100 + 10 * l + c);
+                const double left = 0.45 + 0.15 * c;
+                bent << boxed(figure, left, line + drop(left + 0.025) - 0.015, 0.05);
+                words << figure;
+            }
+            bentLines << words.join(QLatin1Char(' '));
+        }
+        QCOMPARE(LabelReader::groupIntoRows(bent), bentLines);
+
         // A heading whose words stand a little below its first: each within the tolerance of
         // the first piece, though not of its neighbour.
         const QList<TextPiece> heading{piece("Nutrition", 0.800, 0.020, 0.05), piece("per", 0.790, 0.020, 0.30),
@@ -618,6 +646,25 @@ private slots:
             << texts({"Valeur énergétique 1.046 kJ"}) << "250" << "-" << "-" << "-" << true << "-";
     }
     void printedForms() { parse(); }
+
+    // A unit the recogniser made of a figure's "g": "q", or "a" in some faces. The figure is
+    // read as printed, and a portion's size keeps its unit.
+    void gramsMisread_data() {
+        parseColumns();
+        QTest::newRow("g read q")
+            << texts({"Nutrition information 100 a %RI", "Energy 891kJ/213 kcal 11%", "Fat 21q 30%",
+                      "of which saturates 12.9q 64%", "Carbohydrates 2.2q <1%", "Protein 2.3q 5%"})
+            << "213" << "2.3" << "2.2" << "21" << true << "-";
+        QTest::newRow("g read a")
+            << texts({"Valores medios por 100 g", "Valor energético 1046 kJ / 250 kcal", "Grasas 9,0 a",
+                      "Hidratos de carbono 31,0 a", "Proteínas 8,5 a"})
+            << "250" << "8.5" << "31" << "9" << true << "-";
+        QTest::newRow("a portion's size, g read a")
+            << texts({"Valeurs nutritionnelles Pour 45 a % AR*", "Énergie 495 kJ / 118 kcal 6%", "Lipides 3,9 g 6%",
+                      "Glucides 19,1 g 7%", "Protéines 1,3 g 3%"})
+            << "118" << "1.3" << "19.1" << "3.9" << false << "45";
+    }
+    void gramsMisread() { parse(); }
 
     void textIsComparedByMeaningNotByCodePoints() {
         // "é" and "ï" written as a letter plus a combining mark still match the word lists.
