@@ -518,17 +518,26 @@ RowEnergy energyIn(const QString &row) {
     }
     // The unit first: the bare figures up to the next unit are its own. Figures written as
     // pairs under one unit ("kcal/k] 339/1418", "3/2 744") are garbled: none is taken.
+    // They end at the first figure that is not bare: what follows a gram figure or a
+    // percentage is another line's or another column's ("kcal 1,1 g 229": a fat row's "2,2 g").
     const QList<Hit> bare = hits(row, bareFigure);
+    const QList<Hit> numbers = hits(row, anyNumber);
     for (qsizetype u = 0; u < units.size(); ++u) {
         const qsizetype end = u + 1 < units.size() ? units[u + 1].start : row.size();
         QList<Found> figures;
-        for (const Hit &h : bare) {
-            const bool ownUnitAfter = std::any_of(before.begin(), before.end(), [&h](const Hit &b) {
-                return b.groupStart[0] == h.groupStart[0];
+        for (const Hit &n : numbers) {
+            if (n.start < units[u].end || n.end > end)
+                continue;
+            const auto h = std::find_if(bare.begin(), bare.end(), [&n](const Hit &b) {
+                return b.groupStart[0] == n.groupStart[0];
             });
-            if (h.start >= units[u].end && h.end <= end && !ownUnitAfter)
-                if (const auto figure = figureOf(h, 0))
-                    figures << *figure;
+            const bool ownUnitAfter = std::any_of(before.begin(), before.end(), [&n](const Hit &b) {
+                return b.groupStart[0] == n.groupStart[0];
+            });
+            if (h == bare.end() || ownUnitAfter)
+                break;
+            if (const auto figure = figureOf(*h, 0))
+                figures << *figure;
         }
         if (!figures.isEmpty() && !holds(row.mid(units[u].end, end - units[u].end), slashedFigure))
             for (const Found &figure : figures)
@@ -795,8 +804,18 @@ bool impossibleFigureIn(const QStringList &rows, bool per100, qsizetype column) 
         matcher.reset(input);
         qsizetype figure = 0;
         while (matcher.find(status) && U_SUCCESS(status)) {
-            const QString whole = plainText(qtText(matcher.group(1, status)));
+            const QString raw = qtText(matcher.group(1, status));
+            const QString whole = plainText(raw);
             const QString all = plainText(qtText(matcher.group(0, status)));
+            // A figure whose glyphs the recogniser may have miscounted shows its own separator
+            // lost, not the table's.
+            const bool miscounted = std::any_of(raw.begin(), raw.end(), [](QChar c) {
+                return LabelReader::doubtOf(c) & platform::vision::TextGlyph::HowMany;
+            });
+            if (miscounted) {
+                ++figure;
+                continue;
+            }
             if (whole.size() > 1 && whole.startsWith(QLatin1Char('0')))
                 return true;
             const bool separated = all.contains(QLatin1Char('.')) || all.contains(QLatin1Char(','));

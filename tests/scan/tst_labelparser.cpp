@@ -595,8 +595,25 @@ private slots:
             << texts({"Nutrition information per 100 g per portion (50 g)", "750 kJ / 179 kcal",
                      "Energy 1500 kJ / 358 kcal", "Fat 18 g 9,0 g", "Carbohydrate 40 g 20 g", "Protein 6,0 g 3,0 g"})
             << "-" << "6" << "40" << "18" << true << "50";
+        // After its unit, energy's figures end at the first that is not bare: "1.1 g 229" is a
+        // fat row's two figures, its second "g" read "9".
+        QTest::newRow("energy's figures end at a gram figure")
+            << texts({"je portion 200 g", "Nährwertangaben pro 100９ 339 678", "Energie (kcal) 1.1 g 229", "Fett ١٢9",
+                      "Kohlenhydrate 28,19 56,29", "Eiweiss ३٩２9"})
+            << "-" << "-" << "-" << "-" << false << "200";
     }
     void wrongFigures() { parse(); }
+
+    // A figure whose glyphs may be miscounted ("٢١7 g" for 2,17) shows its own separator lost,
+    // not that the recogniser dropped those of the sure figures.
+    void separatorLostInDoubt_data() {
+        parseColumns();
+        QTest::newRow("salt in doubt over 100 g")
+            << texts({"Voedingswaarden 100 g", "Energie ١٣14 kJ / 314 kcal", "Vet 26 g", "waarvan verzadigd 17,4 g",
+                      "Koolhydraten 16 g", "waarvan suikers 12,0 g", "Vezels 378", "Eiwit ३३८", "Zout ٢١7 g"})
+            << "314" << "-" << "16" << "26" << true << "-";
+    }
+    void separatorLostInDoubt() { parse(); }
 
     // What those rules leave alone: a table headed per 100 g alone prints one energy column,
     // however many figures its misread rows show; a row of the heading's two lines still joins.
