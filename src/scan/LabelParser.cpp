@@ -417,18 +417,31 @@ std::optional<Grams> gramsFound(const QStringList &keywords, const QStringList &
         clauses << own;
     }
     for (const QString &text : clauses) {
-        qsizetype at = -1;
-        QString keyword;
+        qsizetype at = -1, length = 0;
         for (const QString &k : keywords) {
             at = keywordAt(text, k);
             if (at >= 0) {
-                keyword = composed(k);
+                length = composed(k).size();
                 break;
             }
         }
+        // A name the recogniser split with a space ("Kohlenhyd rate"): a long one only, whose
+        // parts no other word's could be.
+        for (qsizetype k = 0; at < 0 && k < keywords.size(); ++k) {
+            const QString word = folded(composed(keywords[k]));
+            if (word.size() < 6 || word.contains(QLatin1Char(' ')))
+                continue;
+            const QString plainFolded = folded(text);
+            for (qsizetype cut = 1; cut < word.size() && at < 0; ++cut)
+                if (const qsizetype found = plainFolded.indexOf(word.left(cut) + QLatin1Char(' ') + word.mid(cut));
+                    found >= 0 && (found == 0 || !text[found - 1].isLetter())) {
+                    at = found;
+                    length = word.size() + 1;
+                }
+        }
         if (at < 0 || containsAny(text, skip))
             continue;
-        if (const auto v = gramsIn(text.mid(at + keyword.size()), keywords, column))
+        if (const auto v = gramsIn(text.mid(at + length), keywords, column))
             return v;
     }
     return std::nullopt;

@@ -683,6 +683,24 @@ private slots:
     }
     void gramsMisread() { parse(); }
 
+    // A long name the recogniser split with a space still names its row; a short one's parts
+    // could be other words' and do not.
+    void namesSplit_data() {
+        parseColumns();
+        QTest::newRow("Kohlenhyd rate")
+            << texts({"Nährwertangaben Pro 45g % RM*", "Energie 215 kJ / 51 kcal 3%", "Fett <0,5 g <1%",
+                      "_Kohlenhyd rate 1,5 g <1%", "Eiweiss 9,4 g 19%"})
+            << "51" << "9.4" << "1.5" << "0.5" << false << "45";
+        QTest::newRow("Hi dratos, G rasas")
+            << texts({"Valores medios por 100 g", "Valor energético 1046 kJ / 250 kcal", "G rasas 9,0 g",
+                      "Hi dratos de carbono 31,0 g", "Prote ínas 8,5 g"})
+            << "250" << "8.5" << "31" << "9" << true << "-";
+        QTest::newRow("f at")
+            << texts({"Nutrition information per 100 g", "Energy 1046 kJ / 250 kcal", "F at 9.0 g"})
+            << "250" << "-" << "-" << "-" << true << "-";
+    }
+    void namesSplit() { parse(); }
+
     void textIsComparedByMeaningNotByCodePoints() {
         // "é" and "ï" written as a letter plus a combining mark still match the word lists.
         const QString decomposed = QStringLiteral("Prote\u0301ines 7 g");
