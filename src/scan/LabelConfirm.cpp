@@ -553,6 +553,23 @@ Grams shifted(const Grams &g, double by) {
     return s;
 }
 
+bool portionMisreadAgrees(const Grams &g, const Share &share) {
+    if (!g.portion || g.below)
+        return false;
+    const QString t = plainText(g.portionRaw);
+    QList<Amount> readings;
+    if (hasDoubt(g.portionRaw))
+        readings = otherReadings(g.portionRaw, false, false);
+    if (t.size() >= 2 && std::all_of(t.begin(), t.end(), [](QChar c) { return c.isDigit(); }))
+        for (const double by : {10.0, 100.0})
+            readings << Amount{g.portion->value / by, g.portion->low / by, g.portion->high / by};
+    return std::any_of(readings.begin(), readings.end(), [&](const Amount &a) {
+        Grams read = g;
+        read.portion = a;
+        return a.value >= 0 && columnsAgree(read, share);
+    });
+}
+
 namespace {
 
 // Whether the printed energy and the three figures agree: they give no more than the energy

@@ -350,6 +350,7 @@ std::optional<Grams> gramsIn(const QString &tail, const QStringList &keywords, q
     if (other) {
         g.portion = amountOf(*other, isBelow(otherText, *other));
         g.portionDoubtful = hasDoubt(other->raw);
+        g.portionRaw = other->raw;
     }
     return g;
 }
@@ -1018,6 +1019,12 @@ NutritionFacts parse(const QStringList &rows) {
         for (std::optional<Grams> *g : {&protein, &carbs, &fat})
             if (*g && !columnsAgree(**g, *share)) {
                 lostSeparator = lostSeparator || ((*g)->maybeLostComma && columnsAgree(shifted(**g, 10), *share));
+                // Where the portion's figure, misread as the recogniser may have, agrees, it
+                // is that figure that was misread ("48,7 g 975 g"): the 100 g one stands.
+                if (portionMisreadAgrees(**g, *share)) {
+                    lostSeparator = lostSeparator || !hasDoubt((*g)->portionRaw);
+                    continue;
+                }
                 g->reset();
             }
     if (checkEnergy(f, protein, carbs, fat, europeanRule))

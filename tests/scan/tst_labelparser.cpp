@@ -615,6 +615,26 @@ private slots:
     }
     void separatorLostInDoubt() { parse(); }
 
+    // A portion's figure that disagrees with its 100 g figure as read, and agrees read with the
+    // separator it lost ("975 g" for 97,5) or as another reading of its doubt ("1٤٢" for 14,2),
+    // was misread itself: the 100 g figure stands. One that agrees no way still empties it.
+    void portionFigureMisread_data() {
+        parseColumns();
+        QTest::newRow("portion's separator lost")
+            << texts({"Gemiddelde voedingswaarde 100 g per portie (200 g)", "Energie kJ/kcal 1.833/438 3.666/876",
+                      "Vetten 15,5 g 31,0 g", "Koolhydraten 48,7 g 975 g", "Eiwit 22,7 g 45,4 g"})
+            << "438" << "22.7" << "48.7" << "15.5" << true << "200";
+        QTest::newRow("portion in doubt")
+            << texts({"Informations nutritionnelles pour 100 g par portion (40 g)", "Energie kcal/kJ 469/1962 188/785",
+                      "Matières grasses 36 g 1٤٢ g", "Glucides 34,3 g 13,7 g", "Protéines 5,0 g 2,0 g"})
+            << "469" << "5" << "34.3" << "36" << true << "40";
+        QTest::newRow("portion disagrees")
+            << texts({"Informations nutritionnelles pour 100 g par portion (40 g)", "Energie kcal/kJ 469/1962 188/785",
+                      "Matières grasses 36 g 52 g", "Glucides 34,3 g 13,7 g", "Protéines 5,0 g 2,0 g"})
+            << "469" << "5" << "34.3" << "-" << true << "40";
+    }
+    void portionFigureMisread() { parse(); }
+
     // What those rules leave alone: a table headed per 100 g alone prints one energy column,
     // however many figures its misread rows show; a row of the heading's two lines still joins.
     void oneColumnKept_data() {
