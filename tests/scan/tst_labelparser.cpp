@@ -224,7 +224,9 @@ private slots:
                      "Eiwit 8 g"})
             << "438" << "8" << "50" << "30" << true << "-";
         // The portion column is the 100 g column times the portion's share, as the serving size
-        // or the energy figures of both columns tell it: a figure it contradicts is not taken.
+        // or the energy figures of both columns tell it: a figure it contradicts is not taken,
+        // unless it is a whole figure in a table that prints separators and just one place for
+        // the separator it lost agrees ("33 g 2,0 g" at 60 g is 3,3).
         QTest::newRow("portion column disagrees")
             << texts({"Voedingswaarde 100 g per portie van 25 g", "Vetten 4,8 g 1,2 g", "Eiwit 7,9 g 1,9 g"})
             << "-" << "-" << "-" << "4.8" << true << "25";
@@ -235,11 +237,11 @@ private slots:
         QTest::newRow("share from the kJ column")
             << texts({"pro 100 g pro Portion (609)", "Brennwert 1502 kJ / 359 kcal 901 kJ / 215 kcal", "Fett 33 g 2,0 g",
                      "Eiweiß 10 g 6,0 g"})
-            << "359" << "10" << "-" << "-" << true << "-";
+            << "359" << "10" << "-" << "3.3" << true << "-";
         QTest::newRow("heading read as a serving of 100 g")
             << texts({"Voedingswaarden 100g portie (1 50 g)", "Energie kcal/kJ 322/1347 483/2020", "Vet 10,3 g 15,4 g",
                      "Koolhydraten 50,5 g 75,7 g", "Eiwit 61g 9,2 g"})
-            << "322" << "-" << "50.5" << "10.3" << true << "100";
+            << "322" << "6.1" << "50.5" << "10.3" << true << "100";
         QTest::newRow("pair disagrees") << texts({"Energie kcal/kJ 13/1310"}) << "-" << "-" << "-" << "-" << true << "-";
         QTest::newRow("later row still read") << texts({"Protein 64 y", "Protein 8 g"}) << "-" << "8" << "-" << "-" << true << "-";
         // Per 100 g nothing holds more than 900 kcal or 100 g. Such a figure shows that the
@@ -634,6 +636,22 @@ private slots:
             << "469" << "5" << "34.3" << "-" << true << "40";
     }
     void portionFigureMisread() { parse(); }
+
+    // A figure in doubt whose own reading its portion figure (read without doubt) contradicts,
+    // and just one other reading of it agrees with: "５,5 g 1,6 g" at 45 g is 3,5. A portion
+    // figure in doubt itself tells nothing.
+    void doubtSettledByThePortion_data() {
+        parseColumns();
+        QTest::newRow("one reading agrees")
+            << texts({"Valores medios 100 g por ración (45 g)", "Valor energético 1351 kJ 608 kJ", "323 kcal 145 kcal",
+                      "Grasas ５,5 g 1,6 g", "Hidratos de carbono 69 g 31,2 g", "Proteínas ５,0 g 1,4 g"})
+            << "323" << "3" << "69" << "3.5" << true << "45";
+        QTest::newRow("portion in doubt too")
+            << texts({"Valores medios 100 g por ración (45 g)", "Valor energético 1351 kJ 608 kJ", "323 kcal 145 kcal",
+                      "Grasas ５,5 g ٢,6 g", "Hidratos de carbono 69 g 31,2 g", "Proteínas ５,0 g 1,4 g"})
+            << "323" << "3" << "69" << "-" << true << "45";
+    }
+    void doubtSettledByThePortion() { parse(); }
 
     // What those rules leave alone: a table headed per 100 g alone prints one energy column,
     // however many figures its misread rows show; a row of the heading's two lines still joins.
