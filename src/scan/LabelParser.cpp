@@ -84,6 +84,8 @@ const QString servingAfter = QStringLiteral("(\\d+(?:[.,]\\d+)?)" SP "*(?:g|ml)"
                                             "*(?:portie|portion|porzione|porción|porcion|ración|racion|serving)");
 // The size a portion's heading gives after its name: "per bar (40 g)"; its "g" is often read "q".
 const QString sizeAfterName = QStringLiteral("^[^\\d\\n]{0,24}?(\\d+(?:[.,]\\d+)?)" SP "*(?:g|q|ml)(?!\\p{L})");
+// A figure in brackets right after a portion's name, its unit misread or lost: "(45 9)", "(15٠ o)".
+const QString sizeInBrackets = QStringLiteral("^[^\\d\\n(]{0,24}\\(" SP "*\\d+(?:[.,]\\d+)?" SP "*(?:\\p{L}|\\d)?" SP "*\\)");
 // "100" on a heading row, its unit misread: "100 y", "1009", "100" and a doubtful glyph.
 const QString hundredMisread = QStringLiteral("(?<![\\d.,])100(?:" SP "?[a-z]|9|[\\x{FF10}-\\x{FF19}\\x{0660}-\\x{0669}])?"
                                               "(?![\\p{L}\\p{Nd}])");
@@ -730,6 +732,10 @@ Columns columnsOf(const QStringList &rows, bool hundred) {
             c.portion = true;
             if (!c.portionSize)
                 c.portionSize = size ? size : match(text.mid(h.end), sizeAfterName);
+            // A size in brackets after the portion's name whose unit was misread ("(45 9)"):
+            // printed, and not read.
+            if (!c.portionSize && holds(text.mid(h.end), sizeInBrackets))
+                c.sizeUnread = true;
             if (!portionAt)
                 portionAt = h.start;
         }
@@ -928,8 +934,11 @@ NutritionFacts parse(const QStringList &rows) {
             return a.high / 100 >= byEnergy->low - 1e-9 && a.low / 100 <= byEnergy->high + 1e-9;
         };
         if (!byEnergy || !confirmed(amountOf(*serving, false), otherReadings(serving->raw, false, false),
-                                    [](const Amount &) { return false; }, {within}))
+                                    [](const Amount &) { return false; }, {within})) {
             serving.reset();
+            // A portion's heading gave it: its size is printed and could not be read.
+            columns.sizeUnread = columns.sizeUnread || columns.portion;
+        }
     }
     if (serving && serving->value > 0)
         f.servingGrams = serving->value;

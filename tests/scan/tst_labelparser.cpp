@@ -653,6 +653,22 @@ private slots:
     }
     void doubtSettledByThePortion() { parse(); }
 
+    // A portion's size that is printed and could not be read leaves the figures empty: its unit
+    // misread in brackets after the portion's name, or the size in doubt and nothing to confirm
+    // it. Figures per portion of unknown grams are logged wrong.
+    void portionSizeUnread_data() {
+        parseColumns();
+        QTest::newRow("unit misread in brackets")
+            << texts({"Nutrition information Per biscuit (30 9) %RI*", "Energy 478 kJ / 114 kcal 6%", "Fat 12,2 g 17%",
+                      "Carbohydrate <0,5 g <1%", "Protein 0,7 g 1%"})
+            << "-" << "-" << "-" << "-" << false << "-";
+        QTest::newRow("size in doubt")
+            << texts({"Nährwerte je Portion ٢٥ g", "Brennwert kcal/kJ 465/1.946 116/486", "Fett 258 6,１８",
+                      "Eiweiß 15,78 3,9８"})
+            << "-" << "-" << "-" << "-" << false << "-";
+    }
+    void portionSizeUnread() { parse(); }
+
     // What those rules leave alone: a table headed per 100 g alone prints one energy column,
     // however many figures its misread rows show; a row of the heading's two lines still joins.
     void oneColumnKept_data() {
