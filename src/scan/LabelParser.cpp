@@ -689,6 +689,36 @@ Energy energy(const QStringList &rows, qsizetype column, bool twoColumns) {
     return e;
 }
 
+// A clause of the row that names energy (or its unit) and then gives a figure in grams with no
+// other nutrient named between them.
+bool gramsAfterEnergy(const QString &row) {
+    static const QString energyWord = QStringLiteral("(?<!\\p{L})(?:energ|brennwert|kj|kcal)");
+    static const QStringList energyWords{QStringLiteral("energ"), QStringLiteral("brennwert"), QStringLiteral("kcal"),
+                                         QStringLiteral("kj")};
+    QStringList named = proteinWords() + carbWords() + fatWords() + skipWords();
+    for (const QString &w : otherLineWords())
+        if (!energyWords.contains(w))
+            named << w;
+    for (const QString &clause : clausesOf(composed(row))) {
+        const QList<Hit> energy = hits(folded(clause), energyWord);
+        if (energy.isEmpty())
+            continue;
+        const qsizetype at = energy.first().start;
+        // A heading's size jumbled onto the row ("pour 100g", "(50 g)") is no nutrient's figure.
+        static const QString headingSize = QStringLiteral("(?:\\(|(?<!\\p{L})(?:per|pro|je|par|pour|por))[^\\p{L}\\d]*$");
+        const QString after = clause.mid(at);
+        for (const Hit &h : hits(after, gramValue)) {
+            const QString between = after.left(h.start);
+            if (std::any_of(named.begin(), named.end(), [&between](const QString &w) { return find(between, w) >= 0; }))
+                break;
+            const auto figure = figureOf(h, 0);
+            if (figure && figure->value != 100 && !holds(after.left(figure->start), headingSize))
+                return true;
+        }
+    }
+    return false;
+}
+
 // What the headings tell of the columns. `portion`: a column is headed per portion ("per
 // portion", "je 60 g", "per biscuit"), `portionSize` the size its heading gives. `column`: where
 // the 100 g figures stand when there are any, 0 or 1 by the headings' order on their row, else
@@ -977,6 +1007,11 @@ NutritionFacts parse(const QStringList &rows) {
     for (const QString &row : low)
         if (!containsAny(plainText(row), {QStringLiteral("100"), QStringLiteral("kj"), QStringLiteral("kcal")}))
             rowsOfTwo += figuresInAClause(row, amountFigure) ? 1 : 0;
+    // Figures in grams after energy's name or unit, with no nutrient named between: the rows'
+    // figures stand a line off their names (a bent table read with each line's figures beside
+    // the name above), and no figure can be told to be its row's.
+    if (std::any_of(low.begin(), low.end(), [](const QString &row) { return gramsAfterEnergy(row); }))
+        return f;
     // Energy's row may hold either column's figure only where the headings name both.
     const Energy read = energy(low, column, rowsOfTwo >= 2 && hundred && columns.portion);
     const bool energyFromBothUnits = read.bothUnits;

@@ -669,6 +669,23 @@ private slots:
     }
     void portionSizeUnread() { parse(); }
 
+    // Grams after energy's name, no nutrient named between: each line's figures were read
+    // beside the name above (a bent table), and the portion column agrees with every shifted
+    // row. A heading's sizes jumbled onto the energy row tell nothing of the kind.
+    void figuresALineOff_data() {
+        parseColumns();
+        QTest::newRow("every row's figures a line up")
+            << texts({"Nutrition information per 100 g per portion (60 g)", "Energy kcal/kJ 12,6 g 7,6 g",
+                      "Fat 5,6 g 3,4 g", "of which saturates ٥३ g 32 g", "Carbohydrate 18,6 g 11 g",
+                      "of which sugars 1,3 g 0,8 g", "Protein 1,87 g 1,12 g"})
+            << "-" << "-" << "-" << "-" << true << "60";
+        QTest::newRow("heading on the energy row")
+            << texts({"Valeurs nutritionnelles", "Energie (kcal) pour 100 g par portion (50 g)", "230 115",
+                      "Matières grasses 9,0 g 4,5 g", "Glucides 31 g 15,5 g", "Protéines 8,0 g 4,0 g"})
+            << "-" << "8" << "31" << "9" << true << "50";
+    }
+    void figuresALineOff() { parse(); }
+
     // What those rules leave alone: a table headed per 100 g alone prints one energy column,
     // however many figures its misread rows show; a row of the heading's two lines still joins.
     void oneColumnKept_data() {
