@@ -358,11 +358,29 @@ void confirmDoubtful(NutritionFacts &f, const TableFacts &t, std::optional<Grams
             continue;
         const Share share = *t.share;
         const Amount portion = *(*macros[j])->portion;
-        if (onlyOwnPasses(j, [share, portion](const Amount &a) {
-                return a.low >= 0 && portion.high >= a.low * share.low - 1e-9 &&
-                       portion.low <= a.high * share.high + 1e-9;
-            }))
+        const auto passes = [share, portion](const Amount &a) {
+            return a.low >= 0 && portion.high >= a.low * share.low - 1e-9 && portion.low <= a.high * share.high + 1e-9;
+        };
+        if (onlyOwnPasses(j, passes)) {
             sole(j);
+            continue;
+        }
+        // Its own reading contradicted by the portion's figure, read without doubt, and just
+        // one other reading of its doubt agreeing with it: the figure is that reading.
+        if (passes(readings[j].first()))
+            continue;
+        QList<Amount> agreeing;
+        for (qsizetype r = 1; r < readings[j].size(); ++r)
+            if (readings[j][r].value >= 0 && passes(readings[j][r]))
+                agreeing << readings[j][r];
+        if (agreeing.size() == 1 && !(*macros[j])->portionDoubtful) {
+            Grams &g = **macros[j];
+            g.amount = agreeing.first();
+            g.value = agreeing.first().value;
+            g.raw = QString::number(g.value);
+            g.maybeLostComma = false;
+            readings[j] = {g.amount};
+        }
     }
 
     // Together, against the energy.
@@ -551,6 +569,23 @@ Grams shifted(const Grams &g, double by) {
     s.value /= by;
     s.amount = {g.amount.value / by, g.amount.low / by, g.amount.high / by};
     return s;
+}
+
+bool portionMisreadAgrees(const Grams &g, const Share &share) {
+    if (!g.portion || g.below)
+        return false;
+    const QString t = plainText(g.portionRaw);
+    QList<Amount> readings;
+    if (hasDoubt(g.portionRaw))
+        readings = otherReadings(g.portionRaw, false, false);
+    if (t.size() >= 2 && std::all_of(t.begin(), t.end(), [](QChar c) { return c.isDigit(); }))
+        for (const double by : {10.0, 100.0})
+            readings << Amount{g.portion->value / by, g.portion->low / by, g.portion->high / by};
+    return std::any_of(readings.begin(), readings.end(), [&](const Amount &a) {
+        Grams read = g;
+        read.portion = a;
+        return a.value >= 0 && columnsAgree(read, share);
+    });
 }
 
 namespace {

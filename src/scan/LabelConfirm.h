@@ -45,7 +45,7 @@ struct Grams {
     std::optional<Amount> portion;
     // The figure as read, its doubtful digits marked; whether it was printed as "<"; whether
     // the portion column's figure has a doubtful digit.
-    QString raw;
+    QString raw, portionRaw;
     bool below = false;
     bool portionDoubtful = false;
     // A number follows the figure on its row, though not written as grams: the row has its
@@ -120,6 +120,10 @@ bool columnsAgree(const Grams &g, const Share &share);
 
 // A figure as it would read had the recogniser kept a decimal separator it dropped.
 Grams shifted(const Grams &g, double by);
+
+// The portion column's figure, misread, agrees with the 100 g one: read with the separator a
+// whole figure of two digits or more may have lost, or as another reading of a figure in doubt.
+bool portionMisreadAgrees(const Grams &g, const Share &share);
 
 // The printed energy and the three figures agree: no more than it, and most of it accounted for.
 bool energyAgrees(double kcal, const std::optional<Grams> &protein, const std::optional<Grams> &carbs,

@@ -84,6 +84,8 @@ const QString servingAfter = QStringLiteral("(\\d+(?:[.,]\\d+)?)" SP "*(?:g|ml)"
                                             "*(?:portie|portion|porzione|porción|porcion|ración|racion|serving)");
 // The size a portion's heading gives after its name: "per bar (40 g)"; its "g" is often read "q".
 const QString sizeAfterName = QStringLiteral("^[^\\d\\n]{0,24}?(\\d+(?:[.,]\\d+)?)" SP "*(?:g|q|ml)(?!\\p{L})");
+// A figure in brackets right after a portion's name, its unit misread or lost: "(45 9)", "(15٠ o)".
+const QString sizeInBrackets = QStringLiteral("^[^\\d\\n(]{0,24}\\(" SP "*\\d+(?:[.,]\\d+)?" SP "*(?:\\p{L}|\\d)?" SP "*\\)");
 // "100" on a heading row, its unit misread: "100 y", "1009", "100" and a doubtful glyph.
 const QString hundredMisread = QStringLiteral("(?<![\\d.,])100(?:" SP "?[a-z]|9|[\\x{FF10}-\\x{FF19}\\x{0660}-\\x{0669}])?"
                                               "(?![\\p{L}\\p{Nd}])");
@@ -95,7 +97,7 @@ const QString hundredAtEnd = QStringLiteral("(?<![\\d.,])100" SP "*$");
 // "Per" and a size whose unit was misread or lost ("Je 20 y", "Per 30"): a portion's heading.
 // Group 2: the unit, when read as a glyph the recogniser makes of a "g".
 const QString portionUnitMisread =
-    QStringLiteral("(?<!\\p{L})(?:per|pro|je|par|pour|por)" SP "*(\\d+(?:[.,]\\d+)?)(?:" SP "*(?:([gqy9])|\\p{L}))?"
+    QStringLiteral("(?<!\\p{L})(?:per|pro|je|par|pour|por)" SP "*(\\d+(?:[.,]\\d+)?)(?:" SP "*(?:([gqy9a])|\\p{L}))?"
                    "(?![\\p{L}\\p{Nd}.,])");
 // A word that names a portion, where the column's heading does not say "per": "Portie (30 g)".
 const QString portionWord =
@@ -135,13 +137,14 @@ const QString &portionHeading() {
     return pattern;
 }
 
-const QString gramValue = QStringLiteral("<?\\s*(\\d+(?:[.,]\\d+)?)\\s*(?:g|gr|gram)(?![a-z])");
+// Its "g" is often read "q", and in some faces "a".
+const QString gramValue = QStringLiteral("<?\\s*(\\d+(?:[.,]\\d+)?)\\s*(?:g|gr|gram|q|a)(?![a-z])");
 const QString anyNumber = QStringLiteral(NUMBER);
 // A figure of a column of amounts: a column of percentages (%RI) is none.
 const QString amountFigure = QStringLiteral(NUMBER "(?!\\d|[.,]\\d|" SP "*%)");
 // "1.046": energy with a point or comma for thousands, as de, fr, nl, it and es print it.
 const QString thousands = QStringLiteral("^\\d{1,3}[.,]\\d{3}$");
-const QString separatedGrams = QStringLiteral("\\d[.,]\\d+\\s*(?:g|gr|gram)(?![a-z])");
+const QString separatedGrams = QStringLiteral("\\d[.,]\\d+\\s*(?:g|gr|gram|q|a)(?![a-z])");
 // A figure the recogniser garbled into letters: "llg" for "11 g", "O,5 g", "l,2g".
 const QString garbledGrams = QStringLiteral("(?:^|\\s)(<?[0-9oli|!]*[oli|!][0-9oli|!]*(?:[.,][0-9oli|!]+)?\\s?g)(?![a-z])");
 #undef NUMBER
@@ -349,6 +352,7 @@ std::optional<Grams> gramsIn(const QString &tail, const QStringList &keywords, q
     if (other) {
         g.portion = amountOf(*other, isBelow(otherText, *other));
         g.portionDoubtful = hasDoubt(other->raw);
+        g.portionRaw = other->raw;
     }
     return g;
 }
@@ -416,18 +420,31 @@ std::optional<Grams> gramsFound(const QStringList &keywords, const QStringList &
         clauses << own;
     }
     for (const QString &text : clauses) {
-        qsizetype at = -1;
-        QString keyword;
+        qsizetype at = -1, length = 0;
         for (const QString &k : keywords) {
             at = keywordAt(text, k);
             if (at >= 0) {
-                keyword = composed(k);
+                length = composed(k).size();
                 break;
             }
         }
+        // A name the recogniser split with a space ("Kohlenhyd rate"): a long one only, whose
+        // parts no other word's could be.
+        for (qsizetype k = 0; at < 0 && k < keywords.size(); ++k) {
+            const QString word = folded(composed(keywords[k]));
+            if (word.size() < 6 || word.contains(QLatin1Char(' ')))
+                continue;
+            const QString plainFolded = folded(text);
+            for (qsizetype cut = 1; cut < word.size() && at < 0; ++cut)
+                if (const qsizetype found = plainFolded.indexOf(word.left(cut) + QLatin1Char(' ') + word.mid(cut));
+                    found >= 0 && (found == 0 || !text[found - 1].isLetter())) {
+                    at = found;
+                    length = word.size() + 1;
+                }
+        }
         if (at < 0 || containsAny(text, skip))
             continue;
-        if (const auto v = gramsIn(text.mid(at + keyword.size()), keywords, column))
+        if (const auto v = gramsIn(text.mid(at + length), keywords, column))
             return v;
     }
     return std::nullopt;
@@ -517,17 +534,26 @@ RowEnergy energyIn(const QString &row) {
     }
     // The unit first: the bare figures up to the next unit are its own. Figures written as
     // pairs under one unit ("kcal/k] 339/1418", "3/2 744") are garbled: none is taken.
+    // They end at the first figure that is not bare: what follows a gram figure or a
+    // percentage is another line's or another column's ("kcal 1,1 g 229": a fat row's "2,2 g").
     const QList<Hit> bare = hits(row, bareFigure);
+    const QList<Hit> numbers = hits(row, anyNumber);
     for (qsizetype u = 0; u < units.size(); ++u) {
         const qsizetype end = u + 1 < units.size() ? units[u + 1].start : row.size();
         QList<Found> figures;
-        for (const Hit &h : bare) {
-            const bool ownUnitAfter = std::any_of(before.begin(), before.end(), [&h](const Hit &b) {
-                return b.groupStart[0] == h.groupStart[0];
+        for (const Hit &n : numbers) {
+            if (n.start < units[u].end || n.end > end)
+                continue;
+            const auto h = std::find_if(bare.begin(), bare.end(), [&n](const Hit &b) {
+                return b.groupStart[0] == n.groupStart[0];
             });
-            if (h.start >= units[u].end && h.end <= end && !ownUnitAfter)
-                if (const auto figure = figureOf(h, 0))
-                    figures << *figure;
+            const bool ownUnitAfter = std::any_of(before.begin(), before.end(), [&n](const Hit &b) {
+                return b.groupStart[0] == n.groupStart[0];
+            });
+            if (h == bare.end() || ownUnitAfter)
+                break;
+            if (const auto figure = figureOf(*h, 0))
+                figures << *figure;
         }
         if (!figures.isEmpty() && !holds(row.mid(units[u].end, end - units[u].end), slashedFigure))
             for (const Found &figure : figures)
@@ -663,6 +689,36 @@ Energy energy(const QStringList &rows, qsizetype column, bool twoColumns) {
     return e;
 }
 
+// A clause of the row that names energy (or its unit) and then gives a figure in grams with no
+// other nutrient named between them.
+bool gramsAfterEnergy(const QString &row) {
+    static const QString energyWord = QStringLiteral("(?<!\\p{L})(?:energ|brennwert|kj|kcal)");
+    static const QStringList energyWords{QStringLiteral("energ"), QStringLiteral("brennwert"), QStringLiteral("kcal"),
+                                         QStringLiteral("kj")};
+    QStringList named = proteinWords() + carbWords() + fatWords() + skipWords();
+    for (const QString &w : otherLineWords())
+        if (!energyWords.contains(w))
+            named << w;
+    for (const QString &clause : clausesOf(composed(row))) {
+        const QList<Hit> energy = hits(folded(clause), energyWord);
+        if (energy.isEmpty())
+            continue;
+        const qsizetype at = energy.first().start;
+        // A heading's size jumbled onto the row ("pour 100g", "(50 g)") is no nutrient's figure.
+        static const QString headingSize = QStringLiteral("(?:\\(|(?<!\\p{L})(?:per|pro|je|par|pour|por))[^\\p{L}\\d]*$");
+        const QString after = clause.mid(at);
+        for (const Hit &h : hits(after, gramValue)) {
+            const QString between = after.left(h.start);
+            if (std::any_of(named.begin(), named.end(), [&between](const QString &w) { return find(between, w) >= 0; }))
+                break;
+            const auto figure = figureOf(h, 0);
+            if (figure && figure->value != 100 && !holds(after.left(figure->start), headingSize))
+                return true;
+        }
+    }
+    return false;
+}
+
 // What the headings tell of the columns. `portion`: a column is headed per portion ("per
 // portion", "je 60 g", "per biscuit"), `portionSize` the size its heading gives. `column`: where
 // the 100 g figures stand when there are any, 0 or 1 by the headings' order on their row, else
@@ -706,6 +762,10 @@ Columns columnsOf(const QStringList &rows, bool hundred) {
             c.portion = true;
             if (!c.portionSize)
                 c.portionSize = size ? size : match(text.mid(h.end), sizeAfterName);
+            // A size in brackets after the portion's name whose unit was misread ("(45 9)"):
+            // printed, and not read.
+            if (!c.portionSize && holds(text.mid(h.end), sizeInBrackets))
+                c.sizeUnread = true;
             if (!portionAt)
                 portionAt = h.start;
         }
@@ -776,7 +836,7 @@ Columns columnsOf(const QStringList &rows, bool hundred) {
 // printed. A gram figure written with a leading zero ("06 g"), in any column of a nutrient's
 // line; per 100 g, a nutrient's figure in the 100 g column (`column`) above 100 g.
 bool impossibleFigureIn(const QStringList &rows, bool per100, qsizetype column) {
-    static const QString gramFigure = QStringLiteral("(?<![\\d.,])(\\d+)(?:[.,]\\d+)?\\s*(?:g|gr|gram)(?![a-z])");
+    static const QString gramFigure = QStringLiteral("(?<![\\d.,])(\\d+)(?:[.,]\\d+)?\\s*(?:g|gr|gram|q|a)(?![a-z])");
     QStringList nutrientWords = proteinWords() + carbWords() + fatWords();
     for (const QString &w : otherLineWords() + skipWords())
         if (!w.startsWith(QLatin1String("energ")) && w != QLatin1String("brennwert") && w != QLatin1String("kcal") &&
@@ -794,8 +854,18 @@ bool impossibleFigureIn(const QStringList &rows, bool per100, qsizetype column) 
         matcher.reset(input);
         qsizetype figure = 0;
         while (matcher.find(status) && U_SUCCESS(status)) {
-            const QString whole = plainText(qtText(matcher.group(1, status)));
+            const QString raw = qtText(matcher.group(1, status));
+            const QString whole = plainText(raw);
             const QString all = plainText(qtText(matcher.group(0, status)));
+            // A figure whose glyphs the recogniser may have miscounted shows its own separator
+            // lost, not the table's.
+            const bool miscounted = std::any_of(raw.begin(), raw.end(), [](QChar c) {
+                return LabelReader::doubtOf(c) & platform::vision::TextGlyph::HowMany;
+            });
+            if (miscounted) {
+                ++figure;
+                continue;
+            }
             if (whole.size() > 1 && whole.startsWith(QLatin1Char('0')))
                 return true;
             const bool separated = all.contains(QLatin1Char('.')) || all.contains(QLatin1Char(','));
@@ -894,8 +964,11 @@ NutritionFacts parse(const QStringList &rows) {
             return a.high / 100 >= byEnergy->low - 1e-9 && a.low / 100 <= byEnergy->high + 1e-9;
         };
         if (!byEnergy || !confirmed(amountOf(*serving, false), otherReadings(serving->raw, false, false),
-                                    [](const Amount &) { return false; }, {within}))
+                                    [](const Amount &) { return false; }, {within})) {
             serving.reset();
+            // A portion's heading gave it: its size is printed and could not be read.
+            columns.sizeUnread = columns.sizeUnread || columns.portion;
+        }
     }
     if (serving && serving->value > 0)
         f.servingGrams = serving->value;
@@ -934,6 +1007,11 @@ NutritionFacts parse(const QStringList &rows) {
     for (const QString &row : low)
         if (!containsAny(plainText(row), {QStringLiteral("100"), QStringLiteral("kj"), QStringLiteral("kcal")}))
             rowsOfTwo += figuresInAClause(row, amountFigure) ? 1 : 0;
+    // Figures in grams after energy's name or unit, with no nutrient named between: the rows'
+    // figures stand a line off their names (a bent table read with each line's figures beside
+    // the name above), and no figure can be told to be its row's.
+    if (std::any_of(low.begin(), low.end(), [](const QString &row) { return gramsAfterEnergy(row); }))
+        return f;
     // Energy's row may hold either column's figure only where the headings name both.
     const Energy read = energy(low, column, rowsOfTwo >= 2 && hundred && columns.portion);
     const bool energyFromBothUnits = read.bothUnits;
@@ -985,6 +1063,12 @@ NutritionFacts parse(const QStringList &rows) {
         for (std::optional<Grams> *g : {&protein, &carbs, &fat})
             if (*g && !columnsAgree(**g, *share)) {
                 lostSeparator = lostSeparator || ((*g)->maybeLostComma && columnsAgree(shifted(**g, 10), *share));
+                // Where the portion's figure, misread as the recogniser may have, agrees, it
+                // is that figure that was misread ("48,7 g 975 g"): the 100 g one stands.
+                if (portionMisreadAgrees(**g, *share)) {
+                    lostSeparator = lostSeparator || !hasDoubt((*g)->portionRaw);
+                    continue;
+                }
                 g->reset();
             }
     if (checkEnergy(f, protein, carbs, fat, europeanRule))

@@ -16,7 +16,8 @@ namespace scan::LabelReader {
 // piece whose glyphs the recogniser did not tell apart is in doubt on both counts.
 
 // Pieces whose vertical centres lie within 0.6 x the median height (at least 0.004) of a
-// row's first piece join that row; rows top first, pieces left to right.
+// row's first or last piece join that row, heights taken along the bend the lines share where
+// that joins more of them; rows top first, pieces left to right.
 QStringList groupIntoRows(const QList<platform::vision::TextPiece> &pieces);
 
 // A digit's form for a doubt (TextGlyph::Doubt flags), and any digit's plain form; other

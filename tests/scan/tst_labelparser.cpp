@@ -104,6 +104,34 @@ private slots:
         }
         QCOMPARE(LabelReader::groupIntoRows(bowed), lines);
 
+        // Bowed further, with each name a word's width at the left and its figures from the
+        // middle: the name stands lower than its figures by more than the tolerance (0.018),
+        // and rows follow the bend the figures' own neighbours show.
+        const QStringList names{QStringLiteral("Energy"), QStringLiteral("Fat"), QStringLiteral("Saturates"),
+                                QStringLiteral("Carbohydrate"), QStringLiteral("Sugars"), QStringLiteral("Protein")};
+        QList<TextPiece> bent;
+        QStringList bentLines;
+        const auto drop = [](double x) { return 0.06 * (1 - std::pow((x - 0.5) / 0.5, 2)); };
+        const auto boxed = [](const QString &text, double left, double bottom, double width) {
+            TextPiece p{text, QRectF(left, bottom, width, 0.03), {}};
+            for (const QChar c : text)
+                p.glyphs.append({QString(c)});
+            return p;
+        };
+        for (qsizetype l = 0; l < names.size(); ++l) {
+            const double line = 0.8 - 0.08 * double(l);
+            bent << boxed(names[l], 0.05, line + drop(0.1) - 0.015, 0.1);
+            QStringList words{names[l]};
+            for (int c = 0; c < 3; ++c) {
+                const QString figure = QString::number(100 + 10 * l + c);
+                const double left = 0.45 + 0.15 * c;
+                bent << boxed(figure, left, line + drop(left + 0.025) - 0.015, 0.05);
+                words << figure;
+            }
+            bentLines << words.join(QLatin1Char(' '));
+        }
+        QCOMPARE(LabelReader::groupIntoRows(bent), bentLines);
+
         // A heading whose words stand a little below its first: each within the tolerance of
         // the first piece, though not of its neighbour.
         const QList<TextPiece> heading{piece("Nutrition", 0.800, 0.020, 0.05), piece("per", 0.790, 0.020, 0.30),
@@ -196,7 +224,9 @@ private slots:
                      "Eiwit 8 g"})
             << "438" << "8" << "50" << "30" << true << "-";
         // The portion column is the 100 g column times the portion's share, as the serving size
-        // or the energy figures of both columns tell it: a figure it contradicts is not taken.
+        // or the energy figures of both columns tell it: a figure it contradicts is not taken,
+        // unless it is a whole figure in a table that prints separators and just one place for
+        // the separator it lost agrees ("33 g 2,0 g" at 60 g is 3,3).
         QTest::newRow("portion column disagrees")
             << texts({"Voedingswaarde 100 g per portie van 25 g", "Vetten 4,8 g 1,2 g", "Eiwit 7,9 g 1,9 g"})
             << "-" << "-" << "-" << "4.8" << true << "25";
@@ -207,11 +237,11 @@ private slots:
         QTest::newRow("share from the kJ column")
             << texts({"pro 100 g pro Portion (609)", "Brennwert 1502 kJ / 359 kcal 901 kJ / 215 kcal", "Fett 33 g 2,0 g",
                      "Eiweiß 10 g 6,0 g"})
-            << "359" << "10" << "-" << "-" << true << "-";
+            << "359" << "10" << "-" << "3.3" << true << "-";
         QTest::newRow("heading read as a serving of 100 g")
             << texts({"Voedingswaarden 100g portie (1 50 g)", "Energie kcal/kJ 322/1347 483/2020", "Vet 10,3 g 15,4 g",
                      "Koolhydraten 50,5 g 75,7 g", "Eiwit 61g 9,2 g"})
-            << "322" << "-" << "50.5" << "10.3" << true << "100";
+            << "322" << "6.1" << "50.5" << "10.3" << true << "100";
         QTest::newRow("pair disagrees") << texts({"Energie kcal/kJ 13/1310"}) << "-" << "-" << "-" << "-" << true << "-";
         QTest::newRow("later row still read") << texts({"Protein 64 y", "Protein 8 g"}) << "-" << "8" << "-" << "-" << true << "-";
         // Per 100 g nothing holds more than 900 kcal or 100 g. Such a figure shows that the
@@ -567,8 +597,94 @@ private slots:
             << texts({"Nutrition information per 100 g per portion (50 g)", "750 kJ / 179 kcal",
                      "Energy 1500 kJ / 358 kcal", "Fat 18 g 9,0 g", "Carbohydrate 40 g 20 g", "Protein 6,0 g 3,0 g"})
             << "-" << "6" << "40" << "18" << true << "50";
+        // After its unit, energy's figures end at the first that is not bare: "1.1 g 229" is a
+        // fat row's two figures, its second "g" read "9".
+        QTest::newRow("energy's figures end at a gram figure")
+            << texts({"je portion 200 g", "Nährwertangaben pro 100９ 339 678", "Energie (kcal) 1.1 g 229", "Fett ١٢9",
+                      "Kohlenhydrate 28,19 56,29", "Eiweiss ३٩２9"})
+            << "-" << "-" << "-" << "-" << false << "200";
     }
     void wrongFigures() { parse(); }
+
+    // A figure whose glyphs may be miscounted ("٢١7 g" for 2,17) shows its own separator lost,
+    // not that the recogniser dropped those of the sure figures.
+    void separatorLostInDoubt_data() {
+        parseColumns();
+        QTest::newRow("salt in doubt over 100 g")
+            << texts({"Voedingswaarden 100 g", "Energie ١٣14 kJ / 314 kcal", "Vet 26 g", "waarvan verzadigd 17,4 g",
+                      "Koolhydraten 16 g", "waarvan suikers 12,0 g", "Vezels 378", "Eiwit ३३८", "Zout ٢١7 g"})
+            << "314" << "-" << "16" << "26" << true << "-";
+    }
+    void separatorLostInDoubt() { parse(); }
+
+    // A portion's figure that disagrees with its 100 g figure as read, and agrees read with the
+    // separator it lost ("975 g" for 97,5) or as another reading of its doubt ("1٤٢" for 14,2),
+    // was misread itself: the 100 g figure stands. One that agrees no way still empties it.
+    void portionFigureMisread_data() {
+        parseColumns();
+        QTest::newRow("portion's separator lost")
+            << texts({"Gemiddelde voedingswaarde 100 g per portie (200 g)", "Energie kJ/kcal 1.833/438 3.666/876",
+                      "Vetten 15,5 g 31,0 g", "Koolhydraten 48,7 g 975 g", "Eiwit 22,7 g 45,4 g"})
+            << "438" << "22.7" << "48.7" << "15.5" << true << "200";
+        QTest::newRow("portion in doubt")
+            << texts({"Informations nutritionnelles pour 100 g par portion (40 g)", "Energie kcal/kJ 469/1962 188/785",
+                      "Matières grasses 36 g 1٤٢ g", "Glucides 34,3 g 13,7 g", "Protéines 5,0 g 2,0 g"})
+            << "469" << "5" << "34.3" << "36" << true << "40";
+        QTest::newRow("portion disagrees")
+            << texts({"Informations nutritionnelles pour 100 g par portion (40 g)", "Energie kcal/kJ 469/1962 188/785",
+                      "Matières grasses 36 g 52 g", "Glucides 34,3 g 13,7 g", "Protéines 5,0 g 2,0 g"})
+            << "469" << "5" << "34.3" << "-" << true << "40";
+    }
+    void portionFigureMisread() { parse(); }
+
+    // A figure in doubt whose own reading its portion figure (read without doubt) contradicts,
+    // and just one other reading of it agrees with: "５,5 g 1,6 g" at 45 g is 3,5. A portion
+    // figure in doubt itself tells nothing.
+    void doubtSettledByThePortion_data() {
+        parseColumns();
+        QTest::newRow("one reading agrees")
+            << texts({"Valores medios 100 g por ración (45 g)", "Valor energético 1351 kJ 608 kJ", "323 kcal 145 kcal",
+                      "Grasas ５,5 g 1,6 g", "Hidratos de carbono 69 g 31,2 g", "Proteínas ５,0 g 1,4 g"})
+            << "323" << "3" << "69" << "3.5" << true << "45";
+        QTest::newRow("portion in doubt too")
+            << texts({"Valores medios 100 g por ración (45 g)", "Valor energético 1351 kJ 608 kJ", "323 kcal 145 kcal",
+                      "Grasas ５,5 g ٢,6 g", "Hidratos de carbono 69 g 31,2 g", "Proteínas ５,0 g 1,4 g"})
+            << "323" << "3" << "69" << "-" << true << "45";
+    }
+    void doubtSettledByThePortion() { parse(); }
+
+    // A portion's size that is printed and could not be read leaves the figures empty: its unit
+    // misread in brackets after the portion's name, or the size in doubt and nothing to confirm
+    // it. Figures per portion of unknown grams are logged wrong.
+    void portionSizeUnread_data() {
+        parseColumns();
+        QTest::newRow("unit misread in brackets")
+            << texts({"Nutrition information Per biscuit (30 9) %RI*", "Energy 478 kJ / 114 kcal 6%", "Fat 12,2 g 17%",
+                      "Carbohydrate <0,5 g <1%", "Protein 0,7 g 1%"})
+            << "-" << "-" << "-" << "-" << false << "-";
+        QTest::newRow("size in doubt")
+            << texts({"Nährwerte je Portion ٢٥ g", "Brennwert kcal/kJ 465/1.946 116/486", "Fett 258 6,１８",
+                      "Eiweiß 15,78 3,9８"})
+            << "-" << "-" << "-" << "-" << false << "-";
+    }
+    void portionSizeUnread() { parse(); }
+
+    // Grams after energy's name, no nutrient named between: each line's figures were read
+    // beside the name above (a bent table), and the portion column agrees with every shifted
+    // row. A heading's sizes jumbled onto the energy row tell nothing of the kind.
+    void figuresALineOff_data() {
+        parseColumns();
+        QTest::newRow("every row's figures a line up")
+            << texts({"Nutrition information per 100 g per portion (60 g)", "Energy kcal/kJ 12,6 g 7,6 g",
+                      "Fat 5,6 g 3,4 g", "of which saturates ٥३ g 32 g", "Carbohydrate 18,6 g 11 g",
+                      "of which sugars 1,3 g 0,8 g", "Protein 1,87 g 1,12 g"})
+            << "-" << "-" << "-" << "-" << true << "60";
+        QTest::newRow("heading on the energy row")
+            << texts({"Valeurs nutritionnelles", "Energie (kcal) pour 100 g par portion (50 g)", "230 115",
+                      "Matières grasses 9,0 g 4,5 g", "Glucides 31 g 15,5 g", "Protéines 8,0 g 4,0 g"})
+            << "-" << "8" << "31" << "9" << true << "50";
+    }
+    void figuresALineOff() { parse(); }
 
     // What those rules leave alone: a table headed per 100 g alone prints one energy column,
     // however many figures its misread rows show; a row of the heading's two lines still joins.
@@ -618,6 +734,43 @@ private slots:
             << texts({"Valeur énergétique 1.046 kJ"}) << "250" << "-" << "-" << "-" << true << "-";
     }
     void printedForms() { parse(); }
+
+    // A unit the recogniser made of a figure's "g": "q", or "a" in some faces. The figure is
+    // read as printed, and a portion's size keeps its unit.
+    void gramsMisread_data() {
+        parseColumns();
+        QTest::newRow("g read q")
+            << texts({"Nutrition information 100 a %RI", "Energy 891kJ/213 kcal 11%", "Fat 21q 30%",
+                      "of which saturates 12.9q 64%", "Carbohydrates 2.2q <1%", "Protein 2.3q 5%"})
+            << "213" << "2.3" << "2.2" << "21" << true << "-";
+        QTest::newRow("g read a")
+            << texts({"Valores medios por 100 g", "Valor energético 1046 kJ / 250 kcal", "Grasas 9,0 a",
+                      "Hidratos de carbono 31,0 a", "Proteínas 8,5 a"})
+            << "250" << "8.5" << "31" << "9" << true << "-";
+        QTest::newRow("a portion's size, g read a")
+            << texts({"Valeurs nutritionnelles Pour 45 a % AR*", "Énergie 495 kJ / 118 kcal 6%", "Lipides 3,9 g 6%",
+                      "Glucides 19,1 g 7%", "Protéines 1,3 g 3%"})
+            << "118" << "1.3" << "19.1" << "3.9" << false << "45";
+    }
+    void gramsMisread() { parse(); }
+
+    // A long name the recogniser split with a space still names its row; a short one's parts
+    // could be other words' and do not.
+    void namesSplit_data() {
+        parseColumns();
+        QTest::newRow("Kohlenhyd rate")
+            << texts({"Nährwertangaben Pro 45g % RM*", "Energie 215 kJ / 51 kcal 3%", "Fett <0,5 g <1%",
+                      "_Kohlenhyd rate 1,5 g <1%", "Eiweiss 9,4 g 19%"})
+            << "51" << "9.4" << "1.5" << "0.5" << false << "45";
+        QTest::newRow("Hi dratos, G rasas")
+            << texts({"Valores medios por 100 g", "Valor energético 1046 kJ / 250 kcal", "G rasas 9,0 g",
+                      "Hi dratos de carbono 31,0 g", "Prote ínas 8,5 g"})
+            << "250" << "8.5" << "31" << "9" << true << "-";
+        QTest::newRow("f at")
+            << texts({"Nutrition information per 100 g", "Energy 1046 kJ / 250 kcal", "F at 9.0 g"})
+            << "250" << "-" << "-" << "-" << true << "-";
+    }
+    void namesSplit() { parse(); }
 
     void textIsComparedByMeaningNotByCodePoints() {
         // "é" and "ï" written as a letter plus a combining mark still match the word lists.
