@@ -118,11 +118,12 @@ private slots:
         QTest::newRow("saved session") << true;
     }
 
-    // The content signed into is built between frames and put, whole, beneath the sign-in
-    // screen, which then fades away over it as one picture: one change, from the screen left
-    // to the screen landed on.
+    // The content signed into is built between frames, at its final size (laid out as its
+    // parts are made, not all at once in the frame that shows it), and put, whole, beneath the
+    // sign-in screen, which then fades away over it as one picture: one change, from the screen
+    // left to the screen landed on.
     void signInFadesTheScreenLeftAwayOverTheNext() {
-        build();
+        build("property size madeAt; Component.onCompleted: madeAt = Qt.size(width, height)");
         QPointer<QQuickItem> out = current();
         auth->setUser(user(QStringLiteral("local-1")));
         QCOMPARE(current(), out.data());  // not built within the sign-in's own call
@@ -131,6 +132,7 @@ private slots:
         QPointer<QQuickItem> in = current();
         QCOMPARE(in->objectName(), QStringLiteral("in"));
         QVERIFY(in->property("inSteps").toBool());
+        QCOMPARE(in->property("madeAt").toSizeF(), QSizeF(390, 844));
         QVERIFY(out);
         QCOMPARE(liveContents(), 2);
         QVERIFY(in->isVisible());
