@@ -166,9 +166,13 @@ Item {
             return
         }
         const page = pageComponent.createObject(root, { userId: id, z: -1 })
-        // Made at its final size: its layouts, lists and effects take their shape as its parts
-        // are made, a slice at a time, not all in the frame that shows it.
-        const props = { auth: root.auth, lock: root.lock, width: root.width, height: root.height }
+        const props = { auth: root.auth, lock: root.lock }
+        if (!atOnce) {
+            // Made at its final size: its layouts, lists and effects take their shape as its
+            // parts are made, a slice at a time, not all in the frame that shows it.
+            props.width = root.width
+            props.height = root.height
+        }
         if (signedIn) {
             props.user = root.auth.user
             props.inSteps = !atOnce
