@@ -18,7 +18,10 @@
 //     before the app started not counted),
 //   - for a sign-in: whether the button's title came back before the next screen (the work
 //     looked failed); while typing: the longest a keystroke waited for its frame; for a tab:
-//     the time from the tap to the first frame that shows it, and to its page being whole.
+//     the time from the tap to the first frame that shows it, and to its page being whole;
+//   - each time the window's thread went over 50 ms without answering, from the tap (or the
+//     first frame), with the boot clock's reading there, so that it can be found in the scene
+//     graph's own log: QSG_RENDER_TIMING=1 QT_MESSAGE_PATTERN="%{time boot} %{message}".
 // With --frames DIR --xvfb-fb FILE (Xvfb started with -fbdir, FILE its Xvfb_screen0), the
 // window as on screen every 50 ms meanwhile, as DIR/frame-<+/- ms from the tap>.png.
 // `--runs N` repeats the measured part in N processes and prints each and the range.
