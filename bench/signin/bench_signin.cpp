@@ -18,7 +18,10 @@
 //     before the app started not counted),
 //   - for a sign-in: whether the button's title came back before the next screen (the work
 //     looked failed); while typing: the longest a keystroke waited for its frame; for a tab:
-//     the time from the tap to the first frame that shows it, and to its page being whole.
+//     the time from the tap to the first frame that shows it, and to its page being whole;
+//   - each time the window's thread went over 50 ms without answering, from the tap (or the
+//     first frame), with the boot clock's reading there, so that it can be found in the scene
+//     graph's own log: QSG_RENDER_TIMING=1 QT_MESSAGE_PATTERN="%{time boot} %{message}".
 // With --frames DIR --xvfb-fb FILE (Xvfb started with -fbdir, FILE its Xvfb_screen0), the
 // window as on screen every 50 ms meanwhile, as DIR/frame-<+/- ms from the tap>.png.
 // `--runs N` repeats the measured part in N processes and prints each and the range.
@@ -143,6 +146,15 @@ public:
                 most = std::max(most, m_ticks[i] - m_ticks[i - 1]);
         return most;
     }
+    // The times the window's thread did not answer for over `over` ns within [from, to]: when
+    // each began and how long it lasted.
+    QList<std::pair<qint64, qint64>> holds(qint64 from, qint64 to, qint64 over) const {
+        QList<std::pair<qint64, qint64>> found;
+        for (qsizetype i = 1; i < m_ticks.size(); ++i)
+            if (m_ticks[i] > from && m_ticks[i - 1] < to && m_ticks[i] - m_ticks[i - 1] > over)
+                found.append({m_ticks[i - 1], m_ticks[i] - m_ticks[i - 1]});
+        return found;
+    }
     qint64 longestFrameGap(qint64 from, qint64 to) {
         std::lock_guard lock(m_mutex);
         qint64 most = 0;
@@ -177,6 +189,19 @@ double ms(qint64 ns) { return ns / 1e6; }
 
 void printPeak(const char *what) {
     std::printf("  %s peak memory %.1f MB\n", what, bench::peakResidentKb() / 1024.0);
+}
+
+// Where the window's thread was held over 50 ms, from `zero` (e.g. the tap), and the clock's
+// reading there (QT_MESSAGE_PATTERN's %{time boot}), to find them in the scene graph's log.
+void printHolds(const Watch &watch, qint64 from, qint64 to, qint64 zero) {
+    const auto found = watch.holds(from, to, 50'000'000LL);
+    if (found.isEmpty())
+        return;
+    std::printf("  held over 50 ms (from %.3f s on the boot clock):",
+                (watch.clock().msecsSinceReference() + zero / 1000000) / 1000.0);
+    for (const auto &[at, length] : found)
+        std::printf(" +%.0f ms for %.0f ms;", ms(at - zero), ms(length));
+    std::printf("\n");
 }
 
 // The first three seconds from the first frame; typing into the address field when signed out.
@@ -228,6 +253,7 @@ int firstSeconds(QQuickWindow *window, Watch &watch, qint64 firstFrameNs, bool t
         std::printf("; longest a keystroke waited for its frame %.0f ms (%d keys)", ms(keyWait), int(keys.size()));
     std::printf("\n");
     printPeak("at 3 s:");
+    printHolds(watch, firstFrameNs, end, firstFrameNs);
     return 0;
 }
 
@@ -271,6 +297,7 @@ int tabVisits(QQuickWindow *window, Watch &watch) {
                     names[i], qPrintable(bench::qpaPlatform()), first < 0 ? -1.0 : ms(first - tap),
                     whole < 0 ? -1.0 : ms(whole - tap), ms(watch.longestTick(tap, until)),
                     ms(watch.longestFrameGap(tap, wholeFrame < 0 ? until : wholeFrame)));
+        printHolds(watch, tap, until, tap);
     }
     printPeak("after the visits:");
     return 0;
@@ -368,6 +395,7 @@ int signIn(QQuickWindow *window, Watch &watch, bool login, const QString &frames
                 ms(watch.longestFrameGap(tapNs, landedNs)),
                 titleBackMs < 0 ? "no" : qPrintable(QStringLiteral("yes, at %1 ms").arg(titleBackMs)));
     printPeak("at landing:");
+    printHolds(watch, tapNs, landedNs, tapNs);
     return 0;
 }
 

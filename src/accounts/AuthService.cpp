@@ -7,6 +7,8 @@
 #include "platform/text/Graphemes.h"
 
 #include <QCoro/QCoroTimer>
+#include <QCoroFuture>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QTimer>
 #include <QPointer>
 #include <algorithm>
@@ -200,7 +202,10 @@ QCoro::Task<Result<RegisterOutcome>> AuthService::registerAccount(QString emailT
     co_await accountsCopyAnswered();
     if (!self)
         co_return AuthError::of(AuthError::Network);  // the app is closing
-    const auto created = m_accounts->registerAccount(email, password);
+    auto registering = registerLocal(email, password);
+    const auto created = co_await registering;
+    if (!self)
+        co_return AuthError::of(AuthError::Network);
     if (!created)
         co_return created.error();
     signIn(created.value(), std::nullopt);
@@ -227,18 +232,46 @@ QCoro::Task<Status> AuthService::login(QString emailText, QString password) {
     }
 
     // No account can be said not to exist before the keychain copy of the table has answered.
-    auto found = m_accounts->login(email, password);
-    if (!found && m_accounts->copyPending()) {
-        QPointer<AuthService> self(this);
+    QPointer<AuthService> self(this);
+    auto checking = loginLocal(email, password);
+    auto found = co_await checking;
+    if (self && !found && m_accounts->copyPending()) {
         co_await accountsCopyAnswered();
-        if (!self)
-            co_return AuthError::of(AuthError::Network);  // the app is closing
-        found = m_accounts->login(email, password);
+        if (self) {
+            auto again = loginLocal(email, password);
+            found = co_await again;
+        }
     }
+    if (!self)
+        co_return AuthError::of(AuthError::Network);  // the app is closing
     if (!found)
         co_return found.error();
     signIn(found.value(), std::nullopt);
     co_return std::nullopt;
+}
+
+// The window goes on answering, and the spinner turning, while a password is derived.
+QCoro::Task<Result<AppUser>> AuthService::loginLocal(QString email, QString password) {
+    const auto account = m_accounts->account(email);
+    if (!account)
+        co_return AuthError::of(AuthError::WrongCredentials);  // at once, as before
+    QPointer<AuthService> self(this);
+    auto matching = QtConcurrent::run([password, a = *account] { return AccountsTable::matchPassword(password, a); });
+    const AccountsTable::PasswordMatch match = co_await matching;
+    if (!self)
+        co_return AuthError::of(AuthError::Network);  // the app is closing
+    co_return m_accounts->loginWith(email, password, *account, match);
+}
+
+QCoro::Task<Result<AppUser>> AuthService::registerLocal(QString email, QString password) {
+    if (m_accounts->exists(email))
+        co_return AuthError::of(AuthError::EmailTaken);
+    QPointer<AuthService> self(this);
+    auto deriving = QtConcurrent::run([password] { return AccountsTable::newSecret(password); });
+    const std::optional<AccountsTable::Secret> secret = co_await deriving;
+    if (!self)
+        co_return AuthError::of(AuthError::Network);  // the app is closing
+    co_return m_accounts->registerWith(email, secret);
 }
 
 void AuthService::logout() {

@@ -95,6 +95,9 @@ private:
     void signIn(const AppUser &user, const std::optional<QString> &refreshToken);
     void setUser(const std::optional<AppUser> &user);
     std::optional<AppUser> cloudUser(const QJsonObject &reply, const QString &typedEmail) const;
+    // A local account's log-in and sign-up, their passwords derived on a worker thread.
+    QCoro::Task<Result<AppUser>> loginLocal(QString email, QString password);
+    QCoro::Task<Result<AppUser>> registerLocal(QString email, QString password);
 
     std::optional<SupabaseConfig> m_cloud;
     std::optional<AppUser> m_user;

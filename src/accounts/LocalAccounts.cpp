@@ -258,18 +258,30 @@ using LocalAccounts::noRandom;
 using LocalAccounts::randomSalt;
 using LocalAccounts::sameHash;
 
+std::optional<AccountsTable::Secret> AccountsTable::newSecret(const QString &password) {
+    const auto salt = randomSalt();
+    if (!salt)
+        return std::nullopt;
+    QByteArray hash = LocalAccounts::pbkdf2(password, *salt);
+    if (hash.isEmpty())
+        return std::nullopt;
+    return Secret{*salt, std::move(hash)};
+}
+
 Result<AppUser> AccountsTable::registerAccount(const QString &email, const QString &password) {
+    if (exists(email))
+        return AuthError::of(AuthError::EmailTaken);
+    return registerWith(email, newSecret(password));
+}
+
+Result<AppUser> AccountsTable::registerWith(const QString &email, const std::optional<Secret> &secret) {
     Table table = open();
     if (table.contains(email))
         return AuthError::of(AuthError::EmailTaken);
-    const auto salt = randomSalt();
-    if (!salt)
-        return noRandom();
-    const QByteArray hash = LocalAccounts::pbkdf2(password, *salt);
-    if (hash.isEmpty())
+    if (!secret)
         return noRandom();
     const QString id = QStringLiteral("local-") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-    table.insert(email, Account{id, email, *salt, hash});
+    table.insert(email, Account{id, email, secret->salt, secret->hash});
     if (Status failed = save(table))
         return *failed;
     return AppUser{id, email, false};
@@ -281,19 +293,42 @@ namespace {
 constexpr qsizetype earlierPasswordCut = 128;
 }  // namespace
 
-Result<AppUser> AccountsTable::login(const QString &email, const QString &password) {
-    const Table &table = open();
-    const auto it = table.constFind(email);
-    if (it == table.cend())
-        return AuthError::of(AuthError::WrongCredentials);
-    const bool whole = sameHash(LocalAccounts::pbkdf2(password, it->salt), it->hash);
+AccountsTable::PasswordMatch AccountsTable::matchPassword(const QString &password, const Account &account) {
+    PasswordMatch match;
+    match.whole = sameHash(LocalAccounts::pbkdf2(password, account.salt), account.hash);
     // A password longer than the earlier cut is also tried as that cut would have left it,
     // whether or not it matched whole, so the time taken does not tell which one did.
     const QString cut = platform::UserText::bounded(password, earlierPasswordCut);
-    const bool wasCut = cut.size() < password.size() && sameHash(LocalAccounts::pbkdf2(cut, it->salt), it->hash);
+    match.wasCut = cut.size() < password.size() && sameHash(LocalAccounts::pbkdf2(cut, account.salt), account.hash);
+    return match;
+}
+
+std::optional<AccountsTable::Account> AccountsTable::account(const QString &email) {
+    const Table &table = open();
+    const auto it = table.constFind(email);
+    if (it == table.cend())
+        return std::nullopt;
+    return *it;
+}
+
+Result<AppUser> AccountsTable::login(const QString &email, const QString &password) {
+    const auto found = account(email);
+    if (!found)
+        return AuthError::of(AuthError::WrongCredentials);
+    return loginWith(email, password, *found, matchPassword(password, *found));
+}
+
+Result<AppUser> AccountsTable::loginWith(const QString &email, const QString &password, const Account &matched,
+                                         PasswordMatch match) {
+    const auto now = account(email);
+    if (!now)
+        return AuthError::of(AuthError::WrongCredentials);
+    if (*now != matched)
+        return login(email, password);
+    const auto [whole, wasCut] = match;
     if (!whole && !wasCut)
         return AuthError::of(AuthError::WrongCredentials);
-    const AppUser user{it->id, email, false};
+    const AppUser user{now->id, email, false};
     if (!whole) {
         // From now on the account holds the password as its user typed it.
         if (const auto rehashed = setPassword(email, password); !rehashed)

@@ -13,6 +13,7 @@
 #include <QMap>
 #include <QObject>
 #include <QString>
+#include <optional>
 
 namespace accounts {
 
@@ -38,8 +39,32 @@ public:
     ~AccountsTable() override;
     static AccountsTable *current();
 
+    // A new password's salt and derived key, or nothing when the system gives no random bytes
+    // or cannot derive (PBKDF2's rounds take 30-150 ms: callers on the window's thread work it
+    // out on another, as this is safe from any thread).
+    struct Secret {
+        QByteArray salt;
+        QByteArray hash;
+    };
+    static std::optional<Secret> newSecret(const QString &password);
+    // How a typed password matches an account: whole, or as an earlier build cut it (both are
+    // always derived, so the time taken does not tell which one did). Safe from any thread.
+    struct PasswordMatch {
+        bool whole = false;
+        bool wasCut = false;
+    };
+    static PasswordMatch matchPassword(const QString &password, const Account &account);
+
     Result<AppUser> registerAccount(const QString &email, const QString &password);
+    // The same with the secret worked out beforehand (the address is checked again here).
+    Result<AppUser> registerWith(const QString &email, const std::optional<Secret> &secret);
     Result<AppUser> login(const QString &email, const QString &password);
+    // The account of `email`, to match a password against away from the window's thread.
+    std::optional<Account> account(const QString &email);
+    // Signs `account` in by a match worked out beforehand. An account changed meanwhile (a
+    // reset, the copy's) is matched again here.
+    Result<AppUser> loginWith(const QString &email, const QString &password, const Account &account,
+                              PasswordMatch match);
     bool exists(const QString &email);
     Result<AppUser> setPassword(const QString &email, const QString &password);
     // Every address with an account here, as far as the table is known.

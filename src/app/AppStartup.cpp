@@ -297,6 +297,7 @@ bool AppStart::createWindow() {
     // then the render thread's glyphs of their texts, a face at a time.
     QQuickWindow *window = m_window.get();
     reportFirstFrame(window);
+    paceFramesToTheDisplay(window);
     // A restoring mark an earlier run left on the accounts table: a returning user signed in
     // from the saved session never opens the table, and the copy must not stay behind it.
     platform::AfterFirstFrame::run([auth = QPointer<accounts::AuthService>(objects.auth)] {

@@ -159,6 +159,7 @@ Item {
             _next.discard()
             _next = null
         }
+        LateEffects.held = false
         if (_page && !_page.leaving && _page.userId === id && (_page.content !== null)) {
             // Same user, other details (e-mail, cloud flag): keep the content.
             if (signedIn && _page.content.user !== undefined)
@@ -167,6 +168,12 @@ Item {
         }
         const page = pageComponent.createObject(root, { userId: id, z: -1 })
         const props = { auth: root.auth, lock: root.lock }
+        if (!atOnce) {
+            // Made at its final size: its layouts, lists and effects take their shape as its
+            // parts are made, a slice at a time, not all in the frame that shows it.
+            props.width = root.width
+            props.height = root.height
+        }
         if (signedIn) {
             props.user = root.auth.user
             props.inSteps = !atOnce
@@ -186,6 +193,8 @@ Item {
             return
         }
         _next = page
+        // Its dearest effects come in a frame after the rest, out of sight too (LateEffects).
+        LateEffects.held = true
         _build(page, component, props, false, (content) => {
             if (root._next !== page)
                 return
@@ -219,24 +228,32 @@ Item {
         const old = _page
         _page = page
         page.z = 0
-        if (!old)
+        if (!old) {
+            if (root._next === null)
+                LateEffects.held = false
             return
+        }
         old.leaving = true
         if (!animated) {
             old.destroy()
             return
         }
         old.z = 1
-        // Once the next content has been drawn, the screen left becomes one picture, and fades
-        // once that has been drawn too: its first frame can be slow, and a running animation
-        // would have the window's thread wait for it.
+        // Once the next content has been drawn, its held effects come in; once they have been
+        // drawn, the screen left becomes one picture, and fades once that has been drawn too:
+        // each of these first frames can be slow, and a running animation would have the
+        // window's thread wait for them.
         _afterFrame(() => {
-            if (!old.leaving)
-                return
-            old.picture()
+            if (root._next === null)
+                LateEffects.held = false
             _afterFrame(() => {
-                if (old.leaving)
-                    old.fadeOut()
+                if (!old.leaving)
+                    return
+                old.picture()
+                _afterFrame(() => {
+                    if (old.leaving)
+                        old.fadeOut()
+                })
             })
         })
     }

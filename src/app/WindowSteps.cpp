@@ -11,10 +11,15 @@
 #include <QQmlEngine>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
+#include <QCoreApplication>
 #include <QQuickWindow>
+#include <QScreen>
 #include <QSGRendererInterface>
+#include <QThread>
 #include <atomic>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 namespace app {
 
@@ -299,6 +304,44 @@ bool isCpuRasteriser(const QByteArray &glRenderer) {
         if (r.contains(name))
             return true;
     return false;
+}
+
+void paceFramesToTheDisplay(QQuickWindow *window) {
+    if (!window || !window->rendererInterface()
+        || window->rendererInterface()->graphicsApi() != QSGRendererInterface::OpenGL)
+        return;
+    // Xvfb and some drivers give no rate or a bogus one.
+    qreal rate = window->screen() ? window->screen()->refreshRate() : 0;
+    if (rate < 20 || rate > 500)
+        rate = 60;
+    const auto interval = std::chrono::nanoseconds(qint64(1e9 / rate));
+    // Read and written on the render thread only.
+    struct Pace {
+        bool asked = false;
+        bool cpu = false;
+        std::chrono::steady_clock::time_point last;
+    };
+    auto pace = std::make_shared<Pace>();
+    QObject::connect(window, &QQuickWindow::beforeRendering, window, [pace] {
+        if (pace->asked)
+            return;
+        pace->asked = true;
+        if (QOpenGLContext *context = QOpenGLContext::currentContext())
+            pace->cpu = isCpuRasteriser(reinterpret_cast<const char *>(context->functions()->glGetString(GL_RENDERER)));
+    }, Qt::DirectConnection);
+    QObject::connect(window, &QQuickWindow::frameSwapped, window, [pace, interval] {
+        // Where the window's own thread draws (the basic render loop), a wait would hold it.
+        if (!pace->cpu || QThread::currentThread() == QCoreApplication::instance()->thread())
+            return;
+        const auto now = std::chrono::steady_clock::now();
+        const auto due = pace->last + interval;
+        if (now < due) {
+            std::this_thread::sleep_until(due);
+            pace->last = due;
+        } else {
+            pace->last = now;
+        }
+    }, Qt::DirectConnection);
 }
 
 void warmFirstDraws(QQuickWindow *window, QQmlEngine *engine, std::function<bool()> wanted,

@@ -98,6 +98,14 @@ void warmFirstDraws(QQuickWindow *window, QQmlEngine *engine, std::function<bool
 // that draws nothing itself.
 QString drawingKind(QQuickItem *item);
 
+// On a rasteriser that runs on the CPU the swap does not wait for the display (no vsync), so
+// while an animation runs on the render thread (a spinner, a fade) it draws frame after frame,
+// hundreds a second, taking the cores the window's thread and the workers need, and its
+// animations step by a display's frame each time. There, this has the render thread wait after
+// each swap until a display's frame (the screen's refresh interval) has passed since the one
+// before, as a swap that waits for the display would. Elsewhere it does nothing.
+void paceFramesToTheDisplay(QQuickWindow *window);
+
 // Whether a GL_RENDERER string names a rasteriser that runs on the CPU.
 bool isCpuRasteriser(const QByteArray &glRenderer);
 

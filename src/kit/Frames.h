@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
+#include <QtQml/qqmlregistration.h>
 #include <atomic>
 #include <functional>
 #include <vector>
@@ -65,5 +66,31 @@ void drawChangesAtOnce();
 // frame, so later frames find them made. After the fonts are warm (warmFontEngines); calls
 // `done` when all are drawn, or at once when the window is gone.
 void warmGlyphCaches(QQuickWindow *window, QQmlEngine *engine, std::function<void()> done = {});
+
+// While a screen is built out of sight to replace the one on show, its dearest effects (a bar's
+// blur: offscreen passes whose pipelines the first frame makes) are held back, so that frame
+// and the one that brings them in are two frames, not one long one; both are drawn before the
+// new screen is shown. Items made while `held` is false have their effects from the first frame.
+// The singleton `LateEffects` of Brimlow.Kit, one per engine.
+class LateEffects : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(bool held READ held WRITE setHeld NOTIFY heldChanged)
+public:
+    explicit LateEffects(QObject *parent = nullptr) : QObject(parent) {}
+    bool held() const { return m_held; }
+    void setHeld(bool held) {
+        if (held == m_held)
+            return;
+        m_held = held;
+        emit heldChanged();
+    }
+signals:
+    void heldChanged();
+
+private:
+    bool m_held = false;
+};
 
 }  // namespace kit

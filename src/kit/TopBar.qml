@@ -36,6 +36,20 @@ Item {
         return Qt.rect(at.x, at.y, width, Math.min(height + blurRadius, backdrop.height - at.y))
     }
 
+    // Made while the screen it is on is built to replace another: the blur comes a frame after
+    // the bar (LateEffects); made otherwise, with the bar. Read once it is made, so a bar on show
+    // keeps its blur while the next screen is built.
+    property bool _blurHeld: true
+    Component.onCompleted: _blurHeld = LateEffects.held
+    Connections {
+        target: LateEffects
+        enabled: bar._blurHeld
+        function onHeldChanged() {
+            if (!LateEffects.held)
+                bar._blurHeld = false
+        }
+    }
+
     Layout.fillWidth: true
     implicitWidth: row.implicitWidth + 32
     implicitHeight: row.implicitHeight + 20
@@ -56,7 +70,7 @@ Item {
         id: blurred
         anchors.fill: parent
         clip: true
-        active: bar.blurs && bar.backdrop !== null && bar.under.height > 0 && bar.visible
+        active: bar.blurs && !bar._blurHeld && bar.backdrop !== null && bar.under.height > 0 && bar.visible
         visible: active
         // Reads the bar's id from a component: unqualified to qmllint 6.4 (.qmllint.ini).
         // qmllint disable unqualified

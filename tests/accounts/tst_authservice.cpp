@@ -133,6 +133,38 @@ private slots:
         QCOMPARE(afterLogout.user(), accounts::AppUser());
     }
 
+    // A password's key takes 100,000 rounds to derive: a sign-up and a log-in come back to the
+    // event loop meanwhile, and an account reset while its password was derived is matched
+    // again, never signed into with the password it had.
+    void passwordsAreDerivedWhileTheWindowAnswers() {
+        AuthService auth(std::nullopt);
+        const QString email = QStringLiteral("a@b.co");
+        auto registering = auth.registerAccount(email, QStringLiteral("secret"), QStringLiteral("secret"));
+        QVERIFY(!registering.isReady());
+        QCOMPARE(auth.user(), accounts::AppUser());
+        QVERIFY(fixture::wait(std::move(registering)));
+        QCOMPARE(auth.user().email, email);
+        auth.logout();
+
+        auto loggingIn = auth.login(email, QStringLiteral("secret"));
+        QVERIFY(!loggingIn.isReady());
+        QVERIFY(!fixture::wait(std::move(loggingIn)));
+        QCOMPARE(auth.user().email, email);
+        auth.logout();
+
+        auto withOld = auth.login(email, QStringLiteral("secret"));
+        QVERIFY(LocalAccounts::setPassword(email, QStringLiteral("another")));
+        QCOMPARE(fixture::wait(std::move(withOld))->kind, AuthError::WrongCredentials);
+        QCOMPARE(auth.user(), accounts::AppUser());
+        QVERIFY(!fixture::wait(auth.login(email, QStringLiteral("another"))));
+
+        auth.logout();
+        auto twice = auth.registerAccount(QStringLiteral("b@b.co"), QStringLiteral("secret"), QStringLiteral("secret"));
+        QVERIFY(LocalAccounts::registerAccount(QStringLiteral("b@b.co"), QStringLiteral("other1")));
+        QCOMPARE(fixture::wait(std::move(twice)).error().kind, AuthError::EmailTaken);
+        QCOMPARE(auth.user(), accounts::AppUser());
+    }
+
     void hugeFieldsAreKeptWhole() {
         AuthService auth(std::nullopt);
         const QString email = QString(50000, u'a') + QStringLiteral("@example.com");

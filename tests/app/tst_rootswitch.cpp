@@ -24,16 +24,19 @@ accounts::AppUser userOf(const QObject *content) { return content->property("use
 QByteArray markedRoot(const QByteArray &inExtra = {}) {
     return R"(
 import QtQuick
+import Brimlow.Kit
 import Brimlow.Accounts
 import Brimlow.Platform
 import Brimlow.App
 RootView {
     width: 390; height: 844
     signedOutContent: Component { Item { objectName: "out"
-        required property CurrentUser auth; required property LockState lock } }
+        required property CurrentUser auth; required property LockState lock
+        TopBar { objectName: "outBar" } } }
     signedInContent: Component { Item { objectName: "in"
         required property CurrentUser auth; required property LockState lock; required property var user
-        property bool inSteps: false; )" + inExtra + R"( } }
+        property bool inSteps: false; )" + inExtra + R"(
+        TopBar { objectName: "inBar" } } }
 }
 )";
 }
@@ -108,6 +111,9 @@ private slots:
         QCOMPARE(c->objectName(), signedIn ? QStringLiteral("in") : QStringLiteral("out"));
         QCOMPARE(pageOpacity(c), 1.0);  // the first frame already shows it
         QCOMPARE(c->size(), QSizeF(390, 844));
+        // Its bar blurs from the first frame.
+        QVERIFY(!c->findChild<QObject *>(signedIn ? QStringLiteral("inBar") : QStringLiteral("outBar"))
+                     ->property("_blurHeld").toBool());
         QCOMPARE(root->property("contentUserId").toString(), signedIn ? QStringLiteral("local-1") : QString());
         if (signedIn)
             QCOMPARE(userOf(c).id, QStringLiteral("local-1"));
@@ -118,11 +124,12 @@ private slots:
         QTest::newRow("saved session") << true;
     }
 
-    // The content signed into is built between frames and put, whole, beneath the sign-in
-    // screen, which then fades away over it as one picture: one change, from the screen left
-    // to the screen landed on.
+    // The content signed into is built between frames, at its final size (laid out as its
+    // parts are made, not all at once in the frame that shows it), and put, whole, beneath the
+    // sign-in screen, which then fades away over it as one picture: one change, from the screen
+    // left to the screen landed on.
     void signInFadesTheScreenLeftAwayOverTheNext() {
-        build();
+        build("property size madeAt; Component.onCompleted: madeAt = Qt.size(width, height)");
         QPointer<QQuickItem> out = current();
         auth->setUser(user(QStringLiteral("local-1")));
         QCOMPARE(current(), out.data());  // not built within the sign-in's own call
@@ -131,6 +138,7 @@ private slots:
         QPointer<QQuickItem> in = current();
         QCOMPARE(in->objectName(), QStringLiteral("in"));
         QVERIFY(in->property("inSteps").toBool());
+        QCOMPARE(in->property("madeAt").toSizeF(), QSizeF(390, 844));
         QVERIFY(out);
         QCOMPARE(liveContents(), 2);
         QVERIFY(in->isVisible());
@@ -140,6 +148,42 @@ private slots:
         QTRY_VERIFY(!out);  // gone after its fade
         QCOMPARE(pageOpacity(in), 1.0);
         QCOMPARE(liveContents(), 1);
+    }
+
+    // The next screen's first frame is drawn without its bar's blur, and the blur in a frame
+    // of its own after it, both beneath the screen left, before that turns into the fading
+    // picture; the bar on show keeps its blur meanwhile.
+    void nextScreensBlurComesInAFrameAfterIt() {
+        build();
+        QPointer<QQuickItem> out = current();
+        QPointer<QObject> outBar = out->findChild<QObject *>(QStringLiteral("outBar"));
+        struct Frame {
+            bool shown, held, picture;
+        };
+        QList<Frame> frames;
+        connect(host.window.get(), &QQuickWindow::frameSwapped, this, [&] {
+            auto *inBar = root->findChild<QQuickItem *>(QStringLiteral("inBar"));
+            if (inBar && out)
+                frames << Frame{current() == inBar->parentItem(), inBar->property("_blurHeld").toBool(),
+                                out->parentItem()->property("layer").value<QObject *>()->property("enabled").toBool()};
+        });
+        auth->setUser(user(QStringLiteral("local-1")));
+        QTRY_VERIFY(root->findChild<QObject *>(QStringLiteral("inBar")));
+        QVERIFY(!outBar->property("_blurHeld").toBool());
+        QTRY_VERIFY(!out);
+
+        qsizetype first = 0;
+        while (first < frames.size() && !frames[first].shown)
+            ++first;
+        QVERIFY(first < frames.size());
+        for (qsizetype i = 0; i <= first; ++i)
+            QVERIFY2(frames[i].held && !frames[i].picture, qPrintable(QString::number(i)));
+        bool blurredBeneath = false;
+        for (qsizetype i = first; i < frames.size(); ++i) {
+            QVERIFY2(!frames[i].picture || !frames[i].held, qPrintable(QString::number(i - first)));
+            blurredBeneath = blurredBeneath || (!frames[i].held && !frames[i].picture);
+        }
+        QVERIFY(blurredBeneath);
     }
 
     // A content that loads more as it appears comes in once it says it is whole; until then
