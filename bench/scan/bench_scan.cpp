@@ -294,10 +294,18 @@ void labelCorpus(int runs, LabelSet set = LabelSet::Corpus) {
         const bool big = variant == QLatin1String("big");
         const double ms = timeMs(big ? std::min(runs, 3) : 1, [&] {
             const LabelReader::Reading reading = QCoro::waitFor(LabelReader::read(Photo::fromBytes(bytes)));
-            // Each further reading's rows after an "(again)".
+            // Each further reading's rows after an "(again)" with what that reading alone gave.
             rows = reading.rows.value(0);
-            for (qsizetype i = 1; i < reading.rows.size(); ++i)
-                rows << QStringLiteral("(again)") << reading.rows[i];
+            for (qsizetype i = 1; i < reading.rows.size(); ++i) {
+                const auto alone = [&](qsizetype k) {
+                    const NutritionFacts f = LabelParser::parse(reading.rows[k]);
+                    const auto v = [](const std::optional<double> &x) { return x ? QString::number(*x) : QStringLiteral("-"); };
+                    return QStringLiteral("%1%2 %3 %4 %5").arg(basisText(f), v(f.kcal), v(f.protein), v(f.carbs), v(f.fat));
+                };
+                if (i == 1)
+                    rows << QStringLiteral("(first alone: %1)").arg(alone(0));
+                rows << QStringLiteral("(again, alone: %1)").arg(alone(i)) << reading.rows[i];
+            }
             facts = reading.facts;
         });
         (big ? bigTimes : times) << ms;

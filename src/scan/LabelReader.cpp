@@ -18,10 +18,14 @@ bool complete(const NutritionFacts &f) {
     return f.kcal && f.protein && f.carbs && f.fat;
 }
 
-bool anyFigure(const QStringList &rows) {
-    return std::any_of(rows.begin(), rows.end(), [](const QString &row) {
-        return std::any_of(row.begin(), row.end(), [](QChar c) { return c.isDigit(); });
-    });
+bool anyValue(const NutritionFacts &f) {
+    return f.kcal || f.protein || f.carbs || f.fat;
+}
+
+// Whether other readings may add to a first reading's facts: it read some value, on a basis
+// that is known (per 100 g, or a portion of a known size).
+bool takesMore(const NutritionFacts &first) {
+    return anyValue(first) && (first.per100 || first.servingGrams);
 }
 
 Reading readingOf(const Photo &photo, const std::shared_ptr<platform::vision::TextRecognizer> &recognizer) {
@@ -32,7 +36,7 @@ Reading readingOf(const Photo &photo, const std::shared_ptr<platform::vision::Te
     out.rows.append(rowsOf(recognizer->recognize(bitmap)));
     QList<NutritionFacts> readings{LabelParser::parse(out.rows.first())};
     out.facts = readings.first();
-    if (!anyFigure(out.rows.first()))
+    if (!takesMore(out.facts))
         return out;
     for (int again = 1; !complete(out.facts); ++again) {
         const auto pieces = recognizer->recognizeAgain(bitmap, again);
@@ -72,24 +76,37 @@ QCoro::Task<NutritionFacts> facts(Photo photo) {
 }
 
 NutritionFacts agreed(const QList<NutritionFacts> &readings) {
-    const auto anyValue = [](const NutritionFacts &f) { return f.kcal || f.protein || f.carbs || f.fat; };
-    const auto basis = std::find_if(readings.begin(), readings.end(), anyValue);
-    if (basis == readings.end())
-        return readings.value(0);
-    const auto sameBasis = [&basis](const NutritionFacts &f) {
-        return f.per100 == basis->per100 && (f.per100 || f.servingGrams == basis->servingGrams);
-    };
-    NutritionFacts out = *basis;
-    for (auto field : {&NutritionFacts::kcal, &NutritionFacts::protein, &NutritionFacts::carbs, &NutritionFacts::fat,
-                       &NutritionFacts::servingGrams}) {
-        std::optional<double> value;
-        bool differ = false;
-        for (const NutritionFacts &f : readings)
-            if (const std::optional<double> &v = f.*field; v && sameBasis(f)) {
-                differ = differ || (value && *value != *v);
-                value = v;
+    if (readings.isEmpty())
+        return {};
+    const NutritionFacts &first = readings.first();
+    if (!takesMore(first))
+        return first;
+    constexpr std::optional<double> NutritionFacts::*kFields[] = {&NutritionFacts::kcal, &NutritionFacts::protein,
+                                                                  &NutritionFacts::carbs, &NutritionFacts::fat,
+                                                                  &NutritionFacts::servingGrams};
+    NutritionFacts out = first;
+    QList<std::optional<double> NutritionFacts::*> readTwoWays;
+    for (qsizetype i = 1; i < readings.size(); ++i) {
+        const NutritionFacts &again = readings[i];
+        if (again.per100 != first.per100 || (!first.per100 && again.servingGrams != first.servingGrams))
+            continue;
+        const bool bears = std::any_of(std::begin(kFields), std::end(kFields), [&](auto field) {
+            return (first.*field) && (again.*field) && *(first.*field) == *(again.*field) &&
+                   field != &NutritionFacts::servingGrams;
+        });
+        if (!bears)
+            continue;
+        for (auto field : kFields) {
+            const std::optional<double> &v = again.*field;
+            if (!v || readTwoWays.contains(field))
+                continue;
+            if (!(out.*field)) {
+                out.*field = v;
+            } else if (*(out.*field) != *v) {
+                out.*field = std::nullopt;
+                readTwoWays.append(field);
             }
-        out.*field = differ ? std::nullopt : value;
+        }
     }
     return out;
 }

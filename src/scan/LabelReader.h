@@ -26,17 +26,20 @@ struct Reading {
 // Where the first reading leaves one of energy, protein, carbohydrates and fat out, the
 // picture is read again with the engine asked other ways in turn
 // (TextRecognizer::recognizeAgain), until the values are all there or the ways run out; unless
-// the first found no figure at all (no table there to read). The rows are parsed where they
-// are read, off the caller's thread: parsing a garbled label takes a while, and the window must
-// not wait for it.
+// the first read no value or a portion's figures of unknown size (agreed takes nothing then).
+// The rows are parsed where they are read, off the caller's thread: parsing a garbled label
+// takes a while, and the window must not wait for it.
 QCoro::Task<Reading> read(Photo photo);
 QCoro::Task<NutritionFacts> facts(Photo photo);
 
-// The facts of several readings of one photo taken together. The first reading with a value
-// sets the basis: per 100 g, or a portion's figures with their portion size; a reading of the
-// other basis or of another portion size lends nothing (a table's columns are never mixed).
-// Each value is the one the readings of that basis read, and is left out where two of them
-// read it differently: one of them is wrong, and nothing tells which.
+// The facts of several readings of one photo taken together: the first reading's, with what
+// it left out taken from the others. A later reading lends only where it read the same table
+// the same way: the first read some value, on a known basis (per 100 g, or a portion of a
+// known size), and the later reading has that basis and portion size and read at least one of
+// energy, protein, carbohydrates and fat as the first did. A reading of a garbled table, or of
+// its other column, shares no value with the first, and its figures are not taken. A value
+// two readings read differently is left out, whatever the others read: one of them is wrong,
+// and nothing tells which.
 NutritionFacts agreed(const QList<NutritionFacts> &readings);
 
 }  // namespace scan::LabelReader

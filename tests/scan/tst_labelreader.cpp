@@ -1,6 +1,6 @@
 // A label photo read again where the first reading leaves a value out, and the readings' facts
-// taken together: a value read only by a later reading is kept, one the readings read
-// differently is not, and the columns of one basis never lend to the other.
+// taken together: a value read only by a later reading that bears the first out is kept, one
+// the readings read differently is not, and the columns of one basis never lend to the other.
 #include <QtTest>
 
 #include <QCoroTask>
@@ -91,10 +91,13 @@ private slots:
         QTest::newRow("the same portion lends")
             << QList<NutritionFacts>{facts(100, none, 12, 3.6, false, 40.0), facts(100, 4.8, none, 3.6, false, 40.0)}
             << "100 4.8 12 3.6 portion 40";
-        QTest::newRow("the first reading with a value sets the basis")
-            << QList<NutritionFacts>{facts(none, none, none, none), facts(none, none, 12, 3.6, false, 40.0),
-                                     facts(250, 12, 31, 9)}
-            << "- - 12 3.6 portion 40";
+        QTest::newRow("nothing lends to a first reading of no value")
+            << QList<NutritionFacts>{facts(none, none, none, none), facts(250, 12, 31, 9)} << "- - - - per100 -";
+        QTest::newRow("nor to a portion of unknown size")
+            << QList<NutritionFacts>{facts(556, 4.3, none, none, false), facts(556, none, 110, none, false)}
+            << "556 4.3 - - portion -";
+        QTest::newRow("a reading that shares no value with the first lends nothing")
+            << QList<NutritionFacts>{facts(none, none, none, 5.6), facts(none, 1.87, none, 12.6)} << "- - - 5.6 per100 -";
         QTest::newRow("the serving size read two ways is left out")
             << QList<NutritionFacts>{facts(250, 12, 31, none, true, 30.0), facts(250, 12, 31, 9, true, 35.0)}
             << "250 12 31 9 per100 -";
@@ -113,7 +116,7 @@ private slots:
         QTest::addColumn<QString>("facts");
         QTest::newRow("all read at once") << QList<QStringList>{{kHead, kEnergy, kFat, kCarbs, kProtein}} << 1
                                           << "250 12 31 9 per100 -";
-        QTest::newRow("no figure: no table to read again")
+        QTest::newRow("no value read: none to bear out")
             << QList<QStringList>{{QStringLiteral("Best before end")}, {kHead, kEnergy, kFat, kCarbs, kProtein}} << 1
             << "- - - - per100 -";
         QTest::newRow("the fat on the second reading")
