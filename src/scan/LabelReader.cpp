@@ -1,6 +1,9 @@
 #include "scan/LabelReader.h"
 
+#include "scan/LabelConfirm.h"
+
 #include <algorithm>
+#include <cmath>
 
 namespace scan::LabelReader {
 
@@ -26,6 +29,26 @@ bool anyValue(const NutritionFacts &f) {
 // that is known (per 100 g, or a portion of a known size).
 bool takesMore(const NutritionFacts &first) {
     return anyValue(first) && (first.per100 || first.servingGrams);
+}
+
+// A value as printed, within its rounding for print: its last digit's half either way; at
+// most 0.5 may have been printed "<0,5".
+LabelParser::Grams printedGrams(double value) {
+    const QString text = QString::number(value);
+    const qsizetype point = text.indexOf(QLatin1Char('.'));
+    const double half = 0.5 * std::pow(10.0, -double(point < 0 ? 0 : text.size() - point - 1));
+    LabelParser::Grams g;
+    g.value = value;
+    g.amount = {value, value <= 0.5 ? 0.0 : value - half, value + half};
+    return g;
+}
+
+// Whether the four values account for the energy as a label's do (LabelParser::energyAgrees).
+bool energyAgrees(const NutritionFacts &f) {
+    if (!complete(f))
+        return false;
+    return LabelParser::energyAgrees(*f.kcal, printedGrams(*f.protein), printedGrams(*f.carbs), printedGrams(*f.fat),
+                                     f.per100);
 }
 
 Reading readingOf(const Photo &photo, const std::shared_ptr<platform::vision::TextRecognizer> &recognizer) {
@@ -108,6 +131,14 @@ NutritionFacts agreed(const QList<NutritionFacts> &readings) {
             }
         }
     }
+    // A later reading is held to its own checks, and a glyph it misread with confidence passes
+    // them where its row has nothing to check it by (a "7,3" the first reading was in doubt of,
+    // read "1,3" with the protein left out): what the others lend stands only where the four
+    // values then account for the energy as a label's do.
+    if (!energyAgrees(out))
+        for (auto field : kFields)
+            if (!(first.*field))
+                out.*field = std::nullopt;
     return out;
 }
 

@@ -37,9 +37,10 @@ QCoro::Task<NutritionFacts> facts(Photo photo);
 // the same way: the first read some value, on a known basis (per 100 g, or a portion of a
 // known size), and the later reading has that basis and portion size and read at least one of
 // energy, protein, carbohydrates and fat as the first did. A reading of a garbled table, or of
-// its other column, shares no value with the first, and its figures are not taken. A value
-// two readings read differently is left out, whatever the others read: one of them is wrong,
-// and nothing tells which.
+// its other column, shares no value with the first, and its figures are not taken. What is
+// lent stands only where all four values are then there and account for the energy as a
+// label's do. A value two readings read differently is left out, whatever the others read:
+// one of them is wrong, and nothing tells which.
 NutritionFacts agreed(const QList<NutritionFacts> &readings);
 
 }  // namespace scan::LabelReader

@@ -98,6 +98,12 @@ private slots:
             << "556 4.3 - - portion -";
         QTest::newRow("a reading that shares no value with the first lends nothing")
             << QList<NutritionFacts>{facts(none, none, none, 5.6), facts(none, 1.87, none, 12.6)} << "- - - 5.6 per100 -";
+        QTest::newRow("what is lent must account for the energy")
+            << QList<NutritionFacts>{facts(113, 10, 0.5, none), facts(113, none, 0.5, 1.3)} << "113 10 0.5 - per100 -";
+        QTest::newRow("and stands where it does")
+            << QList<NutritionFacts>{facts(113, 10, 0.5, none), facts(113, none, 0.5, 7.3)} << "113 10 0.5 7.3 per100 -";
+        QTest::newRow("nothing is lent to leave a value out still")
+            << QList<NutritionFacts>{facts(250, none, 31, none), facts(250, none, 31, 9)} << "250 - 31 - per100 -";
         QTest::newRow("the serving size read two ways is left out")
             << QList<NutritionFacts>{facts(250, 12, 31, none, true, 30.0), facts(250, 12, 31, 9, true, 35.0)}
             << "250 12 31 9 per100 -";
