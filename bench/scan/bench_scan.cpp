@@ -293,8 +293,20 @@ void labelCorpus(int runs, LabelSet set = LabelSet::Corpus) {
         NutritionFacts facts;
         const bool big = variant == QLatin1String("big");
         const double ms = timeMs(big ? std::min(runs, 3) : 1, [&] {
-            rows = QCoro::waitFor(LabelReader::rows(Photo::fromBytes(bytes)));
-            facts = LabelParser::parse(rows);
+            const LabelReader::Reading reading = QCoro::waitFor(LabelReader::read(Photo::fromBytes(bytes)));
+            // Each further reading's rows after an "(again)" with what that reading alone gave.
+            rows = reading.rows.value(0);
+            for (qsizetype i = 1; i < reading.rows.size(); ++i) {
+                const auto alone = [&](qsizetype k) {
+                    const NutritionFacts f = LabelParser::parse(reading.rows[k]);
+                    const auto v = [](const std::optional<double> &x) { return x ? QString::number(*x) : QStringLiteral("-"); };
+                    return QStringLiteral("%1%2 %3 %4 %5").arg(basisText(f), v(f.kcal), v(f.protein), v(f.carbs), v(f.fat));
+                };
+                if (i == 1)
+                    rows << QStringLiteral("(first alone: %1)").arg(alone(0));
+                rows << QStringLiteral("(again, alone: %1)").arg(alone(i)) << reading.rows[i];
+            }
+            facts = reading.facts;
         });
         (big ? bigTimes : times) << ms;
         if (verbose)
@@ -390,7 +402,7 @@ void firstLabel(int delayMs, int turn) {
     }
     QElapsedTimer t;
     t.start();
-    const NutritionFacts facts = LabelParser::parse(QCoro::waitFor(LabelReader::rows(photo)));
+    const NutritionFacts facts = QCoro::waitFor(LabelReader::facts(photo));
     const double wait = t.nsecsElapsed() / 1e6;
     const int read = int(facts.kcal.has_value()) + int(facts.protein.has_value()) + int(facts.carbs.has_value()) +
                      int(facts.fat.has_value());
@@ -402,7 +414,7 @@ void firstLabel(int delayMs, int turn) {
     std::printf("first label of a session, photo %d ms after the sheet opened: %.1f ms, +%ld MB resident (%d values)\n",
                 delayMs, wait, (residentKb() - before) / 1024, read);
     // The same photo read again, as every later label of the session is.
-    const double again = timeMs(7, [&] { LabelParser::parse(QCoro::waitFor(LabelReader::rows(photo))); });
+    const double again = timeMs(7, [&] { QCoro::waitFor(LabelReader::facts(photo)); });
     std::printf("the same 4000 x 3000 label%s read again, median of 7: %.1f ms\n",
                 turn ? qPrintable(QStringLiteral(" turned %1 degrees").arg(turn)) : "", again);
     bench::summaryRow(QStringLiteral("first label of a session, photo %1 s after the sheet opened").arg(delayMs / 1000.0),

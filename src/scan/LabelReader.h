@@ -16,8 +16,31 @@ namespace scan::LabelReader {
 // The label's lines, top to bottom; empty when nothing is read. Doubtful digits come in their
 // own forms (LabelRows.h).
 QCoro::Task<QStringList> rows(Photo photo);
-// The rows read and parsed where they are read, off the caller's thread: parsing a garbled
-// label takes a while, and the window must not wait for it.
+
+// A photo read to its facts: the lines of each reading, the first's first, and the facts all
+// of them agree on (agreed).
+struct Reading {
+    QList<QStringList> rows;
+    NutritionFacts facts;
+};
+// Where the first reading leaves one of energy, protein, carbohydrates and fat out, the
+// picture is read again with the engine asked other ways in turn
+// (TextRecognizer::recognizeAgain), until the values are all there or the ways run out; unless
+// the first read no value or a portion's figures of unknown size (agreed takes nothing then).
+// The rows are parsed where they are read, off the caller's thread: parsing a garbled label
+// takes a while, and the window must not wait for it.
+QCoro::Task<Reading> read(Photo photo);
 QCoro::Task<NutritionFacts> facts(Photo photo);
+
+// The facts of several readings of one photo taken together: the first reading's, with what
+// it left out taken from the others. A later reading lends only where it read the same table
+// the same way: the first read some value, on a known basis (per 100 g, or a portion of a
+// known size), and the later reading has that basis and portion size and read at least one of
+// energy, protein, carbohydrates and fat as the first did. A reading of a garbled table, or of
+// its other column, shares no value with the first, and its figures are not taken. What is
+// lent stands only where all four values are then there and account for the energy as a
+// label's do. A value two readings read differently is left out, whatever the others read:
+// one of them is wrong, and nothing tells which.
+NutritionFacts agreed(const QList<NutritionFacts> &readings);
 
 }  // namespace scan::LabelReader

@@ -46,7 +46,8 @@ private slots:
     }
 
     // Tables the reader found nothing in: turned a quarter or a half in the photo (no EXIF
-    // tag), and light print on a dark or coloured ground. Now read upright and dark on light.
+    // tag), and light print on a dark or coloured ground. Now read upright and dark on light,
+    // and read again where a reading leaves a value out.
     void formPhotos_data() {
         QTest::addColumn<int>("index");
         QTest::addColumn<QStringList>("mustRead");
@@ -193,8 +194,11 @@ private:
         QFile file(dir.filePath(out.truth.value(QLatin1String("file")).toString()));
         if (!file.open(QIODevice::ReadOnly))
             return out;
-        const QStringList rows = QCoro::waitFor(LabelReader::rows(Photo::fromBytes(file.readAll())));
-        const NutritionFacts f = LabelParser::parse(rows);
+        const LabelReader::Reading reading = QCoro::waitFor(LabelReader::read(Photo::fromBytes(file.readAll())));
+        const NutritionFacts &f = reading.facts;
+        QStringList rows = reading.rows.value(0);
+        for (qsizetype i = 1; i < reading.rows.size(); ++i)
+            rows << QStringLiteral("(again)") << reading.rows[i];
         out.values = {{QStringLiteral("kcal"), f.kcal}, {QStringLiteral("protein"), f.protein},
                       {QStringLiteral("carbs"), f.carbs}, {QStringLiteral("fat"), f.fat}};
         out.seen = out.truth.value(QLatin1String("file")).toString() + QLatin1String(": ") +
@@ -257,6 +261,12 @@ private:
             {23, all, "German, light print on dark"},
             {53, all, "Spanish, light print on dark"},
             {34, {QStringLiteral("kcal"), QStringLiteral("protein"), QStringLiteral("carbs")}, "French, light print on a tint"},
+            // Values the first reading leaves out (a tight decimal point or a lone "g" dropped),
+            // read again another way.
+            {1, all, "English, upside down, points set tight"},
+            {40, all, "Italian, turned 90 degrees, monospaced"},
+            {42, all, "Italian, turned 270 degrees"},
+            {54, all, "Spanish, light print on a tint"},
         };
     }
     // Makes the photos of the given indices with a generator script and keeps each one's truth

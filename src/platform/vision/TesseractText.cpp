@@ -9,7 +9,9 @@
 // is turned a quarter where its lines run up and down, cut to the text, turned level and
 // scaled so its letters have the size Tesseract was trained on, and turned round where it
 // stands upside down (PageTurn.h). The pieces are Tesseract's words with their
-// boxes in that prepared picture; its own line guesses are not used.
+// boxes in that prepared picture; its own line guesses are not used. A picture read again
+// (recognizeAgain) is scaled and cut into lines another way; its levelling and its upside-down
+// test are the first reading's.
 #include "platform/vision/GlyphInk.h"
 #include "platform/vision/PageTurn.h"
 #include "platform/vision/VisionModules.h"
@@ -24,6 +26,7 @@
 #include <algorithm>
 #include <clocale>
 #include <cmath>
+#include <iterator>
 #include <locale.h>
 #include <memory>
 #include <mutex>
@@ -87,9 +90,25 @@ constexpr const char *kCheckLanguage = "ita";
 // The prepared picture is handed over as if scanned at this resolution; it only tells
 // Tesseract the scale (our letters are already sized), and saves it guessing aloud.
 constexpr int kResolution = 300;
-// Letter height (median of the letter-like marks, mostly lower case) that Tesseract's line
-// models read best, in pixels.
-constexpr double kLetterPx = 26;
+// How the engine is asked to read a page: the letter height (median of the letter-like marks,
+// mostly lower case) the page is scaled to, in pixels, and how the page is cut into lines.
+struct SetUp {
+    double letterPx;
+    tesseract::PageSegMode mode;
+};
+// First, every word is looked for on its own (a nutrition table is cells of text, not
+// paragraphs; the rows are built from the words' boxes), at the size Tesseract's line models
+// read best. Where that leaves a value out, the page is read again other ways: as one column
+// of lines with larger letters, then as one block of lines. In some faces the first way drops
+// a tight decimal point or a lone unit beside a figure ("5.9 g" read "59 g", "0,6 g" read
+// "0,6"), which another way keeps while it drops others. Of the ways tried on photos of tables
+// turned in the photo, light on dark and on tints, these three in this order read the most
+// values, none wrong.
+constexpr SetUp kReadings[] = {
+    {26, tesseract::PSM_SPARSE_TEXT},
+    {36, tesseract::PSM_SINGLE_COLUMN},
+    {26, tesseract::PSM_SINGLE_BLOCK},
+};
 // The prepared picture never grows beyond this many pixels, so a label stays within its time.
 constexpr double kMaxPixels = 4.5e6;
 // The steepest tilt looked for, in degrees: a hand-held photo of a package. The skew finder
@@ -143,9 +162,7 @@ struct Engine {
             failed = true;
             return nullptr;
         }
-        // A nutrition table is cells of text, not paragraphs: every word is looked for on
-        // its own, and the rows are built from the words' boxes.
-        fresh->SetPageSegMode(tesseract::PSM_SPARSE_TEXT);
+        fresh->SetPageSegMode(kReadings[0].mode);
         // The figures' second reader: another language's model, which errs on other glyphs.
         auto second = std::make_unique<tesseract::TessBaseAPI>();
         if (second->Init(path.constData(), kCheckLanguage, tesseract::OEM_DEFAULT, nullptr, 0, &names, &values,
@@ -300,26 +317,32 @@ std::vector<cv::Rect> boxesOf(const std::vector<Mark> &ms) {
     return out;
 }
 
-// The picture cut to its text, dark print on light, its lines across, turned level and scaled
-// for Tesseract; `*pageLetter` the letters' height on it. Whether it stands upside down is
-// told once the engine is there (page::upsideDown).
-cv::Mat prepared(const QImage &image, double *pageLetter) {
+// The picture as dark print on light with even light, its lines across; the letters' height on
+// it, the text's extent and its tilt. `flat` where no letter-like mark was found: the page is
+// read as it is then.
+struct Level {
+    cv::Mat even;
+    double letter = 0;
+    cv::Rect area;
+    double tilt = 0;
+    bool flat = true;
+};
+
+Level levelled(const QImage &image) {
+    Level out;
     cv::Mat grey = greyOf(image);
     if (platform::vision::page::lightPrint(grey))
         cv::bitwise_not(grey, grey);
-    cv::Mat even = evenLight(grey);
-    double letter = 0;
-    std::vector<Mark> ms = marks(even, &letter);
-    *pageLetter = letter;
+    out.even = evenLight(grey);
+    std::vector<Mark> ms = marks(out.even, &out.letter);
     if (ms.empty())
-        return even;
+        return out;
     if (platform::vision::page::linesRunDown(boxesOf(ms))) {
         // A quarter turn either way: the upside-down test settles which.
-        cv::rotate(even, even, cv::ROTATE_90_CLOCKWISE);
-        ms = marks(even, &letter);
-        *pageLetter = letter;
+        cv::rotate(out.even, out.even, cv::ROTATE_90_CLOCKWISE);
+        ms = marks(out.even, &out.letter);
         if (ms.empty())
-            return even;
+            return out;
     }
 
     // The text's extent, without the few stray marks farthest out (package edges, specks),
@@ -333,12 +356,24 @@ cv::Mat prepared(const QImage &image, double *pageLetter) {
     std::sort(ys.begin(), ys.end());
     const size_t lo = xs.size() / 100, hi = xs.size() - 1 - xs.size() / 100;
     cv::Rect area(cv::Point(xs[lo], ys[lo]), cv::Point(xs[hi], ys[hi]));
-    const int margin = int(3 * letter);
-    area = cv::Rect(area.x - margin, area.y - margin, area.width + 2 * margin, area.height + 2 * margin) &
-           cv::Rect(0, 0, even.cols, even.rows);
+    const int margin = int(3 * out.letter);
+    out.area = cv::Rect(area.x - margin, area.y - margin, area.width + 2 * margin, area.height + 2 * margin) &
+               cv::Rect(0, 0, out.even.cols, out.even.rows);
+    out.tilt = tiltOf(out.even, out.area, out.letter);
+    out.flat = false;
+    return out;
+}
 
-    const double tilt = tiltOf(even, area, letter);
-    const double scale0 = std::clamp(kLetterPx / std::max(letter, 1.0), 0.5, 4.0);
+// The level picture cut to its text, turned level and scaled so its letters are `letterPx`
+// high, for Tesseract; `*pageLetter` the letters' height on it. Whether it stands upside down
+// is told once the engine is there (page::upsideDown).
+cv::Mat prepared(const Level &level, double letterPx, double *pageLetter) {
+    *pageLetter = level.letter;
+    if (level.flat)
+        return level.even;
+    const cv::Rect &area = level.area;
+    const double tilt = level.tilt;
+    const double scale0 = std::clamp(letterPx / std::max(level.letter, 1.0), 0.5, 4.0);
     const double scale = std::min(scale0, std::sqrt(kMaxPixels / std::max(1.0, double(area.area()))));
 
     // One affine step: about the text's centre, turned by the tilt and scaled, into a
@@ -351,10 +386,10 @@ cv::Mat prepared(const QImage &image, double *pageLetter) {
     m.at<double>(0, 2) += w / 2.0 - centre.x;
     m.at<double>(1, 2) += h / 2.0 - centre.y;
     cv::Mat out;
-    cv::warpAffine(even, out, m, cv::Size(std::max(w, 1), std::max(h, 1)), scale < 1 ? cv::INTER_AREA : cv::INTER_CUBIC,
-                   cv::BORDER_CONSTANT, cv::Scalar(255));
-    removeRules(out, letter * scale);
-    *pageLetter = letter * scale;
+    cv::warpAffine(level.even, out, m, cv::Size(std::max(w, 1), std::max(h, 1)),
+                   scale < 1 ? cv::INTER_AREA : cv::INTER_CUBIC, cv::BORDER_CONSTANT, cv::Scalar(255));
+    removeRules(out, level.letter * scale);
+    *pageLetter = level.letter * scale;
     return out;
 }
 
@@ -919,7 +954,7 @@ std::vector<Word> words(tesseract::TessBaseAPI *api, const cv::Mat &page, tesser
 
 class TesseractText : public QObject, public platform::vision::TextModule {
     Q_OBJECT
-    Q_PLUGIN_METADATA(IID "app.brimlow.TextModule/2")
+    Q_PLUGIN_METADATA(IID "app.brimlow.TextModule/3")
     Q_INTERFACES(platform::vision::TextModule)
 
 public:
@@ -931,10 +966,43 @@ public:
     }
 
     std::optional<QList<platform::vision::TextPiece>> recognize(const QImage &image) override {
+        return read(image, kReadings[0]);
+    }
+
+    std::optional<QList<platform::vision::TextPiece>> recognizeAgain(const QImage &image, int again) override {
+        if (again < 1 || again >= int(std::size(kReadings)))
+            return std::nullopt;
+        return read(image, kReadings[again]);
+    }
+
+private:
+    // The last picture read, levelled, and whether its page stood upside down: its further
+    // readings differ only in the scale and the way the engine is asked, and the upside-down
+    // test (which may read the page's inkiest band up to three times) is a good part of a read.
+    struct Last {
+        qint64 key = 0;
+        std::shared_ptr<const Level> level;
+        std::optional<bool> upsideDown;
+    };
+    std::mutex m_lastMutex;
+    Last m_last;
+
+    std::optional<QList<platform::vision::TextPiece>> read(const QImage &image, const SetUp &setUp) {
         if (image.isNull() || image.width() < 3 || image.height() < 3)
             return std::nullopt;
+        Last last;
+        {
+            std::lock_guard lock(m_lastMutex);
+            if (m_last.key == image.cacheKey())
+                last = m_last;
+        }
+        if (!last.level) {
+            last = {image.cacheKey(), std::make_shared<const Level>(levelled(image)), std::nullopt};
+            std::lock_guard lock(m_lastMutex);
+            m_last = last;
+        }
         double letter = 0;
-        cv::Mat page = prepared(image, &letter);
+        cv::Mat page = prepared(*last.level, setUp.letterPx, &letter);
         if (page.cols < 3 || page.rows < 3)
             return std::nullopt;
         CLocaleHere c;
@@ -944,8 +1012,15 @@ public:
         tesseract::TessBaseAPI *api = e.get();
         if (!api)
             return std::nullopt;
-        if (platform::vision::page::upsideDown(page, letter, e.checker.get()))
+        if (!last.upsideDown) {
+            last.upsideDown = platform::vision::page::upsideDown(page, letter, e.checker.get());
+            std::lock_guard lock(m_lastMutex);
+            if (m_last.key == last.key)
+                m_last.upsideDown = last.upsideDown;
+        }
+        if (*last.upsideDown)
             cv::rotate(page, page, cv::ROTATE_180);
+        api->SetPageSegMode(setUp.mode);
         api->SetImage(page.data, page.cols, page.rows, 1, int(page.step));
         api->SetSourceResolution(kResolution);
         if (api->Recognize(nullptr) != 0) {

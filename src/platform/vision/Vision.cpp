@@ -67,6 +67,10 @@ public:
             g_textUnusable = true;
         return pieces;
     }
+    std::optional<QList<TextPiece>> recognizeAgain(const QImage &image, int again) override {
+        TextModule *m = textModule();
+        return m && !image.isNull() ? m->recognizeAgain(image, again) : std::nullopt;
+    }
 };
 
 class ModuleClassifier : public ImageClassifier {

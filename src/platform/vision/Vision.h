@@ -35,6 +35,11 @@ public:
     virtual ~TextRecognizer() = default;
     // Nothing when recognition could not run at all.
     virtual std::optional<QList<TextPiece>> recognize(const QImage &image) = 0;
+    // The same picture read again with the engine asked another way, the `again`th (1, 2, ...):
+    // its misreadings (a point or a unit dropped, a glyph taken for another) change with the
+    // way it is asked, so another reading often holds what the first left out. Nothing when
+    // there are no more ways.
+    virtual std::optional<QList<TextPiece>> recognizeAgain(const QImage &, int /*again*/) { return std::nullopt; }
 };
 
 class ImageClassifier {

@@ -53,6 +53,8 @@ public:
     // Loads the engine and its language data, so the first picture does not wait for them.
     virtual void prepare() = 0;
     virtual std::optional<QList<TextPiece>> recognize(const QImage &image) = 0;
+    // The picture read again, the engine asked another way (TextRecognizer::recognizeAgain).
+    virtual std::optional<QList<TextPiece>> recognizeAgain(const QImage &image, int again) = 0;
 };
 
 class ClassifierModule {
@@ -66,5 +68,5 @@ public:
 }  // namespace platform::vision
 
 Q_DECLARE_INTERFACE(platform::vision::BarcodeModule, "app.brimlow.BarcodeModule/1")
-Q_DECLARE_INTERFACE(platform::vision::TextModule, "app.brimlow.TextModule/2")
+Q_DECLARE_INTERFACE(platform::vision::TextModule, "app.brimlow.TextModule/3")
 Q_DECLARE_INTERFACE(platform::vision::ClassifierModule, "app.brimlow.ClassifierModule/1")
