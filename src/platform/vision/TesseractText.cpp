@@ -668,54 +668,7 @@ struct Run {
     cv::Rect box;
     int pad = 0;                 // white around it on the page of figures, a glyph's height
     int y = 0;                   // on that page
-    cv::Mat picture;             // its own ink (ownInk)
 };
-
-// Tesseract's box for the last (or first) of touching digits at times stops short of the
-// glyph's ink, and a glyph cut in half reads as a bracket, a "%" or not at all. So the figure's
-// picture takes in the rest of each mark its box cuts, where that rest is no wider than this
-// many of the page's digits and narrower than the part inside (a neighbour touching the figure,
-// a letter or a unit, stays out).
-constexpr double kCutGlyphReach = 0.5;
-
-// The figure's picture for the second reading: the page within `box`, and the rest of each mark
-// it cuts, on white; `*area` the part of the page it shows.
-cv::Mat ownInk(const cv::Mat &page, const cv::Rect &box, double digitWidth, cv::Rect *area) {
-    const int reach = int(std::lround(kCutGlyphReach * digitWidth));
-    const cv::Rect around = cv::Rect(box.x - reach, box.y, box.width + 2 * reach, box.height) &
-                            cv::Rect(0, 0, page.cols, page.rows);
-    *area = box;
-    if (reach <= 0 || around == box)
-        return page(box).clone();
-    cv::Mat ink, labels, stats, centroids;
-    cv::threshold(page(around), ink, 128, 255, cv::THRESH_BINARY_INV);
-    const int n = cv::connectedComponentsWithStats(ink, labels, stats, centroids, 8, CV_32S);
-    const int inLeft = box.x - around.x, inRight = inLeft + box.width;
-    cv::Mat taken = cv::Mat::zeros(around.size(), CV_8UC1);
-    bool any = false;
-    for (int i = 1; i < n; ++i) {
-        const int left = stats.at<int>(i, cv::CC_STAT_LEFT), right = left + stats.at<int>(i, cv::CC_STAT_WIDTH);
-        const int inside = std::min(right, inRight) - std::max(left, inLeft);
-        const int outside = std::max(0, inLeft - left) + std::max(0, right - inRight);
-        if (inside <= 0 || outside == 0 || std::max(inLeft - left, right - inRight) > reach || outside >= inside)
-            continue;
-        taken.setTo(255, labels == i);
-        any = true;
-    }
-    if (!any)
-        return page(box).clone();
-    // The mark's grey edge with it.
-    cv::dilate(taken, taken, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(3, 3)));
-    taken(cv::Rect(inLeft, 0, box.width, box.height)).setTo(255);
-    cv::Mat picture(around.size(), CV_8UC1, cv::Scalar(255));
-    page(around).copyTo(picture, taken);
-    // Cut to what it shows.
-    std::vector<cv::Point> points;
-    cv::findNonZero(taken, points);
-    const cv::Rect shown = cv::boundingRect(points);
-    *area = cv::Rect(around.x + shown.x, around.y, shown.width, around.height);
-    return picture(cv::Rect(shown.x, 0, shown.width, around.height)).clone();
-}
 
 // The second reading of a figure, glyph by glyph: each glyph's character, and whether it saw a
 // separator after it. A mark that is neither a letter nor a digit ("5(" for a 50 whose 0 the
@@ -852,20 +805,9 @@ void secondOpinion(std::vector<Word> &words, const cv::Mat &page, const DigitSiz
             cv::Rect box = w.symbols[i].box;
             for (size_t k = i; k <= j; ++k)
                 box |= w.symbols[k].box;
-            // Tesseract gives the last glyph of a word at times a box that runs on over the next
-            // word ("194 kj", the 4's box over the unit): the next word's ink is not the figure's.
-            for (const Word &o : words) {
-                const int overlap = std::min(o.box.br().y, box.br().y) - std::max(o.box.y, box.y);
-                if (&o != &w && overlap >= std::min(o.box.height, box.height) / 2 &&
-                    o.box.x > w.symbols[j].box.x && o.box.x < box.br().x)
-                    box.width = o.box.x - box.x;
-            }
             box &= cv::Rect(0, 0, page.cols, page.rows);
-            if (!box.empty()) {
-                Run run{&w, i, j, box, std::max(8, box.height), 0, {}};
-                run.picture = ownInk(page, box, size.width, &run.box);
-                runs.push_back(std::move(run));
-            }
+            if (!box.empty())
+                runs.push_back({&w, i, j, box, std::max(8, box.height), 0});
             i = j;
         }
     }
@@ -880,7 +822,7 @@ void secondOpinion(std::vector<Word> &words, const cv::Mat &page, const DigitSiz
     }
     cv::Mat sheet(height + runs.back().pad, width, CV_8UC1, cv::Scalar(255));
     for (const Run &r : runs)
-        r.picture.copyTo(sheet(cv::Rect(r.pad, r.y, r.box.width, r.box.height)));
+        page(r.box).copyTo(sheet(cv::Rect(r.pad, r.y, r.box.width, r.box.height)));
     checker->SetImage(sheet.data, sheet.cols, sheet.rows, 1, int(sheet.step));
     checker->SetSourceResolution(kResolution);
     std::vector<QString> read(runs.size());
