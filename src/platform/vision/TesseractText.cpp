@@ -786,8 +786,7 @@ bool energyFigure(const Run &run, const std::vector<Word> &words) {
     return false;
 }
 
-void secondOpinion(std::vector<Word> &words, const cv::Mat &page, const DigitSize &size,
-                   tesseract::TessBaseAPI *checker) {
+void secondOpinion(std::vector<Word> &words, const cv::Mat &page, tesseract::TessBaseAPI *checker) {
     if (!checker)
         return;
     std::vector<Run> runs;
@@ -1017,7 +1016,7 @@ std::vector<Word> words(tesseract::TessBaseAPI *api, const cv::Mat &page, tesser
         }
         previous = &w;
     }
-    secondOpinion(out, page, size, checker);
+    secondOpinion(out, page, checker);
     if (lcText().isDebugEnabled())
         for (const Word &w : out) {
             QStringList glyphs;
