@@ -322,6 +322,18 @@ private:
             {128, "sans bold, carbohydrate 7.7: the second reading takes the second 7 for a 1, its twins do not",
              {QStringLiteral("carbs")}},
             {99, "German, condensed bold, tracking -3, fat 7,7 likewise", {QStringLiteral("fat")}},
+            // Energy figures the second reading disagreed with for want of the glyph's ink, not
+            // for another digit: read, and right.
+            {70, "sans bold, tracking -2, 370 kcal: the second reading loses the 0 (its box cut short)",
+             {QStringLiteral("kcal")}},
+            {162, "narrow, tracking -2, 50 kcal: the second reading sees \"5(\" (the 0 cut in half)",
+             {QStringLiteral("kcal")}},
+            {170, "Dutch, sans bold, tracking -2, 238/996: the second reading takes the slash and the 9 in",
+             {QStringLiteral("kcal"), QStringLiteral("protein"), QStringLiteral("fat")}},
+            {237, "Dutch, condensed bold, tracking -1, 186 kcal: the second reading loses the 6",
+             {QStringLiteral("kcal")}},
+            {278, "German, condensed bold, tracking -2, 83 kcal of a pair on a row of two: no lost separator",
+             {QStringLiteral("kcal")}},
         };
     }
     // The clean set: as many tables as there are languages (6), each in 26 photos (level and

@@ -705,6 +705,122 @@ struct Run {
     int y = 0;                   // on that page
 };
 
+// The second reading of a figure, glyph by glyph: each glyph's character, and whether it saw a
+// separator after it. A mark that is neither a letter nor a digit ("5(" for a 50 whose 0 the
+// box cut, "20€") stands for a glyph it tells nothing of.
+struct SecondGlyph {
+    QChar c;
+    bool separatorAfter = false;
+};
+constexpr char16_t kNoOpinion = 0xFFFD;
+
+QString textOf(const std::vector<SecondGlyph> &glyphs) {
+    QString out;
+    for (const SecondGlyph &g : glyphs)
+        out += g.c;
+    return out;
+}
+
+// Specks, which a model makes of noise as often as of a glyph.
+bool speck(QChar c) {
+    return QStringView(u"'\"`-_~^\u00B7\u2018\u2019\u201C\u201D").contains(c);
+}
+
+// The figure's digits as read by the first reading next to the run, across a slash before
+// (`before`) or after it: "385" of "385/92" for the run "92".
+QString besideSlash(const Run &run, bool before) {
+    const std::vector<Symbol> &s = run.word->symbols;
+    QString out;
+    if (before) {
+        if (run.first < 2 || s[run.first - 1].text != QLatin1String("/"))
+            return out;
+        for (size_t i = run.first - 1; i-- > 0 && (isDigit(s[i]) || isSeparator(s[i]));)
+            if (isDigit(s[i]))
+                out.prepend(s[i].text);
+    } else {
+        if (run.last + 1 >= s.size() || s[run.last + 1].text != QLatin1String("/"))
+            return out;
+        for (size_t i = run.last + 2; i < s.size() && (isDigit(s[i]) || isSeparator(s[i])); ++i)
+            if (isDigit(s[i]))
+                out += s[i].text;
+    }
+    return out;
+}
+
+bool slashBeside(const Run &run, bool before) {
+    const std::vector<Symbol> &s = run.word->symbols;
+    const size_t i = before ? run.first - 1 : run.last + 1;
+    return (before ? run.first > 0 : run.last + 1 < s.size()) && s[i].text == QLatin1String("/");
+}
+
+// Glyph by glyph, separators and specks left out: a model reading a figure alone sees or misses
+// a comma often, and the reader checks separators by the table itself. `marks`: a mark stands
+// for a glyph. A figure's picture may take in a neighbour's ink (a slash and the next figure, a
+// unit): what follows a blank or a slash once as many glyphs as the first reading's are read is
+// not the figure's, nor is what the second reading sees of the figure across a slash that the
+// first reading saw beside it ("8/2418" for the 2418 of "578/2418", "23819" for the 238 of
+// "238/996": the slash read as a 1, then the next figure's first digit).
+std::vector<SecondGlyph> secondGlyphs(const QString &read, const Run &run, const QString &first, bool marks) {
+    std::vector<SecondGlyph> out;
+    const auto count = [&out] { return qsizetype(out.size()); };
+    for (const QChar c : read.trimmed()) {
+        if ((c.isSpace() || c == u'/') && count() >= first.size())
+            break;
+        if (c.isLetterOrNumber())
+            out.push_back({c});
+        else if (c == u'.' || c == u',') {
+            if (!out.empty())
+                out.back().separatorAfter = true;
+        } else if (marks && !c.isSpace() && c != u'/' && !speck(c))
+            out.push_back({QChar(kNoOpinion)});
+    }
+    // The ink of the "g" beside the figure: read as itself, or as a "9" (a letter in the
+    // first reading's "9" is no opinion on it).
+    while (count() > first.size() && (out.back().c == u'g' || out.back().c == u'q'))
+        out.pop_back();
+    if (count() == first.size() + 1 && textOf(out).startsWith(first) && out.back().c == u'9')
+        out.pop_back();
+    // A slash beside the figure, whose edge its box took in, read as a 1 or an l, and the
+    // figure beyond it.
+    const auto stroke = [](QChar c) { return c == u'1' || c == u'l' || c == u'I'; };
+    if (count() > first.size() && slashBeside(run, false) && textOf(out).startsWith(first)) {
+        const QString tail = textOf(out).mid(first.size()), next = besideSlash(run, false);
+        if (next.startsWith(tail) || (stroke(tail.front()) && next.startsWith(tail.mid(1))))
+            out.resize(size_t(first.size()));
+    }
+    if (count() > first.size() && slashBeside(run, true) && textOf(out).endsWith(first)) {
+        const QString head = textOf(out).left(count() - first.size()), before = besideSlash(run, true);
+        if (before.endsWith(head) || (stroke(head.back()) && before.endsWith(head.chopped(1))))
+            out.erase(out.begin(), out.begin() + head.size());
+    }
+    return out;
+}
+
+// An energy figure, printed whole (never with a separator it could have lost): one of a pair
+// across a slash ("76/318"), or followed by its unit ("83kcal", "46 kcal", "1188 kJ").
+bool energyFigure(const Run &run, const std::vector<Word> &words) {
+    if (!besideSlash(run, true).isEmpty() || !besideSlash(run, false).isEmpty())
+        return true;
+    const auto unit = [](const QString &t) {
+        return t.size() >= 2 && (t[0] == u'k' || t[0] == u'K') && QStringView(u"cCjJ]/").contains(t[1]);
+    };
+    const std::vector<Symbol> &s = run.word->symbols;
+    QString rest;
+    for (size_t i = run.last + 1; i < s.size(); ++i)
+        rest += s[i].text;
+    if (!rest.isEmpty())
+        return unit(rest);
+    // The word after it on its line, within a glyph's height.
+    const cv::Rect &end = s[run.last].box;
+    for (const Word &w : words) {
+        const int overlap = std::min(w.box.br().y, end.br().y) - std::max(w.box.y, end.y);
+        if (&w != run.word && w.box.x >= end.br().x - 2 && w.box.x - end.br().x <= end.height &&
+            overlap >= std::min(w.box.height, end.height) / 2 && unit(w.text.trimmed()))
+            return true;
+    }
+    return false;
+}
+
 void secondOpinion(std::vector<Word> &words, const cv::Mat &page, tesseract::TessBaseAPI *checker) {
     if (!checker)
         return;
@@ -773,47 +889,32 @@ void secondOpinion(std::vector<Word> &words, const cv::Mat &page, tesseract::Tes
         for (size_t i = run.first; i <= run.last; ++i)
             if (isDigit(run.word->symbols[i]))
                 first += run.word->symbols[i].text;
-        // Glyph by glyph, separators and specks left out: a model reading a figure alone sees
-        // or misses a comma often, and the reader checks separators by the table itself. A
-        // figure's box may take in a neighbour's ink (a slash and the next figure, a unit): what
-        // follows a blank or a slash once as many glyphs as the first reading's are read is not
-        // the figure's.
-        // Where it sees a separator that the first reading has not, one may have been lost.
-        QString second;
-        std::vector<bool> separatorAfter;  // of each of its glyphs
-        for (const QChar c : read[k].trimmed()) {
-            if ((c.isSpace() || c == u'/') && second.size() >= first.size())
-                break;
-            if (c.isLetterOrNumber()) {
-                second += c;
-                separatorAfter.push_back(false);
-            } else if ((c == u'.' || c == u',') && !separatorAfter.empty()) {
-                separatorAfter.back() = true;
-            }
+        std::vector<SecondGlyph> second = secondGlyphs(read[k], run, first, false);
+        if (second.size() != size_t(first.size())) {
+            std::vector<SecondGlyph> marked = secondGlyphs(read[k], run, first, true);
+            if (marked.size() == size_t(first.size()))
+                second = std::move(marked);
         }
-        // The ink of the "g" beside the figure: read as itself, or as a "9" (a letter in the
-        // first reading's "9" is no opinion on it).
-        while (second.size() > first.size() && (second.back() == u'g' || second.back() == u'q'))
-            second.chop(1);
-        if (second.size() == first.size() + 1 && second.startsWith(first) && second.back() == u'9')
-            second.chop(1);
-        // A slash the first reading saw beside the figure ("385/92"), whose edge its box took
-        // in: read by the second as a 1 or an l.
-        const auto slash = [&run](size_t i) {
-            return i < run.word->symbols.size() && run.word->symbols[i].text == QLatin1String("/");
-        };
-        const auto stroke = [](QChar c) { return c == u'1' || c == u'l' || c == u'I'; };
-        if (second.size() == first.size() + 1 && second.endsWith(first) && stroke(second.front()) &&
-            run.first > 0 && slash(run.first - 1))
-            second.remove(0, 1);
-        else if (second.size() == first.size() + 1 && second.startsWith(first) && stroke(second.back()) &&
-                 slash(run.last + 1))
-            second.chop(1);
-        // None at all is no opinion; a glyph read as a letter is none on that glyph.
-        const bool opinion = std::any_of(second.begin(), second.end(), [](QChar c) { return c.isDigit(); });
-        if (opinion && second != first)
+        // An energy figure of three digits or more whose second reading lost one of its glyphs
+        // (other than a narrow 1) and kept the rest in order ("284" read "24", "148" read
+        // "18"): the second model misses a glyph of touching digits now and then, where the
+        // first seldom makes up a whole glyph; that glyph has no opinion. The kJ figure beside
+        // it still checks the figure.
+        if (second.size() + 1 == size_t(first.size()) && first.size() >= 3 && energyFigure(run, words) &&
+            std::all_of(second.begin(), second.end(), [](const SecondGlyph &g) { return g.c.isDigit(); })) {
+            const QString read2 = textOf(second);
+            qsizetype p = 0;
+            while (p < read2.size() && read2[p] == first[p])
+                ++p;
+            const bool oneLost = read2.mid(p) == first.mid(p + 1) && first[p] != u'1';
+            if (oneLost)
+                second.insert(second.begin() + p, SecondGlyph{QChar(kNoOpinion)});
+        }
+        // None at all is no opinion; a glyph read as a letter or a mark is none on that glyph.
+        const bool opinion = std::any_of(second.begin(), second.end(), [](const SecondGlyph &g) { return g.c.isDigit(); });
+        if (opinion && textOf(second) != first)
             qCDebug(lcText).noquote() << "second reading" << first << "as" << read[k].trimmed();
-        counted[k] = opinion && second.size() != first.size();
+        counted[k] = opinion && second.size() != size_t(first.size());
         qsizetype at = 0;
         for (size_t i = run.first; i <= run.last; ++i) {
             Symbol &s = run.word->symbols[i];
@@ -821,9 +922,9 @@ void secondOpinion(std::vector<Word> &words, const cv::Mat &page, tesseract::Tes
                 continue;
             QChar other;
             if (isDigit(s) && opinion && !counted[k]) {
-                if (second[at].isDigit())
-                    other = second[at];
-                if (at > 0 && separatorAfter[size_t(at - 1)] && isDigit(run.word->symbols[i - 1])) {
+                if (second[size_t(at)].c.isDigit())
+                    other = second[size_t(at)].c;
+                if (at > 0 && second[size_t(at - 1)].separatorAfter && isDigit(run.word->symbols[i - 1])) {
                     s.doubt |= kHowMany;
                     run.word->symbols[i - 1].doubt |= kHowMany;
                 }
@@ -850,12 +951,28 @@ void secondOpinion(std::vector<Word> &words, const cv::Mat &page, tesseract::Tes
             runSettled[size_t(glyphs[g].figure)] = false;
     const std::vector<bool> unlike = ink.unlikeItsTwins();
     const std::vector<bool> apart = lostSeparators(page, glyphs);
+    // Energy figures are exempt where their row shows both columns' (at least three on the
+    // line): a row with one column's alone may be the portion's, which a doubt keeps from
+    // being taken for 100 g's.
+    std::vector<bool> energyFigures(runs.size()), energy(runs.size(), false);
+    for (size_t k = 0; k < runs.size(); ++k)
+        energyFigures[k] = energyFigure(runs[k], words);
+    for (size_t k = 0; k < runs.size(); ++k) {
+        int onLine = 0;
+        for (size_t j = 0; j < runs.size(); ++j) {
+            const cv::Rect &a = runs[k].box, &b = runs[j].box;
+            const int overlap = std::min(a.br().y, b.br().y) - std::max(a.y, b.y);
+            onLine += energyFigures[j] && overlap >= std::min(a.height, b.height) / 2 ? 1 : 0;
+        }
+        energy[k] = energyFigures[k] && onLine >= 3;
+    }
     for (size_t g = 0; g < glyphs.size(); ++g) {
         Symbol &s = *symbols[g];
-        // A figure in brackets is a portion's size ("(40 g)"), printed whole.
+        // A figure in brackets is a portion's size ("(40 g)"), printed whole, as is an energy
+        // figure.
         const Run &run = runs[size_t(glyphs[g].figure)];
         const bool bracketed = run.first > 0 && run.word->symbols[run.first - 1].text == QLatin1String("(");
-        if (apart[g] && !bracketed)
+        if (apart[g] && !bracketed && !energy[size_t(glyphs[g].figure)])
             s.doubt |= kHowMany;
         if (!isDigit(s))
             continue;
