@@ -3,7 +3,6 @@
 #include "scan/LabelConfirm.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace scan::LabelReader {
 
@@ -31,15 +30,14 @@ bool takesMore(const NutritionFacts &first) {
     return anyValue(first) && (first.per100 || first.servingGrams);
 }
 
-// A value as printed, within its rounding for print: its last digit's half either way; at
-// most 0.5 may have been printed "<0,5".
+// A value as printed, within its rounding for print; at most 0.5 may have been printed
+// "<0,5".
 LabelParser::Grams printedGrams(double value) {
-    const QString text = QString::number(value);
-    const qsizetype point = text.indexOf(QLatin1Char('.'));
-    const double half = 0.5 * std::pow(10.0, -double(point < 0 ? 0 : text.size() - point - 1));
     LabelParser::Grams g;
     g.value = value;
-    g.amount = {value, value <= 0.5 ? 0.0 : value - half, value + half};
+    g.amount = LabelParser::amountOf(QString::number(value), value, false);
+    if (value <= 0.5)
+        g.amount.low = 0;
     return g;
 }
 
