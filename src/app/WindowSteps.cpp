@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQmlProperty>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 #include <QCoreApplication>
@@ -56,7 +57,11 @@ void TimedIncubation::setWindow(QQuickWindow *window) {
 void TimedIncubation::slice() {
     // A frame that never comes (the window hidden meanwhile) holds the work back a while only.
     constexpr int longestWaitMs = 500;
-    if (m_stage != Idle && m_window && m_window->isExposed()) {
+    // Where the window's frame requests wait for the frame under way (FrameRequestGate), a
+    // slice made while a frame is drawn holds no one: it only waits for the last one's changes
+    // to be taken, so each frame still takes one slice's.
+    const bool waits = m_window && FrameRequestGate::gates(m_window) ? m_stage == Asked : m_stage != Idle;
+    if (waits && m_window && m_window->isExposed()) {
         if (!m_waiting.isValid())
             m_waiting.start();
         if (m_waiting.elapsed() < longestWaitMs)
@@ -208,6 +213,8 @@ private:
             QPointer<QQuickItem> source = m_screen.takeFirst();
             if (!source || !source->isVisible() || source->width() < 1 || source->height() < 1)
                 continue;
+            if (source == m_page)
+                return pictureFrame();
             auto *grab = qobject_cast<QQuickItem *>(m_grab.create());
             if (!grab)
                 break;
@@ -248,7 +255,27 @@ private:
             }
             pending += item->childItems();
         }
-        m_screen.append(shown->parentItem());  // the page the fade draws
+        m_page = shown->parentItem();
+        m_screen.append(m_page);
+    }
+
+    // The page the fade draws, drawn for a frame as the fade draws it: as its own layer, in its
+    // place (at full opacity the layer's pixels are the page's own). A grab of it would draw
+    // its texture another way (filtered, not a layer), which the fade's first frame would then
+    // still have to make ready.
+    QQuickItem *pictureFrame() {
+        QQuickItem *page = m_page.data();
+        if (!QQmlProperty::write(page, QStringLiteral("layer.enabled"), true))
+            return nextItem();
+        // Stands for the frame: drawn, it goes, and with it the layer, unless the fade has
+        // begun meanwhile (the layer is then its picture).
+        auto *marker = new QQuickItem(m_window->contentItem());
+        marker->setVisible(false);
+        connect(marker, &QObject::destroyed, page, [page] {
+            if (!page->property("leaving").toBool())
+                QQmlProperty::write(page, QStringLiteral("layer.enabled"), false);
+        });
+        return marker;
     }
 
     std::function<bool()> m_wanted;
@@ -257,6 +284,7 @@ private:
     QPointer<QQuickItem> m_samples;
     QList<QPointer<QQuickItem>> m_steps;
     QList<QPointer<QQuickItem>> m_screen;
+    QPointer<QQuickItem> m_page;
     bool m_screenTaken = false;
 
     QElapsedTimer m_sinceInput;
@@ -306,6 +334,62 @@ bool isCpuRasteriser(const QByteArray &glRenderer) {
     return false;
 }
 
+FrameRequestGate::FrameRequestGate(QWindow *window) : QObject(window), m_window(window) {
+    m_longest.setSingleShot(true);
+    m_longest.setInterval(longestHoldMs);
+    connect(&m_longest, &QTimer::timeout, this, &FrameRequestGate::askAgain);
+    window->installEventFilter(this);
+}
+
+void FrameRequestGate::frameBegins() {
+    m_gating = true;
+    m_drawing = true;
+}
+
+bool FrameRequestGate::gates(QWindow *window) {
+    const auto *gate = window->findChild<FrameRequestGate *>(QString(), Qt::FindDirectChildrenOnly);
+    return gate && gate->m_gating;
+}
+
+void FrameRequestGate::frameEnded() {
+    // In this order: a request held after `m_drawing` was read true is asked again below.
+    ++m_framesEnded;
+    m_drawing = false;
+    if (m_wanted.exchange(false))
+        QMetaObject::invokeMethod(this, &FrameRequestGate::askAgain, Qt::QueuedConnection);
+}
+
+void FrameRequestGate::askAgain() {
+    if (!m_held || !m_window)
+        return;
+    m_heldAt = ~quint64(0);  // goes through whatever is drawn now
+    m_window->requestUpdate();
+}
+
+bool FrameRequestGate::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() != QEvent::UpdateRequest || watched != m_window)
+        return QObject::eventFilter(watched, event);
+    if (m_held) {
+        if (m_framesEnded.load() == m_heldAt)
+            return true;  // still the frame it waits for
+        m_held = false;
+        m_longest.stop();
+        m_wanted = false;
+        return QObject::eventFilter(watched, event);
+    }
+    // Read before `m_drawing`: a frame that ends in between counts as ended for this request.
+    const quint64 ended = m_framesEnded.load();
+    m_wanted = true;
+    if (!m_drawing.load()) {
+        m_wanted = false;
+        return QObject::eventFilter(watched, event);
+    }
+    m_held = true;
+    m_heldAt = ended;
+    m_longest.start();
+    return true;
+}
+
 void paceFramesToTheDisplay(QQuickWindow *window) {
     if (!window || !window->rendererInterface()
         || window->rendererInterface()->graphicsApi() != QSGRendererInterface::OpenGL)
@@ -322,6 +406,12 @@ void paceFramesToTheDisplay(QQuickWindow *window) {
         std::chrono::steady_clock::time_point last;
     };
     auto pace = std::make_shared<Pace>();
+    auto *gate = new FrameRequestGate(window);
+    QObject::connect(window, &QQuickWindow::beforeFrameBegin, gate, [pace, gate] {
+        // Where the window's own thread draws (the basic render loop), it asks between frames.
+        if (pace->cpu && QThread::currentThread() != QCoreApplication::instance()->thread())
+            gate->frameBegins();
+    }, Qt::DirectConnection);
     QObject::connect(window, &QQuickWindow::beforeRendering, window, [pace] {
         if (pace->asked)
             return;
@@ -329,7 +419,7 @@ void paceFramesToTheDisplay(QQuickWindow *window) {
         if (QOpenGLContext *context = QOpenGLContext::currentContext())
             pace->cpu = isCpuRasteriser(reinterpret_cast<const char *>(context->functions()->glGetString(GL_RENDERER)));
     }, Qt::DirectConnection);
-    QObject::connect(window, &QQuickWindow::frameSwapped, window, [pace, interval] {
+    QObject::connect(window, &QQuickWindow::frameSwapped, gate, [pace, interval, gate] {
         // Where the window's own thread draws (the basic render loop), a wait would hold it.
         if (!pace->cpu || QThread::currentThread() == QCoreApplication::instance()->thread())
             return;
@@ -341,6 +431,7 @@ void paceFramesToTheDisplay(QQuickWindow *window) {
         } else {
             pace->last = now;
         }
+        gate->frameEnded();
     }, Qt::DirectConnection);
 }
 

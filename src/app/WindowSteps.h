@@ -6,6 +6,7 @@
 #include <QQmlParserStatus>
 #include <QQuickItem>
 #include <QTimer>
+#include <QWindow>
 #include <QtQml/qqmlregistration.h>
 #include <atomic>
 #include <functional>
@@ -103,8 +104,47 @@ QString drawingKind(QQuickItem *item);
 // hundreds a second, taking the cores the window's thread and the workers need, and its
 // animations step by a display's frame each time. There, this has the render thread wait after
 // each swap until a display's frame (the screen's refresh interval) has passed since the one
-// before, as a swap that waits for the display would. Elsewhere it does nothing.
+// before, as a swap that waits for the display would, and has the window's thread ask for a
+// frame only between frames (FrameRequestGate). Elsewhere it does nothing.
 void paceFramesToTheDisplay(QQuickWindow *window);
+
+// With a render thread, the window's thread makes a frame by handing its changes over and
+// waiting until the render thread takes them, which it does only between frames: a frame asked
+// for while the render thread draws a slow one (the first that draws a new kind, compiled on a
+// CPU rasteriser) holds the window's thread until that one is done, input and timers with it.
+// This holds such a request (the window's UpdateRequest) back instead and asks again as the
+// frame under way ends; the window's thread goes on answering meanwhile. A request held once
+// goes through the next time whatever the render thread is doing then, so changes are never
+// held past one frame even while frames follow each other (a spinner), nor past
+// `longestHoldMs` when a frame never ends. The render thread says when a frame begins and
+// ends; a child of the window, watching its events.
+class FrameRequestGate : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int longestHoldMs = 500;
+    explicit FrameRequestGate(QWindow *window);
+    // On the render thread.
+    void frameBegins();
+    void frameEnded();
+    // Whether `window` has a gate that has seen a frame drawn on a render thread.
+    static bool gates(QWindow *window);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void askAgain();
+
+    QPointer<QWindow> m_window;
+    std::atomic<bool> m_gating{false};
+    std::atomic<bool> m_drawing{false};
+    std::atomic<quint64> m_framesEnded{0};
+    std::atomic<bool> m_wanted{false};  // a request is held: ask again once the frame ends
+    // The window's thread's own.
+    bool m_held = false;
+    quint64 m_heldAt = 0;  // frames ended when it was held
+    QTimer m_longest;
+};
 
 // Whether a GL_RENDERER string names a rasteriser that runs on the CPU.
 bool isCpuRasteriser(const QByteArray &glRenderer);

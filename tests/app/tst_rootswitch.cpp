@@ -293,6 +293,55 @@ private slots:
         QTest::newRow("unknown") << QByteArray() << false;
     }
 
+    // A frame asked for while the render thread draws one waits for that frame to end and is
+    // then asked again: never lost, held once only when frames follow each other, and never
+    // held past the longest hold when a frame does not end.
+    void frameRequestsWaitForTheFrameUnderWay() {
+        QWindow window;
+        window.create();
+        int through = 0;
+        struct Count : QObject {
+            int *n = nullptr;
+            bool eventFilter(QObject *, QEvent *e) override {
+                *n += e->type() == QEvent::UpdateRequest;
+                return false;
+            }
+        } count;
+        count.n = &through;
+        window.installEventFilter(&count);  // before the gate: it sees what the gate lets by
+        auto *gate = new app::FrameRequestGate(&window);
+        QVERIFY(!app::FrameRequestGate::gates(&window));
+
+        window.requestUpdate();  // between frames: at once
+        QTRY_COMPARE(through, 1);
+
+        gate->frameBegins();
+        QVERIFY(app::FrameRequestGate::gates(&window));
+        window.requestUpdate();
+        QTest::qWait(60);
+        window.requestUpdate();
+        QTest::qWait(60);
+        QCOMPARE(through, 1);
+        gate->frameEnded();
+        QTRY_COMPARE(through, 2);  // once, for both
+        QTest::qWait(60);
+        QCOMPARE(through, 2);
+
+        // The next frame already under way when it is asked again: it goes through all the same.
+        gate->frameBegins();
+        window.requestUpdate();
+        QTest::qWait(30);
+        gate->frameEnded();
+        gate->frameBegins();
+        QTRY_COMPARE(through, 3);
+
+        // That frame never ends.
+        window.requestUpdate();
+        QTest::qWait(app::FrameRequestGate::longestHoldMs / 2);
+        QCOMPARE(through, 3);
+        QTRY_COMPARE_WITH_TIMEOUT(through, 4, app::FrameRequestGate::longestHoldMs * 4);
+    }
+
     void switchDuringAFadeSettlesOnTheLast() {
         build();
         // Each switch comes once the fade before it is under way.
