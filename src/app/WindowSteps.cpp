@@ -419,7 +419,7 @@ void paceFramesToTheDisplay(QQuickWindow *window) {
         if (QOpenGLContext *context = QOpenGLContext::currentContext())
             pace->cpu = isCpuRasteriser(reinterpret_cast<const char *>(context->functions()->glGetString(GL_RENDERER)));
     }, Qt::DirectConnection);
-    QObject::connect(window, &QQuickWindow::frameSwapped, gate, [pace, interval, gate] {
+    QObject::connect(window, &QQuickWindow::frameSwapped, window, [pace, interval] {
         // Where the window's own thread draws (the basic render loop), a wait would hold it.
         if (!pace->cpu || QThread::currentThread() == QCoreApplication::instance()->thread())
             return;
@@ -431,8 +431,11 @@ void paceFramesToTheDisplay(QQuickWindow *window) {
         } else {
             pace->last = now;
         }
-        gate->frameEnded();
     }, Qt::DirectConnection);
+    // The last of a frame's signals, also where a frame is dropped or only grabbed: after the
+    // wait above.
+    QObject::connect(window, &QQuickWindow::afterFrameEnd, gate, [gate] { gate->frameEnded(); },
+                     Qt::DirectConnection);
 }
 
 void warmFirstDraws(QQuickWindow *window, QQmlEngine *engine, std::function<bool()> wanted,

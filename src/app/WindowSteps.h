@@ -121,7 +121,7 @@ void paceFramesToTheDisplay(QQuickWindow *window);
 class FrameRequestGate : public QObject {
     Q_OBJECT
 public:
-    static constexpr int longestHoldMs = 500;
+    static constexpr int longestHoldMs = 250;
     explicit FrameRequestGate(QWindow *window);
     // On the render thread.
     void frameBegins();
