@@ -22,7 +22,9 @@ namespace app {
 // been drawn: with the threaded render loop the window's thread hands each change to the
 // render thread and waits for it to take it, so a change made while the render thread draws a
 // slow frame (a new screen's first) would hold the window's thread until that frame is done.
-// The window's own controller makes a slice after each frame without that wait.
+// Where the window's frame requests wait for the frame under way instead (FrameRequestGate), a
+// slice waits only until the last one's changes have been taken. The window's own controller
+// makes a slice after each frame without that wait.
 class TimedIncubation : public QObject, public QQmlIncubationController {
     Q_OBJECT
 public:
