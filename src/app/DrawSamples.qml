@@ -47,6 +47,9 @@ Item {
         Component { StreakBadge { days: 3 } },
         Component { Card { width: 120; height: 50; SymbolLabel { symbol: "checkmark.circle.fill"; text: "Done" } } },
         Component { PrimaryButton { width: 120; text: "Add" } },
+        // Greyed: drawn through its opacity (the starter picker's add button, the sign-in
+        // button while it works, also in the fading screen's picture).
+        Component { PrimaryButton { width: 120; text: "Add"; enabled: false } },
         Component { GradientRect { width: 40; height: 40; radius: 10 } },
         Component {
             Item {
