@@ -1047,9 +1047,8 @@ NutritionFacts parse(const QStringList &rows) {
 
     const qsizetype column = columns.column;
     // Two columns: rows other than the heading and the energy give two figures (a column of
-    // percentages is none).
-    // Where the headings name one column, a lone digit between a figure and its %RI is the
-    // figure's unit misread ("1١٨ 8 24%"), no column's figure.
+    // percentages is none). Where the headings name one column, a lone digit between a figure
+    // and its %RI is the figure's unit misread ("1١٨ 8 24%"), no column's figure.
     const bool oneColumnHeaded = !(hundred && columns.portion);
     int rowsOfTwo = 0;
     for (const QString &row : low)
@@ -1068,10 +1067,12 @@ NutritionFacts parse(const QStringList &rows) {
     auto protein = gramsFound(proteinWords(), named, {}, column);
     auto carbs = gramsFound(carbWords(), named, skipWords(), column);
     auto fat = gramsFound(fatWords(), named, skipWords(), column);
-    // A %RI beside a figure is that figure's where the headings name one column, on a label that
-    // prints kJ (a US label's %DV is worked out from other amounts). A figure whose unit was
-    // read as a digit has nothing else to tell its glyphs by.
-    const bool intakes = oneColumnHeaded && read.kj && !containsAny(composedText, {QStringLiteral("calorie")});
+    // A %RI beside a figure is that figure's where the table has one column (its headings and
+    // its rows say so: beside two, it is the portion's), on a label that prints kJ (a US
+    // label's %DV is worked out from other amounts). A figure whose unit was read as a digit
+    // has nothing else to tell its glyphs by.
+    const bool intakes = oneColumnHeaded && rowsOfTwo < 2 && read.kj &&
+                         !containsAny(composedText, {QStringLiteral("calorie")});
     for (const auto &[g, intake] : {std::pair{&protein, intakeProtein}, std::pair{&carbs, intakeCarbs},
                                     std::pair{&fat, intakeFat}})
         if (*g && intakes && (*g)->percent)
