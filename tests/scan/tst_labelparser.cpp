@@ -816,6 +816,12 @@ private slots:
                       "Energy 1750 kJ / 418 kcal 700 kJ / 167 kcal 8%", "Fat 11,2 g 4,5 g 6%",
                       "Carbohydrate 62,8 g 25,1 g 10%", "Protein 1５,5 g 12%"})
             << "418" << "-" << "62.8" << "11.2" << true << "40";
+        // The portion's heading unread, its column still shows in the rows: the %RI is the
+        // portion's (2,5 g of 30 g), and allows one reading of the 100 g figure, a wrong one.
+        QTest::newRow("beside two columns, one headed")
+            << texts({"Nutrition information per 100 g %RI*", "Energy 1750 kJ / 418 kcal 525 kJ / 125 kcal 6%",
+                      "Fat 11,2 g 3,4 g 5%", "Carbohydrate 62,8 g 18,8 g 7%", "Protein ８,5 g 5%"})
+            << "418" << "-" << "62.8" << "11.2" << true << "-";
     }
     void percentOfIntake() { parse(); }
 
