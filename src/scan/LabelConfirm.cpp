@@ -237,6 +237,9 @@ void confirmDoubtful(NutritionFacts &f, const TableFacts &t, std::optional<Grams
     const auto ruledOut = [&t, &sugars, &saturates](size_t j, const Amount &a) {
         if (t.per100 && a.low > 100)
             return true;
+        // Two decimals (a hundredth's width) where the table prints one.
+        if (t.oneDecimal && a.value >= 0 && a.low > 0 && a.high - a.low < 0.05)
+            return true;
         if (j == 1 && sugars && a.high < sugars->amount.low)
             return true;
         if (j == 2 && saturates && a.high < saturates->amount.low)
@@ -248,11 +251,47 @@ void confirmDoubtful(NutritionFacts &f, const TableFacts &t, std::optional<Grams
     // not in doubt.
     std::array<QList<Amount>, 5> readings;
     std::array<bool, 5> present{};
+    // A figure whose unit was read as a digit, read both ways (the digit its unit, or its own
+    // and the unit lost) with every other reading of each: the one that its %RI allows, where
+    // it allows just one.
+    const auto byIntakeAlone = [&t, &ruledOut](size_t j, const Grams &g) -> std::optional<Amount> {
+        if (!g.byIntake)
+            return std::nullopt;
+        const bool last = g.unit == Grams::Unit::LastDigit;
+        QList<Amount> passing;
+        for (const QString &text : {last ? g.raw.chopped(1) : g.raw, last ? g.raw : g.raw + g.unitDigit}) {
+            const QString plain = plainText(text);
+            QList<Amount> all;
+            if (const auto value = groupNumber(text); value && isFigure(plain))
+                all << amountOf(plain, *value, g.below);
+            const bool whole = !plain.contains(QLatin1Char(',')) && !plain.contains(QLatin1Char('.'));
+            all << otherReadings(text, g.below, false, t.separators && whole && plain.size() >= 2);
+            for (const Amount &a : all)
+                if (a.value >= 0 && !ruledOut(j, a) && a.high >= g.byIntake->low - 1e-9 &&
+                    a.low <= g.byIntake->high + 1e-9 &&
+                    std::none_of(passing.begin(), passing.end(), [&a](const Amount &p) { return p.value == a.value; }))
+                    passing << a;
+        }
+        return passing.size() == 1 ? std::optional(passing.first()) : std::nullopt;
+    };
     for (size_t j = 0; j < 3; ++j) {
         if (!*macros[j])
             continue;
-        const Grams &g = **macros[j];
+        Grams &g = **macros[j];
         present[j] = true;
+        if (g.unit != Grams::Unit::Read) {
+            if (const auto settled = byIntakeAlone(j, g)) {
+                g.amount = *settled;
+                g.value = settled->value;
+                g.raw = QString::number(g.value);
+                g.maybeLostComma = false;
+                g.unit = Grams::Unit::Read;
+                readings[j] = {g.amount};
+            } else {
+                readings[j] = {g.amount, Amount{-1, 0, 1000}};
+            }
+            continue;
+        }
         readings[j] << g.amount;
         // "<0,5 g" is the threshold labels print for these three ("<1 g" on some): any other
         // figure after a "<" was misread, however sure the recogniser was of it.
@@ -353,33 +392,41 @@ void confirmDoubtful(NutritionFacts &f, const TableFacts &t, std::optional<Grams
         if (fits && !otherFits)
             sole(3);
     }
+    // And by the %RI beside it, the grams that its rounding for print allows.
     for (size_t j = 0; j < 3; ++j) {
-        if (!present[j] || readings[j].size() == 1 || !t.share || !(*macros[j])->portion || (*macros[j])->portionDoubtful)
+        if (!present[j] || readings[j].size() == 1)
             continue;
-        const Share share = *t.share;
-        const Amount portion = *(*macros[j])->portion;
-        const auto passes = [share, portion](const Amount &a) {
-            return a.low >= 0 && portion.high >= a.low * share.low - 1e-9 && portion.low <= a.high * share.high + 1e-9;
-        };
-        if (onlyOwnPasses(j, passes)) {
-            sole(j);
-            continue;
-        }
-        // Its own reading contradicted by the portion's figure, read without doubt, and just
-        // one other reading of its doubt agreeing with it: the figure is that reading.
-        if (passes(readings[j].first()))
-            continue;
-        QList<Amount> agreeing;
-        for (qsizetype r = 1; r < readings[j].size(); ++r)
-            if (readings[j][r].value >= 0 && passes(readings[j][r]))
-                agreeing << readings[j][r];
-        if (agreeing.size() == 1 && !(*macros[j])->portionDoubtful) {
-            Grams &g = **macros[j];
-            g.amount = agreeing.first();
-            g.value = agreeing.first().value;
-            g.raw = QString::number(g.value);
-            g.maybeLostComma = false;
-            readings[j] = {g.amount};
+        Grams &g = **macros[j];
+        QList<std::function<bool(const Amount &)>> checks;
+        if (t.share && g.portion && !g.portionDoubtful)
+            checks << [share = *t.share, portion = *g.portion](const Amount &a) {
+                return a.low >= 0 && portion.high >= a.low * share.low - 1e-9 && portion.low <= a.high * share.high + 1e-9;
+            };
+        if (g.byIntake)
+            checks << [intake = *g.byIntake](const Amount &a) {
+                return a.value < 0 || (a.high >= intake.low - 1e-9 && a.low <= intake.high + 1e-9);
+            };
+        for (const auto &passes : checks) {
+            if (onlyOwnPasses(j, passes)) {
+                sole(j);
+                break;
+            }
+            // Its own reading contradicted by a figure read without doubt, and just one other
+            // reading of its doubt agreeing with it: the figure is that reading.
+            if (passes(readings[j].first()))
+                continue;
+            QList<Amount> agreeing;
+            for (qsizetype r = 1; r < readings[j].size(); ++r)
+                if (readings[j][r].value >= 0 && passes(readings[j][r]))
+                    agreeing << readings[j][r];
+            if (agreeing.size() == 1) {
+                g.amount = agreeing.first();
+                g.value = agreeing.first().value;
+                g.raw = QString::number(g.value);
+                g.maybeLostComma = false;
+                readings[j] = {g.amount};
+                break;
+            }
         }
     }
 

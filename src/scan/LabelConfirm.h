@@ -51,8 +51,23 @@ struct Grams {
     // A number follows the figure on its row, though not written as grams: the row has its
     // second column, misread.
     bool secondNumber = false;
-    bool doubtful() const { return hasDoubt(raw); }
+    // Its unit was read as a digit: glued to the figure as its last glyph ("798" for "7,9 g"),
+    // or apart after it ("1١٨ 8 24%"), `unitDigit`. Which glyphs are the figure's is then told
+    // only by the %RI beside it.
+    enum class Unit { Read, LastDigit, DigitApart };
+    Unit unit = Unit::Read;
+    QString unitDigit;
+    // The %RI printed beside the figure, as a range of percent by its rounding for print; and
+    // that range in grams by the nutrient's reference intake, where the %RI is the figure's.
+    std::optional<Amount> percent, byIntake;
+    bool doubtful() const { return hasDoubt(raw) || unit != Unit::Read; }
 };
+
+// The reference intakes a %RI is worked out from (Regulation (EU) No 1169/2011, Annex XIII
+// Part B), in grams.
+inline constexpr double intakeProtein = 50;
+inline constexpr double intakeCarbs = 260;
+inline constexpr double intakeFat = 70;
 
 
 // How the portion column relates to the 100 g one: its share of 100 g, between low and high.
@@ -93,6 +108,9 @@ struct TableFacts {
     bool otherSources = false;  // polyols or alcohol, counted otherwise
     bool separators = false;    // a gram figure is printed with a decimal separator
     bool twoColumns = false;    // rows print a figure per 100 g and one per portion
+    // The nutrients' figures are printed with at most one decimal, as EU labels print them (and
+    // the table's own figures show): a reading with two is none (salt's two are not counted).
+    bool oneDecimal = false;
 };
 
 

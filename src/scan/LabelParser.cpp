@@ -147,6 +147,10 @@ const QString thousands = QStringLiteral("^\\d{1,3}[.,]\\d{3}$");
 const QString separatedGrams = QStringLiteral("\\d[.,]\\d+\\s*(?:g|gr|gram|q|a)(?![a-z])");
 // A figure the recogniser garbled into letters: "llg" for "11 g", "O,5 g", "l,2g".
 const QString garbledGrams = QStringLiteral("(?:^|\\s)(<?[0-9oli|!]*[oli|!][0-9oli|!]*(?:[.,][0-9oli|!]+)?\\s?g)(?![a-z])");
+// A %RI figure right after a nutrient's figure ("16 %", "<1%"): group 1 its "<", 2 its digits.
+const QString percentNext = QStringLiteral("^" SP "*(<?)" SP "*(\\d+)" SP "*%");
+// A lone digit between a figure and its %RI: the figure's unit, misread ("1١٨ 8 24%").
+const QString digitApart = QStringLiteral("^" SP "+(\\d)(?=" SP "+<?" SP "*\\d+" SP "*%)");
 #undef NUMBER
 #undef SP
 
@@ -299,6 +303,16 @@ bool isBelow(const QString &text, const Found &grams) {
     return text.mid(grams.matchStart, grams.start - grams.matchStart).contains(QLatin1Char('<'));
 }
 
+// The row without the lone digits that stand between a figure and its %RI ("1١٨ 8 24%").
+QString withoutUnitDigits(const QString &row) {
+    static const QString unitDigit = QStringLiteral("\\d([^\\S\\n]+\\d)(?=[^\\S\\n]+<?[^\\S\\n]*\\d+[^\\S\\n]*%)");
+    QString out = row;
+    const QList<Hit> found = hits(row, unitDigit);
+    for (auto h = found.rbegin(); h != found.rend(); ++h)
+        out.remove(h->groupStart[0], h->groups[0].size());
+    return out;
+}
+
 // The value of a nutrient in the text after its name: the number in its column (`column` 0
 // for the first, 1 for the second), when it and those before it are written as grams. A
 // garbled figure, a number without its unit or a word of another line before it gives
@@ -321,12 +335,35 @@ std::optional<Grams> gramsIn(const QString &tail, const QStringList &keywords, q
             return std::nullopt;
     }
     std::optional<Found> value = gramsAt(tail, *number);
+    qsizetype valueEnd = value ? value->matchEnd : -1;
+    bool below = value && isBelow(tail, *value);
+    // A figure with a %RI after it and no unit between: its "g" was read as a digit, glued to
+    // it (the glyphs a "g" is taken for: "798 16 %") or apart ("1١٨ 8 24%").
+    Grams::Unit unit = Grams::Unit::Read;
+    QString unitDigit;
+    if (!value && column == 0) {
+        const QString after = tail.mid(number->matchEnd);
+        const QString digits = QString(number->text).remove(QLatin1Char(',')).remove(QLatin1Char('.'));
+        if (const QList<Hit> apart = hits(after, digitApart); !apart.isEmpty()) {
+            unit = Grams::Unit::DigitApart;
+            unitDigit = apart[0].groups[0];
+            valueEnd = number->matchEnd + apart[0].end;
+        } else if (holds(after, percentNext) && digits.size() >= 2 &&
+                   (digits.endsWith(QLatin1Char('8')) || digits.endsWith(QLatin1Char('9')))) {
+            unit = Grams::Unit::LastDigit;
+            valueEnd = number->matchEnd;
+        }
+        if (unit != Grams::Unit::Read) {
+            value = number;
+            below = tail.left(number->start).trimmed().endsWith(QLatin1Char('<'));
+        }
+    }
     if (!value)
         return std::nullopt;
     QString valueText = tail;
     // The next figure on the line, when it is grams too, is the other column's.
     // It ends where the line names something else: a paragraph's next nutrient is no column.
-    QString rest = tail.mid(value->matchEnd);
+    QString rest = tail.mid(valueEnd);
     for (const QString &w : otherLineWords() + skipWords() + proteinWords() + carbWords() + fatWords())
         if (const qsizetype at = find(rest, w); at >= 0)
             rest.truncate(at);
@@ -344,15 +381,23 @@ std::optional<Grams> gramsIn(const QString &tail, const QStringList &keywords, q
         std::swap(valueText, otherText);
     }
     const bool whole = !value->text.contains(QLatin1Char('.')) && !value->text.contains(QLatin1Char(','));
-    Grams g{amountOf(*value, isBelow(valueText, *value)), value->value, whole && value->text.size() >= 2,
-            std::nullopt};
+    if (column == 1)
+        below = isBelow(valueText, *value);
+    Grams g{amountOf(*value, below), value->value, whole && value->text.size() >= 2, std::nullopt};
     g.raw = value->raw;
-    g.below = isBelow(valueText, *value);
+    g.below = below;
     g.secondNumber = next.has_value();
+    g.unit = unit;
+    g.unitDigit = unitDigit;
     if (other) {
         g.portion = amountOf(*other, isBelow(otherText, *other));
         g.portionDoubtful = hasDoubt(other->raw);
         g.portionRaw = other->raw;
+    } else if (const QList<Hit> percent = hits(rest, percentNext); column == 0 && !percent.isEmpty() &&
+                                                                  !hasDoubt(percent[0].groups[1])) {
+        // Rounded for print to a whole percent; "<1%" for anything less.
+        const double p = plainText(percent[0].groups[1]).toDouble();
+        g.percent = percent[0].groups[0].isEmpty() ? Amount{p, std::max(0.0, p - 0.5), p + 0.5} : Amount{p, 0, p};
     }
     return g;
 }
@@ -1002,11 +1047,13 @@ NutritionFacts parse(const QStringList &rows) {
 
     const qsizetype column = columns.column;
     // Two columns: rows other than the heading and the energy give two figures (a column of
-    // percentages is none).
+    // percentages is none). Where the headings name one column, a lone digit between a figure
+    // and its %RI is the figure's unit misread ("1١٨ 8 24%"), no column's figure.
+    const bool oneColumnHeaded = !(hundred && columns.portion);
     int rowsOfTwo = 0;
     for (const QString &row : low)
         if (!containsAny(plainText(row), {QStringLiteral("100"), QStringLiteral("kj"), QStringLiteral("kcal")}))
-            rowsOfTwo += figuresInAClause(row, amountFigure) ? 1 : 0;
+            rowsOfTwo += figuresInAClause(oneColumnHeaded ? withoutUnitDigits(row) : row, amountFigure) ? 1 : 0;
     // Figures in grams after energy's name or unit, with no nutrient named between: the rows'
     // figures stand a line off their names (a bent table read with each line's figures beside
     // the name above), and no figure can be told to be its row's.
@@ -1020,6 +1067,19 @@ NutritionFacts parse(const QStringList &rows) {
     auto protein = gramsFound(proteinWords(), named, {}, column);
     auto carbs = gramsFound(carbWords(), named, skipWords(), column);
     auto fat = gramsFound(fatWords(), named, skipWords(), column);
+    // A %RI beside a figure is that figure's where the table has one column (its headings and
+    // its rows say so: beside two, it is the portion's), on a label that prints kJ (a US
+    // label's %DV is worked out from other amounts). A figure whose unit was read as a digit
+    // has nothing else to tell its glyphs by.
+    const bool intakes = oneColumnHeaded && rowsOfTwo < 2 && read.kj &&
+                         !containsAny(composedText, {QStringLiteral("calorie")});
+    for (const auto &[g, intake] : {std::pair{&protein, intakeProtein}, std::pair{&carbs, intakeCarbs},
+                                    std::pair{&fat, intakeFat}})
+        if (*g && intakes && (*g)->percent)
+            (*g)->byIntake = Amount{(*g)->percent->value * intake / 100, (*g)->percent->low * intake / 100,
+                                    (*g)->percent->high * intake / 100};
+        else if (*g && (*g)->unit != Grams::Unit::Read)
+            g->reset();
     // A figure that cannot be as printed shows that the recogniser drops separators.
     bool lostSeparator = impossibleFigureIn(low, f.per100, column);
     if (f.per100) {
@@ -1049,6 +1109,20 @@ NutritionFacts parse(const QStringList &rows) {
     for (const QString &row : low)
         table.separators = table.separators || holds(plainText(row), separatedGrams);
     table.twoColumns = rowsOfTwo >= 2;
+    // The table prints its nutrients' figures with one decimal where it prints any: two such
+    // figures read without doubt, and none with more.
+    int withDecimals = 0;
+    bool moreDecimals = false;
+    for (const std::optional<Grams> *g : {&protein, &carbs, &fat, &table.fibre, &table.sugars, &table.saturates}) {
+        if (!*g || (*g)->doubtful() || (*g)->below)
+            continue;
+        const QString t = plainText((*g)->raw);
+        if (const qsizetype at = std::max(t.indexOf(QLatin1Char(',')), t.indexOf(QLatin1Char('.'))); at >= 0) {
+            ++withDecimals;
+            moreDecimals = moreDecimals || t.size() - at - 1 > 1;
+        }
+    }
+    table.oneDecimal = withDecimals >= 2 && !moreDecimals;
     // Where separators are printed, a whole portion figure may have lost its own as the 100 g
     // figure did ("70 g" and "31 g" for 7,0 and 3,1): it agrees with either reading and
     // confirms neither.

@@ -772,6 +772,59 @@ private slots:
     }
     void namesSplit() { parse(); }
 
+    // A %RI beside a figure bounds it, by the reference intakes (protein 50 g, carbohydrate
+    // 260 g, fat 70 g) and its rounding for print: it settles a digit in doubt, and a figure
+    // whose "g" was read as a digit, glued to it ("748" for "74 g") or apart ("1١٨ 8"), where it
+    // allows one reading alone. Two decimals are no reading where the table prints one.
+    void percentOfIntake_data() {
+        parseColumns();
+        const auto bar = [](const char *fat, const char *saturates, const char *protein) {
+            return texts({"Nutrition information Per bar (40 g) %RI*", "Energy 700 kJ / 167 kcal 8%", fat, saturates,
+                          "Carbohydrate 25,1 g 10%", protein, "Salt 0,15 g 3%"});
+        };
+        QTest::newRow("confirms the figure as read")
+            << bar("Fat 4,5 g 6%", "of which saturates 2,1 g 11%", "Protein ６,2 g 12%")
+            << "167" << "6.2" << "25.1" << "4.5" << false << "40";
+        QTest::newRow("the one reading it allows")
+            << bar("Fat 4,5 g 6%", "of which saturates 2,1 g 11%", "Protein ５,2 g 12%")
+            << "167" << "6.2" << "25.1" << "4.5" << false << "40";
+        QTest::newRow("unit glued, separator lost")
+            << bar("Fat 4,5 g 6%", "of which saturates 2,1 g 11%", "Protein 648 13%")
+            << "167" << "6.4" << "25.1" << "4.5" << false << "40";
+        // 6,48 g gives 13 % as well.
+        QTest::newRow("unit glued, two decimals printed")
+            << bar("Fat 4,52 g 6%", "of which saturates 2,14 g 11%", "Protein 648 13%")
+            << "167" << "-" << "25.1" << "4.52" << false << "40";
+        QTest::newRow("unit glued and apart, digits in doubt")
+            << texts({"Valori nutrizionali Per biscotto (125 g) % AR*", "Energia 1652 kJ", "395 kcal 20%",
+                      "Grassi 5,2 g 7%", "di cui acidi grassi saturi ३१८ 15%", "Carboidrati 748 28%",
+                      "di cui zuccheri 19,8 g 22%", "Proteine 1١٨ 8 24%", "Sale 1,82 ８ 30%"})
+            << "395" << "11.8" << "74" << "5.2" << false << "125";
+        // 0,6 g and 0,68 g both give 1 %, and nothing shows that the table prints one decimal.
+        QTest::newRow("unit glued, its %RI allows both")
+            << texts({"Nährwerte Pro 200 g % RM*", "Brennwert 3590 kJ / 858 kcal 43%", "Fett 63,9 g 91%",
+                      "Kohlenhydrate 67 g 26%", "Eiweiß 0,68 1%"})
+            << "858" << "-" << "67" << "63.9" << false << "200";
+        // A US label's %DV is worked out from other amounts (fat 78 g).
+        QTest::newRow("daily values")
+            << texts({"Nutrition Facts", "Serving size 40 g", "Calories 167", "Total Fat 4.5g 6%",
+                      "Total Carbohydrate 25.1g 9%", "Protein 628 12%"})
+            << "167" << "-" << "25.1" << "4.5" << false << "40";
+        // With both columns headed, the %RI is the portion's.
+        QTest::newRow("beside two columns")
+            << texts({"Nutrition information per 100 g per bar (40 g) %RI*",
+                      "Energy 1750 kJ / 418 kcal 700 kJ / 167 kcal 8%", "Fat 11,2 g 4,5 g 6%",
+                      "Carbohydrate 62,8 g 25,1 g 10%", "Protein 1５,5 g 12%"})
+            << "418" << "-" << "62.8" << "11.2" << true << "40";
+        // The portion's heading unread, its column still shows in the rows: the %RI is the
+        // portion's (2,5 g of 30 g), and allows one reading of the 100 g figure, a wrong one.
+        QTest::newRow("beside two columns, one headed")
+            << texts({"Nutrition information per 100 g %RI*", "Energy 1750 kJ / 418 kcal 525 kJ / 125 kcal 6%",
+                      "Fat 11,2 g 3,4 g 5%", "Carbohydrate 62,8 g 18,8 g 7%", "Protein ８,5 g 5%"})
+            << "418" << "-" << "62.8" << "11.2" << true << "-";
+    }
+    void percentOfIntake() { parse(); }
+
     void textIsComparedByMeaningNotByCodePoints() {
         // "é" and "ï" written as a letter plus a combining mark still match the word lists.
         const QString decomposed = QStringLiteral("Prote\u0301ines 7 g");
