@@ -255,7 +255,7 @@ void labelCorpus(int runs, LabelSet set = LabelSet::Corpus) {
     index.open(QIODevice::ReadOnly);
     const QJsonArray photos = QJsonDocument::fromJson(index.readAll()).array();
     // To look closer: BRIMLOW_LABEL_VARIANT=tilt reads only those, BRIMLOW_LABEL_VERBOSE=1 shows
-    // every photo's rows and its time, BRIMLOW_LABEL_NO_COMMAND=1 leaves the `tesseract` command out.
+    // every photo's rows and time, BRIMLOW_LABEL_NO_COMMAND=1 leaves the `tesseract` command out.
     const QString only = qEnvironmentVariable("BRIMLOW_LABEL_VARIANT");
     const bool verbose = qEnvironmentVariableIsSet("BRIMLOW_LABEL_VERBOSE");
     const bool command = !qEnvironmentVariableIsSet("BRIMLOW_LABEL_NO_COMMAND");
