@@ -100,6 +100,14 @@ QString text(const NutritionFacts &f) {
              v(f.servingGrams));
 }
 
+// A blank photo read with `recognizer` standing in for the text engine.
+LabelReader::Reading readWith(std::shared_ptr<platform::vision::TextRecognizer> recognizer) {
+    platform::vision::setText(std::move(recognizer));
+    QImage photo(400, 300, QImage::Format_RGB32);
+    photo.fill(Qt::white);
+    return QCoro::waitFor(LabelReader::read(Photo::fromImage(photo)));
+}
+
 const QString kHead = QStringLiteral("Nutrition per 100 g");
 const QString kEnergy = QStringLiteral("Energy 1046 kJ / 250 kcal");
 const QString kFat = QStringLiteral("Fat 9 g");
@@ -186,11 +194,7 @@ private slots:
         QFETCH(QList<QStringList>, tables);
         QFETCH(int, taken);
         QFETCH(QString, facts);
-        auto readings = std::make_shared<Readings>(tables);
-        platform::vision::setText(readings);
-        QImage photo(400, 300, QImage::Format_RGB32);
-        photo.fill(Qt::white);
-        const LabelReader::Reading read = QCoro::waitFor(LabelReader::read(Photo::fromImage(photo)));
+        const LabelReader::Reading read = readWith(std::make_shared<Readings>(tables));
         QCOMPARE(read.rows.size(), taken);
         QCOMPARE(text(read.facts), facts);
     }
@@ -208,10 +212,7 @@ private slots:
         QFETCH(QStringList, first);
         QFETCH(QString, facts);
         auto readings = std::make_shared<SideBySide>(first);
-        platform::vision::setText(readings);
-        QImage photo(400, 300, QImage::Format_RGB32);
-        photo.fill(Qt::white);
-        const LabelReader::Reading read = QCoro::waitFor(LabelReader::read(Photo::fromImage(photo)));
+        const LabelReader::Reading read = readWith(readings);
         QVERIFY(readings->secondStartedMeanwhile);
         QVERIFY(readings->secondStopped);
         QCOMPARE(read.rows.size(), 1);
