@@ -14,33 +14,44 @@ namespace {
 // (a line's local slope round a bottle reaches about a third near the table's sides).
 constexpr double kReach = 1.2;
 constexpr double kRise = 0.6;
-// A run of marks counts where it holds this many and spans this many letters.
+// A run of marks counts where it holds kRunMarks and spans kRunSpan letters. Whether there is a
+// bend is told from longer runs only: a short one ("<0,5 g", "(kcal)") leans with its glyphs'
+// shapes, and on a flat table those of one column lean alike, which the curve took for a bend.
 constexpr int kRunMarks = 3;
 constexpr double kRunSpan = 2;
+constexpr int kTellMarks = 5;
+constexpr double kTellSpan = 3;
 // The curve is told only from this many marks in this many runs, spread over this part of the
 // area's width (of 2).
 constexpr int kMinMarks = 30;
 constexpr int kMinRuns = 4;
 constexpr double kMinSpread = 1.0;
 // The bend is straightened where its curve departs from the straight line between its ends by
-// at least this many letters. Round a bottle a table bent by 5 % of its height departs by more
-// than a letter; a flat page's lines, tilted or seen at a slant, by a small fraction of one.
+// at least kMinSag letters, and the marks stand off straight lines at least kMinGain times as
+// far as off the bent ones. On the photo sets, tables bent round a bottle by 5-10 % of their
+// height measured 0.6-1.8 letters and a gain of 4.5 or more; flat tables, tilted or seen at a
+// slant, at most 0.52 letters, those above 0.4 with a gain under 1.4.
 constexpr double kMinSag = 0.5;
+constexpr double kMinGain = 1.5;
 // Fitting: marks whose baseline lies farther than kOutlier deviations (and at least kMinOff
 // letters) from the fit are dropped and the curve fitted again (descenders, commas, accents).
 constexpr double kOutlier = 2.5;
 constexpr double kMinOff = 0.1;
 constexpr int kRounds = 3;
-// The curve's terms: u, u², u³ across the area (u from -1 to 1).
-constexpr int kTerms = 3;
+// The curve's terms: u, u², u³ across the area (u from -1 to 1); and a slope that changes down
+// the page (u v), as the lines of a page seen at a slant draw together: fitted where a bend is
+// looked for, so that it is not taken for one.
+constexpr int kBendTerms = 3;
+constexpr int kTerms = 4;
 
+// A mark's baseline: across the area from -1 to 1 (u), down it from -1 to 1 (v), in rows (y).
 struct Point {
-    double u, y;
+    double u, v, y;
     int run;
 };
 
-double term(double u, int k) {
-    return std::pow(u, k + 1);
+double term(double u, double v, int k) {
+    return k < kBendTerms ? std::pow(u, k + 1) : u * v;
 }
 
 // Runs of neighbouring marks: each mark joined to its nearest neighbour on the right where that
@@ -85,8 +96,11 @@ std::vector<int> runsOf(const std::vector<cv::Rect> &ms, double letter) {
 }
 
 // The curve's coefficients fitted to `points` with an offset of each run's own, by least squares
-// on the points less their run's means. False where too few points are left.
-bool fit(const std::vector<Point> &points, const std::vector<char> &keep, int runs, double coef[kTerms]) {
+// on the points less their run's means; with no bend (only the slopes) where `bent` is false,
+// and no slope changing down the page where `slant` is false.
+// False where too few points are left.
+bool fit(const std::vector<Point> &points, const std::vector<char> &keep, int runs, double coef[kTerms], bool bent,
+         bool slant) {
     std::vector<double> count(size_t(runs), 0), my(size_t(runs), 0), mt(size_t(runs) * kTerms, 0);
     for (size_t i = 0; i < points.size(); ++i) {
         if (!keep[i])
@@ -95,7 +109,7 @@ bool fit(const std::vector<Point> &points, const std::vector<char> &keep, int ru
         count[size_t(p.run)] += 1;
         my[size_t(p.run)] += p.y;
         for (int k = 0; k < kTerms; ++k)
-            mt[size_t(p.run) * kTerms + size_t(k)] += term(p.u, k);
+            mt[size_t(p.run) * kTerms + size_t(k)] += term(p.u, p.v, k);
     }
     for (int r = 0; r < runs; ++r)
         if (count[size_t(r)] > 0) {
@@ -112,7 +126,7 @@ bool fit(const std::vector<Point> &points, const std::vector<char> &keep, int ru
         const Point &p = points[i];
         double row[kTerms];
         for (int k = 0; k < kTerms; ++k)
-            row[k] = term(p.u, k) - mt[size_t(p.run) * kTerms + size_t(k)];
+            row[k] = (k < kBendTerms ? bent || k == 0 : slant) ? term(p.u, p.v, k) - mt[size_t(p.run) * kTerms + size_t(k)] : 0;
         const double b = p.y - my[size_t(p.run)];
         for (int a = 0; a < kTerms; ++a) {
             atb(a) += row[a] * b;
@@ -131,10 +145,19 @@ bool fit(const std::vector<Point> &points, const std::vector<char> &keep, int ru
     return true;
 }
 
+// The bend the lines share, at u.
 double curve(const double coef[kTerms], double u) {
     double y = 0;
+    for (int k = 0; k < kBendTerms; ++k)
+        y += coef[k] * term(u, 0, k);
+    return y;
+}
+
+// The fitted line through a mark, less its run's offset.
+double model(const double coef[kTerms], const Point &p) {
+    double y = 0;
     for (int k = 0; k < kTerms; ++k)
-        y += coef[k] * term(u, k);
+        y += coef[k] * term(p.u, p.v, k);
     return y;
 }
 
@@ -142,8 +165,9 @@ double curve(const double coef[kTerms], double u) {
 // leaves a table's rules (and long lines of text) wavy enough that they break into pieces that
 // are neither taken out as rules nor read as text. So the area is cut into strips a few letters
 // wide, and each strip's rows of ink, read along the bend, are matched to those of the whole
-// area: the shift that matches best (to a fraction of a pixel) is added to the bend there.
-// Strips with too little ink, or no clear best shift, follow their neighbours.
+// area: the shift that matches best (to a fraction of a pixel) is added to the bend there, and
+// between strips in proportion. Strips with too little ink, or no clear best shift, take their
+// neighbours' shifts; beyond the end strips the end shifts hold.
 constexpr double kStripLetters = 3;
 constexpr double kMatchReach = 0.5;   // letters either way
 constexpr double kStripInk = 0.3;     // of the median strip's ink
@@ -151,29 +175,40 @@ constexpr double kClearMatch = 0.2;   // the best match above the worst, of the 
 constexpr int kMatchPasses = 2;
 constexpr uchar kInk = 128;           // darker than this on the evened page
 
-void matchRows(const cv::Mat &page, const cv::Rect &area, double letter, std::vector<float> &bend) {
-    const int strips = std::max(1, int(area.width / (kStripLetters * letter)));
-    const int reach = std::max(1, int(std::ceil(kMatchReach * letter)));
+// Each of `strips` strips' count of ink pixels on each row of `area` straightened by `bend`
+// (strip by strip across), read row by row.
+std::vector<std::vector<float>> inkRows(const cv::Mat &page, const cv::Rect &area, const std::vector<float> &bend,
+                                        int strips) {
     const float depth = *std::max_element(bend.begin(), bend.end());
     const float top = *std::min_element(bend.begin(), bend.end());
     const int rows = area.height + int(std::ceil(depth - top));
-    // Each strip's count of ink pixels on each row of the straightened area.
-    std::vector<std::vector<float>> profile(size_t(strips), std::vector<float>(size_t(rows), 0));
-    std::vector<double> ink(size_t(strips), 0);
+    std::vector<int> shiftAt(size_t(area.width)), stripAt(size_t(area.width));
     for (int x = 0; x < area.width; ++x) {
-        const int s = std::min(strips - 1, x * strips / area.width);
-        const int shift = int(std::lround(bend[size_t(x)] - depth));
-        std::vector<float> &p = profile[size_t(s)];
-        for (int y = std::max(0, -shift); y < rows && y + shift < area.height; ++y)
-            if (page.at<uchar>(area.y + y + shift, area.x + x) < kInk) {
-                p[size_t(y)] += 1;
-                ink[size_t(s)] += 1;
-            }
+        shiftAt[size_t(x)] = int(std::lround(bend[size_t(x)] - depth));
+        stripAt[size_t(x)] = std::min(strips - 1, x * strips / area.width);
     }
+    std::vector<std::vector<float>> profile(size_t(strips), std::vector<float>(size_t(rows), 0));
+    for (int y = 0; y < rows; ++y)
+        for (int x = 0; x < area.width; ++x) {
+            const int r = y + shiftAt[size_t(x)];
+            if (r >= 0 && r < area.height && page.ptr<uchar>(area.y + r)[area.x + x] < kInk)
+                profile[size_t(stripAt[size_t(x)])][size_t(y)] += 1;
+        }
+    return profile;
+}
+
+void matchRows(const cv::Mat &page, const cv::Rect &area, double letter, std::vector<float> &bend) {
+    const int strips = std::max(1, int(area.width / (kStripLetters * letter)));
+    const int reach = std::max(1, int(std::ceil(kMatchReach * letter)));
+    const std::vector<std::vector<float>> profile = inkRows(page, area, bend, strips);
+    const int rows = int(profile.front().size());
     std::vector<float> whole(size_t(rows), 0);
-    for (const std::vector<float> &p : profile)
-        for (int y = 0; y < rows; ++y)
-            whole[size_t(y)] += p[size_t(y)];
+    std::vector<double> ink(size_t(strips), 0);
+    for (int s = 0; s < strips; ++s)
+        for (int y = 0; y < rows; ++y) {
+            whole[size_t(y)] += profile[size_t(s)][size_t(y)];
+            ink[size_t(s)] += profile[size_t(s)][size_t(y)];
+        }
     std::vector<double> sorted;
     for (double i : ink)
         if (i > 0)
@@ -228,6 +263,111 @@ void matchRows(const cv::Mat &page, const cv::Rect &area, double letter, std::ve
     }
 }
 
+// The root mean square of the kept points' distances from the fitted lines.
+double spread(const std::vector<Point> &points, const std::vector<char> &keep, int runs, const double coef[kTerms]) {
+    std::vector<double> sum(size_t(runs), 0), count(size_t(runs), 0);
+    for (size_t i = 0; i < points.size(); ++i)
+        if (keep[i]) {
+            sum[size_t(points[i].run)] += points[i].y - model(coef, points[i]);
+            count[size_t(points[i].run)] += 1;
+        }
+    double squares = 0, n = 0;
+    for (size_t i = 0; i < points.size(); ++i)
+        if (keep[i] && count[size_t(points[i].run)] > 1) {
+            const double off = points[i].y - model(coef, points[i]) - sum[size_t(points[i].run)] / count[size_t(points[i].run)];
+            squares += off * off;
+            n += 1;
+        }
+    return n > 0 ? std::sqrt(squares / n) : 0;
+}
+
+// The curve fitted to the baselines of the marks in runs of at least `runMarks` marks spanning
+// `runSpan` letters: how far it departs from straight over the marks' spread (sag, in rows),
+// and how many times farther the marks stand off straight lines than off the bent ones.
+struct Fitted {
+    bool found = false;
+    double coef[kTerms] = {};
+    double u0 = 1, u1 = -1, sag = 0, gain = 0;
+};
+
+Fitted fitted(const std::vector<cv::Rect> &ms, const std::vector<int> &run, const cv::Rect &area, double letter,
+              int runMarks, double runSpan, bool slant) {
+    Fitted out;
+    // Each run that counts gives its marks' baselines, across the area from -1 to 1.
+    const int n = int(ms.size());
+    const int all = 1 + *std::max_element(run.begin(), run.end());
+    std::vector<int> size(size_t(all), 0), lo(size_t(all), INT32_MAX), hi(size_t(all), INT32_MIN);
+    for (int i = 0; i < n; ++i) {
+        const int r = run[size_t(i)];
+        ++size[size_t(r)];
+        lo[size_t(r)] = std::min(lo[size_t(r)], ms[size_t(i)].x);
+        hi[size_t(r)] = std::max(hi[size_t(r)], ms[size_t(i)].x + ms[size_t(i)].width);
+    }
+    std::vector<int> index(size_t(all), -1);
+    int runs = 0;
+    for (int r = 0; r < all; ++r)
+        if (size[size_t(r)] >= runMarks && hi[size_t(r)] - lo[size_t(r)] >= runSpan * letter)
+            index[size_t(r)] = runs++;
+    if (runs < kMinRuns)
+        return out;
+    std::vector<Point> points;
+    for (int i = 0; i < n; ++i)
+        if (const int r = index[size_t(run[size_t(i)])]; r >= 0) {
+            const cv::Rect &m = ms[size_t(i)];
+            points.push_back({(m.x + m.width / 2.0 - area.x) / area.width * 2 - 1,
+                              (m.y + m.height - area.y) / double(area.height) * 2 - 1, double(m.y + m.height), r});
+        }
+
+    // Fitted again without the marks that stand off their line (descenders, commas).
+    std::vector<char> keep(points.size(), 1);
+    double *coef = out.coef;
+    for (int round = 0; round < kRounds; ++round) {
+        if (!fit(points, keep, runs, coef, true, slant))
+            return out;
+        std::vector<double> sum(size_t(runs), 0), count(size_t(runs), 0);
+        for (size_t i = 0; i < points.size(); ++i)
+            if (keep[i]) {
+                sum[size_t(points[i].run)] += points[i].y - model(coef, points[i]);
+                count[size_t(points[i].run)] += 1;
+            }
+        std::vector<double> off(points.size(), 0), sorted;
+        for (size_t i = 0; i < points.size(); ++i) {
+            const int r = points[i].run;
+            off[i] = count[size_t(r)] > 0 ? std::fabs(points[i].y - model(coef, points[i]) - sum[size_t(r)] / count[size_t(r)]) : 1e9;
+            if (keep[i])
+                sorted.push_back(off[i]);
+        }
+        std::nth_element(sorted.begin(), sorted.begin() + long(sorted.size() / 2), sorted.end());
+        const double limit = std::max(kOutlier * 1.4826 * sorted[sorted.size() / 2], kMinOff * letter);
+        for (size_t i = 0; i < points.size(); ++i)
+            keep[i] = off[i] <= limit;
+    }
+    if (!fit(points, keep, runs, coef, true, slant))
+        return out;
+
+    // How far the curve departs from the straight line between its ends, over the marks' spread.
+    double &u0 = out.u0, &u1 = out.u1;
+    for (size_t i = 0; i < points.size(); ++i)
+        if (keep[i])
+            u0 = std::min(u0, points[i].u), u1 = std::max(u1, points[i].u);
+    if (u1 - u0 < kMinSpread)
+        return out;
+    const double y0 = curve(coef, u0), y1 = curve(coef, u1);
+    double &sag = out.sag;
+    for (int s = 0; s <= 64; ++s) {
+        const double u = u0 + (u1 - u0) * s / 64;
+        sag = std::max(sag, std::fabs(curve(coef, u) - (y0 + (y1 - y0) * (u - u0) / (u1 - u0))));
+    }
+    // And the bend must account for much of how far the marks stand off straight lines.
+    double straight[kTerms] = {};
+    if (!fit(points, keep, runs, straight, false, slant))
+        return out;
+    out.gain = spread(points, keep, runs, straight) / std::max(1e-6, spread(points, keep, runs, coef));
+
+    out.found = true;
+    return out;
+}
+
 }  // namespace
 
 std::vector<float> bendOf(const cv::Mat &page, const std::vector<cv::Rect> &marks, const cv::Rect &area, double letter) {
@@ -242,72 +382,15 @@ std::vector<float> bendOf(const cv::Mat &page, const std::vector<cv::Rect> &mark
     std::sort(ms.begin(), ms.end(), [](const cv::Rect &a, const cv::Rect &b) { return a.x < b.x; });
     const std::vector<int> run = runsOf(ms, letter);
 
-    // Each run that counts gives its marks' baselines, across the area from -1 to 1.
-    const int n = int(ms.size());
-    const int all = 1 + *std::max_element(run.begin(), run.end());
-    std::vector<int> size(size_t(all), 0), lo(size_t(all), INT32_MAX), hi(size_t(all), INT32_MIN);
-    for (int i = 0; i < n; ++i) {
-        const int r = run[size_t(i)];
-        ++size[size_t(r)];
-        lo[size_t(r)] = std::min(lo[size_t(r)], ms[size_t(i)].x);
-        hi[size_t(r)] = std::max(hi[size_t(r)], ms[size_t(i)].x + ms[size_t(i)].width);
-    }
-    std::vector<int> index(size_t(all), -1);
-    int runs = 0;
-    for (int r = 0; r < all; ++r)
-        if (size[size_t(r)] >= kRunMarks && hi[size_t(r)] - lo[size_t(r)] >= kRunSpan * letter)
-            index[size_t(r)] = runs++;
-    if (runs < kMinRuns)
+    // Told from the longer runs, with the slope changing down the page fitted too; shaped from
+    // all runs that count, as one curve (what a slant leaves is the levelling's).
+    const Fitted told = fitted(ms, run, area, letter, kTellMarks, kTellSpan, true);
+    if (!told.found || told.sag < kMinSag * letter || told.gain < kMinGain)
         return {};
-    std::vector<Point> points;
-    for (int i = 0; i < n; ++i)
-        if (const int r = index[size_t(run[size_t(i)])]; r >= 0) {
-            const cv::Rect &m = ms[size_t(i)];
-            points.push_back({(m.x + m.width / 2.0 - area.x) / area.width * 2 - 1, double(m.y + m.height), r});
-        }
-
-    // Fitted again without the marks that stand off their line (descenders, commas).
-    std::vector<char> keep(points.size(), 1);
-    double coef[kTerms] = {};
-    for (int round = 0; round < kRounds; ++round) {
-        if (!fit(points, keep, runs, coef))
-            return {};
-        std::vector<double> sum(size_t(runs), 0), count(size_t(runs), 0);
-        for (size_t i = 0; i < points.size(); ++i)
-            if (keep[i]) {
-                sum[size_t(points[i].run)] += points[i].y - curve(coef, points[i].u);
-                count[size_t(points[i].run)] += 1;
-            }
-        std::vector<double> off(points.size(), 0), sorted;
-        for (size_t i = 0; i < points.size(); ++i) {
-            const int r = points[i].run;
-            off[i] = count[size_t(r)] > 0 ? std::fabs(points[i].y - curve(coef, points[i].u) - sum[size_t(r)] / count[size_t(r)]) : 1e9;
-            if (keep[i])
-                sorted.push_back(off[i]);
-        }
-        std::nth_element(sorted.begin(), sorted.begin() + long(sorted.size() / 2), sorted.end());
-        const double limit = std::max(kOutlier * 1.4826 * sorted[sorted.size() / 2], kMinOff * letter);
-        for (size_t i = 0; i < points.size(); ++i)
-            keep[i] = off[i] <= limit;
-    }
-    if (!fit(points, keep, runs, coef))
-        return {};
-
-    // How far the curve departs from the straight line between its ends, over the marks' spread.
-    double u0 = 1, u1 = -1;
-    for (size_t i = 0; i < points.size(); ++i)
-        if (keep[i])
-            u0 = std::min(u0, points[i].u), u1 = std::max(u1, points[i].u);
-    if (u1 - u0 < kMinSpread)
-        return {};
-    const double y0 = curve(coef, u0), y1 = curve(coef, u1);
-    double sag = 0;
-    for (int s = 0; s <= 64; ++s) {
-        const double u = u0 + (u1 - u0) * s / 64;
-        sag = std::max(sag, std::fabs(curve(coef, u) - (y0 + (y1 - y0) * (u - u0) / (u1 - u0))));
-    }
-    if (sag < kMinSag * letter)
-        return {};
+    const Fitted shape = fitted(ms, run, area, letter, kRunMarks, kRunSpan, false);
+    const Fitted &f = shape.found ? shape : told;
+    const double *coef = f.coef;
+    const double u0 = f.u0, u1 = f.u1, y0 = curve(coef, u0), y1 = curve(coef, u1);
 
     // Beyond the marks' spread the curve goes on straight, as its ends do.
     std::vector<float> bend(size_t(area.width));

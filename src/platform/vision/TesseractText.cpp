@@ -371,10 +371,12 @@ Level levelled(const QImage &image) {
     clock.start();
     if (const std::vector<float> bend = platform::vision::page::bendOf(out.even, boxesOf(ms), out.area, out.letter);
         !bend.empty()) {
+        const double found = clock.nsecsElapsed() / 1e6;
         out.even = platform::vision::page::straightened(out.even, out.area, bend);
+        qCDebug(lcBend, "vision: lines of %d x %d bent by %.1f letters, found in %.1f ms, straightened in %.1f ms",
+                out.area.width, out.area.height, *std::max_element(bend.begin(), bend.end()) / out.letter, found,
+                clock.nsecsElapsed() / 1e6 - found);
         out.area = cv::Rect(0, 0, out.even.cols, out.even.rows);
-        qCDebug(lcBend, "vision: lines bent by %.1f letters straightened in %.1f ms",
-                *std::max_element(bend.begin(), bend.end()) / out.letter, clock.nsecsElapsed() / 1e6);
     } else {
         qCDebug(lcBend, "vision: no bend, looked for in %.1f ms", clock.nsecsElapsed() / 1e6);
     }
