@@ -29,10 +29,11 @@ constexpr double kMinSpread = 1.0;
 // The bend is straightened where its curve departs from the straight line between its ends by
 // at least kMinSag letters, and the marks stand off straight lines at least kMinGain times as
 // far as off the bent ones. On the photo sets, tables bent round a bottle by 5-10 % of their
-// height measured 0.6-1.8 letters and a gain of 4.5 or more; flat tables, tilted or seen at a
-// slant, at most 0.52 letters, those above 0.4 with a gain under 1.4.
-constexpr double kMinSag = 0.5;
-constexpr double kMinGain = 1.5;
+// height measured 0.6-1.8 letters with a gain of 4.5 or more; flat tables, tilted or seen at a
+// slant, at most 0.51 letters, those above 0.45 with a gain under 1.7, and no flat table a
+// gain above 3.2.
+constexpr double kMinSag = 0.55;
+constexpr double kMinGain = 3;
 // Fitting: marks whose baseline lies farther than kOutlier deviations (and at least kMinOff
 // letters) from the fit are dropped and the curve fitted again (descenders, commas, accents).
 constexpr double kOutlier = 2.5;
