@@ -46,8 +46,8 @@ private slots:
     }
 
     // Tables the reader found nothing in: turned a quarter or a half in the photo (no EXIF
-    // tag), and light print on a dark or coloured ground. Now read upright and dark on light,
-    // and read again where a reading leaves a value out.
+    // tag), light print on a dark or coloured ground, and rows bowed round a bottle. Now read
+    // upright, dark on light and straight, and read again where a reading leaves a value out.
     void formPhotos_data() {
         QTest::addColumn<int>("index");
         QTest::addColumn<QStringList>("mustRead");
@@ -267,6 +267,9 @@ private:
             {40, all, "Italian, turned 90 degrees, monospaced"},
             {42, all, "Italian, turned 270 degrees"},
             {54, all, "Spanish, light print on a tint"},
+            // Rows bowed round a bottle: read with most digits in doubt until straightened.
+            {29, all, "German, bowed"},
+            {69, all, "English, bowed, soft"},
         };
     }
     // Makes the photos of the given indices with a generator script and keeps each one's truth

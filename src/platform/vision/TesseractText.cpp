@@ -6,7 +6,8 @@
 // picture whatever the photo was like. Tesseract reads best from level lines of text of a
 // certain size on an even background, so the picture is prepared first: light print on a
 // dark ground is made dark on light, the light is evened out, the text is found, the picture
-// is turned a quarter where its lines run up and down, cut to the text, turned level and
+// is turned a quarter where its lines run up and down, cut to the text, its lines made straight
+// where they bend alike (StraightLines.h), turned level and
 // scaled so its letters have the size Tesseract was trained on, and turned round where it
 // stands upside down (PageTurn.h). The pieces are Tesseract's words with their
 // boxes in that prepared picture; its own line guesses are not used. A picture read again
@@ -14,8 +15,10 @@
 // test are the first reading's.
 #include "platform/vision/GlyphInk.h"
 #include "platform/vision/PageTurn.h"
+#include "platform/vision/StraightLines.h"
 #include "platform/vision/VisionModules.h"
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QList>
 #include <QLoggingCategory>
@@ -61,6 +64,9 @@ namespace {
 // Its debug lines (every word's glyphs, with their confidence, box and doubt) are off unless
 // asked for: QT_LOGGING_RULES="brimlow.vision.text.debug=true".
 Q_LOGGING_CATEGORY(lcText, "brimlow.vision.text", QtInfoMsg)
+// Whether a page's lines were found bent and straightened, and what that cost:
+// QT_LOGGING_RULES="brimlow.vision.text.bend.debug=true".
+Q_LOGGING_CATEGORY(lcBend, "brimlow.vision.text.bend", QtInfoMsg)
 
 // Tesseract reads its data and parameters with the C library's number functions, which
 // follow the locale: the work runs under the "C" locale of this thread only, so the rest of
@@ -445,6 +451,21 @@ Level levelled(const QImage &image) {
     const int margin = int(3 * out.letter);
     out.area = cv::Rect(area.x - margin, area.y - margin, area.width + 2 * margin, area.height + 2 * margin) &
                cv::Rect(0, 0, out.even.cols, out.even.rows);
+    // Lines bent alike (round a bottle) are made straight, which levels them too; the picture
+    // is then the text's extent alone.
+    QElapsedTimer clock;
+    clock.start();
+    if (const std::vector<float> bend = platform::vision::page::bendOf(out.even, boxesOf(ms), out.area, out.letter);
+        !bend.empty()) {
+        const double found = clock.nsecsElapsed() / 1e6;
+        out.even = platform::vision::page::straightened(out.even, out.area, bend);
+        qCDebug(lcBend, "vision: lines of %d x %d bent by %.1f letters, found in %.1f ms, straightened in %.1f ms",
+                out.area.width, out.area.height, *std::max_element(bend.begin(), bend.end()) / out.letter, found,
+                clock.nsecsElapsed() / 1e6 - found);
+        out.area = cv::Rect(0, 0, out.even.cols, out.even.rows);
+    } else {
+        qCDebug(lcBend, "vision: no bend, looked for in %.1f ms", clock.nsecsElapsed() / 1e6);
+    }
     out.tilt = tiltOf(out.even, out.area, out.letter);
     out.flat = false;
     return out;

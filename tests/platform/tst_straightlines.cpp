@@ -1,0 +1,193 @@
+// The page straightening before recognition: lines bent alike across a picture come out
+// straight, and a page whose lines are straight (level, tilted or seen at a slant) is left as
+// it is.
+#include "platform/vision/StraightLines.h"
+
+#include <QTest>
+
+#include <opencv2/imgproc.hpp>
+
+#include <cmath>
+
+using namespace platform::vision;
+
+namespace {
+
+constexpr int kLines = 9;
+
+// A table's worth of text lines, dark on white: a name on the left and figures on the right.
+cv::Mat table() {
+    cv::Mat page(1000, 1500, CV_8UC1, cv::Scalar(255));
+    const char *names[kLines] = {"Typical values", "Energy (kcal)", "Total fat", "of which saturates", "Carbohydrate",
+                                 "of which sugars", "Fibre", "Protein", "Salt"};
+    const char *figures[kLines] = {"per 100 g", "277", "29 g", "18 g", "40.5 g", "12.5 g", "7.0 g", "0.8 g", "2.11 g"};
+    for (int i = 0; i < kLines; ++i) {
+        const int y = 200 + i * 72;
+        cv::putText(page, names[i], cv::Point(150, y), cv::FONT_HERSHEY_SIMPLEX, 1.3, cv::Scalar(0), 2, cv::LINE_AA);
+        cv::putText(page, figures[i], cv::Point(1050, y), cv::FONT_HERSHEY_SIMPLEX, 1.3, cv::Scalar(0), 2, cv::LINE_AA);
+    }
+    return page;
+}
+
+// The boxes of the letter-like marks, and their median height.
+std::vector<cv::Rect> marksOf(const cv::Mat &page, double *letter) {
+    cv::Mat ink, labels, stats, centroids;
+    cv::threshold(page, ink, 128, 255, cv::THRESH_BINARY_INV);
+    const int n = cv::connectedComponentsWithStats(ink, labels, stats, centroids, 8, CV_32S);
+    std::vector<cv::Rect> out;
+    std::vector<int> heights;
+    for (int i = 1; i < n; ++i) {
+        const cv::Rect box(stats.at<int>(i, cv::CC_STAT_LEFT), stats.at<int>(i, cv::CC_STAT_TOP),
+                           stats.at<int>(i, cv::CC_STAT_WIDTH), stats.at<int>(i, cv::CC_STAT_HEIGHT));
+        if (box.height < 6 || box.width > 3 * box.height)
+            continue;
+        out.push_back(box);
+        heights.push_back(box.height);
+    }
+    std::sort(heights.begin(), heights.end());
+    *letter = heights.empty() ? 0 : heights[heights.size() / 2];
+    return out;
+}
+
+// The bands of rows holding ink, top to bottom, as [first, last] rows: one per text line where
+// the lines are straight; bent lines overlap in the rows they take and merge.
+std::vector<std::pair<int, int>> inkBands(const cv::Mat &page) {
+    std::vector<std::pair<int, int>> bands;
+    bool in = false;
+    for (int y = 0; y < page.rows; ++y) {
+        double least = 255;
+        cv::minMaxLoc(page.row(y), &least);
+        const bool ink = least < 128;
+        if (ink && !in)
+            bands.push_back({y, y});
+        if (ink)
+            bands.back().second = y;
+        in = ink;
+    }
+    return bands;
+}
+
+// The picture with each column moved down by a parabola `depth` pixels deep in the middle
+// (negative: up), as a table round a bottle shows.
+cv::Mat bent(const cv::Mat &page, double depth) {
+    const int margin = int(std::ceil(std::fabs(depth))) + 2;
+    cv::Mat mapX(page.rows + 2 * margin, page.cols, CV_32FC1), mapY(mapX.size(), CV_32FC1);
+    for (int y = 0; y < mapX.rows; ++y)
+        for (int x = 0; x < mapX.cols; ++x) {
+            const double t = 2.0 * x / page.cols - 1;
+            mapX.at<float>(y, x) = float(x);
+            mapY.at<float>(y, x) = float(y - margin - depth * (1 - t * t));
+        }
+    cv::Mat out;
+    cv::remap(page, out, mapX, mapY, cv::INTER_LINEAR, cv::BORDER_CONSTANT, cv::Scalar(255));
+    return out;
+}
+
+cv::Mat turned(const cv::Mat &page, double degrees) {
+    cv::Mat out;
+    const cv::Mat m = cv::getRotationMatrix2D(cv::Point2f(page.cols / 2.0f, page.rows / 2.0f), degrees, 1.0);
+    cv::warpAffine(page, out, m, page.size(), cv::INTER_LINEAR, cv::BORDER_CONSTANT, cv::Scalar(255));
+    return out;
+}
+
+// Seen at a slant: the top narrower than the bottom by `share` of the width.
+cv::Mat slanted(const cv::Mat &page, double share) {
+    const float w = float(page.cols), h = float(page.rows), d = float(share * page.cols / 2);
+    const cv::Point2f from[] = {{0, 0}, {w, 0}, {w, h}, {0, h}};
+    const cv::Point2f to[] = {{d, 0}, {w - d, 0}, {w, h}, {0, h}};
+    cv::Mat out;
+    cv::warpPerspective(page, out, cv::getPerspectiveTransform(from, to), page.size(), cv::INTER_LINEAR,
+                        cv::BORDER_CONSTANT, cv::Scalar(255));
+    return out;
+}
+
+cv::Rect textArea(const std::vector<cv::Rect> &marks, const cv::Size &size, double letter) {
+    cv::Rect area = marks.front();
+    for (const cv::Rect &m : marks)
+        area |= m;
+    const int margin = int(3 * letter);
+    return cv::Rect(area.x - margin, area.y - margin, area.width + 2 * margin, area.height + 2 * margin) &
+           cv::Rect(cv::Point(0, 0), size);
+}
+
+}  // namespace
+
+class TestStraightLines : public QObject {
+    Q_OBJECT
+private slots:
+    void bentLinesComeOutStraight_data() {
+        QTest::addColumn<double>("depth");
+        QTest::addColumn<double>("tilt");
+        // 8 and 10 % of the table's height, bowed either way, and with the photo a little askew.
+        QTest::newRow("down 8 %") << 80.0 << 0.0;
+        QTest::newRow("down 10 %") << 100.0 << 0.0;
+        QTest::newRow("up 10 %") << -100.0 << 0.0;
+        QTest::newRow("up 8 %, turned 2 degrees") << -80.0 << 2.0;
+    }
+    void bentLinesComeOutStraight() {
+        QFETCH(double, depth);
+        QFETCH(double, tilt);
+        const cv::Mat flat = table();
+        const cv::Mat page = tilt != 0 ? turned(bent(flat, depth), tilt) : bent(flat, depth);
+        double letter = 0;
+        const std::vector<cv::Rect> marks = marksOf(page, &letter);
+        const cv::Rect area = textArea(marks, page.size(), letter);
+        // Bent, the lines' rows run into each other.
+        QVERIFY(inkBands(page(area)).size() < size_t(kLines));
+
+        const std::vector<float> bend = page::bendOf(page, marks, area, letter);
+        QCOMPARE(bend.size(), size_t(area.width));
+        const cv::Mat straight = page::straightened(page, area, bend);
+        QVERIFY(straight.cols == area.width && straight.rows >= area.height);
+        // Straight, each line takes its own rows again, hardly more of them than on the flat page.
+        const auto bands = inkBands(straight), flatBands = inkBands(flat);
+        QCOMPARE(bands.size(), size_t(kLines));
+        for (int i = 0; i < kLines; ++i) {
+            const int height = bands[size_t(i)].second - bands[size_t(i)].first;
+            const int flatHeight = flatBands[size_t(i)].second - flatBands[size_t(i)].first;
+            QVERIFY2(height <= flatHeight + 0.25 * letter,
+                     qPrintable(QStringLiteral("line %1: %2 rows, flat %3").arg(i).arg(height).arg(flatHeight)));
+        }
+        // Nothing is left to straighten.
+        double straightLetter = 0;
+        const std::vector<cv::Rect> again = marksOf(straight, &straightLetter);
+        QVERIFY(page::bendOf(straight, again, cv::Rect(0, 0, straight.cols, straight.rows), straightLetter).empty());
+    }
+
+    void straightLinesAreLeftAlone_data() {
+        QTest::addColumn<double>("tilt");
+        QTest::addColumn<double>("slant");
+        QTest::newRow("level") << 0.0 << 0.0;
+        QTest::newRow("turned 3 degrees") << 3.0 << 0.0;
+        QTest::newRow("turned -3 degrees") << -3.0 << 0.0;
+        QTest::newRow("seen at a slant") << 0.0 << 0.07;
+        QTest::newRow("turned and at a slant") << 2.0 << 0.07;
+    }
+    void straightLinesAreLeftAlone() {
+        QFETCH(double, tilt);
+        QFETCH(double, slant);
+        cv::Mat page = table();
+        if (slant > 0)
+            page = slanted(page, slant);
+        if (tilt != 0)
+            page = turned(page, tilt);
+        double letter = 0;
+        const std::vector<cv::Rect> marks = marksOf(page, &letter);
+        QVERIFY(page::bendOf(page, marks, textArea(marks, page.size(), letter), letter).empty());
+    }
+
+    void tooLittleTextToTell() {
+        // Two lines, bent: too few to tell a bend from a line's own shape.
+        cv::Mat page(600, 1500, CV_8UC1, cv::Scalar(255));
+        cv::putText(page, "Energy 1297 kJ", cv::Point(150, 250), cv::FONT_HERSHEY_SIMPLEX, 1.3, cv::Scalar(0), 2);
+        cv::putText(page, "Protein 8.2 g", cv::Point(150, 320), cv::FONT_HERSHEY_SIMPLEX, 1.3, cv::Scalar(0), 2);
+        page = bent(page, 60);
+        double letter = 0;
+        const std::vector<cv::Rect> marks = marksOf(page, &letter);
+        QVERIFY(page::bendOf(page, marks, textArea(marks, page.size(), letter), letter).empty());
+        QVERIFY(page::bendOf(page, {}, cv::Rect(0, 0, 100, 100), 20).empty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestStraightLines)
+#include "tst_straightlines.moc"
