@@ -86,8 +86,8 @@ const QString servingAfter = QStringLiteral("(\\d+(?:[.,]\\d+)?)" SP "*(?:g|ml)"
 const QString sizeAfterName = QStringLiteral("^[^\\d\\n]{0,24}?(\\d+(?:[.,]\\d+)?)" SP "*(?:g|q|ml)(?!\\p{L})");
 // A figure in brackets right after a portion's name, its unit misread or lost: "(45 9)", "(15٠ o)".
 const QString sizeInBrackets = QStringLiteral("^[^\\d\\n(]{0,24}\\(" SP "*\\d+(?:[.,]\\d+)?" SP "*(?:\\p{L}|\\d)?" SP "*\\)");
-// "100" on a heading row, its unit misread: "100 y", "1009", "100" and a doubtful glyph.
-const QString hundredMisread = QStringLiteral("(?<![\\d.,])100(?:" SP "?[a-z]|9|[\\x{FF10}-\\x{FF19}\\x{0660}-\\x{0669}])?"
+// "100" on a heading row, its unit misread: "100 y", "1009", "1008", "100" and a doubtful glyph.
+const QString hundredMisread = QStringLiteral("(?<![\\d.,])100(?:" SP "?[a-z]|9|8|[\\x{FF10}-\\x{FF19}\\x{0660}-\\x{0669}])?"
                                               "(?![\\p{L}\\p{Nd}])");
 // A column heading's "per"; one ending its row (but for a rule read as "|"), its heading split
 // onto the next; "100" ending a row, the 100 g heading split after its figure.

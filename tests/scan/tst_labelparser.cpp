@@ -666,6 +666,12 @@ private slots:
             << texts({"Nährwerte je Portion ٢٥ g", "Brennwert kcal/kJ 465/1.946 116/486", "Fett 258 6,１８",
                       "Eiweiß 15,78 3,9８"})
             << "-" << "-" << "-" << "-" << false << "-";
+        // The 100 g column's heading with its "g" read "8", before the portion's: the first
+        // column is 100 g's, not the portion's.
+        QTest::newRow("100 g read 1008")
+            << texts({"Nährwerte 1008 je Portion 25 g", "Brennwert kcal/kJ 465/1.946 116/486", "Fett 258 6,１８",
+                      "Eiweiß 15,78 3,9８"})
+            << "465" << "-" << "-" << "-" << true << "25";
     }
     void portionSizeUnread() { parse(); }
 

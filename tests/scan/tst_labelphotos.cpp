@@ -337,6 +337,16 @@ private:
              {QStringLiteral("kcal")}},
             {278, "German, condensed bold, tracking -2, 83 kcal of a pair on a row of two: no lost separator",
              {QStringLiteral("kcal")}},
+            // A separator lost between two digits, whose portion figure or energy settles which
+            // it was (1,4 or 14): doubting the digit after the gap too let "14" stand for 1 as
+            // well, and nothing could tell that from 1,4.
+            {59, "Dutch, condensed bold, tracking -3, fat 1,4 read 14 beside a portion's 0,3 g",
+             {QStringLiteral("fat")}},
+            {125, "narrow bold, tracking -1, fat 1.7 read 17 beside a portion's 0.8 g", {QStringLiteral("fat")}},
+            {217, "German, condensed bold, tracking -1, protein 1,4 read 14: all four values",
+             {QStringLiteral("kcal"), QStringLiteral("protein"), QStringLiteral("carbs"), QStringLiteral("fat")}},
+            {73, "condensed, tracking -1, 4000 x 3000: the second reading sees the separators of 7.1 and 1.1",
+             {QStringLiteral("kcal"), QStringLiteral("protein"), QStringLiteral("carbs"), QStringLiteral("fat")}},
         };
     }
     // The clean set: as many tables as there are languages (6), each in 26 photos (level and

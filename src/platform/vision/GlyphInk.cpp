@@ -212,7 +212,7 @@ std::vector<bool> lostSeparators(const cv::Mat &page, const std::vector<InkDigit
         const bool hangs = std::abs(a.box.br().y - b.box.br().y) > kCommaHangs * height;
         if (alone && a.figure == b.figure && isDigit(a.first) && isDigit(b.first) &&
             (hangs || wider(a) || wider(b) || speckBetween(page, a, b)))
-            out[i - 1] = out[i] = true;
+            out[i - 1] = true;
     }
     return out;
 }
@@ -281,7 +281,7 @@ std::vector<bool> separatorGaps(const std::vector<InkDigit> &glyphs) {
                                             : std::max(kLostSeparator * together, medianOf(across));
         const double step = centre(b.box) - centre(a.box);
         if (together > 0 && step > (apart + together) / 2)
-            out[i - 1] = out[i] = true;
+            out[i - 1] = true;
     }
     return out;
 }

@@ -55,9 +55,11 @@ private:
 // the digits stand as far apart as the column's other figures' digits stand across their
 // separator, a speck lies between them, in the lower part of their height, or one's box is
 // wider than the page's other boxes of that digit or hangs below the other's (the point or the
-// comma taken in). Gives, for each
-// glyph, whether its count of glyphs (a separator beside it) is in doubt. The glyphs are the
-// figures' digits and separators (`first` a point or a comma), each figure's in order.
+// comma taken in). Gives, for each glyph, whether a separator may have been lost right after
+// it: the first digit of such a figure. Only that digit is put in doubt: doubting the second
+// as well would let the figure stand for its first digit alone ("14" for 1), which a portion
+// column or the energy seldom tells from the figure with its separator (1,4). The glyphs are
+// the figures' digits and separators (`first` a point or a comma), each figure's in order.
 std::vector<bool> lostSeparators(const cv::Mat &page, const std::vector<InkDigit> &glyphs);
 
 }  // namespace platform::vision

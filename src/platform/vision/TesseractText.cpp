@@ -1031,10 +1031,10 @@ void secondOpinion(std::vector<Word> &words, const cv::Mat &page, tesseract::Tes
             if (isDigit(s) && opinion && !counted[k]) {
                 if (second[size_t(at)].c.isDigit())
                     other = second[size_t(at)].c;
-                if (at > 0 && second[size_t(at - 1)].separatorAfter && isDigit(run.word->symbols[i - 1])) {
-                    s.doubt |= kHowMany;
+                // A separator the second reading saw between two digits: the digit before it may
+                // have one after it (lostSeparators() says why only that one).
+                if (at > 0 && second[size_t(at - 1)].separatorAfter && isDigit(run.word->symbols[i - 1]))
                     run.word->symbols[i - 1].doubt |= kHowMany;
-                }
             }
             at += isDigit(s) ? 1 : 0;
             glyphs.push_back({s.box, s.text[0], other, int(k)});
