@@ -3,9 +3,6 @@
 #include "scan/LabelConfirm.h"
 
 #include <algorithm>
-#include <deque>
-#include <future>
-#include <stop_token>
 
 namespace scan::LabelReader {
 
@@ -57,42 +54,18 @@ Reading readingOf(const Photo &photo, const std::shared_ptr<platform::vision::Te
     const QImage bitmap = upright(photo, photoSide);
     if (bitmap.isNull())
         return out;
-    // Each further reading takes about as long as the first, so they run side by side with it
-    // rather than after it: the second way starts with the first reading, and the third once
-    // the first is done and leaves a value out, so two readings run while any is wanted. They
-    // are still taken in order, and the facts are those of reading one after another; those
-    // not wanted in the end are stopped, and waited for (a future from std::async waits in its
-    // destructor), so nothing of this reading outlives it.
-    using Pieces = std::optional<QList<platform::vision::TextPiece>>;
-    std::stop_source stop;
-    std::deque<std::future<Pieces>> later;
-    int again = 1;
-    const auto readAgain = [&] {
-        later.push_back(std::async(std::launch::async, [recognizer, bitmap, way = again++, token = stop.get_token()] {
-            return recognizer->recognizeAgain(bitmap, way, token);
-        }));
-    };
-    const struct StopLater {
-        std::stop_source &stop;
-        ~StopLater() { stop.request_stop(); }
-    } stopLater{stop};
-    readAgain();
     out.rows.append(rowsOf(recognizer->recognize(bitmap)));
     QList<NutritionFacts> readings{LabelParser::parse(out.rows.first())};
     out.facts = readings.first();
-    if (!takesMore(out.facts) || complete(out.facts))
+    if (!takesMore(out.facts))
         return out;
-    readAgain();
-    while (!complete(out.facts) && !later.empty()) {
-        const Pieces pieces = later.front().get();
-        later.pop_front();
+    for (int again = 1; !complete(out.facts); ++again) {
+        const auto pieces = recognizer->recognizeAgain(bitmap, again);
         if (!pieces)
             break;
         out.rows.append(groupIntoRows(*pieces));
         readings.append(LabelParser::parse(out.rows.last()));
         out.facts = agreed(readings);
-        if (!complete(out.facts))
-            readAgain();
     }
     return out;
 }

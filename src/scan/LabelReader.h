@@ -27,8 +27,6 @@ struct Reading {
 // picture is read again with the engine asked other ways in turn
 // (TextRecognizer::recognizeAgain), until the values are all there or the ways run out; unless
 // the first read no value or a portion's figures of unknown size (agreed takes nothing then).
-// The further readings run beside the first (started before it is known whether they are
-// wanted, and stopped when they are not); the facts are those of reading in turn.
 // The rows are parsed where they are read, off the caller's thread: parsing a garbled label
 // takes a while, and the window must not wait for it.
 QCoro::Task<Reading> read(Photo photo);

@@ -3,10 +3,6 @@
 // the readings read differently is not, and the columns of one basis never lend to the other.
 #include <QtTest>
 
-#include <QMutex>
-#include <QWaitCondition>
-#include <atomic>
-
 #include <QCoroTask>
 
 #include "scan/LabelReader.h"
@@ -28,61 +24,22 @@ QList<TextPiece> pieces(const QStringList &lines) {
     return out;
 }
 
-// Answers each reading with its table of lines (none past the last); readings may be asked for
-// from several threads at once.
+// Answers each reading with the next of its tables of lines, and counts the readings asked for.
 class Readings : public platform::vision::TextRecognizer {
 public:
     explicit Readings(QList<QStringList> tables) : m_tables(std::move(tables)) {}
     std::optional<QList<TextPiece>> recognize(const QImage &) override { return next(0); }
-    std::optional<QList<TextPiece>> recognizeAgain(const QImage &, int again, std::stop_token) override {
-        return next(again);
-    }
+    std::optional<QList<TextPiece>> recognizeAgain(const QImage &, int again) override { return next(again); }
+    int asked = 0;
 
 private:
-    std::optional<QList<TextPiece>> next(int again) const {
-        if (again >= m_tables.size())
+    std::optional<QList<TextPiece>> next(int again) {
+        if (again != asked || again >= m_tables.size())
             return std::nullopt;
+        ++asked;
         return pieces(m_tables[again]);
     }
-    const QList<QStringList> m_tables;
-};
-
-// A first reading that holds `first` and waits (a few seconds at most) for the second to
-// start, and a second that waits for the reader to stop it, noting whether it started while
-// the first ran and whether it was stopped.
-class SideBySide : public platform::vision::TextRecognizer {
-public:
-    explicit SideBySide(QStringList first) : m_first(std::move(first)) {}
-    std::optional<QList<TextPiece>> recognize(const QImage &) override {
-        QMutexLocker lock(&m_mutex);
-        const QDeadlineTimer deadline(5000);
-        while (!m_secondStarted && m_changed.wait(&m_mutex, deadline)) {
-        }
-        secondStartedMeanwhile = m_secondStarted;
-        return pieces(m_first);
-    }
-    std::optional<QList<TextPiece>> recognizeAgain(const QImage &, int again, std::stop_token stop) override {
-        if (again != 1)
-            return std::nullopt;
-        {
-            QMutexLocker lock(&m_mutex);
-            m_secondStarted = true;
-        }
-        m_changed.wakeAll();
-        QDeadlineTimer deadline(5000);
-        while (!stop.stop_requested() && !deadline.hasExpired())
-            QThread::msleep(5);
-        secondStopped = stop.stop_requested();
-        return std::nullopt;
-    }
-    bool secondStartedMeanwhile = false;
-    std::atomic<bool> secondStopped = false;
-
-private:
-    QStringList m_first;
-    QMutex m_mutex;
-    QWaitCondition m_changed;
-    bool m_secondStarted = false;
+    QList<QStringList> m_tables;
 };
 
 NutritionFacts facts(std::optional<double> kcal, std::optional<double> protein, std::optional<double> carbs,
@@ -98,14 +55,6 @@ QString text(const NutritionFacts &f) {
     return QStringLiteral("%1 %2 %3 %4 %5 %6")
         .arg(v(f.kcal), v(f.protein), v(f.carbs), v(f.fat), f.per100 ? QStringLiteral("per100") : QStringLiteral("portion"),
              v(f.servingGrams));
-}
-
-// A blank photo read with `recognizer` standing in for the text engine.
-LabelReader::Reading readWith(std::shared_ptr<platform::vision::TextRecognizer> recognizer) {
-    platform::vision::setText(std::move(recognizer));
-    QImage photo(400, 300, QImage::Format_RGB32);
-    photo.fill(Qt::white);
-    return QCoro::waitFor(LabelReader::read(Photo::fromImage(photo)));
 }
 
 const QString kHead = QStringLiteral("Nutrition per 100 g");
@@ -165,12 +114,11 @@ private slots:
         QCOMPARE(text(LabelReader::agreed(readings)), agreed);
     }
 
-    // The picture's readings are taken, another way each time, only while a value is missing,
-    // and none but the first where the first reading found no figure (the further readings may
-    // be asked for all the same: they are started before the first is done).
+    // The picture is read again, another way each time, only while a value is missing, and not
+    // at all where the first reading found no figure.
     void readAgainWhileValuesLack_data() {
         QTest::addColumn<QList<QStringList>>("tables");
-        QTest::addColumn<int>("taken");
+        QTest::addColumn<int>("asked");
         QTest::addColumn<QString>("facts");
         QTest::newRow("all read at once") << QList<QStringList>{{kHead, kEnergy, kFat, kCarbs, kProtein}} << 1
                                           << "250 12 31 9 per100 -";
@@ -192,30 +140,15 @@ private slots:
     }
     void readAgainWhileValuesLack() {
         QFETCH(QList<QStringList>, tables);
-        QFETCH(int, taken);
+        QFETCH(int, asked);
         QFETCH(QString, facts);
-        const LabelReader::Reading read = readWith(std::make_shared<Readings>(tables));
-        QCOMPARE(read.rows.size(), taken);
-        QCOMPARE(text(read.facts), facts);
-    }
-
-    // A label that needs a further reading must not wait for the first to end before that one
-    // starts; one that turns out not to need it stops it, and the reading returns only once it
-    // has stopped.
-    void furtherReadingsRunBesideTheFirst_data() {
-        QTest::addColumn<QStringList>("first");
-        QTest::addColumn<QString>("facts");
-        QTest::newRow("all read at once") << QStringList{kHead, kEnergy, kFat, kCarbs, kProtein} << "250 12 31 9 per100 -";
-        QTest::newRow("no value read") << QStringList{QStringLiteral("Best before end")} << "- - - - per100 -";
-    }
-    void furtherReadingsRunBesideTheFirst() {
-        QFETCH(QStringList, first);
-        QFETCH(QString, facts);
-        auto readings = std::make_shared<SideBySide>(first);
-        const LabelReader::Reading read = readWith(readings);
-        QVERIFY(readings->secondStartedMeanwhile);
-        QVERIFY(readings->secondStopped);
-        QCOMPARE(read.rows.size(), 1);
+        auto readings = std::make_shared<Readings>(tables);
+        platform::vision::setText(readings);
+        QImage photo(400, 300, QImage::Format_RGB32);
+        photo.fill(Qt::white);
+        const LabelReader::Reading read = QCoro::waitFor(LabelReader::read(Photo::fromImage(photo)));
+        QCOMPARE(readings->asked, asked);
+        QCOMPARE(read.rows.size(), asked);
         QCOMPARE(text(read.facts), facts);
     }
 };

@@ -29,20 +29,16 @@
 #include <algorithm>
 #include <clocale>
 #include <cmath>
-#include <condition_variable>
 #include <iterator>
 #include <locale.h>
 #include <memory>
 #include <mutex>
-#include <stop_token>
-#include <thread>
 #include <vector>
 
 #include <leptonica/allheaders.h>
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 #include <tesseract/baseapi.h>
-#include <tesseract/ocrclass.h>
 #include <tesseract/resultiterator.h>
 
 // Tesseract opens an OpenMP parallel region for each step of its line model, thousands per
@@ -137,17 +133,24 @@ constexpr l_float32 kMinTilt = 0.3f;
 constexpr float kMinConfidence = 20;
 
 struct Engine {
+    std::mutex mutex;  // one engine, one request at a time
     std::unique_ptr<tesseract::TessBaseAPI> api, checker;
     bool failed = false;
 
+    // Tesseract shares loaded dictionaries through a cache of its own, a static made when first
+    // used. Made here, before this engine is complete, it is destroyed after it: made later by
+    // the first Init, it went first, and End() then handed the dictionaries back to a cache
+    // that was gone, so they were never freed.
+    Engine() { tesseract::TessBaseAPI::ClearPersistentCache(); }
+
     ~Engine() {
+        std::lock_guard lock(mutex);
         if (checker)
             checker->End();
         if (api)
             api->End();  // frees the cached language data before the library checks for leaks
     }
 
-    // Loads the engine on first use; null when it cannot run. Called by one thread at a time.
     tesseract::TessBaseAPI *get() {
         if (api || failed)
             return api.get();
@@ -182,99 +185,10 @@ struct Engine {
     }
 };
 
-// Two engines, so a picture's further readings run beside its first on a second core (a label
-// that needs them reads in about half the time). An engine reads one picture at a time, and
-// its readings depend on nothing it read before (Tesseract's line models keep no state
-// between pages), so either engine reads a picture alike. The first loads on the first
-// request; the second, as large again (about 100 MB), on a thread of its own once the first is
-// there (so it does not slow the first's load), and takes readings once it is loaded: until
-// then, and if it cannot load, the first reads them one after another.
-class Engines {
-public:
-    // Tesseract shares loaded dictionaries through a cache of its own, a static made when first
-    // used. Made here, before the engines are complete, it is destroyed after them: made later
-    // by the first Init, it went first, and End() then handed the dictionaries back to a cache
-    // that was gone, so they were never freed.
-    Engines() { tesseract::TessBaseAPI::ClearPersistentCache(); }
-
-    ~Engines() {
-        if (m_loading.joinable())
-            m_loading.join();
-    }
-
-    // An engine for the caller alone until it hands it back (give); the first one free, loaded
-    // on the spot if it is the first engine. Null when the first engine cannot run.
-    Engine *take() {
-        std::unique_lock lock(m_mutex);
-        m_freed.wait(lock, [this] { return !m_busy[0] || (m_secondReady && !m_busy[1]); });
-        const int i = !m_busy[0] ? 0 : 1;
-        m_busy[i] = true;
-        lock.unlock();
-        Engine &e = m_engines[i];
-        if (i == 0) {
-            CLocaleHere c;
-            if (!e.get()) {
-                give(&e);
-                return nullptr;
-            }
-            loadSecond();
-        }
-        return &e;
-    }
-
-    void give(Engine *e) {
-        {
-            std::lock_guard lock(m_mutex);
-            m_busy[e == &m_engines[0] ? 0 : 1] = false;
-        }
-        m_freed.notify_all();
-    }
-
-private:
-    void loadSecond() {
-        std::call_once(m_secondOnce, [this] {
-            m_loading = std::thread([this] {
-                CLocaleHere c;
-                const bool ready = m_engines[1].get() != nullptr;
-                {
-                    std::lock_guard lock(m_mutex);
-                    m_secondReady = ready;
-                }
-                m_freed.notify_all();
-            });
-        });
-    }
-
-    Engine m_engines[2];
-    std::mutex m_mutex;
-    std::condition_variable m_freed;
-    bool m_busy[2] = {false, false};
-    bool m_secondReady = false;
-    std::once_flag m_secondOnce;
-    std::thread m_loading;
-};
-
-Engines &engines() {
-    static Engines e;
+Engine &engine() {
+    static Engine e;
     return e;
 }
-
-// An engine taken for the scope.
-class TakenEngine {
-public:
-    TakenEngine() : m_engine(engines().take()) {}
-    ~TakenEngine() {
-        if (m_engine)
-            engines().give(m_engine);
-    }
-    TakenEngine(const TakenEngine &) = delete;
-    TakenEngine &operator=(const TakenEngine &) = delete;
-    Engine *operator->() const { return m_engine; }
-    explicit operator bool() const { return m_engine != nullptr; }
-
-private:
-    Engine *m_engine;
-};
 
 cv::Mat greyOf(const QImage &image) {
     const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
@@ -1178,105 +1092,83 @@ std::vector<Word> words(tesseract::TessBaseAPI *api, const cv::Mat &page, tesser
 
 class TesseractText : public QObject, public platform::vision::TextModule {
     Q_OBJECT
-    Q_PLUGIN_METADATA(IID "app.brimlow.TextModule/4")
+    Q_PLUGIN_METADATA(IID "app.brimlow.TextModule/3")
     Q_INTERFACES(platform::vision::TextModule)
 
 public:
-    void prepare() override { TakenEngine e; }
-
-    std::optional<QList<platform::vision::TextPiece>> recognize(const QImage &image) override {
-        return read(image, kReadings[0], {});
+    void prepare() override {
+        CLocaleHere c;
+        Engine &e = engine();
+        std::lock_guard lock(e.mutex);
+        e.get();
     }
 
-    std::optional<QList<platform::vision::TextPiece>> recognizeAgain(const QImage &image, int again,
-                                                                     std::stop_token stop) override {
+    std::optional<QList<platform::vision::TextPiece>> recognize(const QImage &image) override {
+        return read(image, kReadings[0]);
+    }
+
+    std::optional<QList<platform::vision::TextPiece>> recognizeAgain(const QImage &image, int again) override {
         if (again < 1 || again >= int(std::size(kReadings)))
             return std::nullopt;
-        return read(image, kReadings[again], std::move(stop));
+        return read(image, kReadings[again]);
     }
 
 private:
-    // The work a picture's readings share, done once by whichever reading needs it first while
-    // the others wait for it: the picture levelled, prepared the first reading's way, and
-    // whether it stands upside down. The further readings differ only in the scale and the
-    // way the engine is asked, and the upside-down test (which may read the page's inkiest
-    // band up to three times) is a good part of a read. It is always made on the first
-    // reading's page, so a picture is turned alike whichever reading comes first.
-    struct Picture {
+    // The last picture read, levelled, and whether its page stood upside down: its further
+    // readings differ only in the scale and the way the engine is asked, and the upside-down
+    // test (which may read the page's inkiest band up to three times) is a good part of a read.
+    struct Last {
         qint64 key = 0;
-        std::once_flag levelled, firstPage, turned;
-        Level level;
-        cv::Mat page;  // prepared the first reading's way; read, never written
-        double letter = 0;
-        bool upsideDown = false;
+        std::shared_ptr<const Level> level;
+        std::optional<bool> upsideDown;
     };
     std::mutex m_lastMutex;
-    std::shared_ptr<Picture> m_last;  // the last picture read
+    Last m_last;
 
-    std::shared_ptr<Picture> pictureOf(const QImage &image) {
-        std::lock_guard lock(m_lastMutex);
-        if (!m_last || m_last->key != image.cacheKey()) {
-            m_last = std::make_shared<Picture>();
-            m_last->key = image.cacheKey();
-        }
-        return m_last;
-    }
-
-    static const cv::Mat &firstPage(Picture &p) {
-        std::call_once(p.firstPage, [&p] { p.page = prepared(p.level, kReadings[0].letterPx, &p.letter); });
-        return p.page;
-    }
-
-    // Tesseract asks between words whether to go on.
-    static bool stopAsked(void *stop, int) { return static_cast<const std::stop_token *>(stop)->stop_requested(); }
-
-    std::optional<QList<platform::vision::TextPiece>> read(const QImage &image, const SetUp &setUp,
-                                                           std::stop_token stop) {
+    std::optional<QList<platform::vision::TextPiece>> read(const QImage &image, const SetUp &setUp) {
         if (image.isNull() || image.width() < 3 || image.height() < 3)
             return std::nullopt;
-        const std::shared_ptr<Picture> picture = pictureOf(image);
-        std::call_once(picture->levelled, [&] { picture->level = levelled(image); });
-        if (stop.stop_requested())
-            return std::nullopt;
-        double letter = 0;
-        cv::Mat page;
-        if (setUp.letterPx == kReadings[0].letterPx) {
-            page = firstPage(*picture);
-            letter = picture->letter;
-        } else {
-            page = prepared(picture->level, setUp.letterPx, &letter);
+        Last last;
+        {
+            std::lock_guard lock(m_lastMutex);
+            if (m_last.key == image.cacheKey())
+                last = m_last;
         }
+        if (!last.level) {
+            last = {image.cacheKey(), std::make_shared<const Level>(levelled(image)), std::nullopt};
+            std::lock_guard lock(m_lastMutex);
+            m_last = last;
+        }
+        double letter = 0;
+        cv::Mat page = prepared(*last.level, setUp.letterPx, &letter);
         if (page.cols < 3 || page.rows < 3)
             return std::nullopt;
         CLocaleHere c;
         omp_set_max_active_levels(0);
-        TakenEngine e;
-        if (!e || stop.stop_requested())
+        Engine &e = engine();
+        std::lock_guard lock(e.mutex);
+        tesseract::TessBaseAPI *api = e.get();
+        if (!api)
             return std::nullopt;
-        tesseract::TessBaseAPI *api = e->api.get();
-        std::call_once(picture->turned, [&] {
-            const cv::Mat &first = firstPage(*picture);
-            picture->upsideDown = platform::vision::page::upsideDown(first, picture->letter, e->checker.get());
-        });
-        if (picture->upsideDown) {
-            cv::Mat turned;
-            cv::rotate(page, turned, cv::ROTATE_180);
-            page = turned;
+        if (!last.upsideDown) {
+            last.upsideDown = platform::vision::page::upsideDown(page, letter, e.checker.get());
+            std::lock_guard lock(m_lastMutex);
+            if (m_last.key == last.key)
+                m_last.upsideDown = last.upsideDown;
         }
+        if (*last.upsideDown)
+            cv::rotate(page, page, cv::ROTATE_180);
         api->SetPageSegMode(setUp.mode);
         api->SetImage(page.data, page.cols, page.rows, 1, int(page.step));
         api->SetSourceResolution(kResolution);
-        tesseract::ETEXT_DESC monitor;
-        monitor.cancel = &stopAsked;
-        monitor.cancel_this = &stop;
-        if (api->Recognize(&monitor) != 0 || stop.stop_requested()) {
+        if (api->Recognize(nullptr) != 0) {
             api->Clear();
             return std::nullopt;
         }
         QList<platform::vision::TextPiece> pieces;
         const double w = page.cols;
         const double h = page.rows;
-        for (const Word &word : words(api, page, e->checker.get())) {
+        for (const Word &word : words(api, page, e.checker.get())) {
             if (word.confidence < kMinConfidence)
                 continue;
             const QString text = word.text.trimmed();

@@ -15,7 +15,6 @@
 #include <QStringList>
 #include <memory>
 #include <optional>
-#include <stop_token>
 
 #include <QCoroFuture>
 #include <QCoroTask>
@@ -39,12 +38,8 @@ public:
     // The same picture read again with the engine asked another way, the `again`th (1, 2, ...):
     // its misreadings (a point or a unit dropped, a glyph taken for another) change with the
     // way it is asked, so another reading often holds what the first left out. Nothing when
-    // there are no more ways, or once `stop` is asked for. Readings of one picture may run at
-    // the same time as each other and as recognize(): a caller may start the further ones
-    // before it knows it needs them, and stop those it turns out not to.
-    virtual std::optional<QList<TextPiece>> recognizeAgain(const QImage &, int /*again*/, std::stop_token /*stop*/) {
-        return std::nullopt;
-    }
+    // there are no more ways.
+    virtual std::optional<QList<TextPiece>> recognizeAgain(const QImage &, int /*again*/) { return std::nullopt; }
 };
 
 class ImageClassifier {
