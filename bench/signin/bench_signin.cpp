@@ -21,7 +21,8 @@
 //     the time from the tap to the first frame that shows it, and to its page being whole;
 //   - each time the window's thread went over 50 ms without answering, from the tap (or the
 //     first frame), with the boot clock's reading there, so that it can be found in the scene
-//     graph's own log: QSG_RENDER_TIMING=1 QT_MESSAGE_PATTERN="%{time boot} %{message}".
+//     graph's own log: QSG_RENDER_TIMING=1 QT_MESSAGE_PATTERN="%{time boot} %{message}", where
+//     the tap itself is logged too ("bench: tap").
 // With --frames DIR --xvfb-fb FILE (Xvfb started with -fbdir, FILE its Xvfb_screen0), the
 // window as on screen every 50 ms meanwhile, as DIR/frame-<+/- ms from the tap>.png.
 // `--runs N` repeats the measured part in N processes and prints each and the range.
@@ -272,6 +273,7 @@ int tabVisits(QQuickWindow *window, Watch &watch) {
         QTest::mousePress(window, Qt::LeftButton, {}, at);
         QTest::qWait(60);
         const qint64 tap = watch.now();
+        qInfo("bench: tap on tab %d", i);
         QTest::mouseRelease(window, Qt::LeftButton, {}, at);
         // Whole: the page's loader holds its item, and a page that fills in after its first
         // frame says so (`filled`).
@@ -357,6 +359,7 @@ int signIn(QQuickWindow *window, Watch &watch, bool login, const QString &frames
     QTest::qWait(200);  // a few frames before the tap
     QTest::mouseClick(window, Qt::LeftButton, {}, button->mapToScene(button->boundingRect().center()).toPoint());
     const qint64 tapNs = watch.now();
+    qInfo("bench: tap");
     // Landed: the screen left has gone after its fade. The title's coming back while it is
     // still there is what looked like a failure.
     QPointer<QQuickItem> watched = button;
