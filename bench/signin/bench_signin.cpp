@@ -8,7 +8,9 @@
 //               types an address into the sign-in screen, a key every 100 ms;
 //   --restored  a restored session of that long-time user: the first three seconds from the
 //               first frame, the shell's first tab on show, a frame asked for every 16 ms (as
-//               a keystroke or a moving pointer would: frames come only when asked for);
+//               a keystroke or a moving pointer would: frames come only when asked for); with
+//               --warm-anyway the first draws' warm-up runs there too, as it does before a
+//               sign-in (to show what a restored session is spared);
 //   --tabs      that restored session, then the first visit of each other tab, by a tap on
 //               the bar, once the start's work is done.
 // Each reports:
@@ -31,6 +33,7 @@
 #include "accounts/LocalAccounts.h"
 #include "accounts/SignInModel.h"
 #include "app/AppStartup.h"
+#include "app/WindowSteps.h"
 #include "platform/secrets/Keychain.h"
 #include "support/InMemoryKeychain.h"
 
@@ -38,6 +41,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QProcess>
+#include <QQmlEngine>
 #include <QtEndian>
 #include <QGuiApplication>
 #include <QPointer>
@@ -485,6 +489,8 @@ int main(int argc, char **argv) {
     switch (mode) {
     case Mode::Start:
     case Mode::Restored:
+        if (args.contains(QStringLiteral("--warm-anyway")))
+            app::warmFirstDraws(window, qmlEngine(window), {});
         status = firstSeconds(window, *watch, firstFrameNs, mode == Mode::Start);
         break;
     case Mode::Tabs:
