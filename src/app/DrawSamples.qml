@@ -8,11 +8,11 @@ import Brimlow.Kit
 // each child named "drawSample" is one step, shown for one frame by warmFirstDraws(), which
 // makes its sample only then. A kind appears in the window and in a layer (the fading screen,
 // a grab under a bar's blur), each also inside a clip (a list's rows), as each is its own kind
-// to the renderer; the pages' looks come
-// from the kit, so the samples are the kit's own items, one to a step, so that a step costs
-// the renderer one kind or a few. Texture sizes follow the real ones where the driver tells
-// them apart (a side of a power of two or not), other sizes are small. A test holds the kinds
-// of the screens landed on against these (tst_shell).
+// to the renderer; the pages' looks come from the kit, so the samples are the kit's own
+// items, one to a step, so that a step costs the renderer one kind or a few. Texture sizes
+// follow the real ones where the driver tells them apart (a side of a power of two or not),
+// other sizes are small. A test holds the kinds of the screens landed on against these
+// (tst_shell).
 Item {
     id: samples
     // Every sample made at once (for that test); the warm-up makes each as its step shows.
