@@ -8,7 +8,9 @@
 //               types an address into the sign-in screen, a key every 100 ms;
 //   --restored  a restored session of that long-time user: the first three seconds from the
 //               first frame, the shell's first tab on show, a frame asked for every 16 ms (as
-//               a keystroke or a moving pointer would: frames come only when asked for);
+//               a keystroke or a moving pointer would: frames come only when asked for); with
+//               --warm-anyway the first draws' warm-up runs there too, as it does before a
+//               sign-in (to show what a restored session is spared);
 //   --tabs      that restored session, then the first visit of each other tab, by a tap on
 //               the bar, once the start's work is done.
 // Each reports:
@@ -21,7 +23,8 @@
 //     the time from the tap to the first frame that shows it, and to its page being whole;
 //   - each time the window's thread went over 50 ms without answering, from the tap (or the
 //     first frame), with the boot clock's reading there, so that it can be found in the scene
-//     graph's own log: QSG_RENDER_TIMING=1 QT_MESSAGE_PATTERN="%{time boot} %{message}".
+//     graph's own log: QSG_RENDER_TIMING=1 QT_MESSAGE_PATTERN="%{time boot} %{message}", where
+//     the tap itself is logged too ("bench: tap").
 // With --frames DIR --xvfb-fb FILE (Xvfb started with -fbdir, FILE its Xvfb_screen0), the
 // window as on screen every 50 ms meanwhile, as DIR/frame-<+/- ms from the tap>.png.
 // `--runs N` repeats the measured part in N processes and prints each and the range.
@@ -30,6 +33,7 @@
 #include "accounts/LocalAccounts.h"
 #include "accounts/SignInModel.h"
 #include "app/AppStartup.h"
+#include "app/WindowSteps.h"
 #include "platform/secrets/Keychain.h"
 #include "support/InMemoryKeychain.h"
 
@@ -37,6 +41,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QProcess>
+#include <QQmlEngine>
 #include <QtEndian>
 #include <QGuiApplication>
 #include <QPointer>
@@ -272,6 +277,7 @@ int tabVisits(QQuickWindow *window, Watch &watch) {
         QTest::mousePress(window, Qt::LeftButton, {}, at);
         QTest::qWait(60);
         const qint64 tap = watch.now();
+        qInfo("bench: tap on tab %d", i);
         QTest::mouseRelease(window, Qt::LeftButton, {}, at);
         // Whole: the page's loader holds its item, and a page that fills in after its first
         // frame says so (`filled`).
@@ -357,6 +363,7 @@ int signIn(QQuickWindow *window, Watch &watch, bool login, const QString &frames
     QTest::qWait(200);  // a few frames before the tap
     QTest::mouseClick(window, Qt::LeftButton, {}, button->mapToScene(button->boundingRect().center()).toPoint());
     const qint64 tapNs = watch.now();
+    qInfo("bench: tap");
     // Landed: the screen left has gone after its fade. The title's coming back while it is
     // still there is what looked like a failure.
     QPointer<QQuickItem> watched = button;
@@ -482,6 +489,8 @@ int main(int argc, char **argv) {
     switch (mode) {
     case Mode::Start:
     case Mode::Restored:
+        if (args.contains(QStringLiteral("--warm-anyway")))
+            app::warmFirstDraws(window, qmlEngine(window), {});
         status = firstSeconds(window, *watch, firstFrameNs, mode == Mode::Start);
         break;
     case Mode::Tabs:

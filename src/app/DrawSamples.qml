@@ -7,27 +7,31 @@ import Brimlow.Kit
 // A sample of every kind of drawing the screens after sign-in draw, and the switch to them:
 // each child named "drawSample" is one step, shown for one frame by warmFirstDraws(), which
 // makes its sample only then. A kind appears in the window and in a layer (the fading screen,
-// a grab under a bar's blur), as each is its own kind to the renderer; the pages' looks come
-// from the kit, so the samples are the kit's own items, one to a step, so that a step costs
-// the renderer one kind or a few. Texture sizes follow the real ones where the driver tells
-// them apart (a side of a power of two or not), other sizes are small. A test holds the kinds
-// of the screens landed on against these (tst_shell).
+// a grab under a bar's blur), each also inside a clip (a list's rows), as each is its own kind
+// to the renderer; the pages' looks come from the kit, so the samples are the kit's own
+// items, one to a step, so that a step costs the renderer one kind or a few. Texture sizes
+// follow the real ones where the driver tells them apart (a side of a power of two or not),
+// other sizes are small. A test holds the kinds of the screens landed on against these
+// (tst_shell).
 Item {
     id: samples
     // Every sample made at once (for that test); the warm-up makes each as its step shows.
     property bool all: false
 
-    // `kind` in the window, or in a layer drawn at part opacity.
+    // `kind` in the window, or in a layer drawn at part opacity; each also inside a clip (a
+    // list's rows), where the renderer draws it another way (scissored).
     component Step: Item {
         id: step
         property Component kind
         property bool inLayer: false
+        property bool clipped: false
         objectName: "drawSample"
         visible: false
         width: 390
         height: 200
         opacity: inLayer ? 0.5 : 1
         layer.enabled: inLayer
+        clip: clipped
         Loader {
             // Reads the file's ids from a component: unqualified to qmllint 6.4 (.qmllint.ini).
             active: step.visible || samples.all // qmllint disable unqualified
@@ -70,6 +74,8 @@ Item {
                 Caption2Text { text: "Caption 2" }
             }
         },
+        // A colour emoji among a title's letters (the hero card's), drawn from its picture.
+        Component { Text { text: "\u2705\uD83D\uDD12"; color: Theme.text; font.pixelSize: Theme.LargeTitle2; font.weight: Font.ExtraBold } },
         Component {
             Shape {
                 width: 100; height: 12
@@ -105,13 +111,15 @@ Item {
         }
     }
 
-    // Each kind in the window, then each in a layer.
+    // Each kind in the window, then each in a layer, then both again inside a clip.
     Repeater {
-        model: samples.kinds.length * 2
+        model: samples.kinds.length * 4
         Step {
             required property int index
+            readonly property int round: Math.floor(index / samples.kinds.length) // qmllint disable unqualified
             kind: samples.kinds[index % samples.kinds.length] // qmllint disable unqualified
-            inLayer: index >= samples.kinds.length // qmllint disable unqualified
+            inLayer: round % 2 === 1
+            clipped: round >= 2
         }
     }
     // A page under a tab screen's bar, which blurs it: every kind is ready by now, so this

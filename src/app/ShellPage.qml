@@ -28,10 +28,31 @@ Loader {
                                    || (status === Loader.Ready && (!asynchronous || _framesDrawn >= 2))
     property bool _shellUp: false
     property int _framesDrawn: 0
-    onStatusChanged: if (status === Loader.Ready && asynchronous) frames.waitUntilDrawn()
+    // A page made between frames has its bar's blur held back (LateEffects) until the page has
+    // been drawn once beneath the header: the blur's grab draws the page's kinds of drawing
+    // again, into a layer, and each first drawing of a kind is slow on a CPU rasteriser, so
+    // the two come in two frames, not one long one.
+    property bool _holdsEffects: false
+    function _releaseEffects() {
+        if (!_holdsEffects)
+            return
+        _holdsEffects = false
+        LateEffects.held = false
+    }
+    onStatusChanged: {
+        if (status === Loader.Error)
+            _releaseEffects()
+        if (status === Loader.Ready && asynchronous)
+            frames.waitUntilDrawn()
+    }
+    Component.onDestruction: _releaseEffects()
     FrameWatch {
         id: frames
-        onDrawn: if (++page._framesDrawn < 2) waitUntilDrawn()
+        onDrawn: {
+            page._releaseEffects()
+            if (++page._framesDrawn < 2)
+                waitUntilDrawn()
+        }
     }
     onCurrentChanged: if (current) open()
     Component.onCompleted: {
@@ -44,6 +65,10 @@ Loader {
         if (active)
             return
         asynchronous = _shellUp
+        if (asynchronous && !LateEffects.held) {
+            _holdsEffects = true
+            LateEffects.held = true
+        }
         active = true
         if (String(pageSource) !== "" && !item)
             // pageProperties may hold a function: QML 6.4 has no function-typed property.

@@ -4,6 +4,10 @@
 #include "kit/Frames.h"
 
 #include <QColor>
+#include <QGlyphRun>
+#include <QPainterPath>
+#include <QRawFont>
+#include <QTextLayout>
 #include <QJSValue>
 #include <QPointer>
 #include <QSet>
@@ -17,6 +21,7 @@
 #include <QScreen>
 #include <QSGRendererInterface>
 #include <QThread>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -298,6 +303,26 @@ void startWarmer(QQuickWindow *window, QQmlEngine *engine, std::function<bool()>
     warmer->whenDone(std::move(done));
 }
 
+// Whether some of `item`'s text is drawn from glyphs with no outline (a colour emoji's
+// pictures, where the app's font lacks the character), which the renderer cannot draw from
+// distance fields.
+bool drawsPictureGlyphs(QQuickItem *item) {
+    const QString text = item->property("text").toString();
+    if (std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; }))
+        return false;
+    QTextLayout layout(text, item->property("font").value<QFont>());
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    for (const QGlyphRun &run : layout.glyphRuns()) {
+        const QRawFont font = run.rawFont();
+        for (quint32 glyph : run.glyphIndexes())
+            if (!font.boundingRect(glyph).isEmpty() && font.pathForGlyph(glyph).isEmpty())
+                return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 QString drawingKind(QQuickItem *item) {
@@ -307,20 +332,37 @@ QString drawingKind(QQuickItem *item) {
     while (mo->superClass() && QByteArray(mo->className()).contains("_QML"))
         mo = mo->superClass();
     QString kind = QString::fromLatin1(mo->className());
+    // Drawn through an opacity below one, the renderer blends what it would otherwise draw
+    // opaque (and an image takes another material); inside a clip, each kind gets a pipeline
+    // of its own (a scissored one).
+    qreal opacity = 1;
+    bool clipped = false;
+    for (const QQuickItem *i = item; i; i = i->parentItem()) {
+        opacity *= i->opacity();
+        clipped = clipped || (i != item && i->clip());
+    }
     if (kind == QLatin1String("QQuickRectangle")) {
         // Smoothed edges blend; otherwise a rectangle blends only where it lets through what
         // lies beneath.
-        qreal opacity = 1;
-        for (const QQuickItem *i = item; i; i = i->parentItem())
-            opacity *= i->opacity();
         const QJSValue gradient = item->property("gradient").value<QJSValue>();
         const bool translucent = opacity < 1 || item->property("color").value<QColor>().alpha() < 255
                                  || (!gradient.isUndefined() && !gradient.isNull());
         kind += item->antialiasing() ? QLatin1String(" smooth")
                                      : translucent ? QLatin1String(" translucent") : QLatin1String(" opaque");
-    } else if (kind == QLatin1String("QQuickShaderEffect")) {
-        kind += QLatin1Char(' ') + item->property("fragmentShader").toUrl().toString();
+    } else {
+        if (kind == QLatin1String("QQuickShaderEffect"))
+            kind += QLatin1Char(' ') + item->property("fragmentShader").toUrl().toString();
+        // Text always blends; anything else blends only when drawn through an opacity.
+        const bool text = kind.startsWith(QLatin1String("QQuickText"));
+        if (opacity < 1 && !text)
+            kind += QLatin1String(" translucent");
+        // Glyphs of a font with no outlines (a colour emoji's) are drawn from pictures, by
+        // another material than the rest of the text.
+        if (text && drawsPictureGlyphs(item))
+            kind += QLatin1String(" picture glyphs");
     }
+    if (clipped)
+        kind += QLatin1String(" clipped");
     return kind;
 }
 

@@ -97,7 +97,8 @@ void warmFirstDraws(QQuickWindow *window, QQmlEngine *engine, std::function<bool
                     std::function<void()> done = {});
 
 // The kind of drawing the renderer makes ready for `item`'s own content, by the Qt class that
-// draws it (a rectangle's smoothed edges or blending, an effect's shader); empty for an item
+// draws it (a rectangle's smoothed edges or blending, an effect's shader), whether it is drawn
+// through an opacity below one, inside a clip, or (text) from glyph pictures; empty for an item
 // that draws nothing itself.
 QString drawingKind(QQuickItem *item);
 

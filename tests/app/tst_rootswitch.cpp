@@ -270,6 +270,43 @@ private slots:
         QVERIFY(again);
     }
 
+    // The kinds the coverage check compares are the ones the renderer draws another way: an
+    // opacity below one blends an image as it does a rectangle, a clip scissors what is inside
+    // it, and a colour emoji's glyphs come from pictures; text blends at any opacity.
+    void drawingKindsTellApartWhatTheRendererDoes() {
+        QQuickItem *scene = host.showQml(R"(
+import QtQuick
+Item {
+    Image { objectName: "image"; width: 10; height: 10 }
+    Item { opacity: 0.5
+        Image { objectName: "faded image"; width: 10; height: 10 }
+        Text { objectName: "faded text"; text: "Done" } }
+    Item { clip: true; width: 50; height: 50
+        Rectangle { objectName: "clipped rectangle"; width: 10; height: 10; color: "red" } }
+    Rectangle { objectName: "rectangle"; width: 10; height: 10; color: "red"; clip: true }
+    Text { objectName: "emoji"; text: "Worked \u2705" }
+    Text { objectName: "accented"; text: "Caf\u00e9 \u00b7 200" }
+    Item { objectName: "empty" }
+}
+)");
+        QVERIFY(scene);
+        const QList<std::pair<const char *, const char *>> expected{
+            {"image", "QQuickImage"},
+            {"faded image", "QQuickImage translucent"},
+            {"faded text", "QQuickText"},
+            {"clipped rectangle", "QQuickRectangle opaque clipped"},
+            {"rectangle", "QQuickRectangle opaque"},
+            {"emoji", "QQuickText picture glyphs"},
+            {"accented", "QQuickText"},
+            {"empty", ""},
+        };
+        for (const auto &[name, kind] : expected) {
+            auto *item = scene->findChild<QQuickItem *>(QLatin1String(name));
+            QVERIFY2(item, name);
+            QCOMPARE(app::drawingKind(item), QLatin1String(kind));
+        }
+    }
+
     // Only a rasteriser that runs on the CPU gains from drawing ahead: a GPU whose driver
     // names LLVM (its shader compiler) is no such one.
     void cpuRasterisersByName() {

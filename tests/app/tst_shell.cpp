@@ -378,6 +378,8 @@ private slots:
         QVERIFY(bar);
         QCOMPARE(shown, (QStringList{bar->property("icon").toString(), bar->property("title").toString(),
                                      bar->property("subtitle").toString()}));
+        // Its blur, held back while the page was made, is there once it shows.
+        QVERIFY(!bar->property("_blurHeld").toBool());
     }
     void tabAnswersBeforeItsPageIsMade_data() {
         QTest::addColumn<int>("tab");
