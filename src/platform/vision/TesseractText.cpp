@@ -129,6 +129,9 @@ constexpr l_float32 kMinTiltConfidence = 3;
 // so nearly level by itself, while turning resamples every stroke, and a level photo read
 // differently for a turn of a few hundredths of a degree (the finder's own error).
 constexpr l_float32 kMinTilt = 0.3f;
+// A picture with fewer letter-like marks than this has its rules looked into for letters that
+// touch them.
+constexpr size_t kFewMarks = 40;
 // Words Tesseract is less sure of than this (0-100) are noise more often than text.
 constexpr float kMinConfidence = 20;
 
@@ -227,15 +230,30 @@ std::vector<Mark> marks(const cv::Mat &even, double *medianHeight) {
     const int n = cv::connectedComponentsWithStats(ink, labels, stats, centroids, 8, CV_32S);
     std::vector<Mark> out;
     const int maxH = std::max(12, even.rows / 12);
+    // Letters and figures: not specks, not rules, boxes or blotches.
+    const auto letterLike = [maxH](int w, int h, int area) {
+        return h >= 6 && h <= maxH && w <= 3 * h && w >= 1 && area >= 12 && area <= 0.9 * w * h;
+    };
+    std::vector<int> long_;
     for (int i = 1; i < n; ++i) {
         const int w = stats.at<int>(i, cv::CC_STAT_WIDTH);
         const int h = stats.at<int>(i, cv::CC_STAT_HEIGHT);
-        const int area = stats.at<int>(i, cv::CC_STAT_AREA);
-        // Letters and figures: not specks, not rules, boxes or blotches.
-        if (h < 6 || h > maxH || w > 3 * h || w < 1 || area < 12 || area > 0.9 * w * h)
+        if (w > 3 * h)
+            long_.push_back(i);
+        if (!letterLike(w, h, stats.at<int>(i, cv::CC_STAT_AREA)))
             continue;
         out.push_back({cv::Rect(stats.at<int>(i, cv::CC_STAT_LEFT), stats.at<int>(i, cv::CC_STAT_TOP), w, h)});
     }
+    // Where rules run through the letters' feet, most letters are one mark with a rule: too few
+    // are left to find the text by, so the rules are taken out of those.
+    if (out.size() < kFewMarks)
+        for (const int i : long_) {
+            const cv::Rect box(stats.at<int>(i, cv::CC_STAT_LEFT), stats.at<int>(i, cv::CC_STAT_TOP),
+                               stats.at<int>(i, cv::CC_STAT_WIDTH), stats.at<int>(i, cv::CC_STAT_HEIGHT));
+            for (const platform::vision::page::Piece &p : platform::vision::page::offRule(labels(box) == i))
+                if (letterLike(p.box.width, p.box.height, p.ink))
+                    out.push_back({p.box + box.tl()});
+        }
     std::vector<int> heights;
     for (const Mark &m : out)
         heights.push_back(m.box.height);
