@@ -370,9 +370,13 @@ Fitted fitted(const std::vector<cv::Rect> &ms, const std::vector<int> &run, cons
 }
 
 // A rule's run of ink in a column may be this much longer than its usual thickness (a slope,
-// grey edges); a rule's columns must be at least this share of a mark's to take it as one.
+// grey edges); a rule's columns (where it runs alone) must be at least this share of a mark's to
+// take it as one, its thickness is that of the thinnest kThinColumns of them, and at most
+// 1 / kRuleShare of the mark's height.
 constexpr int kRuleSlack = 1;
-constexpr double kRuleColumns = 0.5;
+constexpr double kRuleColumns = 0.3;
+constexpr double kThinColumns = 0.2;
+constexpr int kRuleShare = 3;
 
 }  // namespace
 
@@ -398,9 +402,13 @@ std::vector<Piece> offRule(const cv::Mat &mark) {
     }
     if (totals.empty())
         return {};
-    // Most columns of a rule hold the rule alone: its thickness is the middle column's ink.
-    std::nth_element(totals.begin(), totals.begin() + long(totals.size() / 2), totals.end());
-    const int thick = totals[totals.size() / 2];
+    // Many columns of a rule hold the rule alone, the thinnest: its thickness is that of the
+    // thinner columns.
+    const size_t thin = size_t(kThinColumns * double(totals.size()));
+    std::nth_element(totals.begin(), totals.begin() + long(thin), totals.end());
+    const int thick = totals[thin];
+    if (kRuleShare * thick > h)
+        return {};  // a thick run of ink (touching letters), no rule
     // The rule's track: the middle of each column that holds one thin run, and between those
     // (where letters touch it) in proportion.
     std::vector<double> track(size_t(w), -1);
