@@ -29,6 +29,22 @@ cv::Mat table() {
     return page;
 }
 
+// Lines of text across the page with a thin rule along each line's feet, touching its letters.
+cv::Mat ruledLines() {
+    cv::Mat page(1000, 1500, CV_8UC1, cv::Scalar(255));
+    const char *lines[kLines] = {"Typical values per 100 g of the product", "Energy 1297 kJ and 310 kcal per 100 g",
+                                 "Total fat in the whole of it 29 g", "of which saturates and others 18 g",
+                                 "Carbohydrate in the whole 40.5 g", "of which sugars and syrups 12.5 g",
+                                 "Fibre from the grains within 7.0 g", "Protein from milk and grains 0.8 g",
+                                 "Salt from all of the parts 2.11 g"};
+    for (int i = 0; i < kLines; ++i) {
+        const int y = 200 + i * 72;
+        cv::putText(page, lines[i], cv::Point(150, y), cv::FONT_HERSHEY_SIMPLEX, 1.3, cv::Scalar(0), 2, cv::LINE_AA);
+        cv::line(page, cv::Point(120, y), cv::Point(1380, y), cv::Scalar(0), 2);
+    }
+    return page;
+}
+
 // The boxes of the letter-like marks, and their median height.
 std::vector<cv::Rect> marksOf(const cv::Mat &page, double *letter) {
     cv::Mat ink, labels, stats, centroids;
@@ -43,6 +59,33 @@ std::vector<cv::Rect> marksOf(const cv::Mat &page, double *letter) {
             continue;
         out.push_back(box);
         heights.push_back(box.height);
+    }
+    std::sort(heights.begin(), heights.end());
+    *letter = heights.empty() ? 0 : heights[heights.size() / 2];
+    return out;
+}
+
+// As marksOf, with the letters found in the long marks a rule runs through.
+std::vector<cv::Rect> marksOffRules(const cv::Mat &page, double *letter) {
+    cv::Mat ink, labels, stats, centroids;
+    cv::threshold(page, ink, 128, 255, cv::THRESH_BINARY_INV);
+    const int n = cv::connectedComponentsWithStats(ink, labels, stats, centroids, 8, CV_32S);
+    std::vector<cv::Rect> out;
+    std::vector<int> heights;
+    for (int i = 1; i < n; ++i) {
+        const cv::Rect box(stats.at<int>(i, cv::CC_STAT_LEFT), stats.at<int>(i, cv::CC_STAT_TOP),
+                           stats.at<int>(i, cv::CC_STAT_WIDTH), stats.at<int>(i, cv::CC_STAT_HEIGHT));
+        std::vector<cv::Rect> found{box};
+        if (box.width > 3 * box.height) {
+            found.clear();
+            for (const page::Piece &p : page::offRule(labels(box) == i))
+                found.push_back(p.box + box.tl());
+        }
+        for (const cv::Rect &m : found)
+            if (m.height >= 6 && m.width <= 3 * m.height) {
+                out.push_back(m);
+                heights.push_back(m.height);
+            }
     }
     std::sort(heights.begin(), heights.end());
     *letter = heights.empty() ? 0 : heights[heights.size() / 2];
@@ -174,6 +217,40 @@ private slots:
         double letter = 0;
         const std::vector<cv::Rect> marks = marksOf(page, &letter);
         QVERIFY(page::bendOf(page, marks, textArea(marks, page.size(), letter), letter).empty());
+    }
+
+    // A thin rule along each line's feet makes each line one long mark with it; the letters are
+    // found again with the rule taken out, and tell the bend.
+    void lettersOnBentRules() {
+        const cv::Mat page = bent(ruledLines(), 80);
+        double letter = 0;
+        const std::vector<cv::Rect> joined = marksOf(page, &letter);
+        QVERIFY(page::bendOf(page, joined, cv::Rect(0, 0, page.cols, page.rows), letter).empty());
+
+        const std::vector<cv::Rect> marks = marksOffRules(page, &letter);
+        QVERIFY2(marks.size() > 10 * joined.size(), qPrintable(QString::number(marks.size())));
+        // Letters, not slivers: the cap height of the 1.3 scale Hershey face is about 30 rows.
+        QVERIFY2(letter >= 18, qPrintable(QString::number(letter)));
+        const cv::Rect area = textArea(marks, page.size(), letter);
+        const std::vector<float> bend = page::bendOf(page, marks, area, letter);
+        QCOMPARE(bend.size(), size_t(area.width));
+        QCOMPARE(inkBands(page::straightened(page, area, bend)).size(), size_t(kLines));
+    }
+
+    // A long mark that holds no thin rule gives no pieces: a thick bar.
+    void offRuleOnlyTakesRules() {
+        cv::Mat bar = cv::Mat::zeros(20, 200, CV_8UC1);
+        bar(cv::Rect(0, 4, 200, 12)).setTo(255);
+        QVERIFY(page::offRule(bar).empty());
+        // A rule with three letters on it: three pieces, each above the rule.
+        cv::Mat ruled = cv::Mat::zeros(40, 300, CV_8UC1);
+        cv::line(ruled, cv::Point(0, 36), cv::Point(299, 36), cv::Scalar(255), 2);
+        for (const int x : {40, 140, 240})
+            ruled(cv::Rect(x, 6, 8, 30)).setTo(255);
+        const std::vector<page::Piece> pieces = page::offRule(ruled);
+        QCOMPARE(pieces.size(), size_t(3));
+        for (const page::Piece &p : pieces)
+            QVERIFY(p.box.y == 6 && p.box.y + p.box.height <= 35 && p.box.height >= 26);
     }
 
     void tooLittleTextToTell() {

@@ -23,8 +23,8 @@ using namespace scan;
 
 class TstLabelPhotos : public QObject {
     Q_OBJECT
-    QTemporaryDir m_dir, m_tightDir, m_layoutDir, m_formDir, m_touchingDir;
-    QMap<int, QJsonObject> m_truth, m_tight, m_layout, m_form, m_touching;
+    QTemporaryDir m_dir, m_tightDir, m_layoutDir, m_formDir, m_touchingDir, m_formFacesDir;
+    QMap<int, QJsonObject> m_truth, m_tight, m_layout, m_form, m_touching, m_formFaces;
 
 private slots:
     void initTestCase() {
@@ -37,6 +37,9 @@ private slots:
         QCOMPARE(m_layout.size(), layoutTable().size());
         makeSet(QStringLiteral(BRIMLOW_FORM_CORPUS_SCRIPT), m_formDir, {}, indicesOf(formTable()), m_form);
         QCOMPARE(m_form.size(), formTable().size());
+        makeSet(QStringLiteral(BRIMLOW_FORM_CORPUS_SCRIPT), m_formFacesDir, formFacesOptions(),
+                indicesOf(formFacesTable()), m_formFaces);
+        QCOMPARE(m_formFaces.size(), formFacesTable().size());
         QList<int> touching;
         for (const Touching &t : touchingTable())
             touching << t.index;
@@ -51,13 +54,18 @@ private slots:
     void formPhotos_data() {
         QTest::addColumn<int>("index");
         QTest::addColumn<QStringList>("mustRead");
+        QTest::addColumn<bool>("otherFaces");
         for (const auto &[index, mustRead, why] : formTable())
-            QTest::addRow("%d %s", index, why) << index << mustRead;
+            QTest::addRow("%d %s", index, why) << index << mustRead << false;
+        for (const auto &[index, mustRead, why] : formFacesTable())
+            QTest::addRow("other faces %d %s", index, why) << index << mustRead << true;
     }
     void formPhotos() {
         QFETCH(int, index);
         QFETCH(QStringList, mustRead);
-        const Read read = readPhoto(m_form.value(index), m_formDir);
+        QFETCH(bool, otherFaces);
+        const Read read = otherFaces ? readPhoto(m_formFaces.value(index), m_formFacesDir)
+                                     : readPhoto(m_form.value(index), m_formDir);
         readRightOrNot(read, mustRead);
     }
 
@@ -270,6 +278,30 @@ private:
             // Rows bowed round a bottle: read with most digits in doubt until straightened.
             {29, all, "German, bowed"},
             {69, all, "English, bowed, soft"},
+        };
+    }
+    // The form set in ten more faces (seed 71), and the values its photos must read.
+    static QStringList formFacesOptions() {
+        const QString o = QStringLiteral("/usr/share/fonts/opentype/"), t = QStringLiteral("/usr/share/fonts/truetype/");
+        return {QStringLiteral("--seed"), QStringLiteral("71"), QStringLiteral("--faces"),
+                t + QStringLiteral("clear-sans/ClearSans-Regular.ttf,") + t + QStringLiteral("clear-sans/ClearSans-Bold.ttf"),
+                t + QStringLiteral("andika/Andika-Regular.ttf,") + t + QStringLiteral("andika/Andika-Bold.ttf"),
+                t + QStringLiteral("charis/CharisSIL-Regular.ttf,") + t + QStringLiteral("charis/CharisSIL-Bold.ttf"),
+                o + QStringLiteral("linux-libertine/LinBiolinum_R.otf,") + o + QStringLiteral("linux-libertine/LinBiolinum_RB.otf"),
+                o + QStringLiteral("mplus/Mplus1-Regular.otf,") + o + QStringLiteral("mplus/Mplus1-Bold.otf"),
+                o + QStringLiteral("mplus/Mplus2-Regular.otf,") + o + QStringLiteral("mplus/Mplus2-Bold.otf"),
+                t + QStringLiteral("hermit/Hermit-medium.otf,") + t + QStringLiteral("hermit/Hermit-bold.otf"),
+                t + QStringLiteral("inconsolata/Inconsolata.otf"),
+                t + QStringLiteral("gentiumplus/GentiumPlus-Regular.ttf,") + t + QStringLiteral("gentiumplus/GentiumPlus-Bold.ttf"),
+                t + QStringLiteral("fonts-oldstandard/OldStandard-Regular.ttf,") + t +
+                    QStringLiteral("fonts-oldstandard/OldStandard-Bold.ttf")};
+    }
+    static QList<std::tuple<int, QStringList, const char *>> formFacesTable() {
+        const QStringList all{QStringLiteral("kcal"), QStringLiteral("protein"), QStringLiteral("carbs"),
+                              QStringLiteral("fat")};
+        return {
+            // Leptonica's count leans well towards upside down; the turned band reads 62 to 48.
+            {21, all, "German, upside down, monospaced"},
         };
     }
     // Makes the photos of the given indices with a generator script and keeps each one's truth

@@ -28,8 +28,12 @@ constexpr double kVoteReach = 3;
 constexpr int kVoteMinMarks = 20;
 
 // Leptonica's up-down confidence at or above which the text is taken as upright without
-// reading it: turned pages measured 0 or below, upright ones -4.4 to +12.
+// reading it: turned pages measured 2.5 or below (one soft photo 5.9), upright ones -4.5 to +12.
+// At or below kLeansTurned it leans so far towards upside down that the turned band need read
+// only kLeanTurnMargin better than the upright one (a monospaced face, upside down, read 62
+// against 48): turned pages measured down to -12, upright ones never below -4.5.
 constexpr float kSureUpright = 4;
+constexpr float kLeansTurned = -5;
 // The band read: this many letters high (about four rows of a table). Read upright with at
 // least kReadsUpright mean confidence (0-100), the page is upright: upright bands read 66-90,
 // upside-down ones 29-44. Otherwise it is read turned too, which must beat the upright reading
@@ -39,6 +43,7 @@ constexpr double kBandLetters = 12;
 constexpr int kBandMaxWidth = 2400;
 constexpr int kReadsUpright = 65;
 constexpr int kTurnMargin = 15;
+constexpr int kLeanTurnMargin = 5;
 constexpr double kSmallBandLetters = 6;
 constexpr int kSmallBandMaxWidth = 1200;
 constexpr int kSmallReadsUpright = 75;
@@ -142,10 +147,12 @@ bool upsideDown(const cv::Mat &page, double letter, tesseract::TessBaseAPI *read
         return false;
     // Leptonica's ascender test wants text of 150 to 300 pixels an inch; its confidence was
     // measured with letters of 20 pixels.
+    l_float32 up = 0;
     if (PIX *pix = binary(page, std::min(1.0, 20.0 / letter))) {
-        l_float32 up = 0;
         const bool measured = pixUpDownDetect(pix, &up, 0, 0, 0) == 0;
         pixDestroy(&pix);
+        if (!measured)
+            up = 0;
         if (measured && up >= kSureUpright)
             return false;
     }
@@ -178,7 +185,7 @@ bool upsideDown(const cv::Mat &page, double letter, tesseract::TessBaseAPI *read
         return false;
     cv::Mat turned;
     cv::rotate(band, turned, cv::ROTATE_180);
-    return meanConfidence(turned, reader) >= upright + kTurnMargin;
+    return meanConfidence(turned, reader) >= upright + (up <= kLeansTurned ? kLeanTurnMargin : kTurnMargin);
 }
 
 }  // namespace platform::vision::page

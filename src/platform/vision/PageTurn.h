@@ -27,7 +27,8 @@ bool linesRunDown(const std::vector<cv::Rect> &marks);
 // upside down. Leptonica's count of ascenders and descenders answers where it is sure the text
 // is upright; otherwise the band of the page with the most ink is read by `reader`, and where
 // it does not read well, read turned too: the page is upside down when the turned band reads
-// with clearly more confidence.
+// with clearly more confidence, or with somewhat more where Leptonica's count leans well
+// towards upside down.
 bool upsideDown(const cv::Mat &page, double letter, tesseract::TessBaseAPI *reader);
 
 }  // namespace platform::vision::page

@@ -369,7 +369,80 @@ Fitted fitted(const std::vector<cv::Rect> &ms, const std::vector<int> &run, cons
     return out;
 }
 
+// A rule's run of ink in a column may be this much longer than its usual thickness (a slope,
+// grey edges); a rule's columns (where it runs alone) must be at least this share of a mark's to
+// take it as one, its thickness is that of the thinnest kThinColumns of them, and at most
+// 1 / kRuleShare of the mark's height.
+constexpr int kRuleSlack = 1;
+constexpr double kRuleColumns = 0.3;
+constexpr double kThinColumns = 0.2;
+constexpr int kRuleShare = 3;
+
 }  // namespace
+
+std::vector<Piece> offRule(const cv::Mat &mark) {
+    const int w = mark.cols, h = mark.rows;
+    if (w < 8 || h < 2)
+        return {};
+    // Each column's runs of ink, as (first row, length).
+    std::vector<std::vector<std::pair<int, int>>> runs(static_cast<size_t>(w));
+    std::vector<int> totals;
+    for (int x = 0; x < w; ++x) {
+        int total = 0;
+        for (int y = 0; y < h; ++y) {
+            if (!mark.at<uchar>(y, x))
+                continue;
+            if (y == 0 || !mark.at<uchar>(y - 1, x))
+                runs[size_t(x)].push_back({y, 0});
+            ++runs[size_t(x)].back().second;
+            ++total;
+        }
+        if (total > 0)
+            totals.push_back(total);
+    }
+    if (totals.empty())
+        return {};
+    // Many columns of a rule hold the rule alone, the thinnest: its thickness is that of the
+    // thinner columns.
+    const size_t thin = size_t(kThinColumns * double(totals.size()));
+    std::nth_element(totals.begin(), totals.begin() + long(thin), totals.end());
+    const int thick = totals[thin];
+    if (kRuleShare * thick > h)
+        return {};  // a thick run of ink (touching letters), no rule
+    // The rule's track: the middle of each column that holds one thin run, and between those
+    // (where letters touch it) in proportion.
+    std::vector<double> track(size_t(w), -1);
+    std::vector<int> known;
+    for (int x = 0; x < w; ++x)
+        if (runs[size_t(x)].size() == 1 && runs[size_t(x)][0].second <= thick + kRuleSlack) {
+            track[size_t(x)] = runs[size_t(x)][0].first + runs[size_t(x)][0].second / 2.0;
+            known.push_back(x);
+        }
+    if (known.size() < kRuleColumns * w)
+        return {};
+    size_t k = 0;
+    for (int x = 0; x < w; ++x) {
+        if (track[size_t(x)] >= 0)
+            continue;
+        while (k + 1 < known.size() && known[k + 1] < x)
+            ++k;
+        const int a = known[k], b = k + 1 < known.size() ? known[k + 1] : a;
+        track[size_t(x)] = x <= a || b == a ? track[size_t(a)] : track[size_t(a)] + (track[size_t(b)] - track[size_t(a)]) * (x - a) / (b - a);
+    }
+    cv::Mat left = mark.clone();
+    const double half = thick / 2.0 + kRuleSlack;
+    for (int x = 0; x < w; ++x)
+        for (int y = std::max(0, int(std::floor(track[size_t(x)] - half))); y < h && y <= track[size_t(x)] + half; ++y)
+            left.at<uchar>(y, x) = 0;
+    cv::Mat labels, stats, centroids;
+    const int n = cv::connectedComponentsWithStats(left, labels, stats, centroids, 8, CV_32S);
+    std::vector<Piece> out;
+    for (int i = 1; i < n; ++i)
+        out.push_back({cv::Rect(stats.at<int>(i, cv::CC_STAT_LEFT), stats.at<int>(i, cv::CC_STAT_TOP),
+                                stats.at<int>(i, cv::CC_STAT_WIDTH), stats.at<int>(i, cv::CC_STAT_HEIGHT)),
+                       stats.at<int>(i, cv::CC_STAT_AREA)});
+    return out;
+}
 
 std::vector<float> bendOf(const cv::Mat &page, const std::vector<cv::Rect> &marks, const cv::Rect &area, double letter) {
     if (letter <= 0 || area.width < 8 || area.height < 8)

@@ -20,6 +20,17 @@ namespace platform::vision::page {
 // are straight, or too few to tell.
 std::vector<float> bendOf(const cv::Mat &page, const std::vector<cv::Rect> &marks, const cv::Rect &area, double letter);
 
+// The letter-like pieces of a long mark of ink, `mark` (255 on 0, cut to its box), that is a thin
+// rule with letters touching it, as a rule printed under each row of a table runs through the
+// letters' feet: the rule is taken out along its own track, each column by its thickness, and
+// the pieces left are given, their boxes in the mark's coordinates with their count of ink
+// pixels. Empty where the mark is no rule (most of its columns do not hold one thin run of ink).
+struct Piece {
+    cv::Rect box;
+    int ink = 0;
+};
+std::vector<Piece> offRule(const cv::Mat &mark);
+
 // `area` of `page` with each column moved up by `bend` (as bendOf gives it) so its lines run
 // straight: the area's width, and its height with the bend's depth added, so nothing of the
 // area is cut off. Where the moved columns reach beyond `page`, they are white.

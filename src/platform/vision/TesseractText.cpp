@@ -129,6 +129,9 @@ constexpr l_float32 kMinTiltConfidence = 3;
 // so nearly level by itself, while turning resamples every stroke, and a level photo read
 // differently for a turn of a few hundredths of a degree (the finder's own error).
 constexpr l_float32 kMinTilt = 0.3f;
+// A picture with fewer letter-like marks than this has its rules looked into for letters that
+// touch them, to look for a bend by.
+constexpr size_t kFewMarks = 40;
 // Words Tesseract is less sure of than this (0-100) are noise more often than text.
 constexpr float kMinConfidence = 20;
 
@@ -220,22 +223,38 @@ struct Mark {
     cv::Rect box;
 };
 
-std::vector<Mark> marks(const cv::Mat &even, double *medianHeight) {
+// The letter-like marks of a picture, and their median height; `offRules`: with the letters
+// found in the long marks where a thin rule runs through them.
+
+std::vector<Mark> marks(const cv::Mat &even, double *medianHeight, bool offRules = false) {
     cv::Mat ink;
     cv::threshold(even, ink, 0, 255, cv::THRESH_BINARY_INV | cv::THRESH_OTSU);
     cv::Mat labels, stats, centroids;
     const int n = cv::connectedComponentsWithStats(ink, labels, stats, centroids, 8, CV_32S);
     std::vector<Mark> out;
     const int maxH = std::max(12, even.rows / 12);
+    // Letters and figures: not specks, not rules, boxes or blotches.
+    const auto letterLike = [maxH](int w, int h, int area) {
+        return h >= 6 && h <= maxH && w <= 3 * h && w >= 1 && area >= 12 && area <= 0.9 * w * h;
+    };
+    std::vector<int> long_;
     for (int i = 1; i < n; ++i) {
         const int w = stats.at<int>(i, cv::CC_STAT_WIDTH);
         const int h = stats.at<int>(i, cv::CC_STAT_HEIGHT);
-        const int area = stats.at<int>(i, cv::CC_STAT_AREA);
-        // Letters and figures: not specks, not rules, boxes or blotches.
-        if (h < 6 || h > maxH || w > 3 * h || w < 1 || area < 12 || area > 0.9 * w * h)
+        if (w > 3 * h)
+            long_.push_back(i);
+        if (!letterLike(w, h, stats.at<int>(i, cv::CC_STAT_AREA)))
             continue;
         out.push_back({cv::Rect(stats.at<int>(i, cv::CC_STAT_LEFT), stats.at<int>(i, cv::CC_STAT_TOP), w, h)});
     }
+    if (offRules)
+        for (const int i : long_) {
+            const cv::Rect box(stats.at<int>(i, cv::CC_STAT_LEFT), stats.at<int>(i, cv::CC_STAT_TOP),
+                               stats.at<int>(i, cv::CC_STAT_WIDTH), stats.at<int>(i, cv::CC_STAT_HEIGHT));
+            for (const platform::vision::page::Piece &p : platform::vision::page::offRule(labels(box) == i))
+                if (letterLike(p.box.width, p.box.height, p.ink))
+                    out.push_back({p.box + box.tl()});
+        }
     std::vector<int> heights;
     for (const Mark &m : out)
         heights.push_back(m.box.height);
@@ -353,25 +372,40 @@ Level levelled(const QImage &image) {
 
     // The text's extent, without the few stray marks farthest out (package edges, specks),
     // and with a margin of a few letters.
-    std::vector<int> xs, ys;
-    for (const Mark &m : ms) {
-        xs.push_back(m.box.x), xs.push_back(m.box.x + m.box.width);
-        ys.push_back(m.box.y), ys.push_back(m.box.y + m.box.height);
-    }
-    std::sort(xs.begin(), xs.end());
-    std::sort(ys.begin(), ys.end());
-    const size_t lo = xs.size() / 100, hi = xs.size() - 1 - xs.size() / 100;
-    cv::Rect area(cv::Point(xs[lo], ys[lo]), cv::Point(xs[hi], ys[hi]));
-    const int margin = int(3 * out.letter);
-    out.area = cv::Rect(area.x - margin, area.y - margin, area.width + 2 * margin, area.height + 2 * margin) &
+    const auto extentOf = [&out](const std::vector<Mark> &ms, double letter) {
+        std::vector<int> xs, ys;
+        for (const Mark &m : ms) {
+            xs.push_back(m.box.x), xs.push_back(m.box.x + m.box.width);
+            ys.push_back(m.box.y), ys.push_back(m.box.y + m.box.height);
+        }
+        std::sort(xs.begin(), xs.end());
+        std::sort(ys.begin(), ys.end());
+        const size_t lo = xs.size() / 100, hi = xs.size() - 1 - xs.size() / 100;
+        const cv::Rect area(cv::Point(xs[lo], ys[lo]), cv::Point(xs[hi], ys[hi]));
+        const int margin = int(3 * letter);
+        return cv::Rect(area.x - margin, area.y - margin, area.width + 2 * margin, area.height + 2 * margin) &
                cv::Rect(0, 0, out.even.cols, out.even.rows);
+    };
+    out.area = extentOf(ms, out.letter);
+    // Where rules run through the letters' feet, most letters are one mark with a rule, too few
+    // to tell a bend by: it is looked for with the rules taken out of those marks, and the page
+    // is taken that way only where one is found (a flat page is read as it was).
+    std::vector<Mark> bendMarks = ms;
+    double bendLetter = out.letter;
+    cv::Rect bendArea = out.area;
+    if (ms.size() < kFewMarks) {
+        bendMarks = marks(out.even, &bendLetter, true);
+        bendArea = extentOf(bendMarks, bendLetter);
+    }
     // Lines bent alike (round a bottle) are made straight, which levels them too; the picture
     // is then the text's extent alone.
     QElapsedTimer clock;
     clock.start();
-    if (const std::vector<float> bend = platform::vision::page::bendOf(out.even, boxesOf(ms), out.area, out.letter);
+    if (const std::vector<float> bend = platform::vision::page::bendOf(out.even, boxesOf(bendMarks), bendArea, bendLetter);
         !bend.empty()) {
         const double found = clock.nsecsElapsed() / 1e6;
+        out.letter = bendLetter;
+        out.area = bendArea;
         out.even = platform::vision::page::straightened(out.even, out.area, bend);
         qCDebug(lcBend, "vision: lines of %d x %d bent by %.1f letters, found in %.1f ms, straightened in %.1f ms",
                 out.area.width, out.area.height, *std::max_element(bend.begin(), bend.end()) / out.letter, found,
