@@ -44,7 +44,8 @@ Amount amountOf(const QString &t, double value, bool below) {
 // doubt leaves room for, never only the likely ones: a digit that may be another read as any
 // of the ten (the recogniser's runner-up among them) or as a separator; any doubtful digit read
 // where it is not (read twice), or with a digit or a separator missed beside it; a digit that
-// may stand for more or fewer glyphs with a separator beside it that is none; and a whole
+// may stand for more or fewer glyphs with a separator beside it that is none; a digit that
+// may have lost a separator right after it with that separator (and nothing else); and a whole
 // figure in a table that prints separators, with one missed between any two of its digits. The
 // checks: the energy in kJ against the kcal, the portion column, and the energy the nutrients
 // give against the printed one. The rows' own relations rule readings out: no more than 100 g
@@ -84,6 +85,19 @@ QList<Amount> otherReadings(const QString &raw, bool below, bool whole, bool sep
         const unsigned doubt = LabelReader::doubtOf(raw[i]);
         if (doubt == TextGlyph::Sure)
             continue;
+        // A separator lost after a glyph that is there: the glyph stays as read, and the
+        // figure's separator, where it shows one, stood there instead.
+        if (doubt == TextGlyph::SeparatorAfter) {
+            if (mayAddSeparator) {
+                texts << t.left(i + 1) + QLatin1Char(',') + t.mid(i + 1);
+            } else if (!whole) {
+                QString digits = t.left(i + 1), rest = t.mid(i + 1);
+                digits.remove(QLatin1Char(',')).remove(QLatin1Char('.'));
+                rest.remove(QLatin1Char(',')).remove(QLatin1Char('.'));
+                texts << digits + QLatin1Char(',') + rest;
+            }
+            continue;
+        }
         const bool which = doubt & TextGlyph::WhichGlyph;
         texts << t.left(i) + t.mid(i + 1);
         for (char16_t d = u'0'; d <= u'9'; ++d) {
