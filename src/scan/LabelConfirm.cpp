@@ -288,6 +288,15 @@ void confirmDoubtful(NutritionFacts &f, const TableFacts &t, std::optional<Grams
         }
         return passing.size() == 1 ? std::optional(passing.first()) : std::nullopt;
     };
+    // Figure j settled on one reading: the figure is that, as if read without doubt.
+    const auto settle = [&macros, &readings](size_t j, const Amount &reading) {
+        Grams &g = **macros[j];
+        g.amount = reading;
+        g.value = reading.value;
+        g.raw = QString::number(g.value);
+        g.maybeLostComma = false;
+        readings[j] = {g.amount};
+    };
     for (size_t j = 0; j < 3; ++j) {
         if (!*macros[j])
             continue;
@@ -295,12 +304,8 @@ void confirmDoubtful(NutritionFacts &f, const TableFacts &t, std::optional<Grams
         present[j] = true;
         if (g.unit != Grams::Unit::Read) {
             if (const auto settled = byIntakeAlone(j, g)) {
-                g.amount = *settled;
-                g.value = settled->value;
-                g.raw = QString::number(g.value);
-                g.maybeLostComma = false;
+                settle(j, *settled);
                 g.unit = Grams::Unit::Read;
-                readings[j] = {g.amount};
             } else {
                 readings[j] = {g.amount, Amount{-1, 0, 1000}};
             }
@@ -434,11 +439,7 @@ void confirmDoubtful(NutritionFacts &f, const TableFacts &t, std::optional<Grams
                 if (readings[j][r].value >= 0 && passes(readings[j][r]))
                     agreeing << readings[j][r];
             if (agreeing.size() == 1) {
-                g.amount = agreeing.first();
-                g.value = agreeing.first().value;
-                g.raw = QString::number(g.value);
-                g.maybeLostComma = false;
-                readings[j] = {g.amount};
+                settle(j, agreeing.first());
                 break;
             }
         }
