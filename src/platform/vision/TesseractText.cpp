@@ -973,9 +973,9 @@ void secondOpinion(std::vector<Word> &words, const cv::Mat &page, tesseract::Tes
             runSettled[size_t(glyphs[g].figure)] = false;
     const std::vector<bool> unlike = ink.unlikeItsTwins();
     const std::vector<bool> apart = lostSeparators(page, glyphs);
-    // Energy figures are exempt where their row shows both columns' (at least three on the
-    // line): a row with one column's alone may be the portion's, which a doubt keeps from
-    // being taken for 100 g's.
+    // Energy figures, printed whole, lose no separator; they are left without that doubt where
+    // their row shows both columns' (at least three on the line). The label parser takes no
+    // such doubt on an energy figure either: which column a lone pair is stays its own question.
     std::vector<bool> energyFigures(runs.size()), energy(runs.size(), false);
     for (size_t k = 0; k < runs.size(); ++k)
         energyFigures[k] = energyFigure(runs[k], words);
