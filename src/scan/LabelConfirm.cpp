@@ -44,7 +44,8 @@ Amount amountOf(const QString &t, double value, bool below) {
 // doubt leaves room for, never only the likely ones: a digit that may be another read as any
 // of the ten (the recogniser's runner-up among them) or as a separator; any doubtful digit read
 // where it is not (read twice), or with a digit or a separator missed beside it; a digit that
-// may stand for more or fewer glyphs with a separator beside it that is none; and a whole
+// may stand for more or fewer glyphs with a separator beside it that is none; a digit that
+// may have lost a separator right after it with that separator (and nothing else); and a whole
 // figure in a table that prints separators, with one missed between any two of its digits. The
 // checks: the energy in kJ against the kcal, the portion column, and the energy the nutrients
 // give against the printed one. The rows' own relations rule readings out: no more than 100 g
@@ -84,6 +85,19 @@ QList<Amount> otherReadings(const QString &raw, bool below, bool whole, bool sep
         const unsigned doubt = LabelReader::doubtOf(raw[i]);
         if (doubt == TextGlyph::Sure)
             continue;
+        // A separator lost after a glyph that is there: the glyph stays as read, and the
+        // figure's separator, where it shows one, stood there instead.
+        if (doubt == TextGlyph::SeparatorAfter) {
+            if (mayAddSeparator) {
+                texts << t.left(i + 1) + QLatin1Char(',') + t.mid(i + 1);
+            } else if (!whole) {
+                QString digits = t.left(i + 1), rest = t.mid(i + 1);
+                digits.remove(QLatin1Char(',')).remove(QLatin1Char('.'));
+                rest.remove(QLatin1Char(',')).remove(QLatin1Char('.'));
+                texts << digits + QLatin1Char(',') + rest;
+            }
+            continue;
+        }
         const bool which = doubt & TextGlyph::WhichGlyph;
         texts << t.left(i) + t.mid(i + 1);
         for (char16_t d = u'0'; d <= u'9'; ++d) {
@@ -274,6 +288,15 @@ void confirmDoubtful(NutritionFacts &f, const TableFacts &t, std::optional<Grams
         }
         return passing.size() == 1 ? std::optional(passing.first()) : std::nullopt;
     };
+    // Figure j settled on one reading: the figure is that, as if read without doubt.
+    const auto settle = [&macros, &readings](size_t j, const Amount &reading) {
+        Grams &g = **macros[j];
+        g.amount = reading;
+        g.value = reading.value;
+        g.raw = QString::number(g.value);
+        g.maybeLostComma = false;
+        readings[j] = {g.amount};
+    };
     for (size_t j = 0; j < 3; ++j) {
         if (!*macros[j])
             continue;
@@ -281,12 +304,8 @@ void confirmDoubtful(NutritionFacts &f, const TableFacts &t, std::optional<Grams
         present[j] = true;
         if (g.unit != Grams::Unit::Read) {
             if (const auto settled = byIntakeAlone(j, g)) {
-                g.amount = *settled;
-                g.value = settled->value;
-                g.raw = QString::number(g.value);
-                g.maybeLostComma = false;
+                settle(j, *settled);
                 g.unit = Grams::Unit::Read;
-                readings[j] = {g.amount};
             } else {
                 readings[j] = {g.amount, Amount{-1, 0, 1000}};
             }
@@ -420,11 +439,7 @@ void confirmDoubtful(NutritionFacts &f, const TableFacts &t, std::optional<Grams
                 if (readings[j][r].value >= 0 && passes(readings[j][r]))
                     agreeing << readings[j][r];
             if (agreeing.size() == 1) {
-                g.amount = agreeing.first();
-                g.value = agreeing.first().value;
-                g.raw = QString::number(g.value);
-                g.maybeLostComma = false;
-                readings[j] = {g.amount};
+                settle(j, agreeing.first());
                 break;
             }
         }

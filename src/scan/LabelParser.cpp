@@ -554,6 +554,10 @@ RowEnergy energyIn(const QString &row) {
             figure->raw.remove(at, 1);
             figure->value = groupNumber(figure->raw).value_or(figure->value);
         }
+        // Nor can it have lost a separator: that doubt says nothing of it.
+        for (QChar &c : figure->raw)
+            c = LabelReader::doubtful(LabelReader::plain(c),
+                                     LabelReader::doubtOf(c) & ~unsigned(platform::vision::TextGlyph::SeparatorAfter));
         (unit == QLatin1String("kcal") ? out.kcal : out.kj) << *figure;
     };
     const QList<Hit> pairs = hits(row, pairUnits);
@@ -779,6 +783,9 @@ struct Columns {
     bool told = true;
     // A portion's heading prints its size, and it could not be read ("Je 5٠ a", "Per 30").
     bool sizeUnread = false;
+    // A row heads two columns ("per 100٠ per servina (30 a)"), whether or not either heading
+    // could be read.
+    bool twoHeadings = false;
 };
 
 Columns columnsOf(const QStringList &rows, bool hundred) {
@@ -850,6 +857,8 @@ Columns columnsOf(const QStringList &rows, bool hundred) {
         if (hundredAt >= 0 && !portionAt)
             for (const Hit &h : hits(text.left(hundredAt), perWord))
                 unreadHeading = unreadHeading || !text.mid(h.end, hundredAt - h.end).trimmed().isEmpty();
+        if (const QList<Hit> pers = hits(text, perWord); pers.size() >= 2)
+            c.twoHeadings = c.twoHeadings || !text.mid(pers.last().end).trimmed().isEmpty();
         if (hundredAt >= 0 && hundredRow < 0)
             hundredRow = i;
         if (portionAt)
@@ -902,10 +911,11 @@ bool impossibleFigureIn(const QStringList &rows, bool per100, qsizetype column) 
             const QString raw = qtText(matcher.group(1, status));
             const QString whole = plainText(raw);
             const QString all = plainText(qtText(matcher.group(0, status)));
-            // A figure whose glyphs the recogniser may have miscounted shows its own separator
-            // lost, not the table's.
+            // A figure whose glyphs the recogniser may have miscounted, or that may have lost a
+            // separator, shows its own separator lost, not the table's.
             const bool miscounted = std::any_of(raw.begin(), raw.end(), [](QChar c) {
-                return LabelReader::doubtOf(c) & platform::vision::TextGlyph::HowMany;
+                return LabelReader::doubtOf(c) &
+                       (platform::vision::TextGlyph::HowMany | platform::vision::TextGlyph::SeparatorAfter);
             });
             if (miscounted) {
                 ++figure;
@@ -1060,7 +1070,7 @@ NutritionFacts parse(const QStringList &rows) {
     if (std::any_of(low.begin(), low.end(), [](const QString &row) { return gramsAfterEnergy(row); }))
         return f;
     // Energy's row may hold either column's figure only where the headings name both.
-    const Energy read = energy(low, column, rowsOfTwo >= 2 && hundred && columns.portion);
+    const Energy read = energy(low, column, rowsOfTwo >= 2 && ((hundred && columns.portion) || columns.twoHeadings));
     const bool energyFromBothUnits = read.bothUnits;
     f.kcal = read.kcal;
     const QStringList named = nutrientRows(low);

@@ -8,20 +8,38 @@ namespace scan::LabelReader {
 
 namespace {
 
-// Fullwidth (U+FF10-FF19), Arabic-Indic (U+0660-0669) and Devanagari (U+0966-096F) digits
-// stand for doubtful ones: no label read here prints them.
+// Fullwidth (U+FF10-FF19), Arabic-Indic (U+0660-0669), Devanagari (U+0966-096F), Bengali
+// (U+09E6-09EF) and Thai (U+0E50-0E59) digits stand for doubtful ones: no label read here prints
+// them.
 constexpr char16_t kOtherDigitZero = 0xFF10;
 constexpr char16_t kHowManyZero = 0x0660;
 constexpr char16_t kBothZero = 0x0966;
+constexpr char16_t kSeparatorAfterZero = 0x09E6;
+constexpr char16_t kOtherDigitSeparatorAfterZero = 0x0E50;
+constexpr char16_t kZeroes[] = {kOtherDigitZero, kHowManyZero, kBothZero, kSeparatorAfterZero,
+                                kOtherDigitSeparatorAfterZero};
 
-// The zero of each form, by its doubt flags.
-char16_t zeroOf(unsigned doubt) {
+// The doubt a form stands for. A digit that may stand for more or fewer glyphs may also have
+// a separator lost beside it: the one form says both.
+unsigned formOf(unsigned doubt) {
     using platform::vision::TextGlyph;
-    switch (doubt & (TextGlyph::WhichGlyph | TextGlyph::HowMany)) {
+    if (doubt & TextGlyph::HowMany)
+        doubt &= ~unsigned(TextGlyph::SeparatorAfter);
+    return doubt & (TextGlyph::WhichGlyph | TextGlyph::HowMany | TextGlyph::SeparatorAfter);
+}
+
+// The zero of each form, by its doubt flags (formOf).
+char16_t zeroOf(unsigned form) {
+    using platform::vision::TextGlyph;
+    switch (form) {
     case TextGlyph::WhichGlyph:
         return kOtherDigitZero;
     case TextGlyph::HowMany:
         return kHowManyZero;
+    case TextGlyph::SeparatorAfter:
+        return kSeparatorAfterZero;
+    case TextGlyph::WhichGlyph | TextGlyph::SeparatorAfter:
+        return kOtherDigitSeparatorAfterZero;
     default:
         return kBothZero;
     }
@@ -147,13 +165,13 @@ Bend bendOf(const QList<platform::vision::TextPiece> &pieces, double tolerance) 
 
 QChar doubtful(QChar digit, unsigned doubt) {
     using platform::vision::TextGlyph;
-    if (digit < QLatin1Char('0') || digit > QLatin1Char('9') || doubt == TextGlyph::Sure)
+    if (digit < QLatin1Char('0') || digit > QLatin1Char('9') || formOf(doubt) == TextGlyph::Sure)
         return digit;
-    return QChar(zeroOf(doubt) + (digit.unicode() - u'0'));
+    return QChar(zeroOf(formOf(doubt)) + (digit.unicode() - u'0'));
 }
 
 QChar plain(QChar c) {
-    for (const char16_t zero : {kOtherDigitZero, kHowManyZero, kBothZero})
+    for (const char16_t zero : kZeroes)
         if (c.unicode() >= zero && c.unicode() <= zero + 9)
             return QChar(u'0' + (c.unicode() - zero));
     return c;
@@ -162,7 +180,9 @@ QChar plain(QChar c) {
 unsigned doubtOf(QChar c) {
     using platform::vision::TextGlyph;
     for (const unsigned doubt : {unsigned(TextGlyph::WhichGlyph), unsigned(TextGlyph::HowMany),
-                                 unsigned(TextGlyph::WhichGlyph | TextGlyph::HowMany)})
+                                 unsigned(TextGlyph::WhichGlyph | TextGlyph::HowMany),
+                                 unsigned(TextGlyph::SeparatorAfter),
+                                 unsigned(TextGlyph::WhichGlyph | TextGlyph::SeparatorAfter)})
         if (c.unicode() >= zeroOf(doubt) && c.unicode() <= zeroOf(doubt) + 9)
             return doubt;
     return TextGlyph::Sure;

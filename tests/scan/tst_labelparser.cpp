@@ -42,8 +42,8 @@ QString opt(const std::optional<double> &v) {
 
 // The rows as the recogniser hands them on, a piece a word, each line below the one before;
 // a "?" after a glyph marks it as one that may be another, a "~" as one that may stand for
-// more or fewer glyphs; a word that starts with "^" comes without its glyphs, as a piece the
-// recogniser did not split.
+// more or fewer glyphs, a "_" as one after which a separator may have been lost; a word that
+// starts with "^" comes without its glyphs, as a piece the recogniser did not split.
 QList<TextPiece> recognised(const QStringList &lines) {
     QList<TextPiece> pieces;
     for (qsizetype l = 0; l < lines.size(); ++l) {
@@ -56,6 +56,8 @@ QList<TextPiece> recognised(const QStringList &lines) {
                     p.glyphs.last().doubt |= TextGlyph::WhichGlyph;
                 else if (c == QLatin1Char('~'))
                     p.glyphs.last().doubt |= TextGlyph::HowMany;
+                else if (c == QLatin1Char('_'))
+                    p.glyphs.last().doubt |= TextGlyph::SeparatorAfter;
                 else
                     p.glyphs.append({QString(c)});
             }
@@ -329,6 +331,12 @@ private slots:
         QTest::newRow("100 g heading split after its figure")
             << texts({"Valeurs nutritionnelles 100", "g par portion (30 g)", "Energie (kcal) 318", "Lipides 12,5 g"})
             << "318" << "-" << "-" << "12.5" << true << "30";
+        // Two headings, neither read, over two columns: the energy row's one pair may be
+        // either column's (here the portion's: 59 kcal per 100 g).
+        QTest::newRow("energy pair under two unread headings")
+            << texts({"Nutrition per 100\uFF10 per servina (30 a)", "Energy kcal/kJ 18/74", "44 g 13 g",
+                     "4,1 g 1,2 g", "Salt 0,77 g 0,23 g"})
+            << "-" << "-" << "-" << "-" << true << "-";
         QTest::newRow("column heading unreadable")
             << texts({"Voedingswaarde Per Per100g", "Energie (kcal) 423 282", "Vetten 31 g 20 g", "Eiwit 18,6 g 12,4 g"})
             << "-" << "-" << "-" << "-" << true << "-";
@@ -459,6 +467,19 @@ private slots:
             << portion("Eiwitten 44? g 13,2? g", "Vetten 2,0 g 0,6 g") << "320" << "-" << "30" << "2";
         QTest::newRow("7 read as 1") << portion("Eiwitten 44 g 13,2 g", "Vetten 7,1? g 2,3 g")
                                      << "320" << "44" << "30" << "-";
+        // A separator lost after a digit that is there: the figure is read with it or as read,
+        // never as its other digit alone ("4" for 4,4, which the portion's 1,3 g allows too).
+        const auto lost = [](const char *carbs) {
+            return QStringList{QStringLiteral("Voedingswaarden per 100 g per portie (30 g)"),
+                               QStringLiteral("Energie 372 kJ / 89 kcal 112 kJ / 27 kcal"),
+                               QStringLiteral("Vetten 1,7 g 0,5 g"), QString::fromUtf8(carbs),
+                               QStringLiteral("Eiwitten 14 g 4,2 g")};
+        };
+        QTest::newRow("separator lost after a digit") << lost("Koolhydraten 4_4 g 1,3 g") << "89" << "14" << "4.4" << "1.7";
+        QTest::newRow("separator lost, or a glyph more")
+            << lost("Koolhydraten 4~4 g 1,3 g") << "89" << "14" << "-" << "1.7";
+        QTest::newRow("separator lost after a digit, or another digit")
+            << lost("Koolhydraten 4?_4 g 1,3 g") << "89" << "14" << "-" << "1.7";
         // A row of a two-column table with one figure may have lost its first: this 9,0 g is
         // the portion's, which 30 g per 100 g would give.
         QTest::newRow("one figure of two columns")

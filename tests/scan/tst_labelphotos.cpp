@@ -379,6 +379,17 @@ private:
              {QStringLiteral("kcal"), QStringLiteral("protein"), QStringLiteral("carbs"), QStringLiteral("fat")}},
             {73, "condensed, tracking -1, 4000 x 3000: the second reading sees the separators of 7.1 and 1.1",
              {QStringLiteral("kcal"), QStringLiteral("protein"), QStringLiteral("carbs"), QStringLiteral("fat")}},
+            // The digit before such a gap is still a glyph: "11" beside a portion's 0,3 g is 1,1 or
+            // 11, never the 1 alone, which the portion column could not tell from 1,1.
+            {171, "Dutch, sans bold, tracking -3, fat 1,1 and protein 1,4 read 11 and 14: all four values",
+             {QStringLiteral("kcal"), QStringLiteral("protein"), QStringLiteral("carbs"), QStringLiteral("fat")}},
+            {225, "Dutch, narrow bold, tracking -1, carbohydrate 1,1 read 11 beside a portion's 0,6 g",
+             {QStringLiteral("kcal"), QStringLiteral("protein"), QStringLiteral("carbs"), QStringLiteral("fat")}},
+            {249, "sans bold, tracking -1, protein 1.1 read 11 beside a portion's 0.3 g",
+             {QStringLiteral("kcal"), QStringLiteral("protein"), QStringLiteral("carbs"), QStringLiteral("fat")}},
+            // Without a doubt on its digits, a lone energy pair under two unread headings is no
+            // more the 100 g column's than the portion's.
+            {18, "condensed bold, tracking -2, 18/74 kcal/kJ per portion under \"per 100\" and \"per servina\"", none},
         };
     }
     // The clean set: as many tables as there are languages (6), each in 26 photos (level and

@@ -56,10 +56,12 @@ private:
 // separator, a speck lies between them, in the lower part of their height, or one's box is
 // wider than the page's other boxes of that digit or hangs below the other's (the point or the
 // comma taken in). Gives, for each glyph, whether a separator may have been lost right after
-// it: the first digit of such a figure. Only that digit is put in doubt: doubting the second
-// as well would let the figure stand for its first digit alone ("14" for 1), which a portion
-// column or the energy seldom tells from the figure with its separator (1,4). The glyphs are
-// the figures' digits and separators (`first` a point or a comma), each figure's in order.
+// it: the first digit of such a figure. Only that digit is put in doubt, and only on whether a
+// separator follows it (TextGlyph::SeparatorAfter): doubting the second as well, or whether
+// the glyphs are there at all, would let the figure stand for one digit alone ("14" for 1 or
+// 4), which a portion column or the energy seldom tells from the figure with its separator
+// (1,4). The glyphs are the figures' digits and separators (`first` a point or a comma), each
+// figure's in order.
 std::vector<bool> lostSeparators(const cv::Mat &page, const std::vector<InkDigit> &glyphs);
 
 }  // namespace platform::vision

@@ -530,6 +530,7 @@ DigitSize digitSize(const std::vector<Word> &words) {
 
 constexpr unsigned kWhichGlyph = platform::vision::TextGlyph::WhichGlyph;
 constexpr unsigned kHowMany = platform::vision::TextGlyph::HowMany;
+constexpr unsigned kSeparatorAfter = platform::vision::TextGlyph::SeparatorAfter;
 
 // A digit Tesseract is less sure of than this (0-100) may be another: it gives most digits it
 // reads right more, and as much as 98 to a 3 that is a 5.
@@ -982,7 +983,7 @@ void secondOpinion(std::vector<Word> &words, const cv::Mat &page, tesseract::Tes
                 // A separator the second reading saw between two digits: the digit before it may
                 // have one after it (lostSeparators() says why only that one).
                 if (at > 0 && second[size_t(at - 1)].separatorAfter && isDigit(run.word->symbols[i - 1]))
-                    run.word->symbols[i - 1].doubt |= kHowMany;
+                    run.word->symbols[i - 1].doubt |= kSeparatorAfter;
             }
             at += isDigit(s) ? 1 : 0;
             glyphs.push_back({s.box, s.text[0], other, int(k)});
@@ -1006,9 +1007,9 @@ void secondOpinion(std::vector<Word> &words, const cv::Mat &page, tesseract::Tes
             runSettled[size_t(glyphs[g].figure)] = false;
     const std::vector<bool> unlike = ink.unlikeItsTwins();
     const std::vector<bool> apart = lostSeparators(page, glyphs);
-    // Energy figures are exempt where their row shows both columns' (at least three on the
-    // line): a row with one column's alone may be the portion's, which a doubt keeps from
-    // being taken for 100 g's.
+    // Energy figures, printed whole, lose no separator; they are left without that doubt where
+    // their row shows both columns' (at least three on the line). The label parser takes no
+    // such doubt on an energy figure either: which column a lone pair is stays its own question.
     std::vector<bool> energyFigures(runs.size()), energy(runs.size(), false);
     for (size_t k = 0; k < runs.size(); ++k)
         energyFigures[k] = energyFigure(runs[k], words);
@@ -1028,7 +1029,7 @@ void secondOpinion(std::vector<Word> &words, const cv::Mat &page, tesseract::Tes
         const Run &run = runs[size_t(glyphs[g].figure)];
         const bool bracketed = run.first > 0 && run.word->symbols[run.first - 1].text == QLatin1String("(");
         if (apart[g] && !bracketed && !energy[size_t(glyphs[g].figure)])
-            s.doubt |= kHowMany;
+            s.doubt |= kSeparatorAfter;
         if (!isDigit(s))
             continue;
         const size_t k = size_t(glyphs[g].figure);
@@ -1112,7 +1113,7 @@ std::vector<Word> words(tesseract::TessBaseAPI *api, const cv::Mat &page, tesser
             QStringList glyphs;
             for (const Symbol &s : w.symbols)
                 glyphs << QStringLiteral("%1%2 %3 [%4 %5] %6x%7+%8+%9")
-                              .arg(QString(s.doubt & kWhichGlyph ? u'?' : s.doubt & kHowMany ? u'~' : u' '), s.text)
+                              .arg(QString(s.doubt & kWhichGlyph ? u'?' : s.doubt & kHowMany ? u'~' : s.doubt & kSeparatorAfter ? u',' : u' '), s.text)
                               .arg(double(s.confidence), 0, 'f', 1)
                               .arg(s.runnerUp)
                               .arg(double(s.runnerUpConfidence), 0, 'f', 3)

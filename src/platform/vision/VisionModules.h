@@ -21,8 +21,9 @@ struct TextGlyph {
     QString runnerUp;
     float runnerUpConfidence = 0;
     // Why its reading may be wrong (flags): the recogniser is unsure which glyph it is, or its
-    // box and the ink around it tell of a glyph missed, read twice or run together with it.
-    enum Doubt : unsigned { Sure = 0, WhichGlyph = 1, HowMany = 2 };
+    // box and the ink around it tell of a glyph missed, read twice or run together with it, or
+    // of a point or comma lost right after it (the glyph itself is there: "4,4" read "44").
+    enum Doubt : unsigned { Sure = 0, WhichGlyph = 1, HowMany = 2, SeparatorAfter = 4 };
     unsigned doubt = Sure;
 };
 
