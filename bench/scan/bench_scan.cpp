@@ -255,7 +255,7 @@ void labelCorpus(int runs, LabelSet set = LabelSet::Corpus) {
     index.open(QIODevice::ReadOnly);
     const QJsonArray photos = QJsonDocument::fromJson(index.readAll()).array();
     // To look closer: BRIMLOW_LABEL_VARIANT=tilt reads only those, BRIMLOW_LABEL_VERBOSE=1 shows
-    // every photo's rows, BRIMLOW_LABEL_NO_COMMAND=1 leaves the `tesseract` command out.
+    // every photo's rows and its time, BRIMLOW_LABEL_NO_COMMAND=1 leaves the `tesseract` command out.
     const QString only = qEnvironmentVariable("BRIMLOW_LABEL_VARIANT");
     const bool verbose = qEnvironmentVariableIsSet("BRIMLOW_LABEL_VERBOSE");
     const bool command = !qEnvironmentVariableIsSet("BRIMLOW_LABEL_NO_COMMAND");
@@ -310,12 +310,12 @@ void labelCorpus(int runs, LabelSet set = LabelSet::Corpus) {
         });
         (big ? bigTimes : times) << ms;
         if (verbose)
-            std::printf("  %s:%s kcal %s protein %s carbs %s fat %s  [%s]\n", qPrintable(truth.value(QLatin1String("file")).toString()),
-                        qPrintable(basisText(facts)),
+            std::printf("  %s:%s kcal %s protein %s carbs %s fat %s  (%.0f ms)  [%s]\n",
+                        qPrintable(truth.value(QLatin1String("file")).toString()), qPrintable(basisText(facts)),
                         qPrintable(facts.kcal ? QString::number(*facts.kcal) : QStringLiteral("-")),
                         qPrintable(facts.protein ? QString::number(*facts.protein) : QStringLiteral("-")),
                         qPrintable(facts.carbs ? QString::number(*facts.carbs) : QStringLiteral("-")),
-                        qPrintable(facts.fat ? QString::number(*facts.fat) : QStringLiteral("-")),
+                        qPrintable(facts.fat ? QString::number(*facts.fat) : QStringLiteral("-")), ms,
                         qPrintable(rows.join(QLatin1String(" | "))));
         ours.add(truth, facts, rows);
         byVariant[variant].add(truth, facts, rows);

@@ -27,6 +27,9 @@ struct Reading {
 // picture is read again with the engine asked other ways in turn
 // (TextRecognizer::recognizeAgain), until the values are all there or the ways run out; unless
 // the first read no value or a portion's figures of unknown size (agreed takes nothing then).
+// Where the rows of the values left out are named, those rows alone are read the first other
+// way before that, the rest kept as first read; that reading counts only where it completes
+// the values.
 // The rows are parsed where they are read, off the caller's thread: parsing a garbled label
 // takes a while, and the window must not wait for it.
 QCoro::Task<Reading> read(Photo photo);

@@ -24,13 +24,25 @@ QList<TextPiece> pieces(const QStringList &lines) {
     return out;
 }
 
-// Answers each reading with the next of its tables of lines, and counts the readings asked for.
+// Answers each reading of the whole picture with the next of its tables of lines, and counts
+// those readings; a band is answered with the lines of `band` whose centre lies in it, and kept.
 class Readings : public platform::vision::TextRecognizer {
 public:
-    explicit Readings(QList<QStringList> tables) : m_tables(std::move(tables)) {}
+    explicit Readings(QList<QStringList> tables, QStringList band = {})
+        : m_tables(std::move(tables)), m_band(std::move(band)) {}
     std::optional<QList<TextPiece>> recognize(const QImage &) override { return next(0); }
-    std::optional<QList<TextPiece>> recognizeAgain(const QImage &, int again) override { return next(again); }
+    std::optional<QList<TextPiece>> recognizeAgain(const QImage &, int again, const QRectF &band) override {
+        if (band.isEmpty())
+            return next(again);
+        bands << band;
+        QList<TextPiece> out;
+        for (const TextPiece &p : pieces(m_band))
+            if (p.box.center().y() >= band.top() && p.box.center().y() < band.bottom())
+                out << p;
+        return out;
+    }
     int asked = 0;
+    QList<QRectF> bands;
 
 private:
     std::optional<QList<TextPiece>> next(int again) {
@@ -40,7 +52,13 @@ private:
         return pieces(m_tables[again]);
     }
     QList<QStringList> m_tables;
+    QStringList m_band;
 };
+
+// The centre of the `line`th line of pieces().
+double lineCentre(int line) {
+    return 0.9 - 0.05 * line + 0.01;
+}
 
 NutritionFacts facts(std::optional<double> kcal, std::optional<double> protein, std::optional<double> carbs,
                      std::optional<double> fat, bool per100 = true, std::optional<double> serving = std::nullopt) {
@@ -150,6 +168,52 @@ private slots:
         QCOMPARE(readings->asked, asked);
         QCOMPARE(read.rows.size(), asked);
         QCOMPARE(text(read.facts), facts);
+    }
+
+    // Where the row of a value left out is named, that row alone is read again first, the rest
+    // kept as first read; that reading stands only where it completes the facts, else the page
+    // is read whole as before.
+    void readAgainTheRowsLacking_data() {
+        QTest::addColumn<QList<QStringList>>("tables");
+        QTest::addColumn<QStringList>("band");
+        QTest::addColumn<int>("asked");
+        QTest::addColumn<QString>("facts");
+        const QString unread = QStringLiteral("Fat —");
+        QTest::newRow("the fat's row read again completes the facts")
+            << QList<QStringList>{{kHead, kEnergy, unread, kCarbs, kProtein}}
+            << QStringList{kHead, kEnergy, kFat, kCarbs, kProtein} << 1 << "250 12 31 9 per100 -";
+        QTest::newRow("rows outside it stay as first read")
+            << QList<QStringList>{{kHead, kEnergy, unread, kCarbs, kProtein}}
+            << QStringList{kHead, kEnergy, kFat, QStringLiteral("Carbohydrate 35 g"), kProtein} << 1
+            << "250 12 31 9 per100 -";
+        QTest::newRow("a band that leaves it out still is dropped, the page read whole")
+            << QList<QStringList>{{kHead, kEnergy, unread, kCarbs, kProtein}, {kHead, kEnergy, kFat, kCarbs, kProtein}}
+            << QStringList{kHead, kEnergy, unread, kCarbs, kProtein} << 2 << "250 12 31 9 per100 -";
+        QTest::newRow("and is no reading that may contradict the others")
+            << QList<QStringList>{{kHead, kEnergy, unread, kCarbs, kProtein},
+                                  {kHead, kEnergy, kFat, kCarbs, kProtein}}
+            << QStringList{kHead, kEnergy, QStringLiteral("Fat 29 g"), kCarbs, kProtein} << 2
+            << "250 12 31 9 per100 -";
+    }
+    void readAgainTheRowsLacking() {
+        QFETCH(QList<QStringList>, tables);
+        QFETCH(QStringList, band);
+        QFETCH(int, asked);
+        QFETCH(QString, facts);
+        auto readings = std::make_shared<Readings>(tables, band);
+        platform::vision::setText(readings);
+        QImage photo(400, 300, QImage::Format_RGB32);
+        photo.fill(Qt::white);
+        const LabelReader::Reading read = QCoro::waitFor(LabelReader::read(Photo::fromImage(photo)));
+        QCOMPARE(text(read.facts), facts);
+        QCOMPARE(readings->asked, asked);
+        QCOMPARE(read.rows.size(), 2);
+        // The band holds the fat's row, and neither row beside it.
+        QCOMPARE(readings->bands.size(), 1);
+        const QRectF b = readings->bands.first();
+        QVERIFY(b.top() <= lineCentre(2) && lineCentre(2) < b.bottom());
+        QVERIFY(!(b.top() <= lineCentre(1) && lineCentre(1) < b.bottom()));
+        QVERIFY(!(b.top() <= lineCentre(3) && lineCentre(3) < b.bottom()));
     }
 };
 

@@ -11,8 +11,8 @@
 // scaled so its letters have the size Tesseract was trained on, and turned round where it
 // stands upside down (PageTurn.h). The pieces are Tesseract's words with their
 // boxes in that prepared picture; its own line guesses are not used. A picture read again
-// (recognizeAgain) is scaled and cut into lines another way; its levelling and its upside-down
-// test are the first reading's.
+// (recognizeAgain) is scaled and cut into lines another way, whole or a band of its rows; its
+// levelling and its upside-down test are the first reading's.
 #include "platform/vision/GlyphInk.h"
 #include "platform/vision/PageTurn.h"
 #include "platform/vision/StraightLines.h"
@@ -63,6 +63,8 @@ Q_LOGGING_CATEGORY(lcText, "brimlow.vision.text", QtInfoMsg)
 // Whether a page's lines were found bent and straightened, and what that cost:
 // QT_LOGGING_RULES="brimlow.vision.text.bend.debug=true".
 Q_LOGGING_CATEGORY(lcBend, "brimlow.vision.text.bend", QtInfoMsg)
+// Where a reading's time goes, step by step: QT_LOGGING_RULES="brimlow.vision.text.time.debug=true".
+Q_LOGGING_CATEGORY(lcTime, "brimlow.vision.text.time", QtInfoMsg)
 
 // Tesseract reads its data and parameters with the C library's number functions, which
 // follow the locale: the work runs under the "C" locale of this thread only, so the rest of
@@ -115,6 +117,8 @@ constexpr SetUp kReadings[] = {
     {36, tesseract::PSM_SINGLE_COLUMN},
     {26, tesseract::PSM_SINGLE_BLOCK},
 };
+// A band of the page read again is read with this many letters' height above and below it.
+constexpr double kBandMargin = 2;
 // The prepared picture never grows beyond this many pixels, so a label stays within its time.
 constexpr double kMaxPixels = 4.5e6;
 // The steepest tilt looked for, in degrees: a hand-held photo of a package. The skew finder
@@ -1107,7 +1111,10 @@ std::vector<Word> words(tesseract::TessBaseAPI *api, const cv::Mat &page, tesser
         }
         previous = &w;
     }
+    QElapsedTimer clock;
+    clock.start();
     secondOpinion(out, page, checker);
+    qCDebug(lcTime, "vision: figures read again in %.1f ms", clock.nsecsElapsed() / 1e6);
     if (lcText().isDebugEnabled())
         for (const Word &w : out) {
             QStringList glyphs;
@@ -1127,7 +1134,7 @@ std::vector<Word> words(tesseract::TessBaseAPI *api, const cv::Mat &page, tesser
 
 class TesseractText : public QObject, public platform::vision::TextModule {
     Q_OBJECT
-    Q_PLUGIN_METADATA(IID "app.brimlow.TextModule/3")
+    Q_PLUGIN_METADATA(IID "app.brimlow.TextModule/4")
     Q_INTERFACES(platform::vision::TextModule)
 
 public:
@@ -1142,10 +1149,11 @@ public:
         return read(image, kReadings[0]);
     }
 
-    std::optional<QList<platform::vision::TextPiece>> recognizeAgain(const QImage &image, int again) override {
+    std::optional<QList<platform::vision::TextPiece>> recognizeAgain(const QImage &image, int again,
+                                                                     const QRectF &band) override {
         if (again < 1 || again >= int(std::size(kReadings)))
             return std::nullopt;
-        return read(image, kReadings[again]);
+        return read(image, kReadings[again], band);
     }
 
 private:
@@ -1160,9 +1168,18 @@ private:
     std::mutex m_lastMutex;
     Last m_last;
 
-    std::optional<QList<platform::vision::TextPiece>> read(const QImage &image, const SetUp &setUp) {
+    std::optional<QList<platform::vision::TextPiece>> read(const QImage &image, const SetUp &setUp,
+                                                          const QRectF &band = {}) {
         if (image.isNull() || image.width() < 3 || image.height() < 3)
             return std::nullopt;
+        QElapsedTimer clock;
+        clock.start();
+        double mark = 0;
+        const auto lap = [&clock, &mark] {
+            const double now = clock.nsecsElapsed() / 1e6, out = now - mark;
+            mark = now;
+            return out;
+        };
         Last last;
         {
             std::lock_guard lock(m_lastMutex);
@@ -1174,8 +1191,10 @@ private:
             std::lock_guard lock(m_lastMutex);
             m_last = last;
         }
+        const double levelMs = lap();
         double letter = 0;
         cv::Mat page = prepared(*last.level, setUp.letterPx, &letter);
+        const double prepareMs = lap();
         if (page.cols < 3 || page.rows < 3)
             return std::nullopt;
         CLocaleHere c;
@@ -1185,6 +1204,7 @@ private:
         tesseract::TessBaseAPI *api = e.get();
         if (!api)
             return std::nullopt;
+        const double waitMs = lap();
         if (!last.upsideDown) {
             last.upsideDown = platform::vision::page::upsideDown(page, letter, e.checker.get());
             std::lock_guard lock(m_lastMutex);
@@ -1193,6 +1213,20 @@ private:
         }
         if (*last.upsideDown)
             cv::rotate(page, page, cv::ROTATE_180);
+        const double turnMs = lap();
+        // A band is read with a margin of whole letters above and below, so its rows come with
+        // all their ink; what the margin holds of the rows beside it is not handed back.
+        const double w = page.cols;
+        const double h = page.rows;
+        int top = 0;
+        if (!band.isEmpty()) {
+            const int margin = int(std::ceil(kBandMargin * letter));
+            top = std::clamp(int(std::floor((1 - band.bottom()) * h)) - margin, 0, page.rows);
+            const int bottom = std::clamp(int(std::ceil((1 - band.top()) * h)) + margin, top, page.rows);
+            if (bottom - top < 3)
+                return QList<platform::vision::TextPiece>();
+            page = page.rowRange(top, bottom);
+        }
         api->SetPageSegMode(setUp.mode);
         api->SetImage(page.data, page.cols, page.rows, 1, int(page.step));
         api->SetSourceResolution(kResolution);
@@ -1200,9 +1234,8 @@ private:
             api->Clear();
             return std::nullopt;
         }
+        const double recognizeMs = lap();
         QList<platform::vision::TextPiece> pieces;
-        const double w = page.cols;
-        const double h = page.rows;
         for (const Word &word : words(api, page, e.checker.get())) {
             if (word.confidence < kMinConfidence)
                 continue;
@@ -1210,14 +1243,21 @@ private:
             if (text.isEmpty())
                 continue;
             // Bottom-left origin, normalised.
-            const cv::Rect &b = word.box;
+            const cv::Rect b = word.box + cv::Point(0, top);
+            const QRectF box(b.x / w, 1.0 - (b.y + b.height) / h, b.width / w, b.height / h);
+            if (!band.isEmpty() && !(box.center().y() >= band.top() && box.center().y() < band.bottom()))
+                continue;
             QList<platform::vision::TextGlyph> glyphs;
             if (word.glyphsKnown && text == word.text)
                 for (const Symbol &s : word.symbols)
                     glyphs.append({s.text, s.confidence, s.runnerUp, s.runnerUpConfidence, s.doubt});
-            pieces.append({text, QRectF(b.x / w, 1.0 - (b.y + b.height) / h, b.width / w, b.height / h), glyphs});
+            pieces.append({text, box, glyphs});
         }
         api->Clear();
+        qCDebug(lcTime,
+                "vision: %d x %d read in %.1f ms: level %.1f, prepare %.1f, wait %.1f, turn %.1f, recognize %.1f, "
+                "words %.1f",
+                page.cols, page.rows, clock.nsecsElapsed() / 1e6, levelMs, prepareMs, waitMs, turnMs, recognizeMs, lap());
         return pieces;
     }
 };

@@ -67,9 +67,9 @@ public:
             g_textUnusable = true;
         return pieces;
     }
-    std::optional<QList<TextPiece>> recognizeAgain(const QImage &image, int again) override {
+    std::optional<QList<TextPiece>> recognizeAgain(const QImage &image, int again, const QRectF &band) override {
         TextModule *m = textModule();
-        return m && !image.isNull() ? m->recognizeAgain(image, again) : std::nullopt;
+        return m && !image.isNull() ? m->recognizeAgain(image, again, band) : std::nullopt;
     }
 };
 

@@ -37,9 +37,13 @@ public:
     virtual std::optional<QList<TextPiece>> recognize(const QImage &image) = 0;
     // The same picture read again with the engine asked another way, the `again`th (1, 2, ...):
     // its misreadings (a point or a unit dropped, a glyph taken for another) change with the
-    // way it is asked, so another reading often holds what the first left out. Nothing when
-    // there are no more ways.
-    virtual std::optional<QList<TextPiece>> recognizeAgain(const QImage &, int /*again*/) { return std::nullopt; }
+    // way it is asked, so another reading often holds what the first left out. With a `band`
+    // (in the pieces' coordinates; empty: all of it) only the rows about it are read, and only
+    // the pieces whose centre lies in it come back, in the whole picture's coordinates. Nothing
+    // when there are no more ways.
+    virtual std::optional<QList<TextPiece>> recognizeAgain(const QImage &, int /*again*/, const QRectF & /*band*/) {
+        return std::nullopt;
+    }
 };
 
 class ImageClassifier {

@@ -55,7 +55,7 @@ public:
     virtual void prepare() = 0;
     virtual std::optional<QList<TextPiece>> recognize(const QImage &image) = 0;
     // The picture read again, the engine asked another way (TextRecognizer::recognizeAgain).
-    virtual std::optional<QList<TextPiece>> recognizeAgain(const QImage &image, int again) = 0;
+    virtual std::optional<QList<TextPiece>> recognizeAgain(const QImage &image, int again, const QRectF &band) = 0;
 };
 
 class ClassifierModule {
@@ -69,5 +69,5 @@ public:
 }  // namespace platform::vision
 
 Q_DECLARE_INTERFACE(platform::vision::BarcodeModule, "app.brimlow.BarcodeModule/1")
-Q_DECLARE_INTERFACE(platform::vision::TextModule, "app.brimlow.TextModule/3")
+Q_DECLARE_INTERFACE(platform::vision::TextModule, "app.brimlow.TextModule/4")
 Q_DECLARE_INTERFACE(platform::vision::ClassifierModule, "app.brimlow.ClassifierModule/1")
