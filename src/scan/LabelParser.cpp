@@ -509,6 +509,26 @@ std::optional<Grams> gramsFound(const QStringList &keywords, const QStringList &
                     length = word.size() + 1;
                 }
         }
+        // A long name with one letter misread ("Carbohvdrates"): no other word a table prints
+        // comes within a letter of a name of nine letters or more.
+        for (qsizetype k = 0; at < 0 && k < keywords.size(); ++k) {
+            const QString word = folded(composed(keywords[k]));
+            if (word.size() < 9 || word.contains(QLatin1Char(' ')))
+                continue;
+            const QString plainFolded = folded(text);
+            for (qsizetype from = 0; from + word.size() <= plainFolded.size() && at < 0; ++from) {
+                if ((from > 0 && plainFolded[from - 1].isLetter()) || plainFolded[from] != word[0])
+                    continue;
+                int misread = 0;
+                for (qsizetype i = 1; i < word.size(); ++i)
+                    if (plainFolded[from + i] != word[i])
+                        misread += plainFolded[from + i].isLetter() ? 1 : 2;
+                if (misread == 1) {
+                    at = from;
+                    length = word.size();
+                }
+            }
+        }
         if (at < 0 || containsAny(text, skip))
             continue;
         if (const auto v = gramsIn(text.mid(at + length), keywords, column))

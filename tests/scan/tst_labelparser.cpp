@@ -792,6 +792,11 @@ private slots:
             << texts({"Valores medios por 100 g", "Valor energético 1046 kJ / 250 kcal", "G rasas 9,0 g",
                       "Hi dratos de carbono 31,0 g", "Prote ínas 8,5 g"})
             << "250" << "8.5" << "31" << "9" << true << "-";
+        // One letter misread in a long name ("y" read "v"): it still names its row.
+        QTest::newRow("Carbohvdrates")
+            << texts({"Nutrition information per 100 g % RI*", "Energy 619 kJ | 148 kcal 7%", "Fat <0.5 g <1 %",
+                      "Carbohvdrates 8.8 g 3%", "Protein 28.1 g 56 %"})
+            << "148" << "28.1" << "8.8" << "0.5" << true << "-";
         QTest::newRow("f at")
             << texts({"Nutrition information per 100 g", "Energy 1046 kJ / 250 kcal", "F at 9.0 g"})
             << "250" << "-" << "-" << "-" << true << "-";
