@@ -1137,7 +1137,7 @@ NutritionFacts parse(const QStringList &rows) {
             lostSeparator = true;
         }
         for (std::optional<Grams> *g : {&protein, &carbs, &fat})
-            if (*g && (*g)->value > 100)
+            if (*g && (*g)->value > 100 && !(*g)->doubtful())
                 g->reset();
     }
     const auto share = portionShare(low, hundred, f.servingGrams, column);
@@ -1158,8 +1158,9 @@ NutritionFacts parse(const QStringList &rows) {
     table.twoColumns = rowsOfTwo >= 2;
     // The table prints its nutrients' figures with one decimal where it prints any: two such
     // figures read without doubt, and none with more.
-    int withDecimals = 0;
-    bool moreDecimals = false;
+    // Below 10 g, as EU labels round them, it prints tenths: two such figures and none whole.
+    int withDecimals = 0, tenthsBelowTen = 0;
+    bool moreDecimals = false, wholeBelowTen = false;
     for (const std::optional<Grams> *g : {&protein, &carbs, &fat, &table.fibre, &table.sugars, &table.saturates}) {
         if (!*g || (*g)->doubtful() || (*g)->below)
             continue;
@@ -1167,9 +1168,13 @@ NutritionFacts parse(const QStringList &rows) {
         if (const qsizetype at = std::max(t.indexOf(QLatin1Char(',')), t.indexOf(QLatin1Char('.'))); at >= 0) {
             ++withDecimals;
             moreDecimals = moreDecimals || t.size() - at - 1 > 1;
+            tenthsBelowTen += (*g)->value < 10 ? 1 : 0;
+        } else {
+            wholeBelowTen = wholeBelowTen || (*g)->value < 10;
         }
     }
     table.oneDecimal = withDecimals >= 2 && !moreDecimals;
+    table.tenths = table.oneDecimal && tenthsBelowTen >= 2 && !wholeBelowTen;
     // Where separators are printed, a whole portion figure may have lost its own as the 100 g
     // figure did ("70 g" and "31 g" for 7,0 and 3,1): it agrees with either reading and
     // confirms neither.

@@ -836,6 +836,24 @@ private slots:
             << texts({"Nährwerte Pro 200 g % RM*", "Brennwert 3590 kJ / 858 kcal 43%", "Fett 63,9 g 91%",
                       "Kohlenhydrate 67 g 26%", "Eiweiß 0,68 1%"})
             << "858" << "-" << "67" << "63.9" << false << "200";
+        // 90 g is more than 3 % allows; the readings it does allow, "9" and "9,0", are one figure.
+        QTest::newRow("readings of one value")
+            << texts({"Valori nutrizionali per 100 g % AR*", "Energia 230 kJ / 55 kcal 3%", "Grassi 0,9 g 1%",
+                      "Carboidrati ٩０g 3%", "di cui zuccheri 2,8 g 3%", "Proteine 1,1 g 2%"})
+            << "55" << "1.1" << "9" << "0.9" << true << "-";
+        // A table that prints tenths below 10 g prints no "1 g": of "1１ g" (11 g, over 2 %),
+        // 1,1 is the one reading left. A figure read over 100 g in 100 g ("१११") is settled
+        // the same way.
+        const auto tenths = [](const char *protein) {
+            return texts({"Valori nutrizionali per 100 g % AR*", "Energia 230 kJ / 55 kcal 3%", "Grassi 0,9 g 1%",
+                          "Carboidrati 9,0 g 3%", "di cui zuccheri 2,8 g 3%", protein});
+        };
+        QTest::newRow("tenths, no whole reading") << tenths("Proteine 1１ g 2%") << "55" << "1.1" << "9" << "0.9" << true << "-";
+        QTest::newRow("read over 100 g") << tenths("Proteine १११ g 2%") << "55" << "1.1" << "9" << "0.9" << true << "-";
+        QTest::newRow("a whole figure printed below 10 g")
+            << texts({"Valori nutrizionali per 100 g % AR*", "Energia 230 kJ / 55 kcal 3%", "Grassi 0,9 g 1%",
+                      "Carboidrati 9 g 3%", "di cui zuccheri 2,8 g 3%", "Proteine 1１ g 2%"})
+            << "55" << "-" << "9" << "0.9" << true << "-";
         // Its "kJ" misread ("k]"): a label that prints kJ, whose %RI is the EU's.
         QTest::newRow("kJ misread")
             << texts({"Valeurs nutritionnelles Par barre (125 g) % AR*", "Energie 2662 k] / 636 kcal 32%",
