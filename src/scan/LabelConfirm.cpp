@@ -254,6 +254,9 @@ void confirmDoubtful(NutritionFacts &f, const TableFacts &t, std::optional<Grams
         // Two decimals (a hundredth's width) where the table prints one.
         if (t.oneDecimal && a.value >= 0 && a.low > 0 && a.high - a.low < 0.05)
             return true;
+        // A whole figure below 10 g where the table prints tenths there.
+        if (t.tenths && a.value >= 0 && a.value < 10 && a.high - a.low > 0.5)
+            return true;
         if (j == 1 && sugars && a.high < sugars->amount.low)
             return true;
         if (j == 2 && saturates && a.high < saturates->amount.low)
@@ -334,12 +337,17 @@ void confirmDoubtful(NutritionFacts &f, const TableFacts &t, std::optional<Grams
                 others << Amount{-1, 0, 1000};  // any figure at all: nothing confirms it
             }
         }
+        // A reading of the same value ("9" for "9,0") shows the user the same figure: no other.
         for (const Amount &o : others)
-            if (!ruledOut(j, o))
+            if (!ruledOut(j, o) && o.value != g.amount.value)
                 readings[j] << o;
-        // In doubt with nothing else it could read: whatever it reads.
-        if (ruledOut(j, g.amount) || others.isEmpty())
+        // In doubt with nothing else it could read: whatever it reads. Read as it cannot be
+        // ("१११ g" per 100 g), it may be any figure too, and only a check that its own reading
+        // fails and one other reading passes tells which.
+        if (others.isEmpty())
             readings[j] = {g.amount, Amount{-1, 0, 1000}};
+        else if (ruledOut(j, g.amount))
+            readings[j] << Amount{-1, 0, 1000};
     }
     if (f.kcal) {
         present[3] = true;
@@ -434,10 +442,18 @@ void confirmDoubtful(NutritionFacts &f, const TableFacts &t, std::optional<Grams
             // reading of its doubt agreeing with it: the figure is that reading.
             if (passes(readings[j].first()))
                 continue;
+            // Readings of one value ("9" and "9,0") agree as one, within either's rounding.
             QList<Amount> agreeing;
-            for (qsizetype r = 1; r < readings[j].size(); ++r)
-                if (readings[j][r].value >= 0 && passes(readings[j][r]))
-                    agreeing << readings[j][r];
+            for (qsizetype r = 1; r < readings[j].size(); ++r) {
+                const Amount &a = readings[j][r];
+                if (a.value < 0 || !passes(a))
+                    continue;
+                const auto same = std::find_if(agreeing.begin(), agreeing.end(), [&a](const Amount &o) { return o.value == a.value; });
+                if (same == agreeing.end())
+                    agreeing << a;
+                else
+                    *same = Amount{a.value, std::min(same->low, a.low), std::max(same->high, a.high)};
+            }
             if (agreeing.size() == 1) {
                 settle(j, agreeing.first());
                 break;
@@ -514,8 +530,9 @@ void confirmDoubtful(NutritionFacts &f, const TableFacts &t, std::optional<Grams
         double most = 0, least = 0;
         for (const Amount &kcal : readings[3])
             most = std::max(most, kcal.high);
+        // A figure that may be any figure bounds nothing.
         for (size_t j = 0; j < 3; ++j)
-            if (present[j])
+            if (present[j] && std::none_of(readings[j].begin(), readings[j].end(), [](const Amount &a) { return a.value < 0; }))
                 least += factors[j] * readings[j].first().low;
         if (bounded && (1 - energyRoom) * least - energyRoomKcal > most)
             for (size_t j = 0; j < 3; ++j)

@@ -111,6 +111,8 @@ struct TableFacts {
     // The nutrients' figures are printed with at most one decimal, as EU labels print them (and
     // the table's own figures show): a reading with two is none (salt's two are not counted).
     bool oneDecimal = false;
+    // And below 10 g with one, never whole: "1 g" is no reading of a figure printed "1,1 g".
+    bool tenths = false;
 };
 
 

@@ -78,12 +78,19 @@ const QString pairUnits = QStringLiteral("(?<!\\p{L})(" KJ "|kcal)\\)?" SP "{0,2
 const QString pairFigures =
     QStringLiteral(NUMBER SP "{0,2}/" SP "{0,2}(\\d+(?:[.,]\\d+)?)(?![\\d.,oli|!])");
 const QString servingBefore = QStringLiteral(
-    "(?:portie|portion|porzione|porción|porcion|ración|racion|serving size|serving|per stuk|per piece)[^0-9\\n]{0,24}"
+    "(?:portie|portion|porzione|porción|porcion|ración|racion|serving size|serving|per stuk|per piece)[^\\d\\n]{0,24}"
     "(\\d+(?:[.,]\\d+)?)" SP "*(?:g|ml)");
 const QString servingAfter = QStringLiteral("(\\d+(?:[.,]\\d+)?)" SP "*(?:g|ml)" SP "*\\)?" SP
                                             "*(?:portie|portion|porzione|porción|porcion|ración|racion|serving)");
-// The size a portion's heading gives after its name: "per bar (40 g)"; its "g" is often read "q".
-const QString sizeAfterName = QStringLiteral("^[^\\d\\n]{0,24}?(\\d+(?:[.,]\\d+)?)" SP "*(?:g|q|ml)(?!\\p{L})");
+// The size a portion's heading gives after its name: "per bar (40 g)"; its "g" is often read "q",
+// and in some faces "a" ("por porción de 50 a").
+const QString sizeAfterName = QStringLiteral("^[^\\d\\n]{0,24}?(\\d+(?:[.,]\\d+)?)" SP "*(?:g|q|a|ml)(?!\\p{L})");
+// A size in brackets whose "g" was read as a digit, the one glyph after it: "(45 9)". Nothing
+// else stands between a portion's size and its closing bracket.
+const QString sizeUnitAsDigit =
+    QStringLiteral("^[^\\d\\n(]{0,24}\\(" SP "*(\\d+(?:[.,]\\d+)?)" SP "+[89\\x{FF18}\\x{FF19}]" SP "*\\)");
+// A figure soon after a portion's name: its size, printed, when it was not read as one.
+const QString figureAfterName = QStringLiteral("^[^\\d\\n%]{0,24}\\d");
 // A figure in brackets right after a portion's name, its unit misread or lost: "(45 9)", "(15٠ o)".
 const QString sizeInBrackets = QStringLiteral("^[^\\d\\n(]{0,24}\\(" SP "*\\d+(?:[.,]\\d+)?" SP "*(?:\\p{L}|\\d)?" SP "*\\)");
 // "100" on a heading row, its unit misread: "100 y", "1009", "1008", "100" and a doubtful glyph.
@@ -151,6 +158,12 @@ const QString garbledGrams = QStringLiteral("(?:^|\\s)(<?[0-9oli|!]*[oli|!][0-9o
 const QString percentNext = QStringLiteral("^" SP "*(<?)" SP "*(\\d+)" SP "*%");
 // A lone digit between a figure and its %RI: the figure's unit, misread ("1١٨ 8 24%").
 const QString digitApart = QStringLiteral("^" SP "+(\\d)(?=" SP "+<?" SP "*\\d+" SP "*%)");
+// A paragraph's figure whose "g" was read as a digit, the one glyph before its clause ends:
+// "proteínas 1,2 9; sal". A figure has one separator, so the glyph after it is no digit of it.
+const QString unitReadAsDigit =
+    QStringLiteral("\\d[.,]\\d+(" SP "+[89\\x{FF18}\\x{FF19}])(?=" SP "*[;,.](?:" SP "|$))");
+// A figure in kJ whose "J" was misread ("2662 k]", "209 k)"): a label that prints kJ all the same.
+const QString kilojoulesMisread = QStringLiteral("\\d" SP "*k(?:j|\\]|\\)|\\||l|i|1)(?![\\p{L}\\d])");
 #undef NUMBER
 #undef SP
 
@@ -310,6 +323,15 @@ QString withoutUnitDigits(const QString &row) {
     const QList<Hit> found = hits(row, unitDigit);
     for (auto h = found.rbegin(); h != found.rend(); ++h)
         out.remove(h->groupStart[0], h->groups[0].size());
+    return out;
+}
+
+// The row with the "g" a paragraph's figure had read as a digit written back ("1,2 9;").
+QString withUnitsRead(const QString &row) {
+    QString out = row;
+    const QList<Hit> found = hits(row, unitReadAsDigit);
+    for (auto h = found.rbegin(); h != found.rend(); ++h)
+        out.replace(h->groupStart[0], h->groups[0].size(), QStringLiteral(" g"));
     return out;
 }
 
@@ -486,6 +508,26 @@ std::optional<Grams> gramsFound(const QStringList &keywords, const QStringList &
                     at = found;
                     length = word.size() + 1;
                 }
+        }
+        // A long name with one letter misread ("Carbohvdrates"): no other word a table prints
+        // comes within a letter of a name of nine letters or more.
+        for (qsizetype k = 0; at < 0 && k < keywords.size(); ++k) {
+            const QString word = folded(composed(keywords[k]));
+            if (word.size() < 9 || word.contains(QLatin1Char(' ')))
+                continue;
+            const QString plainFolded = folded(text);
+            for (qsizetype from = 0; from + word.size() <= plainFolded.size() && at < 0; ++from) {
+                if ((from > 0 && plainFolded[from - 1].isLetter()) || plainFolded[from] != word[0])
+                    continue;
+                int misread = 0;
+                for (qsizetype i = 1; i < word.size(); ++i)
+                    if (plainFolded[from + i] != word[i])
+                        misread += plainFolded[from + i].isLetter() ? 1 : 2;
+                if (misread == 1) {
+                    at = from;
+                    length = word.size();
+                }
+            }
         }
         if (at < 0 || containsAny(text, skip))
             continue;
@@ -814,9 +856,12 @@ Columns columnsOf(const QStringList &rows, bool hundred) {
             c.portion = true;
             if (!c.portionSize)
                 c.portionSize = size ? size : match(text.mid(h.end), sizeAfterName);
-            // A size in brackets after the portion's name whose unit was misread ("(45 9)"):
-            // printed, and not read.
-            if (!c.portionSize && holds(text.mid(h.end), sizeInBrackets))
+            if (!c.portionSize)
+                c.portionSize = match(text.mid(h.end), sizeUnitAsDigit);
+            // A size in brackets after the portion's name whose unit was misread or lost
+            // ("(15٠ o)"), or any figure soon after the name ("por porción de 5٠ o"): printed,
+            // and not read.
+            if (!c.portionSize && (holds(text.mid(h.end), sizeInBrackets) || holds(text.mid(h.end), figureAfterName)))
                 c.sizeUnread = true;
             if (!portionAt)
                 portionAt = h.start;
@@ -997,7 +1042,7 @@ std::optional<double> grams(const QStringList &keywords, const QStringList &rows
 NutritionFacts parse(const QStringList &rows) {
     QStringList low;
     for (const QString &row : rows)
-        low.append(lowered(row));
+        low.append(withUnitsRead(lowered(row)));
     const QString text = low.join(QLatin1Char('\n'));
     const QString composedText = composed(text);
 
@@ -1013,8 +1058,10 @@ NutritionFacts parse(const QStringList &rows) {
     if (!serving)
         serving = columns.portionSize;
     if (serving && serving->value > 0 && hasDoubt(serving->raw)) {
-        // A serving size in doubt stands where both energy columns confirm it.
-        const auto byEnergy = portionShare(low, false, std::nullopt, columns.column);
+        // A serving size in doubt stands where both energy columns confirm it. Their share tells
+        // the size only where a heading tells which column is per 100 g: with none read, the
+        // share that confirms the size would make the 100 g figures the portion's.
+        const auto byEnergy = hundred ? portionShare(low, false, std::nullopt, columns.column) : std::nullopt;
         const auto within = [&byEnergy](const Amount &a) {
             return a.high / 100 >= byEnergy->low - 1e-9 && a.low / 100 <= byEnergy->high + 1e-9;
         };
@@ -1081,7 +1128,7 @@ NutritionFacts parse(const QStringList &rows) {
     // its rows say so: beside two, it is the portion's), on a label that prints kJ (a US
     // label's %DV is worked out from other amounts). A figure whose unit was read as a digit
     // has nothing else to tell its glyphs by.
-    const bool intakes = oneColumnHeaded && rowsOfTwo < 2 && read.kj &&
+    const bool intakes = oneColumnHeaded && rowsOfTwo < 2 && (read.kj || holds(text, kilojoulesMisread)) &&
                          !containsAny(composedText, {QStringLiteral("calorie")});
     for (const auto &[g, intake] : {std::pair{&protein, intakeProtein}, std::pair{&carbs, intakeCarbs},
                                     std::pair{&fat, intakeFat}})
@@ -1100,7 +1147,7 @@ NutritionFacts parse(const QStringList &rows) {
             lostSeparator = true;
         }
         for (std::optional<Grams> *g : {&protein, &carbs, &fat})
-            if (*g && (*g)->value > 100)
+            if (*g && (*g)->value > 100 && !(*g)->doubtful())
                 g->reset();
     }
     const auto share = portionShare(low, hundred, f.servingGrams, column);
@@ -1121,8 +1168,9 @@ NutritionFacts parse(const QStringList &rows) {
     table.twoColumns = rowsOfTwo >= 2;
     // The table prints its nutrients' figures with one decimal where it prints any: two such
     // figures read without doubt, and none with more.
-    int withDecimals = 0;
-    bool moreDecimals = false;
+    // Below 10 g, as EU labels round them, it prints tenths: two such figures and none whole.
+    int withDecimals = 0, tenthsBelowTen = 0;
+    bool moreDecimals = false, wholeBelowTen = false;
     for (const std::optional<Grams> *g : {&protein, &carbs, &fat, &table.fibre, &table.sugars, &table.saturates}) {
         if (!*g || (*g)->doubtful() || (*g)->below)
             continue;
@@ -1130,9 +1178,13 @@ NutritionFacts parse(const QStringList &rows) {
         if (const qsizetype at = std::max(t.indexOf(QLatin1Char(',')), t.indexOf(QLatin1Char('.'))); at >= 0) {
             ++withDecimals;
             moreDecimals = moreDecimals || t.size() - at - 1 > 1;
+            tenthsBelowTen += (*g)->value < 10 ? 1 : 0;
+        } else {
+            wholeBelowTen = wholeBelowTen || (*g)->value < 10;
         }
     }
     table.oneDecimal = withDecimals >= 2 && !moreDecimals;
+    table.tenths = table.oneDecimal && tenthsBelowTen >= 2 && !wholeBelowTen;
     // Where separators are printed, a whole portion figure may have lost its own as the 100 g
     // figure did ("70 g" and "31 g" for 7,0 and 3,1): it agrees with either reading and
     // confirms neither.

@@ -516,7 +516,13 @@ private slots:
             // a "100" it may read), leaves the figures' basis untold, and none is shown.
             {"Je 20 y", false, "20"},           {"Per 30", false, "-"},           {"Pro 25 9", false, "25"},
             {"Je 20 x", false, "-"},           {"Je 5\u0660 a", false, "-"},
-            {"Je 1009", true, "-"},             {"Per 100 y", true, "-"}};
+            {"Je 1009", true, "-"},             {"Per 100 y", true, "-"},
+            // After the portion's name: its "g" read "a", or a digit alone before the bracket;
+            // a figure there that reads as no size, or whose first digit is in doubt, is a size
+            // printed and lost.
+            {"Por porción de 50 a % IR*", false, "50"}, {"Par barre (45 9) % AR*", false, "45"},
+            {"Per biscotto (25 \uFF19) %AR*", false, "25"}, {"Por porción de 5\u0660 o", false, "-"},
+            {"Je Portion \u06625 g", false, "-"}};
         for (const auto &[heading, per100, serving] : cases)
             QTest::newRow(heading) << QString::fromUtf8(heading) << per100 << serving;
     }
@@ -525,8 +531,8 @@ private slots:
         const NutritionFacts f = LabelParser::parse({heading, QStringLiteral("Energy 250 kcal"), QStringLiteral("Fat 10 g")});
         QTEST(f.per100, "per100");
         QTEST(opt(f.servingGrams), "serving");
-        const bool sizeLost = heading == QLatin1String("Per 30") || heading.startsWith(QLatin1String("Je 20 x")) ||
-                              heading.startsWith(QStringLiteral("Je 5\u0660"));
+        const bool sizeLost = !f.per100 && opt(f.servingGrams) == QLatin1String("-") &&
+                              std::any_of(heading.begin(), heading.end(), [](QChar c) { return c.isDigit(); });
         QCOMPARE(opt(f.kcal), sizeLost ? QStringLiteral("-") : QStringLiteral("250"));
         QCOMPARE(opt(f.fat), sizeLost ? QStringLiteral("-") : QStringLiteral("10"));
     }
@@ -680,11 +686,18 @@ private slots:
     void portionSizeUnread_data() {
         parseColumns();
         QTest::newRow("unit misread in brackets")
-            << texts({"Nutrition information Per biscuit (30 9) %RI*", "Energy 478 kJ / 114 kcal 6%", "Fat 12,2 g 17%",
+            << texts({"Nutrition information Per biscuit (30 o) %RI*", "Energy 478 kJ / 114 kcal 6%", "Fat 12,2 g 17%",
                       "Carbohydrate <0,5 g <1%", "Protein 0,7 g 1%"})
             << "-" << "-" << "-" << "-" << false << "-";
         QTest::newRow("size in doubt")
             << texts({"Nährwerte je Portion ٢٥ g", "Brennwert kcal/kJ 465/1.946 116/486", "Fett 258 6,１８",
+                      "Eiweiß 15,78 3,9８"})
+            << "-" << "-" << "-" << "-" << false << "-";
+        // Only the portion's heading read, its size's first digit in doubt: the energy columns'
+        // share fits 25 g with the first column per 100 g, whose figures would then be shown as
+        // the portion's.
+        QTest::newRow("size in doubt, 100 g heading unread")
+            << texts({"Nährwerte je Portion ٢5 g", "Brennwert kcal/kJ 465/1.946 116/486", "Fett 258 6,１８",
                       "Eiweiß 15,78 3,9８"})
             << "-" << "-" << "-" << "-" << false << "-";
         // The 100 g column's heading with its "g" read "8", before the portion's: the first
@@ -744,6 +757,13 @@ private slots:
                       "saturates 4.6 g;", "Carbohydrate 61.4 g, of", "which sugars 19.8 g;", "Fibre 7.7 g; Protein",
                       "3.8 g; Salt 0.62 g."})
             << "438" << "3.8" << "61.4" << "18" << true << "-";
+        // A figure's "g" read "9" where its clause ends: the figure has its separator, so the
+        // glyph is no digit of it (and no second column's figure).
+        QTest::newRow("paragraph, g read 9")
+            << texts({"Valores medios por 100 g: energía", "1280 kJ / 306 kcal; grasas 2,9 g,",
+                      "de las cuales saturadas 1,7 9;", "hidratos de carbono 65,4 g, de los",
+                      "cuales azúcares 55,4 g; proteínas", "1,2 9; sal 2,15 g."})
+            << "306" << "1.2" << "65.4" << "2.9" << true << "-";
         QTest::newRow("per 100 g and %RI")
             << texts({"Typical values Per 100 g %RI*", "Energy 1046 kJ / 250 kcal 13 %", "Fat 9.0 g 13 %",
                      "of which saturates 3.5 g 18 %", "Carbohydrate 31.0 g 12 %", "of which sugars 12 g 13 %",
@@ -793,6 +813,11 @@ private slots:
             << texts({"Valores medios por 100 g", "Valor energético 1046 kJ / 250 kcal", "G rasas 9,0 g",
                       "Hi dratos de carbono 31,0 g", "Prote ínas 8,5 g"})
             << "250" << "8.5" << "31" << "9" << true << "-";
+        // One letter misread in a long name ("y" read "v"): it still names its row.
+        QTest::newRow("Carbohvdrates")
+            << texts({"Nutrition information per 100 g % RI*", "Energy 619 kJ | 148 kcal 7%", "Fat <0.5 g <1 %",
+                      "Carbohvdrates 8.8 g 3%", "Protein 28.1 g 56 %"})
+            << "148" << "28.1" << "8.8" << "0.5" << true << "-";
         QTest::newRow("f at")
             << texts({"Nutrition information per 100 g", "Energy 1046 kJ / 250 kcal", "F at 9.0 g"})
             << "250" << "-" << "-" << "-" << true << "-";
@@ -832,6 +857,30 @@ private slots:
             << texts({"Nährwerte Pro 200 g % RM*", "Brennwert 3590 kJ / 858 kcal 43%", "Fett 63,9 g 91%",
                       "Kohlenhydrate 67 g 26%", "Eiweiß 0,68 1%"})
             << "858" << "-" << "67" << "63.9" << false << "200";
+        // 90 g is more than 3 % allows; the readings it does allow, "9" and "9,0", are one figure.
+        QTest::newRow("readings of one value")
+            << texts({"Valori nutrizionali per 100 g % AR*", "Energia 230 kJ / 55 kcal 3%", "Grassi 0,9 g 1%",
+                      "Carboidrati ٩０g 3%", "di cui zuccheri 2,8 g 3%", "Proteine 1,1 g 2%"})
+            << "55" << "1.1" << "9" << "0.9" << true << "-";
+        // A table that prints tenths below 10 g prints no "1 g": of "1１ g" (11 g, over 2 %),
+        // 1,1 is the one reading left. A figure read over 100 g in 100 g ("१११") is settled
+        // the same way.
+        const auto tenths = [](const char *protein) {
+            return texts({"Valori nutrizionali per 100 g % AR*", "Energia 230 kJ / 55 kcal 3%", "Grassi 0,9 g 1%",
+                          "Carboidrati 9,0 g 3%", "di cui zuccheri 2,8 g 3%", protein});
+        };
+        QTest::newRow("tenths, no whole reading") << tenths("Proteine 1１ g 2%") << "55" << "1.1" << "9" << "0.9" << true << "-";
+        QTest::newRow("read over 100 g") << tenths("Proteine १११ g 2%") << "55" << "1.1" << "9" << "0.9" << true << "-";
+        QTest::newRow("a whole figure printed below 10 g")
+            << texts({"Valori nutrizionali per 100 g % AR*", "Energia 230 kJ / 55 kcal 3%", "Grassi 0,9 g 1%",
+                      "Carboidrati 9 g 3%", "di cui zuccheri 2,8 g 3%", "Proteine 1１ g 2%"})
+            << "55" << "-" << "9" << "0.9" << true << "-";
+        // Its "kJ" misread ("k]"): a label that prints kJ, whose %RI is the EU's.
+        QTest::newRow("kJ misread")
+            << texts({"Valeurs nutritionnelles Par barre (125 g) % AR*", "Energie 2662 k] / 636 kcal 32%",
+                      "Matières grasses ٢٩ g 42%", "dont saturés 14,3 g 72%", "Glucides ٦٤ g 25%",
+                      "Protéines 25,2 g 50 %"})
+            << "636" << "25.2" << "64" << "29" << false << "125";
         // A US label's %DV is worked out from other amounts (fat 78 g).
         QTest::newRow("daily values")
             << texts({"Nutrition Facts", "Serving size 40 g", "Calories 167", "Total Fat 4.5g 6%",
