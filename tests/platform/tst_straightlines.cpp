@@ -45,28 +45,9 @@ cv::Mat ruledLines() {
     return page;
 }
 
-// The boxes of the letter-like marks, and their median height.
-std::vector<cv::Rect> marksOf(const cv::Mat &page, double *letter) {
-    cv::Mat ink, labels, stats, centroids;
-    cv::threshold(page, ink, 128, 255, cv::THRESH_BINARY_INV);
-    const int n = cv::connectedComponentsWithStats(ink, labels, stats, centroids, 8, CV_32S);
-    std::vector<cv::Rect> out;
-    std::vector<int> heights;
-    for (int i = 1; i < n; ++i) {
-        const cv::Rect box(stats.at<int>(i, cv::CC_STAT_LEFT), stats.at<int>(i, cv::CC_STAT_TOP),
-                           stats.at<int>(i, cv::CC_STAT_WIDTH), stats.at<int>(i, cv::CC_STAT_HEIGHT));
-        if (box.height < 6 || box.width > 3 * box.height)
-            continue;
-        out.push_back(box);
-        heights.push_back(box.height);
-    }
-    std::sort(heights.begin(), heights.end());
-    *letter = heights.empty() ? 0 : heights[heights.size() / 2];
-    return out;
-}
-
-// As marksOf, with the letters found in the long marks a rule runs through.
-std::vector<cv::Rect> marksOffRules(const cv::Mat &page, double *letter) {
+// The boxes of the letter-like marks, and their median height; with `offRules`, also the
+// letters found in the long marks a rule runs through.
+std::vector<cv::Rect> marksOf(const cv::Mat &page, double *letter, bool offRules = false) {
     cv::Mat ink, labels, stats, centroids;
     cv::threshold(page, ink, 128, 255, cv::THRESH_BINARY_INV);
     const int n = cv::connectedComponentsWithStats(ink, labels, stats, centroids, 8, CV_32S);
@@ -76,7 +57,7 @@ std::vector<cv::Rect> marksOffRules(const cv::Mat &page, double *letter) {
         const cv::Rect box(stats.at<int>(i, cv::CC_STAT_LEFT), stats.at<int>(i, cv::CC_STAT_TOP),
                            stats.at<int>(i, cv::CC_STAT_WIDTH), stats.at<int>(i, cv::CC_STAT_HEIGHT));
         std::vector<cv::Rect> found{box};
-        if (box.width > 3 * box.height) {
+        if (offRules && box.width > 3 * box.height) {
             found.clear();
             for (const page::Piece &p : page::offRule(labels(box) == i))
                 found.push_back(p.box + box.tl());
@@ -227,7 +208,7 @@ private slots:
         const std::vector<cv::Rect> joined = marksOf(page, &letter);
         QVERIFY(page::bendOf(page, joined, cv::Rect(0, 0, page.cols, page.rows), letter).empty());
 
-        const std::vector<cv::Rect> marks = marksOffRules(page, &letter);
+        const std::vector<cv::Rect> marks = marksOf(page, &letter, true);
         QVERIFY2(marks.size() > 10 * joined.size(), qPrintable(QString::number(marks.size())));
         // Letters, not slivers: the cap height of the 1.3 scale Hershey face is about 30 rows.
         QVERIFY2(letter >= 18, qPrintable(QString::number(letter)));
