@@ -784,11 +784,9 @@ Energy energy(const QStringList &rows, qsizetype column, bool twoColumns) {
 // other nutrient named between them.
 bool gramsAfterEnergy(const QString &row) {
     static const QString energyWord = QStringLiteral("(?<!\\p{L})(?:energ|brennwert|kj|kcal)");
-    static const QStringList energyWords{QStringLiteral("energ"), QStringLiteral("brennwert"), QStringLiteral("kcal"),
-                                         QStringLiteral("kj")};
     QStringList named = proteinWords() + carbWords() + fatWords() + skipWords();
     for (const QString &w : otherLineWords())
-        if (!energyWords.contains(w))
+        if (!energyWords().contains(w))
             named << w;
     for (const QString &clause : clausesOf(composed(row))) {
         const QList<Hit> energy = hits(folded(clause), energyWord);
@@ -1002,6 +1000,12 @@ QString lowered(const QString &text) {
     icu::UnicodeString s = icuText(text);
     s.toLower(icu::Locale::getRoot());
     return qtText(s);
+}
+
+const QStringList &energyWords() {
+    static const QStringList w{QStringLiteral("energ"), QStringLiteral("brennwert"), QStringLiteral("kcal"),
+                               QStringLiteral("kj")};
+    return w;
 }
 
 const QStringList &proteinWords() {

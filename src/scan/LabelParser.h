@@ -18,6 +18,8 @@ std::optional<double> grams(const QStringList &keywords, const QStringList &rows
 // Lower case by the full Unicode mapping, the same in every locale.
 QString lowered(const QString &text);
 
+// The words that name energy or its units.
+const QStringList &energyWords();
 const QStringList &proteinWords();
 const QStringList &carbWords();
 const QStringList &fatWords();

@@ -61,12 +61,6 @@ bool names(const TextPiece &piece, const QStringList &words) {
     });
 }
 
-const QStringList &energyWords() {
-    static const QStringList w{QStringLiteral("energ"), QStringLiteral("brennwert"), QStringLiteral("kcal"),
-                               QStringLiteral("kj")};
-    return w;
-}
-
 double centreOf(const TextPiece &piece) {
     return piece.box.center().y();
 }
@@ -77,7 +71,7 @@ double centreOf(const TextPiece &piece) {
 // whole page) where a value's row is named nowhere, or the band would be half the page: read
 // whole, a page costs hardly more then.
 QRectF bandOf(const QList<TextPiece> &pieces, const NutritionFacts &facts) {
-    const QList<std::pair<bool, const QStringList *>> values{{!facts.kcal, &energyWords()},
+    const QList<std::pair<bool, const QStringList *>> values{{!facts.kcal, &LabelParser::energyWords()},
                                                              {!facts.protein, &LabelParser::proteinWords()},
                                                              {!facts.carbs, &LabelParser::carbWords()},
                                                              {!facts.fat, &LabelParser::fatWords()}};
