@@ -27,8 +27,10 @@
 #include <QtGlobal>
 
 #include <algorithm>
+#include <atomic>
 #include <clocale>
 #include <cmath>
+#include <future>
 #include <iterator>
 #include <locale.h>
 #include <memory>
@@ -39,6 +41,7 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 #include <tesseract/baseapi.h>
+#include <tesseract/ocrclass.h>
 #include <tesseract/resultiterator.h>
 
 // Tesseract opens an OpenMP parallel region for each step of its line model, thousands per
@@ -1205,36 +1208,83 @@ private:
         if (!api)
             return std::nullopt;
         const double waitMs = lap();
-        if (!last.upsideDown) {
-            last.upsideDown = platform::vision::page::upsideDown(page, letter, e.checker.get());
+        const auto remember = [this, &last](bool turned) {
+            last.upsideDown = turned;
             std::lock_guard lock(m_lastMutex);
             if (m_last.key == last.key)
                 m_last.upsideDown = last.upsideDown;
-        }
-        if (*last.upsideDown)
-            cv::rotate(page, page, cv::ROTATE_180);
-        const double turnMs = lap();
+        };
+        const auto recognize = [&] {
+            api->SetSourceResolution(kResolution);
+            if (api->Recognize(nullptr) == 0)
+                return true;
+            api->Clear();
+            return false;
+        };
+        api->SetPageSegMode(setUp.mode);
         // A band is read with a margin of whole letters above and below, so its rows come with
         // all their ink; what the margin holds of the rows beside it is not handed back.
         const double w = page.cols;
         const double h = page.rows;
         int top = 0;
-        if (!band.isEmpty()) {
-            const int margin = int(std::ceil(kBandMargin * letter));
-            top = std::clamp(int(std::floor((1 - band.bottom()) * h)) - margin, 0, page.rows);
-            const int bottom = std::clamp(int(std::ceil((1 - band.top()) * h)) + margin, top, page.rows);
-            if (bottom - top < 3)
-                return QList<platform::vision::TextPiece>();
-            page = page.rowRange(top, bottom);
+        double turnMs = 0, recognizeMs = 0;
+        if (!last.upsideDown && band.isEmpty()) {
+            // Most pages stand upright, and the upside-down test reads with the second model,
+            // which the page's reading leaves idle: the page is read as it stands while the
+            // test runs beside it on another core, and read again turned, its first reading
+            // stopped, only where the test finds it upside down.
+            std::atomic<bool> turned{false};
+            std::future<bool> test = std::async(std::launch::async, [&page, letter, &e, &turned] {
+                CLocaleHere c;
+                omp_set_max_active_levels(0);
+                QElapsedTimer t;
+                t.start();
+                const bool out = platform::vision::page::upsideDown(page, letter, e.checker.get());
+                turned = out;
+                qCDebug(lcTime, "vision: upside-down test %.1f ms beside the reading", t.nsecsElapsed() / 1e6);
+                return out;
+            });
+            tesseract::ETEXT_DESC monitor;
+            monitor.cancel = [](void *flag, int) { return static_cast<std::atomic<bool> *>(flag)->load(); };
+            monitor.cancel_this = &turned;
+            api->SetImage(page.data, page.cols, page.rows, 1, int(page.step));
+            api->SetSourceResolution(kResolution);
+            const bool read = api->Recognize(&monitor) == 0;
+            const double uprightMs = lap();
+            remember(test.get());
+            turnMs = lap();
+            if (*last.upsideDown || !read) {
+                api->Clear();
+                if (!*last.upsideDown)
+                    return std::nullopt;
+                cv::rotate(page, page, cv::ROTATE_180);
+                api->SetImage(page.data, page.cols, page.rows, 1, int(page.step));
+                if (!recognize())
+                    return std::nullopt;
+                turnMs += uprightMs;
+                recognizeMs = lap();
+            } else {
+                recognizeMs = uprightMs;
+            }
+        } else {
+            if (!last.upsideDown)
+                remember(platform::vision::page::upsideDown(page, letter, e.checker.get()));
+            if (*last.upsideDown)
+                cv::rotate(page, page, cv::ROTATE_180);
+            turnMs = lap();
+            if (!band.isEmpty()) {
+                const int margin = int(std::ceil(kBandMargin * letter));
+                top = std::clamp(int(std::floor((1 - band.bottom()) * h)) - margin, 0, page.rows);
+                const int bottom = std::clamp(int(std::ceil((1 - band.top()) * h)) + margin, top, page.rows);
+                if (bottom - top < 3)
+                    return QList<platform::vision::TextPiece>();
+                page = page.rowRange(top, bottom);
+            }
+            api->SetImage(page.data, page.cols, page.rows, 1, int(page.step));
+            if (!recognize())
+                return std::nullopt;
+            recognizeMs = lap();
         }
-        api->SetPageSegMode(setUp.mode);
-        api->SetImage(page.data, page.cols, page.rows, 1, int(page.step));
-        api->SetSourceResolution(kResolution);
-        if (api->Recognize(nullptr) != 0) {
-            api->Clear();
-            return std::nullopt;
-        }
-        const double recognizeMs = lap();
         QList<platform::vision::TextPiece> pieces;
         for (const Word &word : words(api, page, e.checker.get())) {
             if (word.confidence < kMinConfidence)
