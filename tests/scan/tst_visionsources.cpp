@@ -48,9 +48,10 @@ QImage barcodePhoto(ZXing::BarcodeFormat format, const std::string &content) {
 }
 
 // A nutrition table in black on white (or in `ink` on `ground`), as a 2200-pixel-wide photo; a
-// ruled one has a frame and a rule close under each line, as most printed tables do (the reader
-// takes rules out, and must leave the letters that hang down to them).
-QImage tablePhoto(const QList<QPair<QString, QString>> &lines, bool ruled, QColor ink = Qt::black,
+// ruled one has a frame and a rule `ruled` pixels under each line's baseline, as most printed
+// tables do: close under the letters that hang down, or through them (the reader takes rules
+// out, and must leave the letters that hang down to them or across them).
+QImage tablePhoto(const QList<QPair<QString, QString>> &lines, int ruled, QColor ink = Qt::black,
                   QColor ground = Qt::white) {
     QImage photo(1600, 120 + 110 * int(lines.size()), QImage::Format_RGB32);
     photo.fill(ground);
@@ -64,7 +65,7 @@ QImage tablePhoto(const QList<QPair<QString, QString>> &lines, bool ruled, QColo
         p.drawText(80, y, left);
         p.drawText(1050, y, right);
         if (ruled)
-            p.fillRect(60, y + 18, 1480, 3, ink);
+            p.fillRect(60, y + ruled, 1480, 3, ink);
         y += 110;
     }
     if (ruled)
@@ -120,7 +121,7 @@ private slots:
     void labels_data() {
         QTest::addColumn<QList<QPair<QString, QString>>>("lines");
         QTest::addColumn<int>("orientation");  // 6: an EXIF tag turns it; 90, 180, 270: turned, no tag
-        QTest::addColumn<bool>("ruled");
+        QTest::addColumn<int>("ruled");  // a rule this far under each baseline; 0: none
         QTest::addColumn<QColor>("ink");
         QTest::addColumn<QColor>("ground");
         QTest::addColumn<double>("kcal");
@@ -134,14 +135,14 @@ private slots:
                                     {QStringLiteral("waarvan verzadigd"), QStringLiteral("4 g")},
                                     {QStringLiteral("Koolhydraten"), QStringLiteral("30 g")},
                                     {QStringLiteral("Eiwitten"), QStringLiteral("8,5 g")}}
-                               << 0 << false << QColor(Qt::black) << QColor(Qt::white) << 250.0 << 8.5 << 30.0 << 10.0;
+                               << 0 << 0 << QColor(Qt::black) << QColor(Qt::white) << 250.0 << 8.5 << 30.0 << 10.0;
         QTest::newRow("German, sideways") << L{{QStringLiteral("Nährwerte"), QStringLiteral("je 100 g")},
                                                {QStringLiteral("Brennwert"), QStringLiteral("1500 kJ / 359 kcal")},
                                                {QStringLiteral("Fett"), QStringLiteral("12 g")},
                                                {QStringLiteral("davon gesättigte"), QStringLiteral("3 g")},
                                                {QStringLiteral("Kohlenhydrate"), QStringLiteral("45 g")},
                                                {QStringLiteral("Eiweiß"), QStringLiteral("14 g")}}
-                                          << 6 << false << QColor(Qt::black) << QColor(Qt::white) << 359.0 << 14.0
+                                          << 6 << 0 << QColor(Qt::black) << QColor(Qt::white) << 359.0 << 14.0
                                           << 45.0 << 12.0;
         QTest::newRow("French, ruled") << L{{QStringLiteral("Valeurs moyennes"), QStringLiteral("pour 100 g")},
                                      {QStringLiteral("Énergie"), QStringLiteral("1800 kJ / 430 kcal")},
@@ -149,7 +150,7 @@ private slots:
                                      {QStringLiteral("dont saturés"), QStringLiteral("9 g")},
                                      {QStringLiteral("Glucides"), QStringLiteral("55  g")},
                                      {QStringLiteral("Protéines"), QStringLiteral("7,0  g")}}
-                                << 0 << true << QColor(Qt::black) << QColor(Qt::white) << 430.0 << 7.0 << 55.0 << 20.0;
+                                << 0 << 18 << QColor(Qt::black) << QColor(Qt::white) << 430.0 << 7.0 << 55.0 << 20.0;
         // The pack held sideways or upside down, the photo with no tag to say so; light print
         // on a dark or coloured ground.
         const L dutch{{QStringLiteral("Voedingswaarde"), QStringLiteral("per 100 g")},
@@ -160,17 +161,27 @@ private slots:
                       {QStringLiteral("Eiwitten"), QStringLiteral("8,5 g")}};
         for (const int turn : {90, 180, 270})
             QTest::addRow("Dutch, turned %d degrees, no tag", turn)
-                << dutch << turn << (turn == 270) << QColor(Qt::black) << QColor(Qt::white) << 250.0 << 8.5 << 30.0 << 10.0;
-        QTest::newRow("Dutch, white on black") << dutch << 0 << true << QColor(Qt::white) << QColor(20, 20, 20) << 250.0
+                << dutch << turn << (turn == 270 ? 18 : 0) << QColor(Qt::black) << QColor(Qt::white) << 250.0 << 8.5 << 30.0 << 10.0;
+        QTest::newRow("Dutch, white on black") << dutch << 0 << 18 << QColor(Qt::white) << QColor(20, 20, 20) << 250.0
                                                << 8.5 << 30.0 << 10.0;
-        QTest::newRow("Dutch, cream on green, upside down") << dutch << 180 << false << QColor(250, 245, 215)
+        QTest::newRow("Dutch, cream on green, upside down") << dutch << 180 << 0 << QColor(250, 245, 215)
                                                             << QColor(20, 95, 50) << 250.0 << 8.5 << 30.0 << 10.0;
+        // A rule through the tails of the "g"s, taken out with them, left "g" read as "a" or
+        // "¢" and the grams unread.
+        const L italian{{QStringLiteral("Valori medi"), QStringLiteral("per 100 g")},
+                        {QStringLiteral("Energia"), QStringLiteral("2014 kJ / 481 kcal")},
+                        {QStringLiteral("Grassi"), QStringLiteral("33 g")},
+                        {QStringLiteral("di cui saturi"), QStringLiteral("4,7 g")},
+                        {QStringLiteral("Carboidrati"), QStringLiteral("37,6 g")},
+                        {QStringLiteral("Proteine"), QStringLiteral("8,5 g")}};
+        QTest::newRow("Italian, rules through the tails, cream on green")
+            << italian << 0 << 8 << QColor(250, 245, 215) << QColor(20, 95, 50) << 481.0 << 8.5 << 37.6 << 33.0;
     }
     void labels() {
         using Lines = QList<QPair<QString, QString>>;
         QFETCH(Lines, lines);
         QFETCH(int, orientation);
-        QFETCH(bool, ruled);
+        QFETCH(int, ruled);
         QFETCH(QColor, ink);
         QFETCH(QColor, ground);
         QImage photo = tablePhoto(lines, ruled, ink, ground);

@@ -309,12 +309,76 @@ double tiltOf(const cv::Mat &even, const cv::Rect &area, double letter) {
     return angle;
 }
 
+// The print that a rule's taking out would cut, of a page's `ink` whose rules are taken out
+// with their fringe `zone`: where a letter's stroke meets a rule (a "g"'s tail lying on it, a
+// letter's foot), its ink runs on into the zone from its side as far as the ink goes, and
+// where a stroke crosses the rule (print meets it from above and below in the same column),
+// all the ink there stays. Print is a mark outside the zone a third of a letter to three
+// letters high and at most a few words wide: the rule's own grey fringe left outside the zone
+// is a sliver, and a package's edge or shadow along a frame is larger.
+cv::Mat strokesOnRules(const cv::Mat &ink, const cv::Mat &zone, double letter) {
+    cv::Mat keep = cv::Mat::zeros(ink.size(), CV_8UC1);
+    const cv::Mat outside = ink & ~zone;
+    cv::Mat labels, stats, centroids;
+    const int n = cv::connectedComponentsWithStats(outside, labels, stats, centroids, 8, CV_32S);
+    std::vector<uchar> tall(size_t(std::max(n, 1)), 0);
+    for (int i = 1; i < n; ++i)
+        tall[size_t(i)] = stats.at<int>(i, cv::CC_STAT_HEIGHT) >= letter / 3 &&
+                                  stats.at<int>(i, cv::CC_STAT_HEIGHT) <= 3 * letter &&
+                                  stats.at<int>(i, cv::CC_STAT_WIDTH) <= 15 * letter
+                              ? 255
+                              : 0;
+    cv::Mat print = cv::Mat::zeros(ink.size(), CV_8UC1);
+    for (int y = 0; y < ink.rows; ++y) {
+        const int *label = labels.ptr<int>(y);
+        uchar *out = print.ptr<uchar>(y);
+        for (int x = 0; x < ink.cols; ++x)
+            out[x] = tall[size_t(label[x])];
+    }
+    // Down each column, each stretch of the zone; rows are walked in order, each column's open
+    // stretch remembered.
+    std::vector<int> start(size_t(ink.cols), -1);
+    const auto close = [&](int x, int from, int to) {
+        const bool above = from > 0 && print.at<uchar>(from - 1, x);
+        const bool below = to < ink.rows && print.at<uchar>(to, x);
+        if (above && below) {
+            for (int k = from; k < to; ++k)
+                keep.at<uchar>(k, x) = ink.at<uchar>(k, x);
+            return;
+        }
+        if (above)
+            for (int k = from; k < to && ink.at<uchar>(k, x); ++k)
+                keep.at<uchar>(k, x) = 255;
+        if (below)
+            for (int k = to - 1; k >= from && ink.at<uchar>(k, x); --k)
+                keep.at<uchar>(k, x) = 255;
+    };
+    for (int y = 0; y <= ink.rows; ++y) {
+        const uchar *in = y < ink.rows ? zone.ptr<uchar>(y) : nullptr;
+        for (int x = 0; x < ink.cols; ++x) {
+            const bool on = in && in[x];
+            int &s = start[size_t(x)];
+            if (on && s < 0)
+                s = y;
+            else if (!on && s >= 0) {
+                close(x, s, y);
+                s = -1;
+            }
+        }
+    }
+    return keep;
+}
+
 // Takes the table's rules out of a level page whose letters are `letter` pixels high: ink runs
 // at least five letters long (four upright) and on average under 0.4 of a letter thick, with
 // their grey fringe. Tesseract takes each rule for a word that no language reads well, so it
 // tries every language on it, most twice (the second time inverted): a ruled table read in
-// about twice the time, and a rule's end often joined the next word ("_Valor").
-void removeRules(cv::Mat &page, double letter) {
+// about twice the time, and a rule's end often joined the next word ("_Valor"). With
+// `keepStrokes` (light print turned dark), the letters' strokes that meet or cross a rule keep
+// their ink: light print's rules run close under the rows, and taking them out whole cut the
+// "g"s' tails ("100 g" read "100 a", "33 g" read "Sand"). On dark print they cost little, and
+// any pixel changed there shifts Tesseract's reading of other words either way.
+void removeRules(cv::Mat &page, double letter, bool keepStrokes) {
     if (letter <= 0)
         return;
     cv::Mat ink;
@@ -338,8 +402,9 @@ void removeRules(cv::Mat &page, double letter) {
                 out[x] |= thin[size_t(label[x])];
         }
     }
-    cv::dilate(rules, rules, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(5, 5)));
-    page.setTo(255, rules);
+    cv::Mat zone;
+    cv::dilate(rules, zone, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(5, 5)));
+    page.setTo(255, keepStrokes ? zone & ~strokesOnRules(ink, zone, letter) : zone);
 }
 
 std::vector<cv::Rect> boxesOf(const std::vector<Mark> &ms) {
@@ -358,12 +423,14 @@ struct Level {
     cv::Rect area;
     double tilt = 0;
     bool flat = true;
+    bool light = false;  // printed light on a dark or tinted ground, and turned dark on light
 };
 
 Level levelled(const QImage &image) {
     Level out;
     cv::Mat grey = greyOf(image);
-    if (platform::vision::page::lightPrint(grey))
+    out.light = platform::vision::page::lightPrint(grey);
+    if (out.light)
         cv::bitwise_not(grey, grey);
     out.even = evenLight(grey);
     std::vector<Mark> ms = marks(out.even, &out.letter);
@@ -450,7 +517,7 @@ cv::Mat prepared(const Level &level, double letterPx, double *pageLetter) {
     cv::Mat out;
     cv::warpAffine(level.even, out, m, cv::Size(std::max(w, 1), std::max(h, 1)),
                    scale < 1 ? cv::INTER_AREA : cv::INTER_CUBIC, cv::BORDER_CONSTANT, cv::Scalar(255));
-    removeRules(out, level.letter * scale);
+    removeRules(out, level.letter * scale, level.light);
     *pageLetter = level.letter * scale;
     return out;
 }
