@@ -29,6 +29,21 @@ cv::Mat table() {
     return page;
 }
 
+// A table whose names stand on the left alone and whose figures are short ("18 g"): only the
+// names make long runs of marks, over less than half the width.
+cv::Mat shortFigures() {
+    cv::Mat page(1000, 1500, CV_8UC1, cv::Scalar(255));
+    const char *names[kLines] = {"Nutrition", "Energy", "Fat", "of which saturates", "Carbohydrate",
+                                 "of which sugars", "Fibre", "Protein", "Salt"};
+    const char *figures[kLines] = {"100 g", "441", "18 g", "11 g", "67 g", "45 g", "7 g", "25 g", "1 g"};
+    for (int i = 0; i < kLines; ++i) {
+        const int y = 200 + i * 72;
+        cv::putText(page, names[i], cv::Point(150, y), cv::FONT_HERSHEY_SIMPLEX, 1.3, cv::Scalar(0), 2, cv::LINE_AA);
+        cv::putText(page, figures[i], cv::Point(950, y), cv::FONT_HERSHEY_SIMPLEX, 1.3, cv::Scalar(0), 2, cv::LINE_AA);
+    }
+    return page;
+}
+
 // Lines of text across the page with a thin rule along each line's feet, touching its letters.
 cv::Mat ruledLines() {
     cv::Mat page(1000, 1500, CV_8UC1, cv::Scalar(255));
@@ -142,22 +157,28 @@ private slots:
     void bentLinesComeOutStraight_data() {
         QTest::addColumn<double>("depth");
         QTest::addColumn<double>("tilt");
+        QTest::addColumn<bool>("shortRuns");
         // 8 and 10 % of the table's height, bowed either way, and with the photo a little askew.
-        QTest::newRow("down 8 %") << 80.0 << 0.0;
-        QTest::newRow("down 10 %") << 100.0 << 0.0;
-        QTest::newRow("up 10 %") << -100.0 << 0.0;
-        QTest::newRow("up 8 %, turned 2 degrees") << -80.0 << 2.0;
+        QTest::newRow("down 8 %") << 80.0 << 0.0 << false;
+        QTest::newRow("down 10 %") << 100.0 << 0.0 << false;
+        QTest::newRow("up 10 %") << -100.0 << 0.0 << false;
+        QTest::newRow("up 8 %, turned 2 degrees") << -80.0 << 2.0 << false;
+        // The figures in short runs, the long runs the names' on the left alone.
+        QTest::newRow("short figures, up 8 %") << -80.0 << 0.0 << true;
+        QTest::newRow("short figures, up 8 %, turned 2 degrees") << -80.0 << 2.0 << true;
     }
     void bentLinesComeOutStraight() {
         QFETCH(double, depth);
         QFETCH(double, tilt);
-        const cv::Mat flat = table();
+        QFETCH(bool, shortRuns);
+        const cv::Mat flat = shortRuns ? shortFigures() : table();
         const cv::Mat page = tilt != 0 ? turned(bent(flat, depth), tilt) : bent(flat, depth);
         double letter = 0;
         const std::vector<cv::Rect> marks = marksOf(page, &letter);
         const cv::Rect area = textArea(marks, page.size(), letter);
-        // Bent, the lines' rows run into each other.
-        QVERIFY(inkBands(page(area)).size() < size_t(kLines));
+        // Bent, the lines' rows run into each other (where the bend is deeper than their gaps).
+        if (std::fabs(depth) > letter)
+            QVERIFY(inkBands(page(area)).size() < size_t(kLines));
 
         const std::vector<float> bend = page::bendOf(page, marks, area, letter);
         QCOMPARE(bend.size(), size_t(area.width));
@@ -181,16 +202,21 @@ private slots:
     void straightLinesAreLeftAlone_data() {
         QTest::addColumn<double>("tilt");
         QTest::addColumn<double>("slant");
-        QTest::newRow("level") << 0.0 << 0.0;
-        QTest::newRow("turned 3 degrees") << 3.0 << 0.0;
-        QTest::newRow("turned -3 degrees") << -3.0 << 0.0;
-        QTest::newRow("seen at a slant") << 0.0 << 0.07;
-        QTest::newRow("turned and at a slant") << 2.0 << 0.07;
+        QTest::addColumn<bool>("shortRuns");
+        for (const bool s : {false, true}) {
+            const char *what = s ? "short figures, " : "";
+            QTest::addRow("%slevel", what) << 0.0 << 0.0 << s;
+            QTest::addRow("%sturned 3 degrees", what) << 3.0 << 0.0 << s;
+            QTest::addRow("%sturned -3 degrees", what) << -3.0 << 0.0 << s;
+            QTest::addRow("%sseen at a slant", what) << 0.0 << 0.07 << s;
+            QTest::addRow("%sturned and at a slant", what) << 2.0 << 0.07 << s;
+        }
     }
     void straightLinesAreLeftAlone() {
         QFETCH(double, tilt);
         QFETCH(double, slant);
-        cv::Mat page = table();
+        QFETCH(bool, shortRuns);
+        cv::Mat page = shortRuns ? shortFigures() : table();
         if (slant > 0)
             page = slanted(page, slant);
         if (tilt != 0)

@@ -34,6 +34,18 @@ constexpr double kMinSpread = 1.0;
 // gain above 3.2.
 constexpr double kMinSag = 0.55;
 constexpr double kMinGain = 3;
+// A shallower bend is taken where it accounts for far more: bowed tables in large print measured
+// 0.51 letters with a gain of 5.9, and no flat table on the sets a gain above 3.2 (none above 2
+// with 0.4 letters or more).
+constexpr double kLowSag = 0.45;
+constexpr double kLowSagGain = 4.5;
+// Told from short runs (below), the bend must be deeper and clearer: bowed tables measured 1.1
+// letters or more with a gain of 5.4 or more; flat ones at most 0.83 letters, and a gain of at
+// most 4.7 (at most 4.1 with 0.6 letters or more). Their marks must spread over this share of
+// the text's width.
+constexpr double kShortSag = 1.0;
+constexpr double kShortGain = 5.0;
+constexpr double kShortSpread = 0.6;
 // Fitting: marks whose baseline lies farther than kOutlier deviations (and at least kMinOff
 // letters) from the fit are dropped and the curve fitted again (descenders, commas, accents).
 constexpr double kOutlier = 2.5;
@@ -284,15 +296,17 @@ double spread(const std::vector<Point> &points, const std::vector<char> &keep, i
 
 // The curve fitted to the baselines of the marks in runs of at least `runMarks` marks spanning
 // `runSpan` letters: how far it departs from straight over the marks' spread (sag, in rows),
-// and how many times farther the marks stand off straight lines than off the bent ones.
+// and how many times farther the marks stand off straight lines than off the bent ones. Found
+// only where the marks spread over `minSpread` of the area's width (of 2); `spread` is theirs
+// (0 where too few runs count).
 struct Fitted {
     bool found = false;
     double coef[kTerms] = {};
-    double u0 = 1, u1 = -1, sag = 0, gain = 0;
+    double u0 = 1, u1 = -1, sag = 0, gain = 0, spread = 0;
 };
 
 Fitted fitted(const std::vector<cv::Rect> &ms, const std::vector<int> &run, const cv::Rect &area, double letter,
-              int runMarks, double runSpan, bool slant) {
+              int runMarks, double runSpan, bool slant, double minSpread = kMinSpread) {
     Fitted out;
     // Each run that counts gives its marks' baselines, across the area from -1 to 1.
     const int n = int(ms.size());
@@ -351,7 +365,8 @@ Fitted fitted(const std::vector<cv::Rect> &ms, const std::vector<int> &run, cons
     for (size_t i = 0; i < points.size(); ++i)
         if (keep[i])
             u0 = std::min(u0, points[i].u), u1 = std::max(u1, points[i].u);
-    if (u1 - u0 < kMinSpread)
+    out.spread = u1 - u0;
+    if (u1 - u0 < minSpread)
         return out;
     const double y0 = curve(coef, u0), y1 = curve(coef, u1);
     double &sag = out.sag;
@@ -367,6 +382,22 @@ Fitted fitted(const std::vector<cv::Rect> &ms, const std::vector<int> &run, cons
 
     out.found = true;
     return out;
+}
+
+// The text's width across the area (of 2): that of the marks in runs of two or more, less the
+// farthest few either way.
+double textWidth(const std::vector<cv::Rect> &ms, const std::vector<int> &run, const cv::Rect &area) {
+    std::vector<int> size(ms.size(), 0);
+    for (int r : run)
+        ++size[size_t(r)];
+    std::vector<double> us;
+    for (size_t i = 0; i < ms.size(); ++i)
+        if (size[size_t(run[i])] >= 2)
+            us.push_back((ms[i].x + ms[i].width / 2.0 - area.x) / area.width * 2 - 1);
+    if (us.size() < 3)
+        return 0;
+    std::sort(us.begin(), us.end());
+    return us[us.size() - 1 - us.size() / 50] - us[us.size() / 50];
 }
 
 // A rule's run of ink in a column may be this much longer than its usual thickness (a slope,
@@ -459,10 +490,24 @@ std::vector<float> bendOf(const cv::Mat &page, const std::vector<cv::Rect> &mark
     // Told from the longer runs, with the slope changing down the page fitted too; shaped from
     // all runs that count, as one curve (what a slant leaves is the levelling's).
     const Fitted told = fitted(ms, run, area, letter, kTellMarks, kTellSpan, true);
-    if (!told.found || told.sag < kMinSag * letter || told.gain < kMinGain)
+    const bool toldBent = told.found && ((told.sag >= kMinSag * letter && told.gain >= kMinGain) ||
+                                         (told.sag >= kLowSag * letter && told.gain >= kLowSagGain));
+    // Where the figures stand in short runs ("18 g", or letters run together on a soft photo),
+    // the long runs may be the names' alone, on one side of the table, too narrow to tell by:
+    // the short runs tell then, spread over the text's own width (the area may take in a pack's
+    // edges), with bounds of their own, as they lean with their glyphs' shapes.
+    double minSpread = kMinSpread;
+    Fitted fromShort;
+    if (!toldBent && told.spread < kMinSpread) {
+        minSpread = kShortSpread * textWidth(ms, run, area);
+        fromShort = fitted(ms, run, area, letter, kRunMarks, kRunSpan, true, minSpread);
+        if (!fromShort.found || fromShort.sag < kShortSag * letter || fromShort.gain < kShortGain)
+            return {};
+    } else if (!toldBent) {
         return {};
-    const Fitted shape = fitted(ms, run, area, letter, kRunMarks, kRunSpan, false);
-    const Fitted &f = shape.found ? shape : told;
+    }
+    const Fitted shape = fitted(ms, run, area, letter, kRunMarks, kRunSpan, false, minSpread);
+    const Fitted &f = shape.found ? shape : toldBent ? told : fromShort;
     const double *coef = f.coef;
     const double u0 = f.u0, u1 = f.u1, y0 = curve(coef, u0), y1 = curve(coef, u1);
 
