@@ -209,6 +209,27 @@ private:
 
 }  // namespace
 
+namespace {
+
+// A figure's readings with one of its doubtful glyphs left out, where it has two or more: the
+// glyph left out may be the other's misreading ("3,15" for 3,7, its 1 a 7 and its 5 read where
+// nothing is), and such a reading, keeping the other as read, is no better than the figure.
+QList<Amount> readingsDroppingOneOfSeveral(const QString &raw, bool below) {
+    QList<Amount> out;
+    const auto inDoubt = [](QChar c) { return LabelReader::doubtOf(c) != platform::vision::TextGlyph::Sure; };
+    if (std::count_if(raw.begin(), raw.end(), inDoubt) < 2)
+        return out;
+    const QString t = plainText(raw);
+    for (qsizetype i = 0; i < raw.size(); ++i)
+        if (inDoubt(raw[i]))
+            if (const QString other = t.left(i) + t.mid(i + 1); isFigure(other))
+                if (const auto value = groupNumber(other))
+                    out << amountOf(other, *value, below);
+    return out;
+}
+
+}  // namespace
+
 // Confirmed: the reading passes one of the checks and every other reading that the rows do not
 // rule out fails it.
 bool confirmed(const Amount &reading, const QList<Amount> &others, const std::function<bool(const Amount &)> &ruledOut,
@@ -444,9 +465,12 @@ void confirmDoubtful(NutritionFacts &f, const TableFacts &t, std::optional<Grams
                 continue;
             // Readings of one value ("9" and "9,0") agree as one, within either's rounding.
             QList<Amount> agreeing;
+            const QList<Amount> dropping = readingsDroppingOneOfSeveral(g.raw, g.below);
             for (qsizetype r = 1; r < readings[j].size(); ++r) {
                 const Amount &a = readings[j][r];
-                if (a.value < 0 || !passes(a))
+                if (a.value < 0 || !passes(a) || std::any_of(dropping.begin(), dropping.end(), [&a](const Amount &d) {
+                        return d.value == a.value && d.low == a.low && d.high == a.high;
+                    }))
                     continue;
                 const auto same = std::find_if(agreeing.begin(), agreeing.end(), [&a](const Amount &o) { return o.value == a.value; });
                 if (same == agreeing.end())
