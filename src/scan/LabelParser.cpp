@@ -814,8 +814,7 @@ bool gramsAfterEnergy(const QString &row) {
 
 // Energy's name on a row with no energy figure, and a figure of it with its unit on a later row
 // after a word that names no energy ("Energie" and "Lipides 133 kcal"): the figures stand a
-// line off their names (a tilted table read with each line's figures beside the name below),
-// and no figure can be told to be its row's.
+// line off their names (a tilted table read with each line's figures beside the name below).
 bool energyAfterOtherName(const QStringList &rows) {
     static const QString energyName = QStringLiteral("(?<!\\p{L})(?:energ|brennwert)");
     static const QString word = QStringLiteral("\\p{L}{3,}");
@@ -1155,8 +1154,7 @@ NutritionFacts parse(const QStringList &rows) {
     // Figures in grams after energy's name or unit, with no nutrient named between: the rows'
     // figures stand a line off their names (a bent table read with each line's figures beside
     // the name above), and no figure can be told to be its row's.
-    if (std::any_of(low.begin(), low.end(), [](const QString &row) { return gramsAfterEnergy(row); }) ||
-        energyAfterOtherName(low))
+    if (std::any_of(low.begin(), low.end(), [](const QString &row) { return gramsAfterEnergy(row); }))
         return f;
     // Energy's row may hold either column's figure only where the headings name both.
     const Energy read = energy(low, column, rowsOfTwo >= 2 && ((hundred && columns.portion) || columns.twoHeadings));
@@ -1166,6 +1164,13 @@ NutritionFacts parse(const QStringList &rows) {
     auto protein = gramsFound(proteinWords(), named, {}, column);
     auto carbs = gramsFound(carbWords(), named, skipWords(), column);
     auto fat = gramsFound(fatWords(), named, skipWords(), column);
+    // Energy's figures tell themselves by their units wherever they stand; a nutrient's, a line
+    // off its name, cannot be told.
+    if (energyAfterOtherName(low)) {
+        protein.reset();
+        carbs.reset();
+        fat.reset();
+    }
     // A %RI beside a figure is that figure's where the table has one column (its headings and
     // its rows say so: beside two, it is the portion's), on a label that prints kJ (a US
     // label's %DV is worked out from other amounts). A figure whose unit was read as a digit

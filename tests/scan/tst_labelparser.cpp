@@ -810,7 +810,7 @@ private slots:
     void gramsMisread() { parse(); }
 
     // Rows that cannot say what their figures are: a heading whose basis was lost, figures a
-    // line off their names. Nothing is shown from them.
+    // line off their names. Nothing is shown from them but the energy, which its units tell.
     void unplacedFigures_data() {
         parseColumns();
         const auto ri = [](const char *heading) {
@@ -826,12 +826,12 @@ private slots:
         QTest::newRow("figures a line up, name misread")
             << texts({"Informations nutritionnelles", "Energie 100g", "556 kJ", "Lins 133 kcal", "dont saturés ५",
                       "Glucides 3,9 g", "dont sucres E", "Protéines <०5g", "Sel Er", "７ 1,36 g"})
-            << "-" << "-" << "-" << "-" << true << "-";
+            << "133" << "-" << "-" << "-" << true << "-";
         QTest::newRow("figures a line up")
             << texts({"Informations nutritionnelles", "Energie 100g", "556 kJ", "Lipides 133 kcal", "_",
                       "dont saturés 11,2g", "Glucides 3,9 g", "dont sucres 2,5 g", "Protéines <0,5g", "Sel 3,8 g",
                       "1,36 g"})
-            << "-" << "-" << "-" << "-" << true << "-";
+            << "133" << "-" << "-" << "-" << true << "-";
         QTest::newRow("energy over two lines")
             << texts({"Informations nutritionnelles 100 g", "Energie", "556 kJ", "133 kcal", "Lipides 11,2 g",
                       "dont saturés 3,9 g", "Glucides 2,5 g", "Protéines 3,8 g"})
