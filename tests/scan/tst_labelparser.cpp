@@ -475,6 +475,12 @@ private slots:
                            QStringLiteral("Matières grasses 19 g 4,8 g"), QStringLiteral("Glucides 3,1?5? g 0,9 g"),
                            QStringLiteral("dont sucres 2,7 g 0,7 g"), QStringLiteral("Protéines 22,4 g 5,6 g")}
             << "277" << "22.4" << "-" << "19";
+        // 77 (its 4 left out) and 77,4 both agree with 38,6 per 50 g: neither is settled on.
+        QTest::newRow("three in doubt, two other readings agree")
+            << QStringList{QStringLiteral("Nutrition facts 100 g per portion (50 g)"),
+                           QStringLiteral("Energy (kcal) 370 185"), QStringLiteral("Total fat 4,8 g 2,4 g"),
+                           QStringLiteral("Carbohydrates 7?~7?~4?~ g 38,6 g"), QStringLiteral("Protein 2,8 g 1,4 g")}
+            << "370" << "2.8" << "-" << "4.8";
         // A separator lost after a digit that is there: the figure is read with it or as read,
         // never as its other digit alone ("4" for 4,4, which the portion's 1,3 g allows too).
         const auto lost = [](const char *carbs) {
