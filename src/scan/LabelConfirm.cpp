@@ -209,6 +209,28 @@ private:
 
 }  // namespace
 
+namespace {
+
+// A figure's readings with one of its doubtful glyphs left out, where it has two or more: the
+// glyph left out may be the other's misreading ("3,15" for 3,7, its 1 a 7 and its 5 read where
+// nothing is), and such a reading, keeping the other as read, is no better than the figure.
+// The other readings change one glyph each as well, but are never taken for such a reading.
+QList<Amount> readingsDroppingOneOfSeveral(const QString &raw, bool below) {
+    QList<Amount> out;
+    const auto inDoubt = [](QChar c) { return LabelReader::doubtOf(c) != platform::vision::TextGlyph::Sure; };
+    if (std::count_if(raw.begin(), raw.end(), inDoubt) < 2)
+        return out;
+    const QString t = plainText(raw);
+    for (qsizetype i = 0; i < raw.size(); ++i)
+        if (inDoubt(raw[i]))
+            if (const QString other = t.left(i) + t.mid(i + 1); isFigure(other))
+                if (const auto value = groupNumber(other))
+                    out << amountOf(other, *value, below);
+    return out;
+}
+
+}  // namespace
+
 // Confirmed: the reading passes one of the checks and every other reading that the rows do not
 // rule out fails it.
 bool confirmed(const Amount &reading, const QList<Amount> &others, const std::function<bool(const Amount &)> &ruledOut,
@@ -444,17 +466,28 @@ void confirmDoubtful(NutritionFacts &f, const TableFacts &t, std::optional<Grams
                 continue;
             // Readings of one value ("9" and "9,0") agree as one, within either's rounding.
             QList<Amount> agreeing;
+            // Whether each agrees by some reading other than one leaving out one of several
+            // doubtful glyphs: such a reading is never settled on, though it still stands
+            // against the others.
+            QList<bool> keepsAll;
+            const QList<Amount> dropping = readingsDroppingOneOfSeveral(g.raw, g.below);
             for (qsizetype r = 1; r < readings[j].size(); ++r) {
                 const Amount &a = readings[j][r];
                 if (a.value < 0 || !passes(a))
                     continue;
+                const bool drops = std::any_of(dropping.begin(), dropping.end(), [&a](const Amount &d) {
+                    return d.value == a.value && d.low == a.low && d.high == a.high;
+                });
                 const auto same = std::find_if(agreeing.begin(), agreeing.end(), [&a](const Amount &o) { return o.value == a.value; });
-                if (same == agreeing.end())
+                if (same == agreeing.end()) {
                     agreeing << a;
-                else
+                    keepsAll << !drops;
+                } else {
                     *same = Amount{a.value, std::min(same->low, a.low), std::max(same->high, a.high)};
+                    keepsAll[same - agreeing.begin()] = keepsAll[same - agreeing.begin()] || !drops;
+                }
             }
-            if (agreeing.size() == 1) {
+            if (agreeing.size() == 1 && keepsAll.first()) {
                 settle(j, agreeing.first());
                 break;
             }

@@ -85,10 +85,11 @@ const QString servingAfter = QStringLiteral("(\\d+(?:[.,]\\d+)?)" SP "*(?:g|ml)"
 // The size a portion's heading gives after its name: "per bar (40 g)"; its "g" is often read "q",
 // and in some faces "a" ("por porción de 50 a").
 const QString sizeAfterName = QStringLiteral("^[^\\d\\n]{0,24}?(\\d+(?:[.,]\\d+)?)" SP "*(?:g|q|a|ml)(?!\\p{L})");
-// A size in brackets whose "g" was read as a digit, the one glyph after it: "(45 9)". Nothing
-// else stands between a portion's size and its closing bracket.
+// A size in brackets whose "g" was read as a digit, the one glyph after it: "(45 9)", or any
+// digit the recogniser took for another glyph ("(45 ２)"). Nothing else stands between a
+// portion's size and its closing bracket.
 const QString sizeUnitAsDigit =
-    QStringLiteral("^[^\\d\\n(]{0,24}\\(" SP "*(\\d+(?:[.,]\\d+)?)" SP "+[89\\x{FF18}\\x{FF19}]" SP "*\\)");
+    QStringLiteral("^[^\\d\\n(]{0,24}\\(" SP "*(\\d+(?:[.,]\\d+)?)" SP "+[89\\x{FF10}-\\x{FF19}]" SP "*\\)");
 // A figure soon after a portion's name: its size, printed, when it was not read as one.
 const QString figureAfterName = QStringLiteral("^[^\\d\\n%]{0,24}\\d");
 // A figure in brackets right after a portion's name, its unit misread or lost: "(45 9)", "(15٠ o)".
@@ -101,6 +102,9 @@ const QString hundredMisread = QStringLiteral("(?<![\\d.,])100(?:" SP "?[a-z]|9|
 const QString perWord = QStringLiteral("(?<!\\p{L})(?:per|pro|je|par|pour|por)(?!\\p{L})");
 const QString perAtEnd = QStringLiteral("(?<!\\p{L})(per|pro|je|par|pour|por)[^\\p{L}\\p{Nd}\\n]*$");
 const QString hundredAtEnd = QStringLiteral("(?<![\\d.,])100" SP "*$");
+// A "per" with nothing between it and the %RI's heading: the basis its heading printed was
+// lost ("Per % RI*" for "Per 25 g % RI*").
+const QString perBeforePercent = QStringLiteral("(?<!\\p{L})(?:per|pro|je|par|pour|por)[^\\p{L}\\p{Nd}\\n]*%");
 // "Per" and a size whose unit was misread or lost ("Je 20 y", "Per 30"): a portion's heading.
 // Group 2: the unit, when read as a glyph the recogniser makes of a "g".
 const QString portionUnitMisread =
@@ -808,6 +812,32 @@ bool gramsAfterEnergy(const QString &row) {
     return false;
 }
 
+// Energy's name on a row with no energy figure, and a figure of it with its unit on a later row
+// after a word that names no energy ("Energie" and "Lipides 133 kcal"): the figures stand a
+// line off their names (a tilted table read with each line's figures beside the name below).
+bool energyAfterOtherName(const QStringList &rows) {
+    static const QString energyName = QStringLiteral("(?<!\\p{L})(?:energ|brennwert)");
+    static const QString word = QStringLiteral("\\p{L}{3,}");
+    bool nameAlone = false;
+    for (const QString &row : rows) {
+        const QString text = folded(composed(row));
+        const RowEnergy energy = energyIn(row);
+        const bool figures = !energy.kj.isEmpty() || !energy.kcal.isEmpty();
+        if (holds(text, energyName)) {
+            nameAlone = nameAlone || !figures;
+            continue;
+        }
+        if (!nameAlone)
+            continue;
+        for (const Hit &h : hits(text, figureThenUnit)) {
+            const QString before = text.left(h.start);
+            if (holds(before, word) && !containsAny(before, energyWords()))
+                return true;
+        }
+    }
+    return false;
+}
+
 // What the headings tell of the columns. `portion`: a column is headed per portion ("per
 // portion", "je 60 g", "per biscuit"), `portionSize` the size its heading gives. `column`: where
 // the 100 g figures stand when there are any, 0 or 1 by the headings' order on their row, else
@@ -826,6 +856,8 @@ struct Columns {
     // A row heads two columns ("per 100٠ per servina (30 a)"), whether or not either heading
     // could be read.
     bool twoHeadings = false;
+    // A heading's "per" whose basis was lost: per 100 g or a portion, nothing tells.
+    bool basisUnread = false;
 };
 
 Columns columnsOf(const QStringList &rows, bool hundred) {
@@ -846,6 +878,7 @@ Columns columnsOf(const QStringList &rows, bool hundred) {
                     break;
                 }
             }
+        c.basisUnread = c.basisUnread || holds(text, perBeforePercent);
         std::optional<qsizetype> portionAt;
         for (const Hit &h : hits(text, portionHeading())) {
             const auto size = figureOf(h, 0);
@@ -1078,7 +1111,10 @@ NutritionFacts parse(const QStringList &rows) {
     }
     if (serving && serving->value > 0)
         f.servingGrams = serving->value;
-    // Per 100 g when a column says so, or when nothing says the figures are a portion's.
+    // Per 100 g when a column says so, or when nothing says the figures are a portion's; a
+    // heading whose basis was printed and lost says nothing either way, and nothing is shown.
+    if (!hundred && !f.servingGrams && !columns.portion && columns.basisUnread)
+        return f;
     f.per100 = hundred || (!f.servingGrams && !columns.portion);
     // Figures per portion of a size the label prints and the reading lost cannot be logged.
     if (!f.per100 && !f.servingGrams && columns.sizeUnread)
@@ -1128,6 +1164,13 @@ NutritionFacts parse(const QStringList &rows) {
     auto protein = gramsFound(proteinWords(), named, {}, column);
     auto carbs = gramsFound(carbWords(), named, skipWords(), column);
     auto fat = gramsFound(fatWords(), named, skipWords(), column);
+    // Energy's figures tell themselves by their units wherever they stand; a nutrient's, a line
+    // off its name, cannot be told.
+    if (energyAfterOtherName(low)) {
+        protein.reset();
+        carbs.reset();
+        fat.reset();
+    }
     // A %RI beside a figure is that figure's where the table has one column (its headings and
     // its rows say so: beside two, it is the portion's), on a label that prints kJ (a US
     // label's %DV is worked out from other amounts). A figure whose unit was read as a digit

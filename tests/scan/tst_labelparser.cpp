@@ -467,6 +467,20 @@ private slots:
             << portion("Eiwitten 44? g 13,2? g", "Vetten 2,0 g 0,6 g") << "320" << "-" << "30" << "2";
         QTest::newRow("7 read as 1") << portion("Eiwitten 44 g 13,2 g", "Vetten 7,1? g 2,3 g")
                                      << "320" << "44" << "30" << "-";
+        // Two glyphs in doubt: each other reading changes one, and the one the portion column
+        // allows (3,5 with the 1 dropped) is no more the printed 3,7 than the figure read is.
+        QTest::newRow("two in doubt, one other reading agrees")
+            << QStringList{QStringLiteral("Informations nutritionnelles 100 g par portion (25 g)"),
+                           QStringLiteral("Energie 1.159 kJ / 277 kcal 290 kJ / 69 kcal"),
+                           QStringLiteral("Matières grasses 19 g 4,8 g"), QStringLiteral("Glucides 3,1?5? g 0,9 g"),
+                           QStringLiteral("dont sucres 2,7 g 0,7 g"), QStringLiteral("Protéines 22,4 g 5,6 g")}
+            << "277" << "22.4" << "-" << "19";
+        // 77 (its 4 left out) and 77,4 both agree with 38,6 per 50 g: neither is settled on.
+        QTest::newRow("three in doubt, two other readings agree")
+            << QStringList{QStringLiteral("Nutrition facts 100 g per portion (50 g)"),
+                           QStringLiteral("Energy (kcal) 370 185"), QStringLiteral("Total fat 4,8 g 2,4 g"),
+                           QStringLiteral("Carbohydrates 7?~7?~4?~ g 38,6 g"), QStringLiteral("Protein 2,8 g 1,4 g")}
+            << "370" << "2.8" << "-" << "4.8";
         // A separator lost after a digit that is there: the figure is read with it or as read,
         // never as its other digit alone ("4" for 4,4, which the portion's 1,3 g allows too).
         const auto lost = [](const char *carbs) {
@@ -521,7 +535,7 @@ private slots:
             // a figure there that reads as no size, or whose first digit is in doubt, is a size
             // printed and lost.
             {"Por porción de 50 a % IR*", false, "50"}, {"Par barre (45 9) % AR*", false, "45"},
-            {"Per biscotto (25 \uFF19) %AR*", false, "25"}, {"Por porción de 5\u0660 o", false, "-"},
+            {"Per biscotto (25 \uFF19) %AR*", false, "25"}, {"Per reep (45 \uFF12) %RI*", false, "45"}, {"Por porción de 5\u0660 o", false, "-"},
             {"Je Portion \u06625 g", false, "-"}};
         for (const auto &[heading, per100, serving] : cases)
             QTest::newRow(heading) << QString::fromUtf8(heading) << per100 << serving;
@@ -800,6 +814,36 @@ private slots:
             << "118" << "1.3" << "19.1" << "3.9" << false << "45";
     }
     void gramsMisread() { parse(); }
+
+    // Rows that cannot say what their figures are: a heading whose basis was lost, figures a
+    // line off their names. Nothing is shown from them but the energy, which its units tell.
+    void unplacedFigures_data() {
+        parseColumns();
+        const auto ri = [](const char *heading) {
+            return texts({heading, "Energy 357 kj", "85 kcal 4%", "Fat 6.0 g 9%", "- saturates 2.8 g 14 %",
+                          "Carbohydrate 1.4g <1%", "- sugars 0.8g <1%", "Fibre <0.5 g", "Protein 6.3 g 13 %",
+                          "Salt 0.49 g 8%"});
+        };
+        QTest::newRow("per, its size lost") << ri("Nutrition facts Per % RI*") << "-" << "-" << "-" << "-" << true << "-";
+        QTest::newRow("per, its size read") << ri("Nutrition facts Per 25 g % RI*") << "85" << "6.3" << "1.4" << "6"
+                                            << false << "25";
+        // Each figure beside the name below its own: "Lipides" holds the kcal, "Glucides" the
+        // saturates' 3,9.
+        QTest::newRow("figures a line up, name misread")
+            << texts({"Informations nutritionnelles", "Energie 100g", "556 kJ", "Lins 133 kcal", "dont saturés ५",
+                      "Glucides 3,9 g", "dont sucres E", "Protéines <०5g", "Sel Er", "７ 1,36 g"})
+            << "133" << "-" << "-" << "-" << true << "-";
+        QTest::newRow("figures a line up")
+            << texts({"Informations nutritionnelles", "Energie 100g", "556 kJ", "Lipides 133 kcal", "_",
+                      "dont saturés 11,2g", "Glucides 3,9 g", "dont sucres 2,5 g", "Protéines <0,5g", "Sel 3,8 g",
+                      "1,36 g"})
+            << "133" << "-" << "-" << "-" << true << "-";
+        QTest::newRow("energy over two lines")
+            << texts({"Informations nutritionnelles 100 g", "Energie", "556 kJ", "133 kcal", "Lipides 11,2 g",
+                      "dont saturés 3,9 g", "Glucides 2,5 g", "Protéines 3,8 g"})
+            << "133" << "3.8" << "2.5" << "11.2" << true << "-";
+    }
+    void unplacedFigures() { parse(); }
 
     // A long name the recogniser split with a space still names its row; a short one's parts
     // could be other words' and do not.
