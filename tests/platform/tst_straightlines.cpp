@@ -15,33 +15,33 @@ namespace {
 
 constexpr int kLines = 9;
 
-// A table's worth of text lines, dark on white: a name on the left and figures on the right.
-cv::Mat table() {
+// Rows of text, dark on white: each row's name on the left and its figures at `figuresAt`.
+cv::Mat twoColumns(const char *const (&names)[kLines], const char *const (&figures)[kLines], int figuresAt) {
     cv::Mat page(1000, 1500, CV_8UC1, cv::Scalar(255));
-    const char *names[kLines] = {"Typical values", "Energy (kcal)", "Total fat", "of which saturates", "Carbohydrate",
-                                 "of which sugars", "Fibre", "Protein", "Salt"};
-    const char *figures[kLines] = {"per 100 g", "277", "29 g", "18 g", "40.5 g", "12.5 g", "7.0 g", "0.8 g", "2.11 g"};
     for (int i = 0; i < kLines; ++i) {
         const int y = 200 + i * 72;
         cv::putText(page, names[i], cv::Point(150, y), cv::FONT_HERSHEY_SIMPLEX, 1.3, cv::Scalar(0), 2, cv::LINE_AA);
-        cv::putText(page, figures[i], cv::Point(1050, y), cv::FONT_HERSHEY_SIMPLEX, 1.3, cv::Scalar(0), 2, cv::LINE_AA);
+        cv::putText(page, figures[i], cv::Point(figuresAt, y), cv::FONT_HERSHEY_SIMPLEX, 1.3, cv::Scalar(0), 2,
+                    cv::LINE_AA);
     }
     return page;
+}
+
+// A table's worth of text lines: a name on the left and figures on the right.
+cv::Mat table() {
+    const char *const names[kLines] = {"Typical values", "Energy (kcal)", "Total fat", "of which saturates",
+                                       "Carbohydrate", "of which sugars", "Fibre", "Protein", "Salt"};
+    const char *const figures[kLines] = {"per 100 g", "277", "29 g", "18 g", "40.5 g", "12.5 g", "7.0 g", "0.8 g", "2.11 g"};
+    return twoColumns(names, figures, 1050);
 }
 
 // A table whose names stand on the left alone and whose figures are short ("18 g"): only the
 // names make long runs of marks, over less than half the width.
 cv::Mat shortFigures() {
-    cv::Mat page(1000, 1500, CV_8UC1, cv::Scalar(255));
-    const char *names[kLines] = {"Nutrition", "Energy", "Fat", "of which saturates", "Carbohydrate",
-                                 "of which sugars", "Fibre", "Protein", "Salt"};
-    const char *figures[kLines] = {"100 g", "441", "18 g", "11 g", "67 g", "45 g", "7 g", "25 g", "1 g"};
-    for (int i = 0; i < kLines; ++i) {
-        const int y = 200 + i * 72;
-        cv::putText(page, names[i], cv::Point(150, y), cv::FONT_HERSHEY_SIMPLEX, 1.3, cv::Scalar(0), 2, cv::LINE_AA);
-        cv::putText(page, figures[i], cv::Point(950, y), cv::FONT_HERSHEY_SIMPLEX, 1.3, cv::Scalar(0), 2, cv::LINE_AA);
-    }
-    return page;
+    const char *const names[kLines] = {"Nutrition", "Energy", "Fat", "of which saturates", "Carbohydrate",
+                                       "of which sugars", "Fibre", "Protein", "Salt"};
+    const char *const figures[kLines] = {"100 g", "441", "18 g", "11 g", "67 g", "45 g", "7 g", "25 g", "1 g"};
+    return twoColumns(names, figures, 950);
 }
 
 // Lines of text across the page with a thin rule along each line's feet, touching its letters.
